@@ -3,6 +3,7 @@
 #include "model/MidiOutSink.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "shell/NotePitch.h"
 #include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
@@ -25,6 +26,10 @@ constexpr int kCaptionRow = 413;
 constexpr int kInstrumentRow = 424;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
+constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationTexts = {"X///", "X//", "X/", "X",
+                                                                                      "X-",   "X--", "X---"};
+constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
+                                                                                         "G-", "G--", "G---"};
 constexpr std::array<const char*, 4> kKeyCounts = {"49", "61", "76", "88"};
 constexpr int kDefaultKeyCount = 1;
 
@@ -144,6 +149,33 @@ void CMidiKeyboardDlg::BuildControls() {
     Named(new QLabel(this), 2585);
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
+    for (int i = 0; i < kDurationCount; ++i) {
+        auto* button = Named(new QPushButton(QString::fromLatin1(kDurationTexts[static_cast<std::size_t>(i)]), this),
+                             kFirstDuration + i);
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            m_services.NoteInput().SetInputDuration(i);
+            CheckInputButtons();
+            UpdateDurationPattern();
+        });
+    }
+    for (const int kind : {1, 2}) {
+        auto* button = Named(new QPushButton(QString(kind, QLatin1Char('.')).prepend(QLatin1Char('X')), this),
+                             kDot + kind - 1);
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, kind] {
+            m_services.NoteInput().ToggleInputDots(kind);
+            CheckInputButtons();
+            UpdateDurationPattern();
+        });
+    }
+    auto* triplet = Named(new QPushButton(QStringLiteral("3"), this), kTriplet);
+    triplet->setCheckable(true);
+    connect(triplet, &QPushButton::clicked, this, [this](bool on) {
+        m_services.NoteInput().SetTripletInput(on ? 1 : 0);
+        UpdateDurationPattern();
+    });
+    Named(new QPushButton(QStringLiteral("0"), this), kRest);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }
@@ -171,6 +203,67 @@ void CMidiKeyboardDlg::OnInitDialog() {
     }
     Control<QSpinBox>(kOctaveSpin)->setValue(m_services.NoteInput().InputOctaveShift() - 5);
     UpdateCurrentTrack();
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::CheckInputButtons() {
+    const CNoteInput& input = m_services.NoteInput();
+    for (int i = 0; i < kDurationCount; ++i)
+        Control<QPushButton>(kFirstDuration + i)->setChecked(i == input.InputDuration());
+    Control<QPushButton>(kDot)->setChecked(input.InputDurationModifier() == 1);
+    Control<QPushButton>(kDoubleDot)->setChecked(input.InputDurationModifier() == 2);
+    Control<QPushButton>(kTriplet)->setChecked(input.GetTripletInput() != 0);
+}
+
+void CMidiKeyboardDlg::UpdateDurationPattern() {
+    const CNoteInput& input = m_services.NoteInput();
+    const int index = std::clamp(input.InputDuration(), 0, kDurationCount - 1);
+    QString pattern = QString::fromLatin1(kDurationPatterns[static_cast<std::size_t>(index)]);
+    const int dots = input.InputDurationModifier();
+    if (dots == 1 || dots == 2)
+        pattern += QString(dots, QLatin1Char('.'));
+    if (input.GetTripletInput() != 0)
+        pattern += QLatin1Char('S');
+    Control<QLineEdit>(kDurationPattern)->setText(pattern);
+}
+
+QString CMidiKeyboardDlg::MakeNoteCode(int note) {
+    m_lastNoteCode = PitchToNoteCode(note);
+    const QString pattern = Control<QLineEdit>(kDurationPattern)->text();
+    if (pattern.startsWith(QLatin1Char('0')))
+        return pattern;
+    return m_lastNoteCode + pattern;
+}
+
+void CMidiKeyboardDlg::AfterNoteEntered() {
+    CNoteInput& input = m_services.NoteInput();
+    const int dots = input.InputDurationModifier();
+    if (dots != 1 && dots != 2)
+        return;
+    input.SetInputDuration(std::max(input.InputDuration() - dots, 0));
+    input.SetInputDurationModifier(0);
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::CycleDuration(bool up) {
+    CNoteInput& input = m_services.NoteInput();
+    input.SetInputDuration((input.InputDuration() + (up ? 1 : kDurationCount - 1)) % kDurationCount);
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNoteInput)->setChecked(checked); }
+
+void CMidiKeyboardDlg::ShowControllerValue(std::uint32_t message) {
+    const int status = static_cast<int>(message & 0xF0);
+    const int data1 = static_cast<int>(message >> 8 & 0x7F);
+    const int data2 = static_cast<int>(message >> 16 & 0x7F);
+    if (status == 0xB0)
+        ShowValue(kModulationEdit, data2);
+    else if (status == 0xE0)
+        ShowValue(kWheelEdit, data2 * 128 + data1);
 }
 
 void CMidiKeyboardDlg::UpdateCurrentTrack() {
@@ -195,22 +288,28 @@ void CMidiKeyboardDlg::LayOut() {
     // The key count installs the default layout; the list's choice stands.
     m_piano->SetKeyMap(static_cast<PianoKeyLayout>(m_layout->currentIndex()));
     m_piano->update();
-    // The bottom row centred under the piano: rest, dots, triplet and the
-    // input choices follow the duration buttons at their steps.
+    // The bottom row centred under the piano: the durations, then the dots,
+    // triplet and input choices at their steps; the pattern and the rest
+    // button left of it.
     constexpr int kButton = 24;
     struct Place {
         int id;
         int step;
         int width;
     };
-    constexpr std::array<Place, 5> kRow = {{{kChord, 31, 39}, {kNoteInput, 47, 62}, {kMouseInput, 68, 67},
-                                            {kScriptInput, 69, 67}, {kDurationPattern, 69, 60}}};
-    int x = client.left() + m_piano->width() / 2 - 138 + 7 * 29 + 31 + 29;
+    constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButton}, {kDoubleDot, 29, kButton},
+                                            {kTriplet, 31, kButton}, {kChord, 31, 39}, {kNoteInput, 47, 62},
+                                            {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
+    int x = client.left() + m_piano->width() / 2 - 138;
     const int y = client.top() + kButtonRowTop;
+    Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
+    Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
+    for (int i = 0; i < kDurationCount; ++i, x += 29)
+        Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButton, kButton);
+    x -= 29;
     for (const Place& place : kRow) {
         x += place.step;
-        if (QWidget* control = Control<QWidget>(place.id))
-            control->setGeometry(x, y, place.width, kButton);
+        Control<QWidget>(place.id)->setGeometry(x, y, place.width, kButton);
     }
 }
 

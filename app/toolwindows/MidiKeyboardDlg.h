@@ -24,8 +24,10 @@ public:
         kWheelEdit = 2395, kModulationEdit = 2390, kVelocityEdit = 2396, kKeyCount = 2394, kLayout = 2404,
         kOctaveEdit = 2406, kOctaveSpin = 2216, kTrackName = 2407, kInstrument = 2414, kMetronome = 2254,
         kShowNotes = 2255, kLateDuration = 2256, kDurationPattern = 3300, kRest = 2415, kMouseInput = 3320,
-        kNoteInput = 3321, kScriptInput = 3322, kChord = 3323
+        kNoteInput = 3321, kScriptInput = 3322, kChord = 3323, kFirstDuration = 3310, kDot = 3317,
+        kDoubleDot = 3318, kTriplet = 3319
     };
+    static constexpr int kDurationCount = 7;
     static constexpr int kWindowHeight = 200;
     static constexpr int kWheelCentre = 8192;
     static constexpr int kWheelMax = 16383;
@@ -39,6 +41,21 @@ public:
     // The current track's name shown, and its channel taken for what is sent;
     // both stay without a current track.
     void UpdateCurrentTrack();
+    // The duration pattern from the input duration, dots and triplet flag:
+    // "E" .. "G---", then "." or "..", then "S".
+    void UpdateDurationPattern();
+    // The code a played note enters: its scale code followed by the pattern,
+    // or the pattern alone when it is a rest's.
+    QString MakeNoteCode(int note);
+    // After a dotted note the next is that many steps shorter and undotted.
+    void AfterNoteEntered();
+    // The input duration one step longer (up) or shorter, wrapping round.
+    void CycleDuration(bool up);
+    void SetNoteInputCheck(bool checked);
+    // A control change shows its value as the modulation, a pitch bend its
+    // 14-bit value as the wheel; other messages show nothing.
+    void ShowControllerValue(std::uint32_t message);
+    QString LastNoteCode() const { return m_lastNoteCode; }
     int PitchWheel() const { return m_pitchWheel; }
     int Modulation() const { return m_modulation; }
     int Velocity() const { return m_velocity; }
@@ -68,6 +85,8 @@ private:
     void OnEdited(int id);
     void ShowValue(int id, int value);
     void SetSlider(int id, int value);
+    // Duration, dot and triplet buttons checked as the note input has them.
+    void CheckInputButtons();
 
     CShellServices& m_services;
     CPianoCtrl* m_piano = nullptr;
@@ -79,4 +98,5 @@ private:
     int m_modulation = 64;
     int m_velocity = kDataMax;
     int m_channel = 0;
+    QString m_lastNoteCode;
 };

@@ -13,6 +13,8 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +199,60 @@ TEST_F(MidiKeyboard, FollowsTheCurrentTrack) {
     const std::vector<std::uint32_t> sent = SentNotes(2);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], Short(0x90 | channel, 60, 127));
+}
+
+TEST_F(MidiKeyboard, DurationButtonsBuildThePatternOfTheNextNote) {
+    Global& global = Global::Instance();
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    const QLineEdit& pattern = Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern);
+    struct Case {
+        int button;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{CMidiKeyboardDlg::kFirstDuration, "E"}, Case{CMidiKeyboardDlg::kFirstDuration + 6, "G---"},
+                          Case{CMidiKeyboardDlg::kFirstDuration + 3, "G"}, Case{CMidiKeyboardDlg::kDot, "G."},
+                          Case{CMidiKeyboardDlg::kDoubleDot, "G.."}, Case{CMidiKeyboardDlg::kTriplet, "G..S"},
+                          Case{CMidiKeyboardDlg::kTriplet, "G.."}, Case{CMidiKeyboardDlg::kDot, "G."}}) {
+        Part<QAbstractButton>(c.button).click();
+        EXPECT_EQ(pattern.text(), QString::fromLatin1(c.pattern)) << c.button;
+    }
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kDoubleDot).isChecked());
+
+    // A dotted quarter, then eighths.
+    EXPECT_EQ(Window()->MakeNoteCode(60), QStringLiteral("1G."));
+    Window()->AfterNoteEntered();
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0);
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 2).isChecked());
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    EXPECT_EQ(Window()->MakeNoteCode(62), QStringLiteral("2T"));
+    EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("2"));
+    Window()->AfterNoteEntered();
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2) << "an undotted note changes nothing";
+
+    for (int step = 0; step < 3; ++step)
+        Window()->CycleDuration(false);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 6) << "below the shortest comes the longest";
+    Window()->CycleDuration(true);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 0);
+    EXPECT_EQ(pattern.text(), QStringLiteral("E"));
+}
+
+TEST_F(MidiKeyboard, ShowsControllerValuesAndTheNoteInputCheck) {
+    Window()->ShowControllerValue(Short(0xB0, 1, 33));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    Window()->ShowControllerValue(Short(0xE0, 0x05, 0x41));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QString::number(0x41 * 128 + 5));
+    Window()->ShowControllerValue(Short(0x90, 60, 100));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QString::number(0x41 * 128 + 5));
+    Window()->SetNoteInputCheck(true);
+    EXPECT_TRUE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
+    Window()->SetNoteInputCheck(false);
+    EXPECT_FALSE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
 }
 
 } // namespace
