@@ -1,5 +1,6 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
+#include "model/MidiMessage.h"
 #include "model/MidiOutSink.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -52,11 +53,6 @@ constexpr std::array<ValueControl, 3> kValueControls = {{
     {CMidiKeyboardDlg::kModulationSlider, CMidiKeyboardDlg::kModulationEdit, CMidiKeyboardDlg::kDataMax},
     {CMidiKeyboardDlg::kVelocitySlider, CMidiKeyboardDlg::kVelocityEdit, CMidiKeyboardDlg::kDataMax},
 }};
-
-std::uint32_t ShortMessage(int status, int data1, int data2) {
-    return static_cast<std::uint32_t>(status) | (static_cast<std::uint32_t>(data1) << 8) |
-           (static_cast<std::uint32_t>(data2) << 16);
-}
 
 // Where the piano sits in the client area, and the column of controls left of it.
 constexpr int kPianoLeft = 150;
@@ -321,7 +317,7 @@ void CMidiKeyboardDlg::SendNote(int status, int note, int velocity) {
     const int key = m_services.NoteInput().ApplyKeyAtCursor(note);
     if (key < 0 || key > kDataMax)
         return;
-    Send(ShortMessage(status | m_channel, key, velocity));
+    Send(midi::CShortMessage::PackMessage(status, m_channel, key, velocity));
 }
 
 void CMidiKeyboardDlg::Send(std::uint32_t message) {
@@ -336,11 +332,11 @@ void CMidiKeyboardDlg::OnSliderMoved(int id) {
     if (id == kWheelSlider) {
         m_pitchWheel = value;
         ShowValue(kWheelEdit, value);
-        Send(ShortMessage(0xE0 | m_channel, value & 0x7F, value >> 7));
+        Send(midi::CShortMessage::PackMessage(0xE0, m_channel, value & 0x7F, value >> 7));
     } else if (id == kModulationSlider) {
         m_modulation = value;
         ShowValue(kModulationEdit, value);
-        Send(ShortMessage(0xB0 | m_channel, 1, value));
+        Send(midi::CShortMessage::PackMessage(0xB0, m_channel, 1, value));
     } else {
         m_velocity = value;
         ShowValue(kVelocityEdit, value);
@@ -351,7 +347,7 @@ void CMidiKeyboardDlg::OnWheelReleased() {
     m_pitchWheel = kWheelCentre;
     ShowValue(kWheelEdit, kWheelCentre);
     SetSlider(kWheelSlider, kWheelCentre);
-    Send(ShortMessage(0xE0 | m_channel, kWheelCentre & 0x7F, kWheelCentre >> 7));
+    Send(midi::CShortMessage::PackMessage(0xE0, m_channel, kWheelCentre & 0x7F, kWheelCentre >> 7));
 }
 
 void CMidiKeyboardDlg::OnEdited(int id) {
