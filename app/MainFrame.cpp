@@ -14,6 +14,8 @@
 #include "commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
+#include "app/toolwindows/InputNoteModeDlg.h"
+#include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
@@ -295,6 +297,15 @@ int CMainFrame::InitFrame() {
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
     });
+    m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
+        CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
+                                       [this] { RefreshScore(0, 0); }, [this]() -> QWidget* {
+                                           if (m_services.Work().GetEditingView() == CWorkState::kPageView)
+                                               return m_windows.PageView();
+                                           return m_windows.ScrollView();
+                                       }};
+        return new CInputToolDlg(palette, frame, m_services, std::move(actions));
+    });
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
         return new CMessageInfoDlg(note, frame);
@@ -318,6 +329,9 @@ int CMainFrame::InitFrame() {
         auto* window = new CToolWindow(panel, frame);
         m_files.SetTrackSelection(new CSelTracksDlg(m_selTracksHost, *window));
         return window;
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
+        return new CInputNoteModeDlg(mode, frame);
     });
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
@@ -621,25 +635,23 @@ void CMainFrame::ShowEditingView(int view) {
 void CMainFrame::ShowModeWindows(int mode) {
     if (m_toolWindows == nullptr)
         return;
-    // The mode windows: the note palette, the computer-keyboard input window and
-    // the lyric window (the symbol palettes come with the symbol tools).
-    for (ToolWindowId window : {ToolWindowId::kInputTool, ToolWindowId::kKeybordInput, ToolWindowId::kLyricWriting})
-        m_toolWindows->ShowWindow(window, false);
-    if (mode == CWorkState::kWorkNoteInput) {
-        switch (m_services.Settings().User().noteInputMode) {
-        case 1:
-            m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, true);
-            break;
-        case 2:
-            m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, true);
-            break;
-        default:
-            m_toolWindows->ShowWindow(ToolWindowId::kInputTool, true);
-            break;
-        }
-    } else if (mode == CWorkState::kWorkLyrics) {
-        m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, true);
-    }
+    // The mode windows: the note-input windows and the lyric window (the
+    // symbol palettes come with the symbol tools).
+    m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
+    NoteInputWindowsChanged(mode);
+}
+
+void CMainFrame::NoteInputWindowsChanged(int mode) {
+    if (m_toolWindows == nullptr)
+        return;
+    // In note input the setting chooses one of the three; out of it the
+    // palette and the keyboard-input window go, the MIDI keyboard stays open.
+    const bool noteInput = mode == CWorkState::kWorkNoteInput;
+    const int chosen = m_services.Settings().User().noteInputMode;
+    m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, noteInput && chosen == 1);
+    m_toolWindows->ShowWindow(ToolWindowId::kInputTool, noteInput && chosen != 1 && chosen != 2);
+    if (noteInput)
+        m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, chosen == 2);
 }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {

@@ -192,6 +192,7 @@ private:
     void ModifiedChanged(bool modified) override;
     void SongEdited(const SongEditScope& scope) override;
     void WorkModeChanged(int mode) override;
+    void NoteInputWindowsChanged(int mode) override;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
     void InputMarksChanged() override;

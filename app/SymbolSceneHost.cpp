@@ -1,17 +1,25 @@
 #include "app/SymbolSceneHost.h"
 
 #include "dialogs/FreeNotePropertyDlg.h"
+#include "dialogs/FreeStaffNotePropertyDlg.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
 #include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
-    // The builder parses typed codes and edits the current track: it lives above the symbols' own dialogs.
+    // The builders edit the current track (the free note's parses typed codes too): they live above the
+    // symbols' own dialogs.
     if (auto* freeNote = dynamic_cast<CFreeNoteCtrl*>(&symbol)) {
         CFreeNotePropertyDlg dialog(*freeNote,
                                     {*this, m_services.NoteCodeParser(), m_services.Song().OpenDocument()},
                                     qobject_cast<QWidget*>(parent));
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    }
+    if (auto* staffNotes = dynamic_cast<CFreeStaffNoteCtrl*>(&symbol)) {
+        CFreeStaffNotePropertyDlg dialog(*staffNotes, {*this, m_services.Song().OpenDocument()},
+                                         qobject_cast<QWidget*>(parent));
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
     }
     return OpenSymbolPropertyDialog(*this, symbol, parent);

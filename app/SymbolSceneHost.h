@@ -21,8 +21,9 @@ protected:
 // song, zoom, preview flag and notation proportions and the glyph painter
 // (CContextScene), with the symbols' property dialogs (the title block's
 // information dialog comes with the song information, the free note's builder
-// with the note-code parser and the open document) and the styles new
-// symbols start with, which the glyph painter and the application state keep.
+// with the note-code parser and the open document, the staff-note builder with
+// the open document) and the styles new symbols start with, which the glyph
+// painter and the application state keep.
 // The main frame owns it for the context of its views. User-interface thread
 // only.
 class CSymbolSceneHost final : public CContextScene {

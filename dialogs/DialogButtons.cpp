@@ -3,6 +3,7 @@
 #include "dialogs/DialogImpl.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 DialogButtons AddOkCancel(CDialogImpl& dialog, QBoxLayout& layout) {
@@ -21,4 +22,18 @@ DialogButtons AddOkCancel(CDialogImpl& dialog, QBoxLayout& layout) {
     row->addWidget(cancel);
     layout.addLayout(row);
     return {ok, cancel};
+}
+
+void AddRowCommands(CDialogImpl& dialog, QBoxLayout& layout, const RowCommandIds& ids,
+                    const std::function<void(bool below)>& insert, const std::function<void()>& remove) {
+    layout.addWidget(CDialogImpl::Named(new QLabel(&dialog), ids.label));
+    auto* insertBelow = CDialogImpl::Named(new QPushButton(&dialog), ids.insertBelow);
+    auto* insertAbove = CDialogImpl::Named(new QPushButton(&dialog), ids.insertAbove);
+    auto* deleteRow = CDialogImpl::Named(new QPushButton(&dialog), ids.remove);
+    QObject::connect(insertBelow, &QPushButton::clicked, &dialog, [insert] { insert(true); });
+    QObject::connect(insertAbove, &QPushButton::clicked, &dialog, [insert] { insert(false); });
+    QObject::connect(deleteRow, &QPushButton::clicked, &dialog, [remove] { remove(); });
+    layout.addWidget(insertBelow);
+    layout.addWidget(insertAbove);
+    layout.addWidget(deleteRow);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class CDialogImpl;
 class QAbstractButton;
 class QBoxLayout;
@@ -11,3 +13,15 @@ struct DialogButtons {
     QAbstractButton* cancel;
 };
 DialogButtons AddOkCancel(CDialogImpl& dialog, QBoxLayout& layout);
+
+// The row commands above a note table: the selected-row label and the buttons
+// that insert a row below or above the selected one and delete it, in a row
+// added to the layout. Insert is told true for below.
+struct RowCommandIds {
+    int label;
+    int insertBelow;
+    int insertAbove;
+    int remove;
+};
+void AddRowCommands(CDialogImpl& dialog, QBoxLayout& layout, const RowCommandIds& ids,
+                    const std::function<void(bool below)>& insert, const std::function<void()>& remove);

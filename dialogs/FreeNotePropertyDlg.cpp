@@ -1,8 +1,8 @@
 #include "dialogs/FreeNotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
-#include "model/MidiTrack.h"
-#include "model/SongEdit.h"
+#include "dialogs/NoteTableChoices.h"
+#include "dialogs/TrackFontQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
@@ -53,7 +53,6 @@ constexpr CDialogImpl::ControlText kTextRows[] = {
     {Dlg::kDefaultFontId, 592},
     {Dlg::kApplyToTrackId, 1440},
 };
-constexpr int kApplyToTrackQuestionRow = 1441;
 constexpr int kNoRowRow = 1442;
 
 // The column titles (rows 1023 to 1029) and widths in pixels.
@@ -63,27 +62,6 @@ struct TableColumn {
 };
 constexpr TableColumn kColumns[] = {{1023, 50}, {1024, 75}, {1025, 65}, {1026, 65}, {1027, 65}, {1028, 70},
                                     {1029, 60}};
-
-// The choices of the choice columns; the row number is the index a row holds.
-constexpr int kNoneRow = 1443;
-constexpr int kOctaveRows[] = {1444, 1445, 1446, kNoneRow, 1447, 1448, 1449};
-constexpr int kDoubleSharpRow = 1450;
-constexpr int kDurationRows[] = {1451, 1452, 1453, 1454, 1455, 1456};
-
-template <std::size_t N>
-QStringList RowTexts(const int (&rows)[N]) {
-    QStringList texts;
-    for (const int row : rows)
-        texts << g_LangTexts().Row(row);
-    return texts;
-}
-
-QStringList AccidentalChoices() {
-    const CLangTexts& texts = g_LangTexts();
-    return {QStringLiteral("bb"), QStringLiteral("b"), texts.Row(kNoneRow), QStringLiteral("#"),
-            texts.Row(kDoubleSharpRow)};
-}
-QStringList DotChoices() { return {g_LangTexts().Row(kNoneRow), QStringLiteral("."), QStringLiteral("..")}; }
 
 // The font sample shows the face name.
 constexpr int kShowFace = 0;
@@ -107,14 +85,8 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
         return made;
     };
     auto* rows = new QHBoxLayout;
-    rows->addWidget(Named(new QLabel(this), kSelectedRowLabelId));
-    auto* insertBelow = Named(new QPushButton(this), kInsertBelowId);
-    auto* insertAbove = Named(new QPushButton(this), kInsertAboveId);
-    connect(insertBelow, &QPushButton::clicked, this, [this] { OnInsertRow(true); });
-    connect(insertAbove, &QPushButton::clicked, this, [this] { OnInsertRow(false); });
-    rows->addWidget(insertBelow);
-    rows->addWidget(insertAbove);
-    rows->addWidget(button(kDeleteRowId, &Dlg::OnDeleteRow));
+    AddRowCommands(*this, *rows, {kSelectedRowLabelId, kInsertBelowId, kInsertAboveId, kDeleteRowId},
+                   [this](bool below) { OnInsertRow(below); }, [this] { OnDeleteRow(); });
     rows->addStretch(1);
     rows->addWidget(m_tuplet);
     rows->addWidget(m_shown);
@@ -156,10 +128,10 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
 
     for (const TableColumn& column : kColumns)
         m_table->AddColumn(QString(), column.width);
-    m_table->SetChoiceColumn(kAccidentalColumn, AccidentalChoices());
-    m_table->SetChoiceColumn(kOctaveColumn, RowTexts(kOctaveRows));
-    m_table->SetChoiceColumn(kDotsColumn, DotChoices());
-    m_table->SetChoiceColumn(kDurationColumn, RowTexts(kDurationRows));
+    m_table->SetChoiceColumn(kAccidentalColumn, note_table::AccidentalChoices());
+    m_table->SetChoiceColumn(kOctaveColumn, note_table::OctaveChoices());
+    m_table->SetChoiceColumn(kDotsColumn, note_table::DotChoices());
+    m_table->SetChoiceColumn(kDurationColumn, note_table::DurationChoices());
     m_table->SetNumberColumn(kWidthColumn);
     resize(DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics()));
 }
@@ -293,20 +265,8 @@ void CFreeNotePropertyDlg::OnDefaultFont() {
 }
 
 void CFreeNotePropertyDlg::OnApplyToTrack() {
-    const CLangTexts& texts = g_LangTexts();
-    if (m_fontSample == nullptr ||
-        platform::CMessageBox::Show(texts.Row(kApplyToTrackQuestionRow),
-                                    texts.Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::YesNo,
-                                    platform::MsgIcon::Question) != platform::MsgResult::Yes)
-        return;
-    // The track is the edit's copy: the undo history keeps the fonts it had.
-    CSongEdit edit = m_document.Edit();
-    midi::CMidiTrack* track = edit.CurrentTrack();
-    if (track == nullptr)
-        return;
-    CScoreFont font = m_fontSample->GetScoreFont();
-    track->Symbols().ApplyFont(font, kSymbolFreeNote);
-    edit.Commit();
+    if (m_fontSample != nullptr)
+        AskApplyFreeNoteFontToTrack(m_document, m_fontSample->GetScoreFont());
 }
 
 void CFreeNotePropertyDlg::accept() {

@@ -14,6 +14,10 @@ public:
     virtual void SongEdited(const SongEditScope& scope) = 0;
     // The user's work mode (0 to 4) was switched: the tool windows of the mode show.
     virtual void WorkModeChanged(int mode) = 0;
+    // The note-input windows opened or closed themselves and switched the work
+    // mode (1 note input, else another): only those windows follow it.
+    // Nothing by default.
+    virtual void NoteInputWindowsChanged(int) {}
     // The editing view was chosen (1 scroll, 2 page; 0 hides both score views).
     virtual void EditingViewChanged(int view) = 0;
     // The note-input cursor moved to the tick: the views follow it.

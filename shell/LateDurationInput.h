@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+class CAppSettings;
 class CNoteInput;
+class CSongAccess;
 class CWorkState;
 namespace midi {
 class CMidiTrack;
@@ -23,6 +25,21 @@ public:
         track = noteTrack;
         event = noteEvent;
     }
+
+    // What giving the length reaches; none is owned.
+    struct Services {
+        CNoteInput& input;
+        const CSongAccess& song;
+        const CAppSettings& settings;
+        CWorkState& work;
+    };
+    // A duration was chosen in the duration-after-pitch mode. With the mode
+    // off, the note's event index unchanged. After the cursor moved on (state
+    // 1), the cursor goes back to the remembered tick and on by the input
+    // length: -1. Otherwise the note takes the input length, one undo step,
+    // and the cursor goes on from the note: its event index; a note that is
+    // gone, or no length, leaves everything and gives the index unchanged.
+    int ApplyDuration(const Services& services);
 
     midi::CMidiTrack* track = nullptr;
     std::int32_t event = -1;

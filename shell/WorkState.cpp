@@ -20,6 +20,14 @@ void CWorkState::SetWorkMode(std::int32_t mode) {
         m_values.previewMode = 0;
 }
 
+void CWorkState::SetWorkModeWindows(std::int32_t mode) {
+    if (mode < kWorkNormal || mode > kWorkDelete)
+        return;
+    StoreWorkMode(mode);
+    if (m_links.Observer() != nullptr)
+        m_links.Observer()->NoteInputWindowsChanged(mode);
+}
+
 void CWorkState::SetEditingView(std::int32_t view) {
     if (view == kScrollView || view == kPageView)
         m_values.editingView = view;

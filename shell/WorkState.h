@@ -37,6 +37,10 @@ public:
     // Switches the user's mode: modes 0 to 4 are stored and the observer shows
     // the tool windows of the mode; every value but 0 ends the preview mode.
     void SetWorkMode(std::int32_t mode);
+    // What the note-input windows call as they open or close themselves: modes
+    // 0 to 4 are stored and the observer shows or hides the note-input windows
+    // alone; no other window changes and no view is refreshed.
+    void SetWorkModeWindows(std::int32_t mode);
 
     // The view the score is edited in. Setting 1 or 2 stores it; 0 hides both
     // score views; the observer shows the windows and updates the commands.

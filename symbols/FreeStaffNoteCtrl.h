@@ -155,6 +155,7 @@ public:
     const std::vector<StaffNoteGroup>& GetGroups() const { return m_groups; }
     void InsertRow(int index, const StaffNoteRow& row) { note_rows::InsertRow(m_group.rows, index, row); }
     int DeleteRow(int index) { return note_rows::DeleteRow(m_group.rows, index); }
+    void ClearRows() { m_group.rows.clear(); }
 
     // 1: all notes share the length of one note of an n-tuplet when they sound.
     std::int32_t GetTuplet() const { return m_group.words.tuplet; }
@@ -163,6 +164,7 @@ public:
     void SetPlayBefore(std::int32_t flag) { m_group.words.playBefore = flag; }
     std::int32_t GetCatalogueCode() const { return m_group.words.catalogueCode; }
     std::int32_t GetGrace() const { return m_flags.grace; }
+    void SetGrace(std::int32_t flag) { m_flags.grace = flag; }
     std::int32_t GetShortGrace() const { return m_flags.shortGrace; }
     void SetShortGrace(std::int32_t flag) { m_flags.shortGrace = flag; }
     // 1 stems up, 0 down.

@@ -4,6 +4,7 @@
 // song and its undo history.
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NoteBalance.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TrackNotes.h"
 
@@ -18,10 +19,8 @@
 #include "ui/ListCtrlEx.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTimer>
 
 #include <functional>
 #include <iterator>
@@ -96,9 +95,7 @@ protected:
         dialog->show();
         return dialog;
     }
-    static void Click(const QDialog& dialog, int id) {
-        dialog.findChild<QAbstractButton*>(QString::number(id))->click();
-    }
+    static void Click(const QDialog& dialog, int id) { nvtest::ClickControl(dialog, id); }
     // What the table shows of a row, from the text column on.
     static ShownRow Shown(const Dlg& dialog, int item) {
         ShownRow shown;
@@ -114,14 +111,7 @@ protected:
     }
 
     // Answers the next modal builder with the steps.
-    void Answer(const std::function<void(Dlg&)>& steps) {
-        QTimer::singleShot(0, [this, steps] {
-            auto* dialog = dynamic_cast<Dlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ++m_answered;
-            steps(*dialog);
-        });
-    }
+    void Answer(const std::function<void(Dlg&)>& steps) { nvtest::AnswerNextModal<Dlg>(m_answered, steps); }
 
     CScrollSymbolEditor scroll{Global::Instance()};
     int m_answered = 0;

@@ -2,10 +2,16 @@
 // numbered row of a track put notes in, each heard through the MIDI output, and
 // Undo takes the last one away.
 
+#include "app/toolwindows/InputToolDlg.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
+#include "dialogs/SpinEdit.h"
+#include "dialogs/VelocitySettingDlg.h"
+#include "model/EventList.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "shell/Global.h"
+#include "views/NotePreviewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
@@ -15,7 +21,11 @@
 #include "render/HitTests.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -284,6 +294,226 @@ TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
     gdi::CDcState nothing;
     global.InputCursor().DrawInputCursor(nothing, 300, 0);
     EXPECT_TRUE(nothing.Commands().empty()) << "no input position, no indicator";
+}
+
+// The note palette in the frame: shown by note input when the setting says so.
+class NotePalette : public NoteInput {
+protected:
+    void SetUp() override {
+        NoteInput::SetUp();
+        Global& global = Global::Instance();
+        global.NoteInput().SetInputAccidental(CNoteInput::kInputNatural);
+        global.NoteInput().SetInputOctaveShift(5);
+        global.Work().SetWorkMode(Global::kWorkNoteInput);
+        m_palette = dynamic_cast<CInputToolDlg*>(Frame().ToolWindows().Get(ToolWindowId::kInputTool));
+        ASSERT_NE(m_palette, nullptr);
+        ASSERT_TRUE(m_palette->isVisible());
+    }
+    void TearDown() override {
+        Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().Settings().User().noteInputMode = 0;
+        NoteInput::TearDown();
+    }
+    QPushButton* Button(int id) const { return m_palette->findChild<QPushButton*>(QString::number(id)); }
+    void Key(Qt::Key key) const {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(m_palette, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(m_palette, &release);
+    }
+    // The duration buttons checked, by index.
+    std::vector<int> CheckedDurations() const {
+        std::vector<int> checked;
+        for (int i = 0; i < CInputToolDlg::kDurationCount; ++i)
+            if (Button(CInputToolDlg::kFirstDuration + i)->isChecked())
+                checked.push_back(i);
+        return checked;
+    }
+    std::vector<int> CheckedAccidentals() const {
+        std::vector<int> checked;
+        for (const int id : {CInputToolDlg::kFlat, CInputToolDlg::kSharp})
+            if (Button(id)->isChecked())
+                checked.push_back(id);
+        return checked;
+    }
+
+    CInputToolDlg* m_palette = nullptr;
+};
+
+TEST_F(NotePalette, DurationsCycleAndWrapByTheInterfaceTheKeysAndTheButtons) {
+    CNoteInput& input = Global::Instance().NoteInput();
+    struct Case {
+        int from;
+        bool up;
+        int expected;
+    };
+    for (const Case& c : {Case{6, true, 0}, Case{0, false, 6}, Case{3, true, 4}, Case{3, false, 2}}) {
+        SCOPED_TRACE(c.from * 10 + (c.up ? 1 : 0));
+        input.SetInputDuration(c.from);
+        m_palette->CycleDuration(c.up);
+        EXPECT_EQ(input.InputDuration(), c.expected);
+        EXPECT_EQ(CheckedDurations(), std::vector<int>{c.expected});
+        // The keys do the same, from where the cycle left it.
+        Key(c.up ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(input.InputDuration(), c.from);
+        EXPECT_EQ(CheckedDurations(), std::vector<int>{c.from});
+    }
+    Button(CInputToolDlg::kFirstDuration + 5)->click();
+    EXPECT_EQ(input.InputDuration(), 5);
+    EXPECT_EQ(CheckedDurations(), std::vector<int>{5});
+}
+
+TEST_F(NotePalette, AccidentalsAndDotsToggleAndTheButtonsFollow) {
+    CNoteInput& input = Global::Instance().NoteInput();
+    QPushButton* flat = Button(CInputToolDlg::kFlat);
+    QPushButton* sharp = Button(CInputToolDlg::kSharp);
+    flat->click();
+    EXPECT_EQ(input.InputAccidental(), CNoteInput::kInputFlat);
+    EXPECT_EQ(CheckedAccidentals(), std::vector<int>{CInputToolDlg::kFlat});
+    flat->click();
+    EXPECT_EQ(input.InputAccidental(), CNoteInput::kInputNatural) << "\"b\" twice leaves no accidental";
+    EXPECT_TRUE(CheckedAccidentals().empty());
+    flat->click();
+    sharp->click();
+    EXPECT_EQ(input.InputAccidental(), CNoteInput::kInputSharp) << "\"#\" over a flat";
+    EXPECT_EQ(CheckedAccidentals(), std::vector<int>{CInputToolDlg::kSharp});
+
+    Key(Qt::Key_Down);
+    EXPECT_EQ(input.InputDurationModifier(), 1);
+    EXPECT_TRUE(Button(CInputToolDlg::kDotted)->isChecked());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(input.InputDurationModifier(), 2);
+    EXPECT_FALSE(Button(CInputToolDlg::kDotted)->isChecked());
+    EXPECT_TRUE(Button(CInputToolDlg::kDoubleDotted)->isChecked());
+    Button(CInputToolDlg::kDoubleDotted)->click();
+    EXPECT_EQ(input.InputDurationModifier(), 0);
+    EXPECT_FALSE(Button(CInputToolDlg::kDoubleDotted)->isChecked());
+}
+
+TEST_F(NotePalette, TheOctaveSpinCoversTwoOctavesEitherWay) {
+    auto* spin = m_palette->findChild<CSpinButton*>(QString::number(CInputToolDlg::kOctaveSpin));
+    auto* edit = m_palette->findChild<QLineEdit*>(QString::number(CInputToolDlg::kOctaveEdit));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("0"));
+    struct Case {
+        int steps;
+        const char* shown;
+        int octave;
+    };
+    for (const Case& c : {Case{1, "1", 6}, Case{5, "2", 7}, Case{-3, "-1", 4}, Case{-9, "-2", 3}}) {
+        SCOPED_TRACE(c.shown);
+        spin->stepBy(c.steps);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(Global::Instance().NoteInput().InputOctaveShift(), c.octave);
+    }
+    Global::Instance().NoteInput().SetInputOctaveShift(5);
+    m_palette->UpdateOctave();
+    EXPECT_EQ(edit->text(), QStringLiteral("0"));
+    EXPECT_EQ(spin->value(), 2);
+}
+
+TEST_F(NotePalette, SpaceAndBackspaceStepTheCursorByTheInputNote) {
+    Global& global = Global::Instance();
+    global.Work().SetCursorTick(192);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(global.Work().CursorTick(), 192 + 96);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
+    m_palette->EnterRest();
+    EXPECT_EQ(global.Work().CursorTick(), 192) << "a rest moves the cursor alone";
+}
+
+TEST_F(NotePalette, TheTripletButtonSwitchesTripletInputAndTheViewsLookForTriplets) {
+    CNoteInput& input = Global::Instance().NoteInput();
+    input.SetTripletsInUse(0);
+    QPushButton* triplet = Button(CInputToolDlg::kTriplet);
+    triplet->click();
+    EXPECT_EQ(input.GetTripletInput(), 1);
+    EXPECT_EQ(input.TripletsInUse(), 1);
+    EXPECT_TRUE(triplet->isChecked());
+    EXPECT_EQ(input.GetInputDurationTicks(), input.GetTripletDuration());
+    triplet->click();
+    EXPECT_EQ(input.GetTripletInput(), 0);
+    EXPECT_FALSE(triplet->isChecked());
+    EXPECT_EQ(input.GetInputDurationTicks(), 96);
+}
+
+TEST_F(NotePalette, ThePreviewShowsTheLastNoteEntered) {
+    MakeRowCurrent(false);
+    ClickNote(1, false, -12);
+    const midi::CNoteOnMessage* entered = nullptr;
+    for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents())
+        if (event.GetTick() == 96 && event.IsNoteOn())
+            entered = midi::NoteOnOf(event);
+    ASSERT_NE(entered, nullptr);
+    gdi::CDcState dc;
+    m_palette->Preview().DrawNote(dc);
+    const auto drawn = [&dc](const QString& text) {
+        return std::any_of(dc.Commands().begin(), dc.Commands().end(), [&text](const gdi::DrawCommand& command) {
+            return command.kind == gdi::DrawCommand::Kind::Text && command.text == text;
+        });
+    };
+    EXPECT_TRUE(drawn(QString::number(entered->GetStep())));
+    EXPECT_TRUE(drawn(QStringLiteral("力度=%1").arg(entered->GetVelocity())));
+}
+
+TEST_F(NotePalette, TheInputMethodButtonsSwitchToTheirWindowsAndTheVelocityButtonOpensItsDialog) {
+    Button(CInputToolDlg::kKeyboardInput)->click();
+    EXPECT_EQ(Global::Instance().Settings().User().noteInputMode, CInputToolDlg::kComputerKeyboard);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNoteInput);
+    EXPECT_FALSE(m_palette->isVisible());
+    EXPECT_FALSE(Frame().ToolWindows().Get(ToolWindowId::kKeybordInput)->isHidden());
+
+    Global::Instance().Settings().User().noteInputMode = 0;
+    Global::Instance().Work().SetWorkModeWindows(Global::kWorkNoteInput);
+    ASSERT_TRUE(m_palette->isVisible());
+    EXPECT_FALSE(Button(CInputToolDlg::kKeyboardInput)->isChecked()) << "shown, the palette is the method";
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&opened] {
+        auto* dialog = dynamic_cast<CVelocitySettingDlg*>(QApplication::activeModalWidget());
+        opened = dialog != nullptr;
+        if (dialog != nullptr)
+            dialog->reject();
+    });
+    Button(CInputToolDlg::kVelocity)->click();
+    EXPECT_TRUE(opened);
+}
+
+// A length chosen after the pitch lengthens the clicked note as one step that
+// Undo takes back; with the mode off the note stays.
+TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
+    Global& global = Global::Instance();
+    MakeRowCurrent(false);
+    ClickNote(0, false, -12);
+    midi::CMidiTrack* track = Song().GetTrack(1);
+    int index = -1;
+    for (int i = 0; i < track->GetEventCount() && index < 0; ++i)
+        if (track->GetEvents()[static_cast<std::size_t>(i)].IsNoteOn())
+            index = i;
+    ASSERT_GE(index, 0);
+    const std::string before = Notes();
+    const int steps = Frame().GetUndoManager().GetLast();
+    CLateDurationInput& late = global.NoteInput().LateDurationInput();
+    const CLateDurationInput::Services services{global.NoteInput(), global.Song(), global.Settings(), global.Work()};
+    late.SetNote(track, index);
+    late.state = 0;
+    global.NoteInput().SetInputDuration(4);
+
+    global.Settings().User().durationAfterPitch = 0;
+    EXPECT_EQ(late.ApplyDuration(services), index);
+    EXPECT_EQ(Notes(), before);
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+
+    global.Settings().User().durationAfterPitch = 1;
+    EXPECT_EQ(late.ApplyDuration(services), index);
+    EXPECT_EQ(Notes().substr(0, Notes().find(' ')), before.substr(0, before.find('/')) + "/192");
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1);
+    EXPECT_EQ(global.Work().CursorTick(), 192);
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Notes(), before);
+    global.Settings().User().durationAfterPitch = 0;
 }
 
 } // namespace

@@ -669,6 +669,33 @@ TEST_F(SongRoad, NoteInputShowsTheWindowTheSettingChooses) {
     EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
 }
 
+// The note-input windows switching among themselves show the one chosen and
+// hide the other two, and leave every other window as it was.
+TEST_F(SongRoad, TheNoteInputWindowsSwitchOnlyAmongThemselves) {
+    const ToolWindowId inputWindows[] = {ToolWindowId::kInputTool, ToolWindowId::kKeybordInput,
+                                         ToolWindowId::kMidiKeyboard};
+    Global::Instance().Work().SetWorkMode(Global::kWorkLyrics);
+    ASSERT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
+    for (const int setting : {0, 1, 2, 0}) {
+        SCOPED_TRACE(setting);
+        Global::Instance().Settings().User().noteInputMode = setting;
+        Global::Instance().Work().SetWorkModeWindows(Global::kWorkNoteInput);
+        EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNoteInput);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m_frame.ToolWindows().Get(inputWindows[i])->isHidden(), i != setting) << i;
+        EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden()) << "not a note-input window";
+    }
+    Global::Instance().Settings().User().noteInputMode = 1;
+    Global::Instance().Work().SetWorkModeWindows(Global::kWorkNoteInput);
+    Global::Instance().Work().SetWorkModeWindows(Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_TRUE(m_frame.ToolWindows().Get(ToolWindowId::kKeybordInput)->isHidden());
+    EXPECT_TRUE(m_frame.ToolWindows().Get(ToolWindowId::kInputTool)->isHidden());
+    EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
+    m_frame.ToolWindows().ShowWindow(ToolWindowId::kLyricWriting, false);
+    Global::Instance().Settings().User().noteInputMode = 0;
+}
+
 TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     m_files.Queue(PathText(MakeMidiFile("short.mid")));
     m_frame.OnCommand(commands::kFileOpen);

@@ -1,6 +1,8 @@
+#include "model/EventList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "model/SongObserver.h"
 #include "model/UndoManager.h"
 #include "shell/DocumentObserver.h"
@@ -275,6 +277,73 @@ TEST(GlobalState, TheLateDurationStateIsTakenOnlyInNoteInput) {
     }
     global.Work().StoreWorkMode(mode);
     global.Work().SetCursorTick(0);
+}
+
+// A length chosen after the pitch goes to the note just entered, even the
+// track's first event, as one undo step on a copy of the track; with the mode
+// off nothing changes, and after the cursor moved on only the cursor moves.
+TEST_F(GlobalSong, ALateDurationLengthensTheLastNoteAsOneUndoStep) {
+    host.song.NewSong();
+    const int index = host.song.GetTrackCount();
+    nvtest::AddTrack(host.song).AssignChannel(0);
+    midi::CMidiTrack* track = host.song.GetTrack(index);
+    track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    track->Events().Normalize();
+    ASSERT_TRUE(track->GetEvents().front().IsNoteOn()) << "the note is the track's first event";
+    host.undo.AddStep(host.song, QString());
+    const int steps = host.undo.GetLast();
+    const int events = track->GetEventCount();
+    const auto lengthAt = [this, index](int event) {
+        return midi::NoteOnOf(host.song.GetTrack(index)->GetEvents()[static_cast<std::size_t>(event)])
+            ->GetNoteLength();
+    };
+
+    CLateDurationInput& late = global.NoteInput().LateDurationInput();
+    const CLateDurationInput::Services services{global.NoteInput(), global.Song(), global.Settings(), global.Work()};
+    late.SetNote(track, 0);
+    late.state = 0;
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(1);
+    global.Work().SetCursorTick(96);
+
+    global.Settings().User().durationAfterPitch = 0;
+    EXPECT_EQ(late.ApplyDuration(services), 0);
+    EXPECT_EQ(lengthAt(0), 96) << "the mode is off";
+    EXPECT_EQ(host.undo.GetLast(), steps);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
+
+    global.Settings().User().durationAfterPitch = 1;
+    EXPECT_EQ(late.ApplyDuration(services), 0);
+    EXPECT_EQ(lengthAt(0), 144);
+    EXPECT_EQ(host.song.GetTrack(index)->GetEventCount(), events) << "the note-off moved, none was added";
+    EXPECT_EQ(host.undo.GetLast(), steps + 1) << "one step";
+    EXPECT_EQ(global.Work().CursorTick(), 144) << "the cursor goes on from the note";
+    EXPECT_EQ(global.Song().IsModified(), 1);
+    host.undo.Undo(host.song, 1);
+    EXPECT_EQ(host.song.GetTrack(index), track) << "the history kept the track as it was";
+    EXPECT_EQ(lengthAt(0), 96);
+
+    // The cursor moved on after the note: it goes back to where it was and on
+    // by the length, and the note keeps its length.
+    global.Work().StoreWorkMode(Global::kWorkNoteInput);
+    global.Work().SetCursorTick(192);
+    late.SetState(1, global.Work());
+    global.Work().SetCursorTick(384);
+    global.NoteInput().SetInputDuration(2);
+    global.NoteInput().SetInputDurationModifier(0);
+    EXPECT_EQ(late.ApplyDuration(services), -1);
+    EXPECT_EQ(global.Work().CursorTick(), 192 + 48);
+    EXPECT_EQ(lengthAt(0), 96);
+
+    // A stored index that is no note, or past the track, changes nothing.
+    late.state = 0;
+    late.SetNote(host.song.GetTrack(index), 1);
+    EXPECT_EQ(late.ApplyDuration(services), 1);
+    late.SetNote(host.song.GetTrack(index), 7);
+    EXPECT_EQ(late.ApplyDuration(services), 7);
+    EXPECT_EQ(host.undo.GetLast(), steps + 1) << "no step beside the one undone";
+    global.Work().StoreWorkMode(Global::kWorkNormal);
+    global.Settings().User().durationAfterPitch = 0;
 }
 
 TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {

@@ -1,0 +1,283 @@
+#include "app/toolwindows/InputToolDlg.h"
+
+#include "dialogs/SpinEdit.h"
+#include "model/MusicScore.h"
+#include "render/NotationPainter.h"
+#include "shell/DocumentObserver.h"
+#include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
+#include "ui/SymbolButtonST.h"
+#include "views/NotePreviewCtrl.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// The glyphs of the score symbol font on the buttons.
+constexpr int kFirstDurationGlyph = 33;
+constexpr int kFlatGlyph = 211;
+constexpr int kSharpGlyph = 210;
+constexpr int kDottedGlyph = 41;
+constexpr int kDoubleDottedGlyph = 42;
+constexpr int kTripletGlyph = 43;
+constexpr int kKeyboardInputGlyph = 44;
+constexpr int kMidiInputGlyph = 45;
+// The up-down control's positions stand for the shown octaves -2 to +2.
+constexpr int kOctaveSpinOffset = 2;
+// The input octave shown as 0.
+constexpr int kMiddleOctave = 5;
+constexpr int kButtonSize = 28;
+constexpr QSize kPreviewSize(60, 80);
+
+} // namespace
+
+CInputToolDlg::CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                             Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_actions(std::move(actions)) {
+    BuildControls();
+    m_services.Links().Peers().noteInputWindows = this;
+}
+
+CInputToolDlg::~CInputToolDlg() {
+    if (m_services.Links().Peers().noteInputWindows == this)
+        m_services.Links().Peers().noteInputWindows = nullptr;
+}
+
+CSymbolButtonST* CInputToolDlg::AddGlyphButton(int id, int glyph) {
+    auto* button = Named(new CSymbolButtonST(this), id);
+    button->SetSymbolText(QString(QChar(glyph)));
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void CInputToolDlg::BuildControls() {
+    auto* layout = new QGridLayout(this);
+    for (int i = 0; i < kDurationCount; ++i) {
+        m_durations[static_cast<std::size_t>(i)] = AddGlyphButton(kFirstDuration + i, kFirstDurationGlyph + i);
+        connect(m_durations[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { OnDuration(i); });
+        layout->addWidget(m_durations[static_cast<std::size_t>(i)], 0, i);
+    }
+    m_flat = AddGlyphButton(kFlat, kFlatGlyph);
+    m_sharp = AddGlyphButton(kSharp, kSharpGlyph);
+    m_dotted = AddGlyphButton(kDotted, kDottedGlyph);
+    m_doubleDotted = AddGlyphButton(kDoubleDotted, kDoubleDottedGlyph);
+    m_triplet = AddGlyphButton(kTriplet, kTripletGlyph);
+    m_keyboardInput = AddGlyphButton(kKeyboardInput, kKeyboardInputGlyph);
+    m_midiInput = AddGlyphButton(kMidiInput, kMidiInputGlyph);
+    connect(m_flat, &QPushButton::clicked, this, [this] { OnAccidental(1); });
+    connect(m_sharp, &QPushButton::clicked, this, [this] { OnAccidental(2); });
+    connect(m_dotted, &QPushButton::clicked, this, [this] { OnDots(1); });
+    connect(m_doubleDotted, &QPushButton::clicked, this, [this] { OnDots(2); });
+    connect(m_triplet, &QPushButton::clicked, this, [this] { OnTriplet(); });
+    connect(m_keyboardInput, &QPushButton::clicked, this, [this] { OnInputMethod(kComputerKeyboard); });
+    connect(m_midiInput, &QPushButton::clicked, this, [this] { OnInputMethod(kMidiKeyboard); });
+    int column = 0;
+    for (CSymbolButtonST* button : {m_flat, m_sharp, m_dotted, m_doubleDotted, m_triplet, m_keyboardInput, m_midiInput})
+        layout->addWidget(button, 1, column++);
+
+    m_preview = Named(new CNotePreviewCtrl(m_services.NoteInput(), this), kPreview);
+    m_preview->setFixedSize(kPreviewSize);
+    layout->addWidget(m_preview, 0, kDurationCount, 3, 1);
+
+    layout->addWidget(Named(new QLabel(this), kOctaveLabel), 2, 0, 1, 2);
+    m_octaveEdit = Named(new QLineEdit(this), kOctaveEdit);
+    m_octaveEdit->setReadOnly(true);
+    m_octaveEdit->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_octaveEdit, 2, 2, 1, 2);
+    m_octaveSpin = Named(new CSpinButton(this), kOctaveSpin);
+    m_octaveSpin->SetRange(0, 2 * kOctaveSpinOffset);
+    m_octaveSpin->setFocusPolicy(Qt::NoFocus);
+    m_octaveSpin->onSpun = [this](int position) { OnOctaveSpun(position); };
+    layout->addWidget(m_octaveSpin, 2, 4);
+    auto* velocity = Named(new QPushButton(this), kVelocity);
+    velocity->setAutoDefault(false);
+    velocity->setFocusPolicy(Qt::NoFocus);
+    connect(velocity, &QPushButton::clicked, this, [this] {
+        if (m_actions.openVelocitySettings)
+            m_actions.openVelocitySettings();
+    });
+    layout->addWidget(velocity, 2, 5, 1, 2);
+}
+
+void CInputToolDlg::LoadTexts() {
+    CToolWindow::LoadTexts();
+    const CLangTexts& texts = g_LangTexts();
+    Control<QLabel>(kOctaveLabel)->setText(texts.Row(kOctaveLabelRow));
+    Control<QPushButton>(kVelocity)->setText(texts.Row(kVelocityRow));
+}
+
+void CInputToolDlg::OnInitDialog() {
+    const QFont& glyphs = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont();
+    for (CSymbolButtonST* button : findChildren<CSymbolButtonST*>())
+        button->setFont(glyphs);
+    UpdateOctave();
+    CheckInputMethod(m_services.Settings().User().noteInputMode);
+    RefreshButtons();
+}
+
+void CInputToolDlg::showEvent(QShowEvent* event) {
+    CToolWindow::showEvent(event);
+    // Shown, the palette is the input method.
+    CheckInputMethod(kPaletteInput);
+}
+
+void CInputToolDlg::CheckDuration(int index) {
+    for (int i = 0; i < kDurationCount; ++i)
+        m_durations[static_cast<std::size_t>(i)]->setChecked(i == index);
+}
+
+void CInputToolDlg::ShowInputMarks() const {
+    if (CDocumentObserver* observer = m_services.Links().Observer())
+        observer->InputMarksChanged();
+}
+
+void CInputToolDlg::CycleDuration(bool up) {
+    CNoteInput& input = m_services.NoteInput();
+    const int index = (input.InputDuration() + (up ? 1 : kDurationCount - 1)) % kDurationCount;
+    input.SetInputDuration(index);
+    CheckDuration(index);
+    m_preview->update();
+    ShowInputMarks();
+}
+
+void CInputToolDlg::EnterRest() {
+    m_services.NoteInput().StepInputCursor(1, -1, 0);
+    UpdateInputButtons();
+}
+
+void CInputToolDlg::UpdateInputButtons() {
+    RefreshButtons();
+    m_preview->update();
+}
+
+void CInputToolDlg::UpdateOctave() {
+    const int shown = m_services.NoteInput().InputOctaveShift() - kMiddleOctave;
+    m_octaveEdit->setText(QString::number(shown));
+    m_octaveSpin->setValue(shown + kOctaveSpinOffset);
+}
+
+void CInputToolDlg::RefreshButtons() {
+    const CNoteInput& input = m_services.NoteInput();
+    CheckDuration(input.InputDuration());
+    m_dotted->setChecked(input.InputDurationModifier() == 1);
+    m_doubleDotted->setChecked(input.InputDurationModifier() == 2);
+    m_triplet->setChecked(input.GetTripletInput() != 0);
+    m_flat->setChecked(input.InputAccidental() == CNoteInput::kInputFlat);
+    m_sharp->setChecked(input.InputAccidental() == CNoteInput::kInputSharp);
+    ShowInputMarks();
+}
+
+void CInputToolDlg::CheckInputMethod(int method) {
+    m_keyboardInput->setChecked(method == kComputerKeyboard);
+    m_midiInput->setChecked(method == kMidiKeyboard);
+}
+
+void CInputToolDlg::SetInputMethodButtons(int method) {
+    CheckInputMethod(method);
+    m_services.Settings().User().noteInputMode = method;
+}
+
+void CInputToolDlg::OnDuration(int index) {
+    m_services.NoteInput().SetInputDuration(index);
+    CheckDuration(index);
+    m_preview->update();
+}
+
+void CInputToolDlg::OnAccidental(int button) {
+    CNoteInput& input = m_services.NoteInput();
+    input.ToggleInputAccidental(button);
+    m_flat->setChecked(input.InputAccidental() == CNoteInput::kInputFlat);
+    m_sharp->setChecked(input.InputAccidental() == CNoteInput::kInputSharp);
+    m_preview->update();
+}
+
+void CInputToolDlg::OnDots(int kind) {
+    CNoteInput& input = m_services.NoteInput();
+    input.ToggleInputDots(kind);
+    m_dotted->setChecked(input.InputDurationModifier() == 1);
+    m_doubleDotted->setChecked(input.InputDurationModifier() == 2);
+    m_preview->update();
+}
+
+void CInputToolDlg::OnTriplet() {
+    CNoteInput& input = m_services.NoteInput();
+    // The click has already turned the button's check over.
+    const bool on = m_triplet->isChecked();
+    input.SetTripletInput(on ? 1 : 0);
+    if (CMusicScore* song = m_services.Song().OpenSong())
+        song->UpdateTripletKind(input.InputDuration());
+    // The first triplet input makes the views look for triplet groups.
+    if (on && input.TripletsInUse() == 0) {
+        input.SetTripletsInUse(1);
+        if (m_actions.refreshViews)
+            m_actions.refreshViews();
+    }
+    m_triplet->setChecked(on);
+}
+
+void CInputToolDlg::OnOctaveSpun(int position) {
+    const int shown = position - kOctaveSpinOffset;
+    m_octaveEdit->setText(QString::number(shown));
+    m_services.NoteInput().SetInputOctaveShift(shown + kMiddleOctave);
+    m_preview->update();
+}
+
+void CInputToolDlg::OnInputMethod(int method) {
+    SetInputMethodButtons(method);
+    m_services.Work().SetWorkModeWindows(CWorkState::kWorkNoteInput);
+}
+
+void CInputToolDlg::reject() {
+    // Closing the palette ends note input: the views' mode buttons follow.
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    CToolWindow::reject();
+}
+
+void CInputToolDlg::PassKey(QKeyEvent* event) const {
+    if (!m_actions.editingView)
+        return;
+    if (QWidget* view = m_actions.editingView())
+        QCoreApplication::sendEvent(view, event);
+}
+
+void CInputToolDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    CNoteInput& input = m_services.NoteInput();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        input.StepInputCursor(0, -1, 0);
+        break;
+    case Qt::Key_Space:
+        input.StepInputCursor(1, -1, 0);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        CycleDuration(event->key() == Qt::Key_Right);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        OnDots(event->key() == Qt::Key_Up ? 2 : 1);
+        break;
+    case Qt::Key_Escape:
+        CToolWindow::keyPressEvent(event);
+        return;
+    default:
+        PassKey(event);
+        break;
+    }
+    m_preview->update();
+}
+
+void CInputToolDlg::keyReleaseEvent(QKeyEvent* event) {
+    PassKey(event);
+    m_preview->update();
+}

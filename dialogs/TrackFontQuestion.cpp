@@ -1,0 +1,29 @@
+#include "dialogs/TrackFontQuestion.h"
+
+#include "model/MidiTrack.h"
+#include "model/SongEdit.h"
+#include "model/SymbolBase.h"
+#include "platform/MessageBox.h"
+#include "shell/SongDocument.h"
+#include "texts/LangTexts.h"
+
+namespace {
+constexpr int kQuestionRow = 1441;
+} // namespace
+
+bool AskApplyFreeNoteFontToTrack(CSongDocument& document, const CScoreFont& font) {
+    const CLangTexts& texts = g_LangTexts();
+    if (platform::CMessageBox::Show(texts.Row(kQuestionRow), texts.Row(CLangTexts::kPlainNoticeCaptionRow),
+                                    platform::MsgButtons::YesNo,
+                                    platform::MsgIcon::Question) != platform::MsgResult::Yes)
+        return false;
+    // The track is the edit's copy: the undo history keeps the fonts it had.
+    CSongEdit edit = document.Edit();
+    midi::CMidiTrack* track = edit.CurrentTrack();
+    if (track == nullptr)
+        return false;
+    CScoreFont applied = font;
+    track->Symbols().ApplyFont(applied, kSymbolFreeNote);
+    edit.Commit();
+    return true;
+}
