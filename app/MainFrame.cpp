@@ -18,6 +18,7 @@
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
+#include "app/toolwindows/MidiKeyboardDlg.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
@@ -293,6 +294,9 @@ int CMainFrame::InitFrame() {
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
+    m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
+        return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
+    });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
                                        [this] { RefreshScore(0, 0); }, [this]() -> QWidget* {
@@ -723,6 +727,8 @@ void CMainFrame::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.
     if (CFrameScoreViews* views = m_windows.ScoreViews())
         views->UpdateLineEventsView();
+    if (auto* keyboard = m_toolWindows == nullptr ? nullptr : dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard)))
+        keyboard->UpdateCurrentTrack();
     // Commands on the current track follow it.
     UpdateCommandUI();
 }

@@ -334,15 +334,15 @@ TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
     ASSERT_NE(Global::Instance().Settings().User().midiKeyboard, 0);
     ASSERT_NE(Global::Instance().Settings().User().onlineAutoRun, 0);
     frame.ShowStartupPanels();
-    EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
-    EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
-    EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
-
-    new QLabel(QStringLiteral("keys"), frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard));
-    frame.ShowStartupPanels();
     EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
     EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
+    EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
+
+    new QLabel(QStringLiteral("library"), frame.ToolWindows().Get(ToolWindowId::kIeEvent));
+    frame.ShowStartupPanels();
+    EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
+    EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowOnline));
 }
 
 // A command that shows a tool window is offered only once the window has its

@@ -1,0 +1,371 @@
+#include "app/toolwindows/MidiKeyboardDlg.h"
+
+#include "model/MidiMessage.h"
+#include "model/MidiOutSink.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "shell/NotePitch.h"
+#include "shell/ShellServices.h"
+#include "shell/TransportControl.h"
+#include "texts/LangTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kCaptionRow = 413;
+constexpr int kInstrumentRow = 424;
+// The layout list's rows, in the order of PianoKeyLayout.
+constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
+constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationTexts = {"X///", "X//", "X/", "X",
+                                                                                      "X-",   "X--", "X---"};
+constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
+                                                                                         "G-", "G--", "G---"};
+constexpr std::array<const char*, 4> kKeyCounts = {"49", "61", "76", "88"};
+constexpr int kDefaultKeyCount = 1;
+
+constexpr std::array<CDialogImpl::ControlText, 16> kControlTexts = {{
+    {2578, 416}, {2579, 417}, {2580, 418}, {2581, 419}, {2582, 420}, {2583, 421}, {2584, 422},
+    {CMidiKeyboardDlg::kMetronome, 423}, {CMidiKeyboardDlg::kInstrument, kInstrumentRow},
+    {CMidiKeyboardDlg::kShowNotes, 428}, {CMidiKeyboardDlg::kLateDuration, 429}, {2585, 430},
+    {CMidiKeyboardDlg::kChord, 431}, {CMidiKeyboardDlg::kNoteInput, 432}, {CMidiKeyboardDlg::kMouseInput, 433},
+    {CMidiKeyboardDlg::kScriptInput, 434},
+}};
+
+// A slider, its number field and its range.
+struct ValueControl {
+    int slider;
+    int edit;
+    int maximum;
+};
+constexpr std::array<ValueControl, 3> kValueControls = {{
+    {CMidiKeyboardDlg::kWheelSlider, CMidiKeyboardDlg::kWheelEdit, CMidiKeyboardDlg::kWheelMax},
+    {CMidiKeyboardDlg::kModulationSlider, CMidiKeyboardDlg::kModulationEdit, CMidiKeyboardDlg::kDataMax},
+    {CMidiKeyboardDlg::kVelocitySlider, CMidiKeyboardDlg::kVelocityEdit, CMidiKeyboardDlg::kDataMax},
+}};
+
+// Where the piano sits in the client area, and the column of controls left of it.
+constexpr int kPianoLeft = 150;
+constexpr int kPianoTop = 58;
+constexpr int kPianoBottom = 105;
+constexpr int kRightMargin = 8;
+constexpr int kButtonRowTop = 168;
+
+} // namespace
+
+CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
+                                   CShellServices& services, CNotationPainter& painter)
+    : CToolWindow(windowTemplate, frame), m_services(services) {
+    m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
+                                                        [&services] { return services.NoteInput().InputOctaveShift(); },
+                                                        [this] { return m_showNotes; }, nullptr},
+                                   this),
+                    kPianoPlace);
+    BuildControls();
+    m_piano->Init(36, 96);
+    m_piano->SetKeyboardSize(kDefaultKeyCount);
+    m_piano->AddListener(this);
+    m_services.Links().Peers().pianoKeys = m_piano;
+    setMinimumSize(DialogUnitsToPixels(451, 0, fontMetrics()).width(), kWindowHeight);
+    setMaximumHeight(kWindowHeight);
+    resize(minimumWidth(), kWindowHeight);
+}
+
+CMidiKeyboardDlg::~CMidiKeyboardDlg() {
+    if (m_services.Links().Peers().pianoKeys == m_piano)
+        m_services.Links().Peers().pianoKeys = nullptr;
+    m_piano->RemoveListener(this);
+}
+
+void CMidiKeyboardDlg::BuildControls() {
+    int x = 4;
+    for (const ValueControl& value : kValueControls) {
+        auto* slider = Named(new QSlider(Qt::Vertical, this), value.slider);
+        slider->setRange(0, value.maximum);
+        slider->setGeometry(x, 24, 24, 120);
+        const int id = value.slider;
+        connect(slider, &QSlider::sliderMoved, this, [this, id] { OnSliderMoved(id); });
+        auto* edit = Named(new QLineEdit(this), value.edit);
+        edit->setGeometry(x, 148, 44, 20);
+        const int editId = value.edit;
+        connect(edit, &QLineEdit::textEdited, this, [this, editId] { OnEdited(editId); });
+        x += 48;
+    }
+    connect(Control<QSlider>(kWheelSlider), &QSlider::sliderReleased, this, [this] { OnWheelReleased(); });
+    for (int i = 0; i < 3; ++i)
+        Named(new QLabel(this), 2578 + i)->setGeometry(4 + 48 * i, 4, 44, 18);
+
+    Named(new QLabel(this), 2582)->setGeometry(kPianoLeft, 4, 50, 20);
+    m_keyCount = Named(new QComboBox(this), kKeyCount);
+    for (const char* count : kKeyCounts)
+        m_keyCount->addItem(QString::fromLatin1(count));
+    m_keyCount->setCurrentIndex(kDefaultKeyCount);
+    m_keyCount->setGeometry(kPianoLeft + 52, 4, 56, 22);
+    connect(m_keyCount, &QComboBox::activated, this, [this] { LayOut(); });
+
+    Named(new QLabel(this), 2583)->setGeometry(kPianoLeft + 114, 4, 70, 20);
+    m_layout = Named(new QComboBox(this), kLayout);
+    m_layout->setGeometry(kPianoLeft + 186, 4, 110, 22);
+    FillLayoutList();
+    m_layout->setCurrentIndex(0);
+    connect(m_layout, &QComboBox::activated, this,
+            [this](int index) { m_piano->SetKeyMap(static_cast<PianoKeyLayout>(index)); });
+
+    Named(new QLabel(this), 2584)->setGeometry(kPianoLeft + 302, 4, 70, 20);
+    auto* octave = Named(new QSpinBox(this), kOctaveSpin);
+    octave->setRange(-2, 2);
+    octave->setGeometry(kPianoLeft + 374, 4, 50, 22);
+    connect(octave, &QSpinBox::valueChanged, this,
+            [this](int shift) { m_services.NoteInput().SetInputOctaveShift(shift + 5); });
+
+    Named(new QLabel(this), 2581)->setGeometry(kPianoLeft, 30, 70, 20);
+    m_trackName = Named(new QLabel(this), kTrackName);
+    m_trackName->setGeometry(kPianoLeft + 72, 30, 160, 20);
+    Named(new QPushButton(this), kInstrument)->setGeometry(kPianoLeft + 236, 28, 60, 24);
+    auto* showNotes = Named(new QCheckBox(this), kShowNotes);
+    showNotes->setGeometry(kPianoLeft + 302, 30, 90, 20);
+    connect(showNotes, &QCheckBox::toggled, this, [this](bool on) {
+        m_showNotes = on;
+        m_piano->update();
+    });
+    for (const int id : {kMetronome, kLateDuration, kChord, kNoteInput})
+        Named(new QCheckBox(this), id);
+    for (const int id : {kMouseInput, kScriptInput})
+        Named(new QPushButton(this), id);
+    Named(new QLabel(this), 2585);
+    auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
+    pattern->setReadOnly(true);
+    for (int i = 0; i < kDurationCount; ++i) {
+        auto* button = Named(new QPushButton(QString::fromLatin1(kDurationTexts[static_cast<std::size_t>(i)]), this),
+                             kFirstDuration + i);
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            m_services.NoteInput().SetInputDuration(i);
+            CheckInputButtons();
+            UpdateDurationPattern();
+        });
+    }
+    for (const int kind : {1, 2}) {
+        auto* button = Named(new QPushButton(QString(kind, QLatin1Char('.')).prepend(QLatin1Char('X')), this),
+                             kDot + kind - 1);
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, kind] {
+            m_services.NoteInput().ToggleInputDots(kind);
+            CheckInputButtons();
+            UpdateDurationPattern();
+        });
+    }
+    auto* triplet = Named(new QPushButton(QStringLiteral("3"), this), kTriplet);
+    triplet->setCheckable(true);
+    connect(triplet, &QPushButton::clicked, this, [this](bool on) {
+        m_services.NoteInput().SetTripletInput(on ? 1 : 0);
+        UpdateDurationPattern();
+    });
+    Named(new QPushButton(QStringLiteral("0"), this), kRest);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+void CMidiKeyboardDlg::FillLayoutList() {
+    const int chosen = std::max(m_layout->currentIndex(), 0);
+    m_layout->clear();
+    for (const int row : kLayoutRows)
+        m_layout->addItem(g_LangTexts().Row(row));
+    m_layout->setCurrentIndex(chosen);
+}
+
+void CMidiKeyboardDlg::LoadTexts() {
+    LoadControlTexts(kCaptionRow, kControlTexts);
+    FillLayoutList();
+}
+
+void CMidiKeyboardDlg::OnInitDialog() {
+    for (const ValueControl& value : kValueControls) {
+        const int initial = value.slider == kWheelSlider        ? m_pitchWheel
+                            : value.slider == kModulationSlider ? m_modulation
+                                                                : m_velocity;
+        ShowValue(value.edit, initial);
+        SetSlider(value.slider, initial);
+    }
+    Control<QSpinBox>(kOctaveSpin)->setValue(m_services.NoteInput().InputOctaveShift() - 5);
+    UpdateCurrentTrack();
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::CheckInputButtons() {
+    const CNoteInput& input = m_services.NoteInput();
+    for (int i = 0; i < kDurationCount; ++i)
+        Control<QPushButton>(kFirstDuration + i)->setChecked(i == input.InputDuration());
+    Control<QPushButton>(kDot)->setChecked(input.InputDurationModifier() == 1);
+    Control<QPushButton>(kDoubleDot)->setChecked(input.InputDurationModifier() == 2);
+    Control<QPushButton>(kTriplet)->setChecked(input.GetTripletInput() != 0);
+}
+
+void CMidiKeyboardDlg::UpdateDurationPattern() {
+    const CNoteInput& input = m_services.NoteInput();
+    const int index = std::clamp(input.InputDuration(), 0, kDurationCount - 1);
+    QString pattern = QString::fromLatin1(kDurationPatterns[static_cast<std::size_t>(index)]);
+    const int dots = input.InputDurationModifier();
+    if (dots == 1 || dots == 2)
+        pattern += QString(dots, QLatin1Char('.'));
+    if (input.GetTripletInput() != 0)
+        pattern += QLatin1Char('S');
+    Control<QLineEdit>(kDurationPattern)->setText(pattern);
+}
+
+QString CMidiKeyboardDlg::MakeNoteCode(int note) {
+    m_lastNoteCode = PitchToNoteCode(note);
+    const QString pattern = Control<QLineEdit>(kDurationPattern)->text();
+    if (pattern.startsWith(QLatin1Char('0')))
+        return pattern;
+    return m_lastNoteCode + pattern;
+}
+
+void CMidiKeyboardDlg::AfterNoteEntered() {
+    CNoteInput& input = m_services.NoteInput();
+    const int dots = input.InputDurationModifier();
+    if (dots != 1 && dots != 2)
+        return;
+    input.SetInputDuration(std::max(input.InputDuration() - dots, 0));
+    input.SetInputDurationModifier(0);
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::CycleDuration(bool up) {
+    CNoteInput& input = m_services.NoteInput();
+    input.SetInputDuration((input.InputDuration() + (up ? 1 : kDurationCount - 1)) % kDurationCount);
+    CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNoteInput)->setChecked(checked); }
+
+void CMidiKeyboardDlg::ShowControllerValue(std::uint32_t message) {
+    const int status = static_cast<int>(message & 0xF0);
+    const int data1 = static_cast<int>(message >> 8 & 0x7F);
+    const int data2 = static_cast<int>(message >> 16 & 0x7F);
+    if (status == 0xB0)
+        ShowValue(kModulationEdit, data2);
+    else if (status == 0xE0)
+        ShowValue(kWheelEdit, data2 * 128 + data1);
+}
+
+void CMidiKeyboardDlg::UpdateCurrentTrack() {
+    midi::CMidiTrack* track = m_services.Song().GetCurrentTrack();
+    if (track == nullptr)
+        return;
+    m_trackName->setText(track->GetName());
+    m_channel = std::clamp(track->GetChannel(), 0, 15);
+}
+
+void CMidiKeyboardDlg::resizeEvent(QResizeEvent* event) {
+    CToolWindow::resizeEvent(event);
+    LayOut();
+}
+
+void CMidiKeyboardDlg::LayOut() {
+    const QRect client = rect();
+    m_piano->setGeometry(client.left() + kPianoLeft, client.top() + kPianoTop,
+                         std::max(client.right() - kRightMargin - client.left() - kPianoLeft, 1),
+                         kPianoBottom - client.top());
+    m_piano->SetKeyboardSize(m_keyCount->currentIndex());
+    // The key count installs the default layout; the list's choice stands.
+    m_piano->SetKeyMap(static_cast<PianoKeyLayout>(m_layout->currentIndex()));
+    m_piano->update();
+    // The bottom row centred under the piano: the durations, then the dots,
+    // triplet and input choices at their steps; the pattern and the rest
+    // button left of it.
+    constexpr int kButton = 24;
+    struct Place {
+        int id;
+        int step;
+        int width;
+    };
+    constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButton}, {kDoubleDot, 29, kButton},
+                                            {kTriplet, 31, kButton}, {kChord, 31, 39}, {kNoteInput, 47, 62},
+                                            {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
+    int x = client.left() + m_piano->width() / 2 - 138;
+    const int y = client.top() + kButtonRowTop;
+    Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
+    Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
+    for (int i = 0; i < kDurationCount; ++i, x += 29)
+        Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButton, kButton);
+    x -= 29;
+    for (const Place& place : kRow) {
+        x += place.step;
+        Control<QWidget>(place.id)->setGeometry(x, y, place.width, kButton);
+    }
+}
+
+void CMidiKeyboardDlg::OnKeyPressed(CPianoCtrl&, int note) { SendNote(0x90, note, m_velocity); }
+
+void CMidiKeyboardDlg::OnKeyReleased(CPianoCtrl&, int note) { SendNote(0x80, note, 0); }
+
+void CMidiKeyboardDlg::SendNote(int status, int note, int velocity) {
+    const int key = m_services.NoteInput().ApplyKeyAtCursor(note);
+    if (key < 0 || key > kDataMax)
+        return;
+    Send(midi::CShortMessage::PackMessage(status, m_channel, key, velocity));
+}
+
+void CMidiKeyboardDlg::Send(std::uint32_t message) {
+    if (CTransportControl* transport = m_services.Links().Transport())
+        transport->OpenMidiOutput();
+    if (midi::CMidiOutSink* port = m_services.Devices().MidiOutPort())
+        port->SendShortMsg(message, m_services.Song().GetMusicScore().GetCurrentTrack(), 0);
+}
+
+void CMidiKeyboardDlg::OnSliderMoved(int id) {
+    const int value = Control<QSlider>(id)->sliderPosition();
+    if (id == kWheelSlider) {
+        m_pitchWheel = value;
+        ShowValue(kWheelEdit, value);
+        Send(midi::CShortMessage::PackMessage(0xE0, m_channel, value & 0x7F, value >> 7));
+    } else if (id == kModulationSlider) {
+        m_modulation = value;
+        ShowValue(kModulationEdit, value);
+        Send(midi::CShortMessage::PackMessage(0xB0, m_channel, 1, value));
+    } else {
+        m_velocity = value;
+        ShowValue(kVelocityEdit, value);
+    }
+}
+
+void CMidiKeyboardDlg::OnWheelReleased() {
+    m_pitchWheel = kWheelCentre;
+    ShowValue(kWheelEdit, kWheelCentre);
+    SetSlider(kWheelSlider, kWheelCentre);
+    Send(midi::CShortMessage::PackMessage(0xE0, m_channel, kWheelCentre & 0x7F, kWheelCentre >> 7));
+}
+
+void CMidiKeyboardDlg::OnEdited(int id) {
+    const auto found = std::find_if(kValueControls.begin(), kValueControls.end(),
+                                    [id](const ValueControl& value) { return value.edit == id; });
+    auto* edit = Control<QLineEdit>(id);
+    const int typed = edit->text().toInt();
+    const int value = std::clamp(typed, 0, found->maximum);
+    if (value != typed)
+        ShowValue(id, value);
+    (id == kWheelEdit ? m_pitchWheel : id == kModulationEdit ? m_modulation : m_velocity) = value;
+    SetSlider(found->slider, value);
+}
+
+void CMidiKeyboardDlg::ShowValue(int id, int value) { Control<QLineEdit>(id)->setText(QString::number(value)); }
+
+void CMidiKeyboardDlg::SetSlider(int id, int value) {
+    auto* slider = Control<QSlider>(id);
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/toolwindows/PianoCtrl.h"
+#include "app/toolwindows/ToolWindow.h"
+
+#include <cstdint>
+
+class CNotationPainter;
+class CShellServices;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+// The MIDI keyboard window (tool window 297): an on-screen piano with the pitch
+// wheel, modulation and velocity sliders, the key count and computer-key
+// layout lists, and the current track. What the piano plays sounds through the
+// frame's MIDI output for the current track, moved into the key at the cursor.
+// User-interface thread only; the piano's listener calls arrive on it too.
+class CMidiKeyboardDlg : public CToolWindow, private CPianoCtrlListener {
+public:
+    enum : int {
+        kPianoPlace = 2389, kWheelSlider = 2391, kModulationSlider = 2392, kVelocitySlider = 2393,
+        kWheelEdit = 2395, kModulationEdit = 2390, kVelocityEdit = 2396, kKeyCount = 2394, kLayout = 2404,
+        kOctaveEdit = 2406, kOctaveSpin = 2216, kTrackName = 2407, kInstrument = 2414, kMetronome = 2254,
+        kShowNotes = 2255, kLateDuration = 2256, kDurationPattern = 3300, kRest = 2415, kMouseInput = 3320,
+        kNoteInput = 3321, kScriptInput = 3322, kChord = 3323, kFirstDuration = 3310, kDot = 3317,
+        kDoubleDot = 3318, kTriplet = 3319
+    };
+    static constexpr int kDurationCount = 7;
+    static constexpr int kWindowHeight = 200;
+    static constexpr int kWheelCentre = 8192;
+    static constexpr int kWheelMax = 16383;
+    static constexpr int kDataMax = 127;
+
+    CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                     CNotationPainter& painter);
+    ~CMidiKeyboardDlg() override;
+
+    CPianoCtrl& Piano() { return *m_piano; }
+    // The current track's name shown, and its channel taken for what is sent;
+    // both stay without a current track.
+    void UpdateCurrentTrack();
+    // The duration pattern from the input duration, dots and triplet flag:
+    // "E" .. "G---", then "." or "..", then "S".
+    void UpdateDurationPattern();
+    // The code a played note enters: its scale code followed by the pattern,
+    // or the pattern alone when it is a rest's.
+    QString MakeNoteCode(int note);
+    // After a dotted note the next is that many steps shorter and undotted.
+    void AfterNoteEntered();
+    // The input duration one step longer (up) or shorter, wrapping round.
+    void CycleDuration(bool up);
+    void SetNoteInputCheck(bool checked);
+    // A control change shows its value as the modulation, a pitch bend its
+    // 14-bit value as the wheel; other messages show nothing.
+    void ShowControllerValue(std::uint32_t message);
+    QString LastNoteCode() const { return m_lastNoteCode; }
+    int PitchWheel() const { return m_pitchWheel; }
+    int Modulation() const { return m_modulation; }
+    int Velocity() const { return m_velocity; }
+    int Channel() const { return m_channel; }
+
+protected:
+    void LoadTexts() override;
+    void OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnKeyPressed(CPianoCtrl& piano, int note) override;
+    void OnKeyReleased(CPianoCtrl& piano, int note) override;
+
+    void BuildControls();
+    void FillLayoutList();
+    // The piano and the button row placed in the client area; the piano keeps
+    // the key count and the layout the lists show.
+    void LayOut();
+    // A note at the key at the cursor; a note outside 0..127 sounds nothing.
+    void SendNote(int status, int note, int velocity);
+    // To the output port for the current track, the port opened first when closed.
+    void Send(std::uint32_t message);
+    void OnSliderMoved(int id);
+    void OnWheelReleased();
+    // A typed value clamped to the field's range and written back when corrected.
+    void OnEdited(int id);
+    void ShowValue(int id, int value);
+    void SetSlider(int id, int value);
+    // Duration, dot and triplet buttons checked as the note input has them.
+    void CheckInputButtons();
+
+    CShellServices& m_services;
+    CPianoCtrl* m_piano = nullptr;
+    QComboBox* m_keyCount = nullptr;
+    QComboBox* m_layout = nullptr;
+    QLabel* m_trackName = nullptr;
+    bool m_showNotes = false;
+    int m_pitchWheel = kWheelCentre;
+    int m_modulation = 64;
+    int m_velocity = kDataMax;
+    int m_channel = 0;
+    QString m_lastNoteCode;
+};

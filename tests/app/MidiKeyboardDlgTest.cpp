@@ -1,0 +1,258 @@
+// The MIDI keyboard window over a real main frame whose MIDI output is a
+// loopback device: what it shows, what its piano and sliders send, and how it
+// follows the current track.
+#include "app/toolwindows/MidiKeyboardDlg.h"
+
+#include "commands/CommandIds.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "render/ScoreRefresh.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using nvtest::PlacedNote;
+
+std::uint32_t Short(int status, int data1, int data2) {
+    return static_cast<std::uint32_t>(status | data1 << 8 | data2 << 16);
+}
+
+class MidiKeyboard : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        OpenMidiFile({{PlacedNote{0, 96, 60}}, {PlacedNote{0, 96, 64}}});
+        Song().SetCurrentTrack(1);
+        Global::Instance().NoteInput().SetInputOctaveShift(5);
+        Frame().OnCommand(commands::kWindowMidiKeyboard);
+        ASSERT_NE(Window(), nullptr);
+        ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isVisible(); }));
+        m_log->Clear();
+    }
+
+    CMidiKeyboardDlg* Window() {
+        return dynamic_cast<CMidiKeyboardDlg*>(Frame().ToolWindows().Get(ToolWindowId::kMidiKeyboard));
+    }
+    template <class Widget>
+    Widget& Part(int id) {
+        return Control<Widget>(*Window(), id);
+    }
+    // The note messages sent since the log was cleared, once as many as
+    // expected arrived (or the wait gave up).
+    std::vector<std::uint32_t> Sent(std::size_t expected, int statusFrom, int statusTo) {
+        std::vector<std::uint32_t> found;
+        nvtest::WaitFor([&] {
+            found.clear();
+            for (const std::uint32_t message : m_log->ShortMessages()) {
+                const int status = static_cast<int>(message & 0xF0);
+                if (status >= statusFrom && status <= statusTo)
+                    found.push_back(message);
+            }
+            return found.size() >= expected;
+        });
+        return found;
+    }
+    std::vector<std::uint32_t> SentNotes(std::size_t expected) { return Sent(expected, 0x80, 0x90); }
+};
+
+TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
+    CMidiKeyboardDlg& window = *Window();
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Frame().ToolWindows().ApplyTexts();
+    EXPECT_EQ(window.height(), CMidiKeyboardDlg::kWindowHeight);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MIDI 键盘"));
+    EXPECT_EQ(Global::Instance().Links().Peers().pianoKeys, static_cast<CPianoKeys*>(&window.Piano()));
+    EXPECT_TRUE(window.Piano().IsShown());
+    const QComboBox& layouts = Part<QComboBox>(CMidiKeyboardDlg::kLayout);
+    ASSERT_EQ(layouts.count(), 3);
+    EXPECT_EQ(layouts.itemText(0), QStringLiteral("默认"));
+    EXPECT_EQ(layouts.itemText(1), QStringLiteral("Cakewalk方式"));
+    EXPECT_EQ(layouts.itemText(2), QStringLiteral("笔记本方式"));
+    EXPECT_EQ(Part<QComboBox>(CMidiKeyboardDlg::kKeyCount).currentText(), QStringLiteral("61"));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QStringLiteral("8192"));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kVelocityEdit).text(), QStringLiteral("127"));
+    EXPECT_EQ(window.Piano().GetLowNote(), 36);
+    EXPECT_EQ(window.Piano().GetHighNote(), 96);
+
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    Frame().ToolWindows().ApplyTexts();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("MIDI Keyboard"));
+    EXPECT_EQ(layouts.itemText(2), QStringLiteral("NoteBook Mode"));
+    EXPECT_EQ(Part<QLabel>(2578).text(), QStringLiteral("Pitchbend"));
+}
+
+TEST_F(MidiKeyboard, AClickSoundsOneNoteOnAndOneNoteOff) {
+    CPianoCtrl& piano = Window()->Piano();
+    const QPoint point(piano.width() / 2, piano.height() - 4);
+    const int channel = Song().GetTrack(1)->GetChannel();
+    QTest::mousePress(&piano, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(&piano, Qt::LeftButton, {}, point);
+    const std::vector<std::uint32_t> sent = SentNotes(2);
+    ASSERT_EQ(sent.size(), 2u);
+    const int key = static_cast<int>(sent[0] >> 8 & 0x7F);
+    EXPECT_EQ(sent[0], Short(0x90 | channel, key, 127));
+    EXPECT_EQ(sent[1], Short(0x80 | channel, key, 0));
+}
+
+TEST_F(MidiKeyboard, APlayedNoteSoundsInTheKeyAtTheCursor) {
+    CMeasureInfo& grid = Song().GetMeasureInfo();
+    grid.InsertKeySignatureAt(0, 2, 0);
+    grid.LoadMeterKeyFromSong();
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+    ASSERT_EQ(Global::Instance().Song().GetMeasureKey(0), 2);
+    CPianoCtrl& piano = Window()->Piano();
+    piano.PressKey(60);
+    piano.ReleaseKey(60);
+    const std::vector<std::uint32_t> sent = SentNotes(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0] >> 8 & 0x7F, 62u) << "do of D major";
+    EXPECT_EQ(sent[1] >> 8 & 0x7F, 62u);
+}
+
+TEST_F(MidiKeyboard, TheWheelSpringsBackToTheCentreOnRelease) {
+    QSlider& wheel = Part<QSlider>(CMidiKeyboardDlg::kWheelSlider);
+    const int channel = Song().GetTrack(1)->GetChannel();
+    wheel.setSliderDown(true);
+    wheel.setSliderPosition(12000);
+    wheel.setSliderDown(false);
+    const std::vector<std::uint32_t> sent = Sent(2, 0xE0, 0xE0);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Short(0xE0 | channel, 12000 & 0x7F, 12000 >> 7));
+    EXPECT_EQ(sent[1], Short(0xE0 | channel, 0x00, 0x40));
+    EXPECT_EQ(Window()->PitchWheel(), CMidiKeyboardDlg::kWheelCentre);
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QStringLiteral("8192"));
+
+    QSlider& modulation = Part<QSlider>(CMidiKeyboardDlg::kModulationSlider);
+    modulation.setSliderDown(true);
+    modulation.setSliderPosition(90);
+    modulation.setSliderDown(false);
+    EXPECT_EQ(Sent(1, 0xB0, 0xB0), std::vector<std::uint32_t>{Short(0xB0 | channel, 1, 90)});
+}
+
+TEST_F(MidiKeyboard, TypedValuesAreClampedToTheirRange) {
+    struct Case {
+        int edit;
+        int slider;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{CMidiKeyboardDlg::kVelocityEdit, CMidiKeyboardDlg::kVelocitySlider, "200", "127"},
+                          Case{CMidiKeyboardDlg::kVelocityEdit, CMidiKeyboardDlg::kVelocitySlider, "-1", "0"},
+                          Case{CMidiKeyboardDlg::kModulationEdit, CMidiKeyboardDlg::kModulationSlider, "300", "127"},
+                          Case{CMidiKeyboardDlg::kWheelEdit, CMidiKeyboardDlg::kWheelSlider, "17000", "16383"},
+                          Case{CMidiKeyboardDlg::kWheelEdit, CMidiKeyboardDlg::kWheelSlider, "100", "100"}}) {
+        QLineEdit& edit = Part<QLineEdit>(c.edit);
+        edit.clear();
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(Part<QSlider>(c.slider).value(), edit.text().toInt()) << c.typed;
+    }
+    EXPECT_EQ(Window()->Velocity(), 0);
+    EXPECT_EQ(Window()->Modulation(), 127);
+    EXPECT_EQ(Window()->PitchWheel(), 100);
+    EXPECT_TRUE(SentNotes(0).empty()) << "a typed value sends nothing";
+    EXPECT_TRUE(Sent(0, 0xB0, 0xE0).empty());
+}
+
+TEST_F(MidiKeyboard, AResizeKeepsTheListedKeyLayout) {
+    QComboBox& layouts = Part<QComboBox>(CMidiKeyboardDlg::kLayout);
+    layouts.setCurrentIndex(1);
+    emit layouts.activated(1);
+    int note = 0;
+    ASSERT_TRUE(Window()->Piano().TranslateKey(Qt::Key_Z, note));
+    ASSERT_EQ(note, 48);
+    Window()->resize(Window()->width() + 120, Window()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(layouts.currentIndex(), 1);
+    ASSERT_TRUE(Window()->Piano().TranslateKey(Qt::Key_Z, note));
+    EXPECT_EQ(note, 48) << "the two-row layout, not the default's 36";
+    EXPECT_EQ(Window()->height(), CMidiKeyboardDlg::kWindowHeight);
+}
+
+TEST_F(MidiKeyboard, FollowsTheCurrentTrack) {
+    const QLabel& name = Part<QLabel>(CMidiKeyboardDlg::kTrackName);
+    EXPECT_EQ(name.text(), Song().GetTrack(1)->GetName());
+    const int channel = Song().GetTrack(2)->GetChannel();
+    ASSERT_NE(channel, Song().GetTrack(1)->GetChannel());
+    Song().SetCurrentTrack(2);
+    EXPECT_EQ(name.text(), Song().GetTrack(2)->GetName());
+    EXPECT_NE(name.text(), Song().GetTrack(1)->GetName());
+    EXPECT_EQ(Window()->Channel(), channel);
+    Window()->Piano().PressKey(60);
+    Window()->Piano().ReleaseKey(60);
+    const std::vector<std::uint32_t> sent = SentNotes(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Short(0x90 | channel, 60, 127));
+}
+
+TEST_F(MidiKeyboard, DurationButtonsBuildThePatternOfTheNextNote) {
+    Global& global = Global::Instance();
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    const QLineEdit& pattern = Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern);
+    struct Case {
+        int button;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{CMidiKeyboardDlg::kFirstDuration, "E"}, Case{CMidiKeyboardDlg::kFirstDuration + 6, "G---"},
+                          Case{CMidiKeyboardDlg::kFirstDuration + 3, "G"}, Case{CMidiKeyboardDlg::kDot, "G."},
+                          Case{CMidiKeyboardDlg::kDoubleDot, "G.."}, Case{CMidiKeyboardDlg::kTriplet, "G..S"},
+                          Case{CMidiKeyboardDlg::kTriplet, "G.."}, Case{CMidiKeyboardDlg::kDot, "G."}}) {
+        Part<QAbstractButton>(c.button).click();
+        EXPECT_EQ(pattern.text(), QString::fromLatin1(c.pattern)) << c.button;
+    }
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kDoubleDot).isChecked());
+
+    // A dotted quarter, then eighths.
+    EXPECT_EQ(Window()->MakeNoteCode(60), QStringLiteral("1G."));
+    Window()->AfterNoteEntered();
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0);
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 2).isChecked());
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    EXPECT_EQ(Window()->MakeNoteCode(62), QStringLiteral("2T"));
+    EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("2"));
+    Window()->AfterNoteEntered();
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2) << "an undotted note changes nothing";
+
+    for (int step = 0; step < 3; ++step)
+        Window()->CycleDuration(false);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 6) << "below the shortest comes the longest";
+    Window()->CycleDuration(true);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 0);
+    EXPECT_EQ(pattern.text(), QStringLiteral("E"));
+}
+
+TEST_F(MidiKeyboard, ShowsControllerValuesAndTheNoteInputCheck) {
+    Window()->ShowControllerValue(Short(0xB0, 1, 33));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    Window()->ShowControllerValue(Short(0xE0, 0x05, 0x41));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QString::number(0x41 * 128 + 5));
+    Window()->ShowControllerValue(Short(0x90, 60, 100));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text(), QString::number(0x41 * 128 + 5));
+    Window()->SetNoteInputCheck(true);
+    EXPECT_TRUE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
+    Window()->SetNoteInputCheck(false);
+    EXPECT_FALSE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
+}
+
+} // namespace
