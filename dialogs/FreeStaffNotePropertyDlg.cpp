@@ -137,7 +137,7 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
     // A change of these is read with the width at once; the group takes it at the next apply.
     for (QCheckBox* box : {m_sounds, m_visible, m_grace, m_playBefore})
         connect(box, &QCheckBox::clicked, this, &Dlg::ReadDefaultWidth);
-    connect(m_defaultWidth, &QLineEdit::textEdited, this, &Dlg::OnDefaultWidthEdited);
+    connect(m_defaultWidth, &QLineEdit::editingFinished, this, &Dlg::OnDefaultWidthEdited);
 
     for (int c = 0; c < static_cast<int>(std::size(kColumnTitleRows)); ++c)
         m_table->AddColumn(QString(), kColumnWidth);
@@ -246,14 +246,20 @@ void CFreeStaffNotePropertyDlg::ExchangeState(bool save) {
         DDX_Int(*m_defaultWidth, m_state.defaultWidth, false);
 }
 
-void CFreeStaffNotePropertyDlg::ReadDefaultWidth() {
-    if (!DDX_Int(*m_defaultWidth, m_state.defaultWidth, true))
-        m_state.defaultWidth = 0;
+bool CFreeStaffNotePropertyDlg::ReadDefaultWidth() {
+    const int before = m_state.defaultWidth;
+    if (DDX_Int(*m_defaultWidth, m_state.defaultWidth, true))
+        return true;
+    m_state.defaultWidth = before;
+    DDX_Int(*m_defaultWidth, m_state.defaultWidth, false);
+    return false;
 }
 
+// Read when the user leaves the field, not per keystroke, so a half-typed
+// value never raises the error box.
 void CFreeStaffNotePropertyDlg::OnDefaultWidthEdited() {
-    ReadDefaultWidth();
-    Settings().setValue(QString::fromLatin1(kDefaultWidthKey), m_state.defaultWidth);
+    if (ReadDefaultWidth())
+        Settings().setValue(QString::fromLatin1(kDefaultWidthKey), m_state.defaultWidth);
 }
 
 void CFreeStaffNotePropertyDlg::OnApply() {

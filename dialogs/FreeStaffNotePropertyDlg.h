@@ -102,10 +102,12 @@ private:
     };
 
     // The check boxes and the default width into the state (a width that is
-    // no number says so and counts 0), or the state into them.
+    // no number is refused: it says so and the width before it stays), or the
+    // state into them.
     void ExchangeState(bool save);
-    // The default width alone; a width that is no number says so and counts 0.
-    void ReadDefaultWidth();
+    // The default width alone; one that is no number says so, shows the width
+    // before it again and answers false.
+    bool ReadDefaultWidth();
     void OnDefaultWidthEdited();
     void OnApply();
     void OnInsertRow(bool below);

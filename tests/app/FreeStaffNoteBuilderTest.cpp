@@ -396,6 +396,7 @@ TEST_F(FreeStaffNoteBuilder, TheDefaultWidthIsKeptAndMeasuresTheCellsOnReset) {
         EXPECT_EQ(DefaultWidth(*dialog).text(), QStringLiteral("0"));
         DefaultWidth(*dialog).selectAll();
         QTest::keyClicks(&DefaultWidth(*dialog), QStringLiteral("30"));
+        Q_EMIT DefaultWidth(*dialog).editingFinished();
         EXPECT_EQ(Settings().value(QString::fromLatin1(Dlg::kDefaultWidthKey)).toInt(), 30);
         Click(*dialog, Dlg::kResetWidthId);
         for (int item = 0; item < 2; ++item)
@@ -408,7 +409,7 @@ TEST_F(FreeStaffNoteBuilder, TheDefaultWidthIsKeptAndMeasuresTheCellsOnReset) {
     EXPECT_EQ(DefaultWidth(*dialog).text(), QStringLiteral("30")) << "read at the next start";
 }
 
-TEST_F(FreeStaffNoteBuilder, ADefaultWidthThatIsNoNumberIsRefusedAndCountsZero) {
+TEST_F(FreeStaffNoteBuilder, ADefaultWidthThatIsNoNumberIsRefusedAndTheWidthBeforeStays) {
     Settings().setValue(QString::fromLatin1(Dlg::kDefaultWidthKey), 25);
     const struct {
         const char* name;
@@ -425,12 +426,14 @@ TEST_F(FreeStaffNoteBuilder, ADefaultWidthThatIsNoNumberIsRefusedAndCountsZero) 
         if (*c.typed == '\0')
             QTest::keyClick(&DefaultWidth(*dialog), Qt::Key_Backspace);
         else
-            QTest::keyClicks(&DefaultWidth(*dialog), QString::fromUtf8(c.typed));
-        ASSERT_EQ(m_boxes.Shown().size(), boxes + 1) << "one box for the one change";
+            QTest::keyClicks(&DefaultWidth(*dialog), QString::fromUtf8(c.typed) + QStringLiteral("y"));
+        EXPECT_EQ(m_boxes.Shown().size(), boxes) << "no box while typing";
+        Q_EMIT DefaultWidth(*dialog).editingFinished();
+        ASSERT_EQ(m_boxes.Shown().size(), boxes + 1) << "one box when the field is left";
         EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("DDX error during exchange with control: 3494"));
         EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("DovizezEredo1"));
-        EXPECT_EQ(Settings().value(QString::fromLatin1(Dlg::kDefaultWidthKey)).toInt(), 0);
-        Settings().setValue(QString::fromLatin1(Dlg::kDefaultWidthKey), 25);
+        EXPECT_EQ(Settings().value(QString::fromLatin1(Dlg::kDefaultWidthKey)).toInt(), 25);
+        EXPECT_EQ(DefaultWidth(*dialog).text(), QStringLiteral("25")) << "the width before is shown again";
     }
 }
 
