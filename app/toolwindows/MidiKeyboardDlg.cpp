@@ -37,7 +37,7 @@ constexpr int kDefaultKeyCount = 1;
 constexpr std::array<CDialogImpl::ControlText, 16> kControlTexts = {{
     {2578, 416}, {2579, 417}, {2580, 418}, {2581, 419}, {2582, 420}, {2583, 421}, {2584, 422},
     {CMidiKeyboardDlg::kMetronome, 423}, {CMidiKeyboardDlg::kInstrument, kInstrumentRow},
-    {CMidiKeyboardDlg::kShowNotes, 428}, {CMidiKeyboardDlg::kLateDuration, 429}, {2585, 430},
+    {CMidiKeyboardDlg::kShowNotes, 428}, {CMidiKeyboardDlg::kLateDuration, 429}, {CMidiKeyboardDlg::kDurationLabel, 430},
     {CMidiKeyboardDlg::kChord, 431}, {CMidiKeyboardDlg::kNoteInput, 432}, {CMidiKeyboardDlg::kMouseInput, 433},
     {CMidiKeyboardDlg::kScriptInput, 434},
 }};
@@ -102,8 +102,11 @@ void CMidiKeyboardDlg::BuildControls() {
         x += 48;
     }
     connect(Control<QSlider>(kWheelSlider), &QSlider::sliderReleased, this, [this] { OnWheelReleased(); });
-    for (int i = 0; i < 3; ++i)
-        Named(new QLabel(this), 2578 + i)->setGeometry(4 + 48 * i, 4, 44, 18);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = Named(new QLabel(this), 2578 + i);
+        label->setWordWrap(true);
+        label->setGeometry(4 + 48 * i, 0, 46, 24);
+    }
 
     Named(new QLabel(this), 2582)->setGeometry(kPianoLeft, 4, 50, 20);
     m_keyCount = Named(new QComboBox(this), kKeyCount);
@@ -134,15 +137,17 @@ void CMidiKeyboardDlg::BuildControls() {
     Named(new QPushButton(this), kInstrument)->setGeometry(kPianoLeft + 236, 28, 60, 24);
     auto* showNotes = Named(new QCheckBox(this), kShowNotes);
     showNotes->setGeometry(kPianoLeft + 302, 30, 90, 20);
+    Named(new QCheckBox(this), kMetronome)->setGeometry(kPianoLeft + 396, 30, 90, 20);
+    Named(new QCheckBox(this), kLateDuration)->setGeometry(kPianoLeft + 490, 30, 110, 20);
     connect(showNotes, &QCheckBox::toggled, this, [this](bool on) {
         m_showNotes = on;
         m_piano->update();
     });
-    for (const int id : {kMetronome, kLateDuration, kChord, kNoteInput})
+    for (const int id : {kChord, kNoteInput})
         Named(new QCheckBox(this), id);
     for (const int id : {kMouseInput, kScriptInput})
         Named(new QPushButton(this), id);
-    Named(new QLabel(this), 2585);
+    Named(new QLabel(this), kDurationLabel)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
     for (int i = 0; i < kDurationCount; ++i) {
@@ -298,6 +303,7 @@ void CMidiKeyboardDlg::LayOut() {
                                             {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
     int x = client.left() + m_piano->width() / 2 - 138;
     const int y = client.top() + kButtonRowTop;
+    Control<QWidget>(kDurationLabel)->setGeometry(std::max(x - 176, 0), y, 62, kButton);
     Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
     Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
     for (int i = 0; i < kDurationCount; ++i, x += 29)

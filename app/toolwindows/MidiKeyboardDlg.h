@@ -25,7 +25,7 @@ public:
         kOctaveEdit = 2406, kOctaveSpin = 2216, kTrackName = 2407, kInstrument = 2414, kMetronome = 2254,
         kShowNotes = 2255, kLateDuration = 2256, kDurationPattern = 3300, kRest = 2415, kMouseInput = 3320,
         kNoteInput = 3321, kScriptInput = 3322, kChord = 3323, kFirstDuration = 3310, kDot = 3317,
-        kDoubleDot = 3318, kTriplet = 3319
+        kDoubleDot = 3318, kTriplet = 3319, kDurationLabel = 2585
     };
     static constexpr int kDurationCount = 7;
     static constexpr int kWindowHeight = 200;
