@@ -60,7 +60,7 @@ namespace {
 midi::PatchNamer ScriptPatchNamer(const CMainFrame& frame) {
     const CInstrumentScript& script = frame.Services().Settings().InstrumentScript();
     return [&script](int instrument, int program, int bankMode) {
-        return CAppUtil::GetPatchName(script, instrument, program, bankMode == 1 && script.IsLoaded());
+        return CAppUtil::GetPatchName(script, instrument, program, CAppUtil::UsesScript(script, bankMode));
     };
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/DialogButtons.h"
 #include "dialogs/PatchList.h"
 #include "model/MidiTrack.h"
+#include "shell/AppUtil.h"
 #include "shell/InstrumentScript.h"
 #include "shell/TransportControl.h"
 
@@ -31,9 +32,7 @@ CInstrumentSelectDlg::CInstrumentSelectDlg(const midi::CMidiTrack* track, int se
 }
 
 bool CInstrumentSelectDlg::ListsScript() const {
-    // A track saved in bank mode on another machine may meet no script here:
-    // it chooses from the General MIDI programs then.
-    return m_track != nullptr && m_track->Properties().GetBankMode() == 1 && m_script.IsLoaded();
+    return m_track != nullptr && CAppUtil::UsesScript(m_script, m_track->Properties().GetBankMode());
 }
 
 void CInstrumentSelectDlg::LoadTexts() { LoadControlTexts(kCaptionRow, {}); }

@@ -58,9 +58,8 @@ constexpr CDialogImpl::ControlText kTexts[] = {
 constexpr std::array<int, 3> kColumnRows = {229, 237, 202};
 constexpr std::array<int, 3> kColumnWidths = {80, 120, 150};
 
-// The instrument table of the General MIDI set, and of the instrument script.
+// The instrument table of the General MIDI set (the script's is table 1).
 constexpr int kGeneralMidiTable = 0;
-constexpr int kScriptTable = 1;
 
 // The instrument names' offset below the numbered row and their font, as the
 // notation settings keep them.
@@ -201,7 +200,7 @@ void CTrackToneColorDlg::FillTableCombo() {
 }
 
 bool CTrackToneColorDlg::UsesScript() const {
-    return m_working->Properties().GetBankMode() == kScriptTable && m_script.IsLoaded();
+    return CAppUtil::UsesScript(m_script, m_working->Properties().GetBankMode());
 }
 
 QString CTrackToneColorDlg::EntryName(const midi::ProgramChangeInfo& entry) const {

@@ -10,3 +10,7 @@ QString CAppUtil::GetPatchName(const CInstrumentScript& script, int index, int p
     const PatchEntry& entry = patches[static_cast<std::size_t>(index)];
     return entry.kind == 1 ? entry.name.trimmed() : entry.name;
 }
+
+bool CAppUtil::UsesScript(const CInstrumentScript& script, int bankMode) {
+    return bankMode == 1 && script.IsLoaded();
+}

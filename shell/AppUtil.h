@@ -12,4 +12,8 @@ public:
     // both ends, any other entry's as it stands); otherwise the General MIDI name
     // of the program (0 to 127) in the interface language.
     static QString GetPatchName(const CInstrumentScript& script, int index, int program, bool useScript);
+    // Whether a track of the bank mode takes its instruments from the script:
+    // bank mode 1 while a script is loaded. A track saved in bank mode on
+    // another machine may meet no script here; it uses General MIDI then.
+    static bool UsesScript(const CInstrumentScript& script, int bankMode);
 };
