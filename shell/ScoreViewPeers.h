@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,8 @@ public:
     virtual void CycleDuration(bool up) = 0;
     // The typed-code edit takes the focus, the caret at its end.
     virtual void FocusInput() = 0;
+    // A code played on the MIDI keyboard goes to the end of the typed code.
+    virtual void AppendCode(const QString& code) = 0;
     // The MIDI keyboard window enters a rest at the cursor.
     virtual void EnterRest() = 0;
     // The palette's duration, dot, triplet and accidental buttons, its preview

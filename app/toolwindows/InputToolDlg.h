@@ -59,6 +59,7 @@ public:
     void CycleDuration(bool up) override;
     // The palette has no typed-code edit.
     void FocusInput() override {}
+    void AppendCode(const QString&) override {}
     // A rest: the input cursor moves on by the input note.
     void EnterRest() override;
     void UpdateInputButtons() override;
