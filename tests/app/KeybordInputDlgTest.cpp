@@ -284,13 +284,15 @@ TEST_F(KeybordInput, HeldF6ReachesTheWindowOnlyWhenItIsActive) {
         QApplication::sendEvent(&Frame(), &up);
     };
 
-    Frame().activateWindow();
-    QApplication::processEvents();
-    if (!Window()->isActiveWindow()) {
-        pressF6();
-        EXPECT_TRUE(Notes().empty()) << "the window is not active";
-        EXPECT_EQ(CodeEdit().text(), "12");
-    }
+    // Another window is the active one.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(nvtest::WaitFor([&other] { return other.isActiveWindow(); }));
+    ASSERT_TRUE(Window()->isVisible());
+    pressF6();
+    EXPECT_TRUE(Notes().empty()) << "the window is not active";
+    EXPECT_EQ(CodeEdit().text(), "12");
     Window()->activateWindow();
     ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isActiveWindow(); }));
     pressF6();
