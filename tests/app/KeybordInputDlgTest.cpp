@@ -5,6 +5,7 @@
 #include "app/toolwindows/KeybordInputDlg.h"
 
 #include "app/FrameEventFilter.h"
+#include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDialogs.h"
 #include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoOctNumCtrl.h"
@@ -16,9 +17,11 @@
 #include "platform/gdi/DcState.h"
 #include "shell/Global.h"
 #include "shell/NoteCodeParser.h"
+#include "texts/LangTexts.h"
 
 #include "tests/app/ScrollRowsFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -423,6 +426,21 @@ TEST_F(KeybordInput, ThePaletteHandsTypedCodesAndTheFocusToTheWindow) {
     peers->FocusInput();
     EXPECT_EQ(CodeEdit().cursorPosition(), 2);
     EXPECT_TRUE(nvtest::WaitFor([this] { return CodeEdit().hasFocus(); }));
+}
+
+TEST_F(KeybordInput, ThePalettesKeyboardButtonOpensIt) {
+    Global::Instance().Settings().User().noteInputMode = 0;
+    Global::Instance().Work().SetWorkModeWindows(Global::kWorkNoteInput);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !Window()->isVisible(); }));
+    QWidget* palette = Frame().ToolWindows().Get(ToolWindowId::kInputTool);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    Control<QAbstractButton>(*palette, CInputToolDlg::kKeyboardInput).click();
+    EXPECT_TRUE(nvtest::WaitFor([this] { return Window()->isVisible(); }));
+    EXPECT_FALSE(palette->isVisible());
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Frame().ToolWindows().ApplyTexts();
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("电脑键盘输入音符"));
 }
 
 TEST_F(KeybordInput, MethodButtonsSwitchWindowsAndOkEndsNoteInput) {
