@@ -16,6 +16,7 @@
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
+#include "app/toolwindows/KeybordInputDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
@@ -297,13 +298,20 @@ int CMainFrame::InitFrame() {
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
     });
+    m_toolWindows->SetMaker(ToolWindowId::kKeybordInput, [this](const ToolWindowTemplate& input, QWidget& frame) {
+        return new CKeybordInputDlg(input, frame,
+                                    {m_services, g_NotationPainter(), m_resources.NumberFont(),
+                                     GetUserDictPath().toStdString(), [this] { RefreshScore(0, 0); }});
+    });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
-                                       [this] { RefreshScore(0, 0); }, [this]() -> QWidget* {
+                                       [this] { RefreshScore(0, 0); },
+                                       [this]() -> QWidget* {
                                            if (m_services.Work().GetEditingView() == CWorkState::kPageView)
                                                return m_windows.PageView();
                                            return m_windows.ScrollView();
-                                       }};
+                                       },
+                                       [this] { return KeybordInput(); }};
         return new CInputToolDlg(palette, frame, m_services, std::move(actions));
     });
     m_toolWindows->CreateMiddleGroup();
@@ -645,6 +653,20 @@ void CMainFrame::ShowModeWindows(int mode) {
     // symbol palettes come with the symbol tools).
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
+}
+
+CKeybordInputDlg* CMainFrame::KeybordInput() const {
+    return m_toolWindows != nullptr
+               ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Get(ToolWindowId::kKeybordInput))
+               : nullptr;
+}
+
+bool CMainFrame::ForwardHoldKey(const QKeyEvent& key) {
+    CKeybordInputDlg* input = KeybordInput();
+    if (input == nullptr || !input->isActiveWindow())
+        return false;
+    input->ForwardKey(key);
+    return true;
 }
 
 void CMainFrame::NoteInputWindowsChanged(int mode) {

@@ -46,9 +46,11 @@
 
 #include <memory>
 
+class CKeybordInputDlg;
 class CShellServices;
 class CToolWindows;
 class CWindowCommands;
+class QKeyEvent;
 class QMdiArea;
 
 namespace commands {
@@ -87,6 +89,9 @@ public:
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
     bool OnIdle();
+    // F6 or F10, which the event filter keeps from every window, goes to the
+    // computer-keyboard input window when it is the active one; whether it went.
+    bool ForwardHoldKey(const QKeyEvent& key);
 
     // The close with the save prompt. True when the frame closes, false when the
     // user cancelled.
@@ -197,6 +202,8 @@ private:
     void SongEdited(const SongEditScope& scope) override;
     void WorkModeChanged(int mode) override;
     void NoteInputWindowsChanged(int mode) override;
+    // The computer-keyboard input window; null before it is made.
+    CKeybordInputDlg* KeybordInput() const;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
     void InputMarksChanged() override;

@@ -1,5 +1,6 @@
 #include "app/toolwindows/InputToolDlg.h"
 
+#include "app/toolwindows/KeybordInputDlg.h"
 #include "dialogs/SpinEdit.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
@@ -146,6 +147,16 @@ void CInputToolDlg::CycleDuration(bool up) {
     CheckDuration(index);
     m_preview->update();
     ShowInputMarks();
+}
+
+void CInputToolDlg::FocusInput() {
+    if (CKeybordInputDlg* keyboard = m_actions.keyboardInput ? m_actions.keyboardInput() : nullptr)
+        keyboard->FocusInput();
+}
+
+void CInputToolDlg::AppendCode(const QString& code) {
+    if (CKeybordInputDlg* keyboard = m_actions.keyboardInput ? m_actions.keyboardInput() : nullptr)
+        keyboard->AppendCode(code);
 }
 
 void CInputToolDlg::EnterRest() {
