@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/gdi/ColorRef.h"
+
+#include <QColorDialog>
 #include <QDialog>
 #include <QString>
 #include <QWidget>
+
+#include <cstdint>
+#include <optional>
 
 // What the symbols' dialogs share: their controls carry their ids as object
 // names, and they run modally over the window given when they have no parent.
@@ -22,6 +28,15 @@ inline int RunModal(QDialog& dialog, QWidget* parent) {
     if (dialog.parentWidget() == nullptr && parent != nullptr)
         dialog.setParent(parent, dialog.windowFlags());
     return dialog.exec() == QDialog::Accepted ? kIdOk : kIdCancel;
+}
+
+// The colour chooser opened on no colour of its own, as the dialogs that
+// replace a symbol's colour have always opened it; nothing when cancelled.
+inline std::optional<std::uint32_t> ChooseColour(QWidget* parent) {
+    const QColor chosen = QColorDialog::getColor(Qt::black, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return ColorRefFromColor(chosen);
 }
 
 } // namespace symbol_dialogs

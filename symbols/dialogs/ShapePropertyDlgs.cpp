@@ -1,14 +1,12 @@
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 
 #include "model/SymbolScene.h"
-#include "platform/gdi/ColorRef.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/dialogs/DialogControls.h"
 #include "texts/LangTexts.h"
 #include "ui/ColorStatic.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -81,11 +79,10 @@ bool CShapePropertyDlg::ReadDecimal(QLineEdit& edit, double& value) {
 int CShapePropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModal(*this, parent); }
 
 void CShapePropertyDlg::ChooseColour() {
-    // The colour dialog opens on no colour of its own, as it always has.
-    const QColor chosen = QColorDialog::getColor(Qt::black, this);
-    if (!chosen.isValid())
+    const std::optional<std::uint32_t> chosen = symbol_dialogs::ChooseColour(this);
+    if (!chosen)
         return;
-    m_colour = ColorRefFromColor(chosen);
+    m_colour = *chosen;
     m_swatch->SetColor(m_colour);
 }
 
