@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/ColorRef.h"
+#include "ui/ColorStatic.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -8,7 +9,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 // What the symbols' dialogs share: their controls carry their ids as object
 // names, and they run modally over the window given when they have no parent.
@@ -31,12 +31,14 @@ inline int RunModal(QDialog& dialog, QWidget* parent) {
 }
 
 // The colour chooser opened on no colour of its own, as the dialogs that
-// replace a symbol's colour have always opened it; nothing when cancelled.
-inline std::optional<std::uint32_t> ChooseColour(QWidget* parent) {
+// replace a symbol's colour have always opened it; on OK the colour and its
+// swatch take the chosen one.
+inline void ChooseColour(QWidget* parent, std::uint32_t& colour, CColorStatic& swatch) {
     const QColor chosen = QColorDialog::getColor(Qt::black, parent);
     if (!chosen.isValid())
-        return std::nullopt;
-    return ColorRefFromColor(chosen);
+        return;
+    colour = ColorRefFromColor(chosen);
+    swatch.SetColor(colour);
 }
 
 } // namespace symbol_dialogs

@@ -52,7 +52,8 @@ CShapePropertyDlg::CShapePropertyDlg(const Ids& ids, std::uint32_t colour, QWidg
     m_grid->addWidget(m_widthEdit, 0, 1);
     m_grid->addWidget(m_swatch, 0, 2);
     m_grid->addWidget(m_colourButton, 0, 3);
-    connect(m_colourButton, &QPushButton::clicked, this, &CShapePropertyDlg::ChooseColour);
+    connect(m_colourButton, &QPushButton::clicked, this,
+            [this] { symbol_dialogs::ChooseColour(this, m_colour, *m_swatch); });
 }
 
 void CShapePropertyDlg::AddButtons() {
@@ -77,14 +78,6 @@ bool CShapePropertyDlg::ReadDecimal(QLineEdit& edit, double& value) {
 }
 
 int CShapePropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModal(*this, parent); }
-
-void CShapePropertyDlg::ChooseColour() {
-    const std::optional<std::uint32_t> chosen = symbol_dialogs::ChooseColour(this);
-    if (!chosen)
-        return;
-    m_colour = *chosen;
-    m_swatch->SetColor(m_colour);
-}
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent)
     : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},

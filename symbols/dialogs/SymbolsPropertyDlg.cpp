@@ -44,7 +44,8 @@ CSymbolsPropertyDlg::CSymbolsPropertyDlg(CSelfSymbolCtrls& symbol, QWidget* pare
     m_swatch = Named(new CColorStatic(this), kIdSwatch);
     m_swatch->SetColor(m_colour);
     m_colourButton = Named(new QPushButton(texts.Row(kColourRow), this), kIdColour);
-    connect(m_colourButton, &QPushButton::clicked, this, &CSymbolsPropertyDlg::ChooseColour);
+    connect(m_colourButton, &QPushButton::clicked, this,
+            [this] { symbol_dialogs::ChooseColour(this, m_colour, *m_swatch); });
     // The template's defaults button, which this dialog never shows.
     Named(new QPushButton(texts.Row(kMakeDefaultRow), this), kIdMakeDefault)->hide();
 
@@ -68,12 +69,4 @@ int CSymbolsPropertyDlg::Apply() {
     m_symbol.SetFontSize(m_size);
     m_symbol.SetColor(m_colour);
     return 1;
-}
-
-void CSymbolsPropertyDlg::ChooseColour() {
-    const std::optional<std::uint32_t> chosen = symbol_dialogs::ChooseColour(this);
-    if (!chosen)
-        return;
-    m_colour = *chosen;
-    m_swatch->SetColor(m_colour);
 }

@@ -37,7 +37,6 @@ public:
     CColorStatic* Swatch() const { return m_swatch; }
 
 private:
-    void ChooseColour();
 
     CSelfSymbolCtrls& m_symbol;
     std::uint32_t m_colour;
