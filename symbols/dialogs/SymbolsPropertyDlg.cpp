@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kCaptionRow = 789;
 constexpr int kSizeRow = 790;
-constexpr int kMakeDefaultRow = 791;
 constexpr int kColourRow = 792;
 constexpr int kOkRow = 195;
 constexpr int kCancelRow = 196;
@@ -46,8 +45,6 @@ CSymbolsPropertyDlg::CSymbolsPropertyDlg(CSelfSymbolCtrls& symbol, QWidget* pare
     m_colourButton = Named(new QPushButton(texts.Row(kColourRow), this), kIdColour);
     connect(m_colourButton, &QPushButton::clicked, this,
             [this] { symbol_dialogs::ChooseColour(this, m_colour, *m_swatch); });
-    // The template's defaults button, which this dialog never shows.
-    Named(new QPushButton(texts.Row(kMakeDefaultRow), this), kIdMakeDefault)->hide();
 
     auto* buttons = new QDialogButtonBox(this);
     Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk)->setDefault(true);

@@ -18,7 +18,6 @@ public:
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
     static constexpr int kIdSize = 2313;
-    static constexpr int kIdMakeDefault = 2314;
     static constexpr int kIdSwatch = 2316;
     static constexpr int kIdColour = 2317;
     static constexpr int kIdSizeLabel = 2682;
