@@ -15,6 +15,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
+#include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
@@ -296,6 +297,9 @@ int CMainFrame::InitFrame() {
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kHelp, [](const ToolWindowTemplate& help, QWidget& frame) {
+        return new CHelpDlg(help, frame);
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
