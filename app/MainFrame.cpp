@@ -354,6 +354,8 @@ int CMainFrame::InitFrame() {
         m_services);
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
+    // The dictionary editor saves the whole list: the file's pairs come first.
+    m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
     if (!m_services.Settings().RecentFiles().Items().empty())
         m_files.SetLastFolder(GetPathFolder(m_services.Settings().RecentFiles().Items().front().pathname));
     ApplyUiTexts();
