@@ -15,6 +15,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
+#include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
@@ -303,6 +304,9 @@ int CMainFrame::InitFrame() {
                                     {m_services, g_NotationPainter(), m_resources.NumberFont(),
                                      GetUserDictPath().toStdString(), [this] { RefreshScore(0, 0); }});
     });
+    m_toolWindows->SetMaker(ToolWindowId::kHelp, [](const ToolWindowTemplate& help, QWidget& frame) {
+        return new CHelpDlg(help, frame);
+    });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
                                        [this] { RefreshScore(0, 0); },
@@ -363,6 +367,8 @@ int CMainFrame::InitFrame() {
         m_services);
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
+    // The dictionary editor saves the whole list: the file's pairs come first.
+    m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
     if (!m_services.Settings().RecentFiles().Items().empty())
         m_files.SetLastFolder(GetPathFolder(m_services.Settings().RecentFiles().Items().front().pathname));
     ApplyUiTexts();
