@@ -46,6 +46,7 @@
 
 #include <memory>
 
+class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
 class CToolWindows;
@@ -306,6 +307,8 @@ private:
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
+    // What the keyboard input window opens; made with the window.
+    std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CSymbolStateManager m_symbolState;
     CPaletteCommands m_paletteCommands;
