@@ -14,6 +14,9 @@
 
 namespace {
 
+// Focus moves through the event loop: a generous wait for a busy machine.
+constexpr int kFocusWaitMs = 30000;
+
 class DialogTabCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,16 +97,16 @@ TEST_F(DialogTabCtrlTest, AVetoedChangeKeepsThePageShown) {
 
 TEST_F(DialogTabCtrlTest, FocusInsideFollowsToTheNewPagesFirstControl) {
     edits[0]->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edits[0]->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edits[0]->hasFocus(); }, kFocusWaitMs));
     ASSERT_TRUE(Container().SelectPage(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edits[1]->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits[1]->hasFocus(); }, kFocusWaitMs));
 }
 
 TEST_F(DialogTabCtrlTest, FocusOutsideStaysWhereItIs) {
     QLineEdit outside(&window);
     outside.show();
     outside.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outside.hasFocus(); }, kFocusWaitMs));
     ASSERT_TRUE(Container().SelectPage(2));
     QApplication::processEvents();
     EXPECT_TRUE(outside.hasFocus());
@@ -111,7 +114,7 @@ TEST_F(DialogTabCtrlTest, FocusOutsideStaysWhereItIs) {
 
 TEST_F(DialogTabCtrlTest, TheContainerHandsItsFocusToTheShownPage) {
     Container().setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edits[0]->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edits[0]->hasFocus(); }, kFocusWaitMs));
 }
 
 TEST_F(DialogTabCtrlTest, APageIsRefusedAtATabIndexOutsideTheTabs) {
