@@ -127,7 +127,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
       m_noteEntry(services, m_drawing.Context(),
                   [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
-      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services) {
+      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services), m_entryEditor(services.Song()) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -334,10 +334,15 @@ int CMainFrame::InitFrame() {
         return new CInputNoteModeDlg(mode, frame);
     });
     m_toolWindows->CreateLastGroup();
-    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
-    m_symbolPalette =
-        std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(), m_symbolState,
-                                                 m_paletteCommands, m_namePrompt, m_drawing.Context(), this);
+    CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
+    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor(),
+                       [this, &library] { return std::make_unique<CFontSymbolDlg>(library, this); });
+    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, library, m_symbolState, m_paletteCommands,
+                                                               m_namePrompt, m_drawing.Context(), this);
+    auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(m_symbolState.FontSymbolWindow());
+    fontSymbols->SetPaletteGrid(&m_symbolPalette->Grid());
+    m_symbolPalette->SetGlyphPicker(fontSymbols);
+    m_symbolPalette->SetEntryEditor(&m_entryEditor);
     m_symbolPalette->SetFileChooser(&m_files.FileChooser());
     m_symbolPalette->Show(false);
     m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
@@ -532,6 +537,7 @@ void CMainFrame::ApplyUiTexts() {
     m_toolWindows->ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();
+    m_symbolState.RefreshTexts();
     m_windows.ApplyTexts();
 }
 

@@ -15,8 +15,10 @@
 #include "app/backup/ProgramException.h"
 #include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
+#include "dialogs/FontSymbolDlg.h"
 #include "dialogs/NotePropertyDlg.h"
 #include "dialogs/RenameDlg.h"
+#include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/PaletteCommands.h"
 #include "editing/LineEventsModel.h"
 #include "editing/PianoRollModel.h"
@@ -131,6 +133,8 @@ public:
     CWindowCommands& WindowCommands() const { return *m_windowCommands; }
     // What the next new symbol of a tool takes, and which view places it.
     CSymbolStateManager& SymbolState() { return m_symbolState; }
+    // The symbol palette; null before the frame's initialisation.
+    CSymbolsSmartAddingDlg* SymbolPalette() const { return m_symbolPalette.get(); }
     midi::CPlaybackEngine& Engine() { return m_engine; }
     // The tools of the work modes that the score views host.
     const CScoreTools& Tools() const { return m_tools; }
@@ -302,6 +306,8 @@ private:
     CSymbolStateManager m_symbolState;
     CPaletteCommands m_paletteCommands;
     CRenameDlgPrompt m_namePrompt;
+    // The palette's entry dialog; its font symbol window is the tool state's.
+    CSymbolEntryEditor m_entryEditor;
     // Shown in symbol adding; goes before the tool state, whose chosen-entry
     // source it is.
     std::unique_ptr<CSymbolsSmartAddingDlg> m_symbolPalette;
