@@ -35,6 +35,7 @@
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
+#include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
@@ -251,8 +252,7 @@ bool CMainFrame::Create() {
 
 void CMainFrame::InitDrawingResources() {
     UserSettings& settings = m_services.Settings().User();
-    PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
-                           settings.scrollPlayLine.width, settings.playLineRefresh};
+    PlayLineSettings lines = PlayLinesOf(settings);
     m_resources.Init(lines);
     settings.playLineRefresh = lines.refreshInterval;
 }

@@ -248,6 +248,9 @@ private:
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();
+    // The global parameter dialog: the layout parameters and the play lines;
+    // after OK the score shows the new layout.
+    void OnGlobalParameters();
     // The chord or drum selection panel of the current accompaniment part track.
     void ShowAccompanimentPanel();
     // The Loop command: loop on or off, the transport panel's check box after it.
