@@ -37,6 +37,30 @@ constexpr int kLargestMeasure = 300;
 constexpr QSize kAccidentalStandIn{7, 14};
 constexpr QSize kDigitStandIn{8, 16};
 
+// The DC's pen, font, text colour and background mode for a drawing in one
+// colour, given back as they were when the drawing ends.
+class CDrawingState {
+public:
+    CDrawingState(gdi::CDcState& dc, std::uint32_t colour, const QFont& font)
+        : m_dc(dc), m_pen(dc.SelectPen(QPen(ColorFromColorRef(colour), 1))), m_font(dc.SelectFont(font)),
+          m_colour(dc.SetTextColor(colour)), m_mode(dc.SetBkMode(gdi::kTransparent)) {}
+    ~CDrawingState() {
+        m_dc.SetBkMode(m_mode);
+        m_dc.SetTextColor(m_colour);
+        m_dc.SelectFont(m_font);
+        m_dc.SelectPen(m_pen);
+    }
+    CDrawingState(const CDrawingState&) = delete;
+    CDrawingState& operator=(const CDrawingState&) = delete;
+
+private:
+    gdi::CDcState& m_dc;
+    QPen m_pen;
+    gdi::CDcState::SelectedFont m_font;
+    std::uint32_t m_colour;
+    int m_mode;
+};
+
 bool TooLarge(QSize size) { return size.width() > kLargestMeasure || size.height() > kLargestMeasure; }
 
 // A grace note as note input plays it, lasting its note value.
@@ -148,8 +172,7 @@ QSize COrnamentCtrls::MeasureGraceNotes(gdi::CDcState* dc) {
 void COrnamentCtrls::SetBounds(const CSymbolScene& scene, double left, double top, double, double,
                                const CSymbolRow* row) {
     SetMeasuredBounds(scene, left, top, MeasureGraceNotes(nullptr), row);
-    m_digitFont.DeleteFont();
-    m_ornamentFont.DeleteFont();
+    ReleaseFonts();
 }
 
 int COrnamentCtrls::HitTest(QPoint point, const platform::Rect& bounds) const {
@@ -215,36 +238,28 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
     const int yc = (rect.top + rect.bottom) / 2;
     const int x1 = xc - layout.width / 2;
     const int widen = layout.used == 1 ? 1 : 0;
-    const QPen previousPen = target.SelectPen(QPen(ColorFromColorRef(colour), 1));
-    const int lastLine = DrawDurationLines(target, x1 - widen, xc + layout.width / 2 + widen, yc);
-    const int lines = (lastLine - yc) / kLineSpacing + 1;
+    {
+        const CDrawingState state(target, colour, m_ornamentFont.Font());
+        const int lastLine = DrawDurationLines(target, x1 - widen, xc + layout.width / 2 + widen, yc);
+        const int lines = (lastLine - yc) / kLineSpacing + 1;
+        // Notes far down push the slur under their dots.
+        const int slurDrop = kDotSpacing * (kMiddleOctave - lowest);
+        bracket.DrawGlyph(xc, yc + kLineSpacing * lines - 1 + slurDrop,
+                          m_side == kBack ? kBackSlurGlyph : kFrontSlurGlyph);
 
-    const auto previousFont = target.SelectFont(m_ornamentFont.Font());
-    const std::uint32_t previousColour = target.SetTextColor(colour);
-    const int previousMode = target.SetBkMode(gdi::kTransparent);
-    // Notes far down push the slur under their dots.
-    const int slurDrop = kDotSpacing * (kMiddleOctave - lowest);
-    bracket.DrawGlyph(xc, yc + kLineSpacing * lines - 1 + slurDrop,
-                      m_side == kBack ? kBackSlurGlyph : kFrontSlurGlyph);
-
-    const int top = yc - layout.height;
-    const int halfDot = MeasureTextExtent(&target, m_digitFont.Font(), QStringLiteral(".")).width() / 2;
-    std::array<int, kEntryCount> tops{};
-    tops.fill(top);
-    DrawDigits(bracket, layout, x1, tops, [&](int x, int width, const GraceNoteEntry& entry) {
-        const int dotX = x + width / 2 - halfDot;
-        for (int k = 0; k < std::min(entry.octave - kMiddleOctave, kMiddleOctave); ++k)
-            bracket.DrawOctaveDot(dotX, top - 3 - kDotSpacing * k, m_digitFont);
-        for (int k = 0; k < std::min(kMiddleOctave - entry.octave, kMiddleOctave); ++k)
-            bracket.DrawOctaveDot(dotX, yc + kDotSpacing * lines - 2 + kDotSpacing * k, m_digitFont);
-    });
-
-    target.SetBkMode(previousMode);
-    target.SetTextColor(previousColour);
-    target.SelectFont(previousFont);
-    target.SelectPen(previousPen);
-    m_digitFont.DeleteFont();
-    m_ornamentFont.DeleteFont();
+        const int top = yc - layout.height;
+        const int halfDot = MeasureTextExtent(&target, m_digitFont.Font(), QStringLiteral(".")).width() / 2;
+        std::array<int, kEntryCount> tops{};
+        tops.fill(top);
+        DrawDigits(bracket, layout, x1, tops, [&](int x, int width, const GraceNoteEntry& entry) {
+            const int dotX = x + width / 2 - halfDot;
+            for (int k = 0; k < std::min(entry.octave - kMiddleOctave, kMiddleOctave); ++k)
+                bracket.DrawOctaveDot(dotX, top - 3 - kDotSpacing * k, m_digitFont);
+            for (int k = 0; k < std::min(kMiddleOctave - entry.octave, kMiddleOctave); ++k)
+                bracket.DrawOctaveDot(dotX, yc + kDotSpacing * lines - 2 + kDotSpacing * k, m_digitFont);
+        });
+    }
+    ReleaseFonts();
 }
 
 std::array<int, COrnamentCtrls::kEntryCount> COrnamentCtrls::StaffRises(const CSymbolScene& scene) {
@@ -282,35 +297,32 @@ void COrnamentCtrls::DrawStaff(const CSymbolScene& scene, gdi::CDcState& dc, con
     const int x1 = xc - layout.width / 2 - widen;
     const int x2 = xc + layout.width / 2 + widen;
     const int yb = rect.top;
-    const QPen previousPen = target.SelectPen(QPen(ColorFromColorRef(colour), 1));
-    const int lastLine = DrawDurationLines(target, x1, x2, yb);
-    const int stemEnd = lastLine + (layout.used == 1 ? 6 : 8);
-    target.DrawLine(xc, lastLine, xc, stemEnd);
-    target.DrawLine(xc, stemEnd, m_side == kBack ? x1 : x2, stemEnd);
-    // The frame shows the selection on screen; paper never carries it.
-    if (GetSelected() != 0 && !scene.IsPrintPreview()) {
-        target.SelectPen(QPen(ColorFromColorRef(colour), 1, Qt::DotLine));
-        const int r = rect.right - 1;
-        const int b = rect.bottom - 1;
-        target.DrawLine(rect.left, rect.top, r, rect.top);
-        target.DrawLine(r, rect.top, r, b);
-        target.DrawLine(r, b, rect.left, b);
-        target.DrawLine(rect.left, b, rect.left, rect.top);
+    {
+        const CDrawingState state(target, colour, m_ornamentFont.Font());
+        const int lastLine = DrawDurationLines(target, x1, x2, yb);
+        const int stemEnd = lastLine + (layout.used == 1 ? 6 : 8);
+        target.DrawLine(xc, lastLine, xc, stemEnd);
+        target.DrawLine(xc, stemEnd, m_side == kBack ? x1 : x2, stemEnd);
+        // The frame shows the selection on screen; paper never carries it.
+        if (GetSelected() != 0 && !scene.IsPrintPreview()) {
+            target.SelectPen(QPen(ColorFromColorRef(colour), 1, Qt::DotLine));
+            const int r = rect.right - 1;
+            const int b = rect.bottom - 1;
+            target.DrawLine(rect.left, rect.top, r, rect.top);
+            target.DrawLine(r, rect.top, r, b);
+            target.DrawLine(r, b, rect.left, b);
+            target.DrawLine(rect.left, b, rect.left, rect.top);
+        }
+        // Each digit stands above the first by the staff steps between their notes.
+        std::array<int, kEntryCount> tops{};
+        for (std::size_t i = 0; i < tops.size(); ++i)
+            tops[i] = yb - layout.height - rises[i];
+        DrawDigits(bracket, layout, xc - layout.width / 2, tops, [](int, int, const GraceNoteEntry&) {});
     }
+    ReleaseFonts();
+}
 
-    const auto previousFont = target.SelectFont(m_ornamentFont.Font());
-    const std::uint32_t previousColour = target.SetTextColor(colour);
-    const int previousMode = target.SetBkMode(gdi::kTransparent);
-    // Each digit stands above the first by the staff steps between their notes.
-    std::array<int, kEntryCount> tops{};
-    for (std::size_t i = 0; i < tops.size(); ++i)
-        tops[i] = yb - layout.height - rises[i];
-    DrawDigits(bracket, layout, xc - layout.width / 2, tops, [](int, int, const GraceNoteEntry&) {});
-
-    target.SetBkMode(previousMode);
-    target.SetTextColor(previousColour);
-    target.SelectFont(previousFont);
-    target.SelectPen(previousPen);
+void COrnamentCtrls::ReleaseFonts() {
     m_digitFont.DeleteFont();
     m_ornamentFont.DeleteFont();
 }

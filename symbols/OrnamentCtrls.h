@@ -132,6 +132,8 @@ private:
         int used = 0;
     };
     GraceLayout Measure(gdi::CDcState* dc);
+    // The realised fonts go until the next drawing or measuring makes them again.
+    void ReleaseFonts();
     // The group over a staff: the duration lines hang from the rectangle's top
     // with a stem and a hook toward the side's end, the digits above them.
     void DrawStaff(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect);
