@@ -2,8 +2,7 @@
 // ornament, its preview, and through the scroll view's symbol editor what OK,
 // Cancel, a chosen font and the track-wide font do to the song, its undo
 // history and its score file.
-#include "tests/app/ScrollRowsFixture.h"
-#include "tests/support/ModalAnswer.h"
+#include "tests/app/SymbolDialogFixture.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TrackNotes.h"
 
@@ -32,17 +31,9 @@ constexpr int kQuarter = 96;
 constexpr int kDialogCode = 78;
 const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
 
-class OrnamentDialog : public nvtest::CScrollRowsTest {
+class OrnamentDialog : public nvtest::CSymbolDialogTest<COrnamentRelyNoteDlg> {
 protected:
-    void SetUp() override {
-        OpenMidiFile({kNotes});
-        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-        Song().SetCurrentTrack(1);
-        scroll.SetWindow(m_rows);
-    }
-
-    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
-    int Steps() { return Undo().GetCurrent(); }
+    void SetUp() override { OpenSong(kNotes); }
 
     // An ornament that opens the dialog on track 1 at the tick, alone
     // selected, as one undo step.
@@ -90,7 +81,6 @@ protected:
         return digits;
     }
 
-    void Answer(const std::function<void(Dlg&)>& steps) { nvtest::AnswerNextModal<Dlg>(m_answered, steps); }
     // Chooses a face in the font dialog the steps open.
     void ChooseFace(const QString& face) {
         nvtest::AnswerNextModal<CFontDialogEx>(m_fonts, [face](CFontDialogEx& chooser) {
@@ -101,8 +91,6 @@ protected:
         });
     }
 
-    CScrollSymbolEditor scroll{Global::Instance()};
-    int m_answered = 0;
     int m_fonts = 0;
 };
 
