@@ -241,6 +241,29 @@ TEST_F(OrnamentDialog, TheTrackWideFontIsOneStepThatUndoTakesBack) {
         EXPECT_EQ(Face(*ornament), face);
 }
 
+TEST_F(OrnamentDialog, TheDefaultFontIsTheOneNewOrnamentsStartWith) {
+    const CSymbolScene& scene = Context().Scene();
+    ASSERT_NE(scene.GetNewOrnamentFont(), nullptr);
+    // The painter's font outlives the test: it gets its font back whatever happens.
+    struct Restore {
+        const CSymbolScene& scene;
+        const CScoreFont font;
+        ~Restore() { scene.SetNewOrnamentFont(font); }
+    } restore{scene, *scene.GetNewOrnamentFont()};
+    Place();
+    Answer([this](Dlg& dialog) {
+        ChooseFace(QStringLiteral("DejaVu Serif"));
+        Click(dialog, Dlg::kFontId);
+        Click(dialog, Dlg::kDefaultFontId);
+        dialog.reject();
+    });
+    EXPECT_EQ(scroll.EditSelectedSymbol(), 1);
+    EXPECT_EQ(scene.GetNewOrnamentFont()->GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
+    COrnamentCtrls made;
+    made.TakeNewStyle(scene);
+    EXPECT_EQ(Face(made), QStringLiteral("DejaVu Serif"));
+}
+
 TEST_F(OrnamentDialog, AScoreFileKeepsTheEditedOrnamentAndItSoundsBeforeItsNote) {
     Place(4 * kQuarter);
     Answer([this](Dlg& dialog) {
