@@ -179,6 +179,8 @@ TEST_F(InstrumentGroupDialog, CancelLeavesTheGroupsAsTheyWere) {
 // Undo brings the groups back; Redo brings the edit again.
 TEST_F(InstrumentGroupDialog, OkWritesTheEditsAsOneStepThatUndoTakesBack) {
     m_document.Groups().AddGroup(InstrumentGroup());
+    // As a song opened with its groups starts its history.
+    m_document.StartHistory();
     const CInstrumentGroups before = m_document.Groups();
     const auto dialog = Open();
     Type(*dialog, Dlg::kFullName, QStringLiteral("Winds"));
@@ -251,7 +253,7 @@ TEST_F(InstrumentGroupDialog, OffsetsThatAreNoWholeNumbersAreRefused) {
         const char* text;
         int button;
     } cases[] = {{Dlg::kNameOffsetX, "abc", 1},       {Dlg::kNameOffsetY, "1.5x", Dlg::kApply},
-                 {Dlg::kBracketDistance, "x", 1},     {Dlg::kBracketTopAdjust, "", Dlg::kApply},
+                 {Dlg::kBracketDistance, "x", 1},     {Dlg::kBracketTopAdjust, "-", Dlg::kApply},
                  {Dlg::kBracketBottomAdjust, "2.5", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
