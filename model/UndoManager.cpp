@@ -11,7 +11,7 @@ CUndoManager::CUndoManager() {
 
 CUndoManager::~CUndoManager() = default;
 
-void CUndoManager::AddStep(CMusicScore& song, const QString& description, const CInstrumentGroups* groups) {
+void CUndoManager::AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups) {
     song.StepRecorded();
     if (m_current < kCapacity - 1) {
         ++m_current;
@@ -30,10 +30,10 @@ void CUndoManager::AddStep(CMusicScore& song, const QString& description, const 
     m_last = m_current;
 }
 
-const CInstrumentGroups* CUndoManager::GetCurrentGroups() const {
+const std::vector<InstrumentGroup>* CUndoManager::GetCurrentGroups() const {
     if (m_current < 0)
         return nullptr;
-    const std::optional<CInstrumentGroups>& groups = m_groups[static_cast<std::size_t>(m_current)];
+    const std::optional<std::vector<InstrumentGroup>>& groups = m_groups[static_cast<std::size_t>(m_current)];
     return groups ? &*groups : nullptr;
 }
 
@@ -59,7 +59,7 @@ void CUndoManager::Reset() {
         snapshot->ClearTracks();
     for (QString& description : m_descriptions)
         description.clear();
-    for (std::optional<CInstrumentGroups>& groups : m_groups)
+    for (std::optional<std::vector<InstrumentGroup>>& groups : m_groups)
         groups.reset();
     m_current = -1;
     m_last = -1;

@@ -21,11 +21,11 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
         // (the page layout it keeps among it).
         if (m_observer != nullptr)
             m_observer->SongEdited(scope);
-        m_undo.AddStep(song, what, &m_content.groups);
+        m_undo.AddStep(song, what, &m_content.groups.GetGroups());
         SetModified(true);
         return;
     }
-    m_undo.AddStep(song, what, &m_content.groups);
+    m_undo.AddStep(song, what, &m_content.groups.GetGroups());
     SetModified(true);
     if (!m_pendingScope) {
         m_pendingScope = scope;
@@ -51,10 +51,10 @@ bool CSongDocument::StepThroughHistory(bool redo) {
         m_undo.Redo(song, 1);
     else
         m_undo.Undo(song, 1);
-    const CInstrumentGroups* stepGroups = m_undo.GetCurrentGroups();
-    const bool groupsChanged = stepGroups != nullptr && !(*stepGroups == m_content.groups);
+    const std::vector<InstrumentGroup>* stepGroups = m_undo.GetCurrentGroups();
+    const bool groupsChanged = stepGroups != nullptr && *stepGroups != m_content.groups.GetGroups();
     if (groupsChanged)
-        m_content.groups = *stepGroups;
+        m_content.groups.GetGroups() = *stepGroups;
     // A snapshot shares the track objects of the song it was taken from, so a
     // track the step did not touch is the very object it was.
     SongEditScope scope;
@@ -95,7 +95,7 @@ CSongDocument::CNotifyOnce::~CNotifyOnce() {
 void CSongDocument::StartHistory() {
     const bool modified = m_modified;
     m_undo.Reset();
-    m_undo.AddStep(Song(), QString(), &m_content.groups);
+    m_undo.AddStep(Song(), QString(), &m_content.groups.GetGroups());
     // Recording the step tells the song's observer of a change; this is none.
     SetModified(modified);
 }

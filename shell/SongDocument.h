@@ -41,7 +41,8 @@ public:
     // One step back (or forward) through the undo history, told to the observer
     // as an edit of what the step changed: the tracks that are other objects
     // than before, or the whole song when the track count, the conductor track,
-    // the number of measures or the instrument groups differ. False when there was no step to take.
+    // the number of measures or the instrument groups differ. The option to
+    // bracket all tracks without groups stays as it is. False when there was no step to take.
     bool StepThroughHistory(bool redo);
     // The instrument groups replaced as one edit of the song (the whole song
     // redrawn); nothing when they are the same.

@@ -222,7 +222,7 @@ TEST_F(InstrumentGroupDialog, OkWritesTheEditsAsOneStepThatUndoTakesBack) {
     const CInstrumentGroups edited = m_document.Groups();
 
     ASSERT_TRUE(m_document.StepThroughHistory(false));
-    EXPECT_TRUE(m_document.Groups() == before);
+    EXPECT_EQ(m_document.Groups().GetGroups(), before.GetGroups());
     ASSERT_TRUE(m_document.StepThroughHistory(true));
     EXPECT_TRUE(m_document.Groups() == edited);
 }

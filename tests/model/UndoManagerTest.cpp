@@ -175,18 +175,17 @@ TEST_F(Undo, EachStepGivesBackTheGroupsItKept) {
     EXPECT_EQ(m_undo.GetCurrentGroups(), nullptr);
     const int steps = CUndoManager::kCapacity + 3;
     for (int i = 0; i < steps; ++i) {
-        CInstrumentGroups groups;
         InstrumentGroup group;
         group.bracketDistance = i;
-        groups.AddGroup(group);
+        const std::vector<InstrumentGroup> groups = {group};
         m_undo.AddStep(m_song, QString(), &groups);
     }
     for (int back = 0; back < CUndoManager::kCapacity - 1; ++back) {
         SCOPED_TRACE(back);
-        const CInstrumentGroups* kept = m_undo.GetCurrentGroups();
+        const std::vector<InstrumentGroup>* kept = m_undo.GetCurrentGroups();
         ASSERT_NE(kept, nullptr);
-        ASSERT_EQ(kept->GetGroups().size(), 1u);
-        EXPECT_EQ(kept->GetGroups().front().bracketDistance, steps - 1 - back);
+        ASSERT_EQ(kept->size(), 1u);
+        EXPECT_EQ(kept->front().bracketDistance, steps - 1 - back);
         m_undo.Undo(m_song, 1);
     }
     m_undo.Reset();

@@ -67,8 +67,9 @@ TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
 }
 
 // The groups' edit: one step with the whole song to redraw, the song modified,
-// and an undo that brings the groups back with the step before it. The same
-// groups again are no edit.
+// and an undo that brings the groups back with the step before it; the option
+// to bracket all tracks, which the settings set too, stays. The same groups
+// again are no edit.
 TEST_F(SongDocument, GroupsAreEditedAsOneStepOfTheWholeSong) {
     struct Observer final : CDocumentObserver {
         void ModifiedChanged(bool) override {}
@@ -95,7 +96,8 @@ TEST_F(SongDocument, GroupsAreEditedAsOneStepOfTheWholeSong) {
     EXPECT_EQ(m_document.Undo().GetCurrent(), 1);
 
     ASSERT_TRUE(m_document.StepThroughHistory(false));
-    EXPECT_TRUE(m_document.Groups() == before);
+    EXPECT_EQ(m_document.Groups().GetGroups(), before.GetGroups());
+    EXPECT_EQ(m_document.Groups().GetOneGroupFlag(), 1);
     ASSERT_EQ(observer.scopes.size(), 2u);
     EXPECT_TRUE(observer.scopes[1].wholeSong) << "the brackets are drawn again";
     ASSERT_TRUE(m_document.StepThroughHistory(true));
