@@ -14,6 +14,7 @@
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
+#include "dialogs/InstrumentGroupDlg.h"
 #include "dialogs/MeasurePropertyDlg.h"
 #include "dialogs/MeasureWidthDlg.h"
 #include "dialogs/MeterKeyDlg.h"
@@ -70,6 +71,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
                  {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
     registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
+    registry.Add(kScoreInstrumentGroups, {.run = [this] { OnInstrumentGroups(); }, .enabled = NotPlaying});
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
@@ -179,6 +181,14 @@ void CFrameScoreSettings::OnScoreType() {
     // Every row shows the type's notations.
     m_frame.ApplySongOptions();
     m_frame.RefreshScore(0, 0);
+}
+
+void CFrameScoreSettings::OnInstrumentGroups() {
+    CInstrumentGroupDlg dialog(m_frame.Document(), [this] {
+        if (CPageViewCtrl* pages = m_frame.Windows().PageView())
+            pages->Redraw();
+    }, &m_frame);
+    dialog.exec();
 }
 
 void CFrameScoreSettings::OnVelocitySetting() {

@@ -41,6 +41,9 @@ public:
     void OnScoreQuantization();
     // The score type dialog; OK applies the chosen type and refreshes the score.
     void OnScoreType();
+    // The instrument group dialog over the document's groups; its Apply redraws
+    // the page view.
+    void OnInstrumentGroups();
     // The velocity dialog over the edit selection, whose range it chooses with
     // the Edit menu's selection dialog.
     void OnVelocitySetting();

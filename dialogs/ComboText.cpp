@@ -11,6 +11,14 @@ constexpr int kStyleRows[] = {573, 574, 575, 576};
 
 } // namespace
 
+void FillComboTexts(QComboBox& combo, const std::vector<QString>& texts) {
+    const QSignalBlocker blocker(&combo);
+    combo.clear();
+    for (const QString& text : texts)
+        combo.addItem(text);
+    combo.setCurrentIndex(-1);
+}
+
 void SelectComboString(QComboBox& combo, const QString& text) {
     const int index = combo.findText(text, Qt::MatchExactly);
     combo.setCurrentIndex(index);

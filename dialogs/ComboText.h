@@ -1,7 +1,13 @@
 #pragma once
 
+#include <vector>
+
 class QComboBox;
 class QString;
+
+// Empties the combo box and lists the texts, item i the text at i, without a
+// change signal; no item is selected.
+void FillComboTexts(QComboBox& combo, const std::vector<QString>& texts);
 
 // Selects the item with the text; an editable combo box not listing it shows
 // the text in its edit with no item selected.

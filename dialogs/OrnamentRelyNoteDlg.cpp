@@ -22,7 +22,7 @@ using Dlg = COrnamentRelyNoteDlg;
 constexpr DialogTemplate kTemplate{Dlg::kDialogId};
 
 constexpr int kCaptionRow = 695;
-constexpr int kApplyToCurrentTrackRow = 1476;
+constexpr int kApplyToCurrentTrackRow = 1477;
 // The octave buttons from three down to three up; the middle one shows "0".
 constexpr int kOctaveRows[] = {1449, 1448, 1447, -1, 1446, 1445, 1444};
 constexpr CDialogImpl::ControlText kTextRows[] = {

@@ -60,6 +60,14 @@ void CInstrumentGroups::UpdateUngroupedTracks(const CMusicScore& song) {
     }
 }
 
+std::vector<QString> CInstrumentGroups::FullNames() const {
+    std::vector<QString> names;
+    names.reserve(m_groups.size());
+    for (const InstrumentGroup& group : m_groups)
+        names.push_back(group.fullName);
+    return names;
+}
+
 void CInstrumentGroups::Clear() {
     m_ungrouped.clear();
     m_groups.clear();

@@ -71,6 +71,8 @@ public:
     // The song's visible tracks, in their order, without those any group covers.
     void UpdateUngroupedTracks(const CMusicScore& song);
     void Clear();
+    // The groups' full names, a group's at its index.
+    std::vector<QString> FullNames() const;
 
     // The spans of the group's visible tracks in the scroll view; 0 for a song
     // without tracks. The colour is the first track's note colour.
@@ -98,6 +100,11 @@ public:
     const std::vector<InstrumentGroup>& GetGroups() const { return m_groups; }
     std::vector<InstrumentGroup>& GetGroups() { return m_groups; }
     const std::vector<int>& GetUngroupedTracks() const { return m_ungrouped; }
+
+    // The same groups and flag; the ungrouped tracks follow from the song.
+    friend bool operator==(const CInstrumentGroups& a, const CInstrumentGroups& b) {
+        return a.m_oneGroup == b.m_oneGroup && a.m_groups == b.m_groups;
+    }
 
 private:
     std::int32_t m_oneGroup = 0;

@@ -78,6 +78,18 @@ midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
     return m_tracks[static_cast<std::size_t>(index)].get();
 }
 
+std::vector<QString> CMusicScore::TrackListTexts() const {
+    std::vector<QString> texts;
+    for (int i = 1; i < GetTrackCount(); ++i) {
+        midi::CMidiTrack& track = *GetTrack(i);
+        QString text = QStringLiteral("%1:").arg(i) + track.GetName();
+        if (track.Settings().GetVisible() == 0)
+            text += QStringLiteral("(隐藏)");
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 CMusicScore::TrackPtr CMusicScore::ShareTrack(int index) const {
     if (index < 0 || index >= static_cast<int>(m_tracks.size()))
         return nullptr;

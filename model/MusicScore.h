@@ -105,6 +105,9 @@ public:
     // snapshot that holds it keeps it); false for an index outside the tracks.
     bool RemoveTrack(int index);
     int GetTrackBarCount(int index) const;
+    // The entries of a track list that starts at track 1: "%d:" and the name of
+    // each track after the tempo track, in order, "(隐藏)" behind a hidden one.
+    std::vector<QString> TrackListTexts() const;
     // Drops every track from the song (a track still held elsewhere lives on);
     // 0 when there were none.
     int ClearTracks();

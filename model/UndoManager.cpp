@@ -11,7 +11,7 @@ CUndoManager::CUndoManager() {
 
 CUndoManager::~CUndoManager() = default;
 
-void CUndoManager::AddStep(CMusicScore& song, const QString& description) {
+void CUndoManager::AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups) {
     song.StepRecorded();
     if (m_current < kCapacity - 1) {
         ++m_current;
@@ -19,13 +19,22 @@ void CUndoManager::AddStep(CMusicScore& song, const QString& description) {
         // The ring is full: the oldest snapshot becomes the newest slot.
         std::rotate(m_snapshots.begin(), m_snapshots.begin() + 1, m_snapshots.end());
         std::rotate(m_descriptions.begin(), m_descriptions.begin() + 1, m_descriptions.end());
+        std::rotate(m_groups.begin(), m_groups.begin() + 1, m_groups.end());
     }
     CMusicScore& slot = *m_snapshots[static_cast<std::size_t>(m_current)];
     // Dropping the slot's old pointers frees the tracks no other song holds.
     slot.ClearTracks();
     slot.CopyFrom(song);
     m_descriptions[static_cast<std::size_t>(m_current)] = description;
+    m_groups[static_cast<std::size_t>(m_current)] = groups != nullptr ? std::optional(*groups) : std::nullopt;
     m_last = m_current;
+}
+
+const std::vector<InstrumentGroup>* CUndoManager::GetCurrentGroups() const {
+    if (m_current < 0)
+        return nullptr;
+    const std::optional<std::vector<InstrumentGroup>>& groups = m_groups[static_cast<std::size_t>(m_current)];
+    return groups ? &*groups : nullptr;
 }
 
 int CUndoManager::CopyBack(CMusicScore& song, int target) {
@@ -50,6 +59,8 @@ void CUndoManager::Reset() {
         snapshot->ClearTracks();
     for (QString& description : m_descriptions)
         description.clear();
+    for (std::optional<std::vector<InstrumentGroup>>& groups : m_groups)
+        groups.reset();
     m_current = -1;
     m_last = -1;
 }

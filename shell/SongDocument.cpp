@@ -21,11 +21,11 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
         // (the page layout it keeps among it).
         if (m_observer != nullptr)
             m_observer->SongEdited(scope);
-        m_undo.AddStep(song, what);
+        m_undo.AddStep(song, what, &m_content.groups.GetGroups());
         SetModified(true);
         return;
     }
-    m_undo.AddStep(song, what);
+    m_undo.AddStep(song, what, &m_content.groups.GetGroups());
     SetModified(true);
     if (!m_pendingScope) {
         m_pendingScope = scope;
@@ -51,10 +51,14 @@ bool CSongDocument::StepThroughHistory(bool redo) {
         m_undo.Redo(song, 1);
     else
         m_undo.Undo(song, 1);
+    const std::vector<InstrumentGroup>* stepGroups = m_undo.GetCurrentGroups();
+    const bool groupsChanged = stepGroups != nullptr && *stepGroups != m_content.groups.GetGroups();
+    if (groupsChanged)
+        m_content.groups.GetGroups() = *stepGroups;
     // A snapshot shares the track objects of the song it was taken from, so a
     // track the step did not touch is the very object it was.
     SongEditScope scope;
-    scope.wholeSong = static_cast<int>(before.size()) != song.GetTrackCount() || before.empty() ||
+    scope.wholeSong = groupsChanged || static_cast<int>(before.size()) != song.GetTrackCount() || before.empty() ||
                       before.front() != song.GetTrack(0) || measures != song.GetMeasureInfo().GetSongMeasureCount();
     for (int i = 0; !scope.wholeSong && i < song.GetTrackCount(); ++i) {
         if (before[static_cast<std::size_t>(i)] != song.GetTrack(i))
@@ -63,6 +67,16 @@ bool CSongDocument::StepThroughHistory(bool redo) {
     if (m_observer != nullptr)
         m_observer->SongEdited(scope);
     return true;
+}
+
+void CSongDocument::EditGroups(const CInstrumentGroups& groups, const QString& what) {
+    if (groups == m_content.groups)
+        return;
+    CSongEdit edit = Edit(what);
+    // The groups reach across the song's systems: the whole song is redrawn.
+    edit.Song();
+    m_content.groups = groups;
+    edit.Commit();
 }
 
 CSongDocument::CNotifyOnce::CNotifyOnce(CSongDocument& document) : m_document(document) {
@@ -81,7 +95,7 @@ CSongDocument::CNotifyOnce::~CNotifyOnce() {
 void CSongDocument::StartHistory() {
     const bool modified = m_modified;
     m_undo.Reset();
-    m_undo.AddStep(Song(), QString());
+    m_undo.AddStep(Song(), QString(), &m_content.groups.GetGroups());
     // Recording the step tells the song's observer of a change; this is none.
     SetModified(modified);
 }

@@ -40,9 +40,13 @@ public:
     void RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) override;
     // One step back (or forward) through the undo history, told to the observer
     // as an edit of what the step changed: the tracks that are other objects
-    // than before, or the whole song when the track count, the conductor track
-    // or the number of measures differs. False when there was no step to take.
+    // than before, or the whole song when the track count, the conductor track,
+    // the number of measures or the instrument groups differ. The option to
+    // bracket all tracks without groups stays as it is. False when there was no step to take.
     bool StepThroughHistory(bool redo);
+    // The instrument groups replaced as one edit of the song (the whole song
+    // redrawn); nothing when they are the same.
+    void EditGroups(const CInstrumentGroups& groups, const QString& what = QString());
     // Whether the song changed since it was opened, made or saved; setting it
     // tells the observer, whose backup keeper follows the changes.
     bool IsModified() const { return m_modified; }

@@ -67,6 +67,8 @@ void CSymbolButtonST::paintEvent(QPaintEvent*) {
     QRect textArea = area;
     if (pressed && !isCheckable())
         textArea.translate(1, 1);
+    // The glyph is smoothed here, whatever the desktop's font settings say.
+    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     constexpr int kAlign = Qt::AlignCenter | Qt::TextSingleLine;
     if (!isEnabled()) {

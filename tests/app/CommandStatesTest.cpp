@@ -215,7 +215,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout,
     kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
-    kScoreInstrumentGroups, kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
+    kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
     kSettingProject,
     kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.

@@ -47,6 +47,24 @@ TEST_F(InstrumentGroups, GroupsAreNamedByNumberAndCoverTheirRowsInEitherOrder) {
     EXPECT_EQ(m_groups.GetUngroupedTracks(), (std::vector<int>{1, 5}));
 }
 
+TEST_F(InstrumentGroups, FullNamesListEachGroupAtItsIndexAndEqualityIgnoresTheUngroupedTracks) {
+    EXPECT_TRUE(m_groups.FullNames().empty());
+    m_groups.AddGroup(Rows(0, 1));
+    m_groups.AddGroup(Rows(2, 2));
+    m_groups.GetGroups()[0].fullName = QStringLiteral("Winds");
+    EXPECT_EQ(m_groups.FullNames(), (std::vector<QString>{QStringLiteral("Winds"), QStringLiteral("2")}));
+
+    CInstrumentGroups copy = m_groups;
+    m_song.SetVisibleTracks({1, 2, 3, 4});
+    copy.UpdateUngroupedTracks(m_song);
+    EXPECT_TRUE(copy == m_groups);
+    copy.SetOneGroupFlag(1);
+    EXPECT_FALSE(copy == m_groups);
+    copy = m_groups;
+    copy.GetGroups()[1].bracketTopAdjust = 2;
+    EXPECT_FALSE(copy == m_groups);
+}
+
 TEST_F(InstrumentGroups, SpanEdgesComeFromTheValidHalves) {
     TrackRowSpan span;
     EXPECT_EQ(CInstrumentGroups::GetSpanTop(span), 5000);

@@ -120,6 +120,18 @@ TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
     EXPECT_EQ(m_song.GetCurrentTrack(), 2);
 }
 
+// A track list starts at track 1: each entry numbered, a hidden track marked.
+TEST_F(Song, TrackListTextsNumberTheTracksAfterTheTempoTrackAndMarkHiddenOnes) {
+    EXPECT_TRUE(CMusicScore().TrackListTexts().empty());
+    CMusicScore song;
+    nvtest::AddTrack(song);
+    for (const char* name : {"Violin", "Viola", ""})
+        nvtest::AddTrack(song).Properties().SetName(QString::fromUtf8(name));
+    song.GetTrack(2)->Settings().SetVisible(0);
+    EXPECT_EQ(song.TrackListTexts(), (std::vector<QString>{QStringLiteral("1:Violin"), QStringLiteral("2:Viola(隐藏)"),
+                                                          QStringLiteral("3:")}));
+}
+
 TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
     m_song.SetFormat(0);
     midi::CMidiTrack& only = nvtest::AddTrack(m_song);

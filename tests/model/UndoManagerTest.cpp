@@ -168,4 +168,28 @@ TEST_F(Undo, EachRecordedStepTellsTheSongOnceAndUndoingTellsNothing) {
     EXPECT_EQ(m_observer.changes, 2) << "the snapshots have no observer, and copying back reports nothing";
 }
 
+// The groups a step kept come back with its song, also after the ring has
+// turned; a step that kept none has none to give.
+TEST_F(Undo, EachStepGivesBackTheGroupsItKept) {
+    m_undo.AddStep(m_song, QString());
+    EXPECT_EQ(m_undo.GetCurrentGroups(), nullptr);
+    const int steps = CUndoManager::kCapacity + 3;
+    for (int i = 0; i < steps; ++i) {
+        InstrumentGroup group;
+        group.bracketDistance = i;
+        const std::vector<InstrumentGroup> groups = {group};
+        m_undo.AddStep(m_song, QString(), &groups);
+    }
+    for (int back = 0; back < CUndoManager::kCapacity - 1; ++back) {
+        SCOPED_TRACE(back);
+        const std::vector<InstrumentGroup>* kept = m_undo.GetCurrentGroups();
+        ASSERT_NE(kept, nullptr);
+        ASSERT_EQ(kept->size(), 1u);
+        EXPECT_EQ(kept->front().bracketDistance, steps - 1 - back);
+        m_undo.Undo(m_song, 1);
+    }
+    m_undo.Reset();
+    EXPECT_EQ(m_undo.GetCurrentGroups(), nullptr);
+}
+
 } // namespace

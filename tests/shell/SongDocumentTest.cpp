@@ -1,5 +1,7 @@
 #include "shell/SongDocument.h"
 
+#include "shell/DocumentObserver.h"
+
 #include "model/MidiTrack.h"
 #include "model/TitleTexts.h"
 #include "texts/LangTexts.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,45 @@ TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
     ScoreFileParts parts = m_document.Parts(nullptr);
     EXPECT_EQ(&parts.playRanges, &m_document.PlayRanges());
     EXPECT_EQ(&parts.paper, &m_document.Paper());
+}
+
+// The groups' edit: one step with the whole song to redraw, the song modified,
+// and an undo that brings the groups back with the step before it; the option
+// to bracket all tracks, which the settings set too, stays. The same groups
+// again are no edit.
+TEST_F(SongDocument, GroupsAreEditedAsOneStepOfTheWholeSong) {
+    struct Observer final : CDocumentObserver {
+        void ModifiedChanged(bool) override {}
+        void SongEdited(const SongEditScope& scope) override { scopes.push_back(scope); }
+        void WorkModeChanged(int) override {}
+        void EditingViewChanged(int) override {}
+        void InputCursorMoved(int) override {}
+        std::vector<SongEditScope> scopes;
+    } observer;
+    m_document.StartHistory();
+    m_document.SetObserver(&observer);
+    const CInstrumentGroups before = m_document.Groups();
+    CInstrumentGroups edited = before;
+    edited.GetGroups().front().shortName = QStringLiteral("Tutti");
+    edited.SetOneGroupFlag(1);
+
+    m_document.EditGroups(edited);
+    EXPECT_TRUE(m_document.Groups() == edited);
+    EXPECT_TRUE(m_document.IsModified());
+    EXPECT_EQ(m_document.Undo().GetCurrent(), 1);
+    ASSERT_EQ(observer.scopes.size(), 1u);
+    EXPECT_TRUE(observer.scopes[0].wholeSong);
+    m_document.EditGroups(edited);
+    EXPECT_EQ(m_document.Undo().GetCurrent(), 1);
+
+    ASSERT_TRUE(m_document.StepThroughHistory(false));
+    EXPECT_EQ(m_document.Groups().GetGroups(), before.GetGroups());
+    EXPECT_EQ(m_document.Groups().GetOneGroupFlag(), 1);
+    ASSERT_EQ(observer.scopes.size(), 2u);
+    EXPECT_TRUE(observer.scopes[1].wholeSong) << "the brackets are drawn again";
+    ASSERT_TRUE(m_document.StepThroughHistory(true));
+    EXPECT_TRUE(m_document.Groups() == edited);
+    m_document.SetObserver(nullptr);
 }
 
 } // namespace
