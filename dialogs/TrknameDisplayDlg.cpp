@@ -126,6 +126,5 @@ bool CTrknameDisplayDlg::DiffersFromSong() const {
     return names.GetShowTrackNames() != m_working.GetShowTrackNames() ||
            names.GetNameOffsetX() != m_working.GetNameOffsetX() ||
            names.GetNameOffsetY() != m_working.GetNameOffsetY() ||
-           !(names.GetFont().GetDescription() == font.GetDescription()) ||
-           names.GetFont().GetTextColor() != font.GetTextColor() || names.GetFont().GetScale() != font.GetScale();
+           !names.GetFont().LooksLike(font);
 }
