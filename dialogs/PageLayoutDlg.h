@@ -27,10 +27,11 @@ struct PageLayoutActions {
 // page breaking. The dialog shows a working copy of those eleven values of the
 // song's layout record; every edit keeps to its range as it is typed, so a
 // stored value outside it opens held to it. "应用" and OK write the working
-// copy into the record as one undo step each (none when nothing differs), "默认
-// 设置" puts the record back to its defaults after asking, and Cancel leaves what
-// those did. A field that holds no number is refused: the data-exchange box
-// names it, it takes the focus and nothing is stored.
+// copy into the record as one undo step each (none when nothing differs);
+// "默认设置" puts the record's values back to their defaults and drops the fixed
+// lines after asking, without an undo step; Cancel leaves what those did. A
+// field that holds no number is refused: the data-exchange box names it, it
+// takes the focus and nothing is stored.
 class CPageLayoutDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 370;

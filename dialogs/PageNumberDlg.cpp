@@ -84,13 +84,8 @@ void CPageNumberDlg::LoadTexts() {
 }
 
 void CPageNumberDlg::OnInitDialog() {
-    if (m_sample == nullptr) {
-        auto* sample = new CFontNameCtrl(this);
-        if (sample->CreateInPlaceOf(Control<QWidget>(kSampleId)))
-            m_sample = sample;
-        else
-            delete sample;
-    }
+    if (m_sample == nullptr)
+        m_sample = CFontNameCtrl::MakeInPlaceOf(*this, Control<QWidget>(kSampleId));
     m_working = SongPages(m_document.Song()).GetPageNumber();
     Choose(*m_align, m_working.GetPageNumberAlign());
     Choose(*m_format, m_working.GetPageNumberFormat());
