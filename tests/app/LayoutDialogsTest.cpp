@@ -3,7 +3,9 @@
 // here; the layout record, the lines, the page numbers and the undo history
 // are checked afterwards.
 #include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
+#include "dialogs/MusicScoreInfoDlg.h"
 #include "dialogs/PageLayoutDlg.h"
 #include "dialogs/PageMcountPerLineDlg.h"
 #include "dialogs/PageNumberDlg.h"
@@ -155,6 +157,33 @@ TEST_F(LayoutDialogs, ApplyAndOkEachStoreTheValuesAsOneUndoStep) {
     const int unchanged = Steps();
     ASSERT_TRUE(RunDialog<LayoutDlg>(commands::kScoreLayout, [&](LayoutDlg& dialog) { Click(dialog, 1); }));
     EXPECT_EQ(Steps(), unchanged) << "OK with the values as they were";
+}
+
+// "标题栏信息" shows the song information window while the dialog stays open;
+// Cancel keeps what Apply stored.
+TEST_F(LayoutDialogs, TitleInfoShowsTheSongInformationAndCancelKeepsWhatApplyStored) {
+    const auto info = [this] {
+        return Frame().ToolWindows().Get(ToolWindowId::kMusicScoreInfo)->findChild<CMusicScoreInfoDlg*>();
+    };
+    ASSERT_NE(info(), nullptr);
+    Frame().ToolWindows().ShowWindow(ToolWindowId::kMusicScoreInfo, false);
+    ASSERT_FALSE(info()->IsShown());
+    const int steps = Steps();
+    bool shownWhileOpen = false;
+    bool dialogStayed = false;
+    ASSERT_TRUE(RunDialog<LayoutDlg>(commands::kScoreLayout, [&](LayoutDlg& dialog) {
+        Click(dialog, LayoutDlg::kTitleInfoId);
+        shownWhileOpen = info()->IsShown();
+        dialogStayed = dialog.isVisible();
+        Edit(dialog, LayoutDlg::kTitleHeightId).setText(QStringLiteral("150"));
+        Click(dialog, LayoutDlg::kApplyId);
+        Edit(dialog, LayoutDlg::kTitleHeightId).setText(QStringLiteral("160"));
+        Click(dialog, 2);
+    }));
+    EXPECT_TRUE(shownWhileOpen);
+    EXPECT_TRUE(dialogStayed);
+    EXPECT_EQ(Params().nTitleHeight, 150);
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 // A field that is no number is named in the data-exchange box and keeps the
