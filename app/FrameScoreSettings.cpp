@@ -18,6 +18,8 @@
 #include "dialogs/MeasurePropertyDlg.h"
 #include "dialogs/MeasureWidthDlg.h"
 #include "dialogs/MeterKeyDlg.h"
+#include "dialogs/PageLayoutDlg.h"
+#include "dialogs/PageNumberDlg.h"
 #include "dialogs/RepeatPlayDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/ScoreTypeDlg.h"
@@ -54,6 +56,7 @@ void RunReportingFailure(Run run) {
 
 CFrameScoreSettings::CFrameScoreSettings(CMainFrame& frame, CShellServices& services)
     : m_frame(frame), m_services(services), m_markSetting(services.Settings().User().showMarks),
+      m_barsPerLine(frame.Document(), services.Pages().GetPagesManager()),
       m_quantizer(services.Quantization(), frame.Document()) {}
 
 void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry) {
@@ -72,9 +75,8 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
     registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     registry.Add(kScoreInstrumentGroups, {.run = [this] { OnInstrumentGroups(); }, .enabled = NotPlaying});
-    // Not offered yet: no handler, their rules kept for the handlers to come.
-    for (const int id : {kScoreLayout, kScorePageNumber})
-        registry.Add(id, {.enabled = NotPlaying});
+    registry.Add(kScoreLayout, {.run = [this] { OnScoreLayout(); }, .enabled = NotPlaying});
+    registry.Add(kScorePageNumber, {.run = [this] { OnPageNumber(); }, .enabled = NotPlaying});
     registry.Add(kScoreRulerMode, {.run = [this] { OnNoteDisplayMode(); }, .enabled = Always});
     registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
                                            .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
@@ -96,6 +98,24 @@ void CFrameScoreSettings::SetScoreSettingDialogs(const ScoreSettingDialogs& dial
     m_dialogs = dialogs;
     // Their commands are available exactly while their dialogs are there.
     m_frame.UpdateCommandUI();
+}
+
+void CFrameScoreSettings::OnScoreLayout() {
+    m_frame.WindowCommands().OnPageView();
+    const PageLayoutActions actions{
+        [this](int command) { m_frame.OnCommand(command); }, [this] { m_frame.RefreshScore(1, 0); },
+        [this] {
+            m_frame.DrawContext().Views().RedrawScrollView();
+            m_frame.DrawContext().Views().RedrawPageView();
+        }};
+    CPageLayoutDlg dialog(m_frame.Document(), m_services.Pages().GetPagesManager(), actions, &m_frame);
+    if (dialog.exec() == QDialog::Accepted)
+        m_frame.RefreshScore(1, 0);
+}
+
+void CFrameScoreSettings::OnPageNumber() {
+    m_frame.WindowCommands().OnPageView();
+    RunPageNumberDialog(m_frame.Document(), &m_frame);
 }
 
 void CFrameScoreSettings::OnBarsPerLine() {

@@ -2,6 +2,7 @@
 
 #include "dialogs/DrawingSettingDlg.h"
 #include "dialogs/MarkSettingDlg.h"
+#include "dialogs/PageMcountPerLineDlg.h"
 #include "shell/ScoreQuantizer.h"
 #include "shell/ScoreSettingCommands.h"
 #include "shell/TrackSound.h"
@@ -27,6 +28,10 @@ public:
     void RegisterCommands(commands::CCommandRegistry& registry);
     void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs);
 
+    // The overall layout dialog over the page view; OK refreshes the score.
+    void OnScoreLayout();
+    // The page-number dialog over the page view.
+    void OnPageNumber();
     void OnBarsPerLine();
     // Bars per line without the page view first, as the page view's own menu asks.
     void ShowBarsPerLineDialog();
@@ -75,7 +80,8 @@ private:
     CShellServices& m_services;
     CDrawingSettingCommand m_drawingSetting;
     CMarkSettingCommand m_markSetting;
-    ScoreSettingDialogs m_dialogs{nullptr, &m_drawingSetting, &m_markSetting};
+    CBarsPerLineCommand m_barsPerLine;
+    ScoreSettingDialogs m_dialogs{&m_barsPerLine, &m_drawingSetting, &m_markSetting};
     // Quantises the document's song; the backup warning once per run.
     CScoreQuantizer m_quantizer;
 };

@@ -3,6 +3,7 @@
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "dialogs/FreeStaffNotePropertyDlg.h"
 #include "dialogs/OrnamentRelyNoteDlg.h"
+#include "dialogs/PageNumberDlg.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -39,6 +40,10 @@ int CSymbolSceneHost::OpenTitleBlockDialog(int field, QObject* parent) const {
 
 int CSymbolSceneHost::RunSongInfoDialog(QObject* parent) const {
     return m_titleDialogs != nullptr ? m_titleDialogs->RunSongInfoDialog(qobject_cast<QWidget*>(parent)) : 1;
+}
+
+int CSymbolSceneHost::OpenPageNumberDialog(QObject* parent) const {
+    return RunPageNumberDialog(m_services.Song().OpenDocument(), qobject_cast<QWidget*>(parent)) ? 1 : 0;
 }
 
 int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,

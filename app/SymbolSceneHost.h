@@ -36,6 +36,8 @@ public:
     void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_titleDialogs = dialogs; }
     int OpenTitleBlockDialog(int field, QObject* parent) const override;
     int RunSongInfoDialog(QObject* parent) const override;
+    // The page-number dialog over the open document.
+    int OpenPageNumberDialog(QObject* parent) const override;
     // Note input's insertion into the play list; the cursor stays where it was.
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
     int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, midi::CNoteOnMessage& out,

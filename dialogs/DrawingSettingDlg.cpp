@@ -176,12 +176,8 @@ void CDrawingSettingDlg::OnInitDialog() {
 void CDrawingSettingDlg::CreateSamples() {
     if (m_lyricSample != nullptr)
         return;
-    const auto make = [this](int placeholder) -> CFontNameCtrl* {
-        auto* sample = new CFontNameCtrl(this);
-        if (sample->CreateInPlaceOf(Control<QWidget>(placeholder)))
-            return sample;
-        delete sample;
-        return nullptr;
+    const auto make = [this](int placeholder) {
+        return CFontNameCtrl::MakeInPlaceOf(*this, Control<QWidget>(placeholder));
     };
     m_lyricSample = make(kLyricSampleId);
     m_noteSample = make(kNoteSampleId);

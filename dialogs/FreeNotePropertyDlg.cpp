@@ -145,13 +145,8 @@ void CFreeNotePropertyDlg::LoadTexts() {
 }
 
 void CFreeNotePropertyDlg::OnInitDialog() {
-    if (m_fontSample == nullptr) {
-        auto* sample = new CFontNameCtrl(this);
-        if (sample->CreateInPlaceOf(Control<QWidget>(kFontSampleId)))
-            m_fontSample = sample;
-        else
-            delete sample;
-    }
+    if (m_fontSample == nullptr)
+        m_fontSample = CFontNameCtrl::MakeInPlaceOf(*this, Control<QWidget>(kFontSampleId));
     if (m_fontSample != nullptr)
         m_fontSample->SetScoreFont(m_work.GetTextFont(), kShowFace);
     FillTable();

@@ -160,13 +160,9 @@ void CMusicScoreInfoDlg::SetTexts() {
 void CMusicScoreInfoDlg::OnInitDialog() {
     for (int sample = 0; sample < kSampleCount; ++sample) {
         CFontNameCtrl*& control = m_samples[static_cast<std::size_t>(sample)];
-        if (control != nullptr)
-            continue;
-        auto* made = new CFontNameCtrl(this);
-        if (made->CreateInPlaceOf(Control<QWidget>(kSampleSlots[static_cast<std::size_t>(sample)].placeholderId)))
-            control = made;
-        else
-            delete made;
+        if (control == nullptr)
+            control = CFontNameCtrl::MakeInPlaceOf(
+                *this, Control<QWidget>(kSampleSlots[static_cast<std::size_t>(sample)].placeholderId));
     }
     LoadSongInfo(kTitleItem);
 }

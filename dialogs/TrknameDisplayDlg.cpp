@@ -64,13 +64,8 @@ CTrknameDisplayDlg::CTrknameDisplayDlg(CSongDocument& document, QWidget* parent)
 void CTrknameDisplayDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
 
 void CTrknameDisplayDlg::OnInitDialog() {
-    if (m_sample == nullptr) {
-        auto* sample = new CFontNameCtrl(this);
-        if (sample->CreateInPlaceOf(Control<QWidget>(kSampleId)))
-            m_sample = sample;
-        else
-            delete sample;
-    }
+    if (m_sample == nullptr)
+        m_sample = CFontNameCtrl::MakeInPlaceOf(*this, Control<QWidget>(kSampleId));
     m_working = SongPages(m_song).GetTrackName();
     LoadControls();
 }
@@ -126,6 +121,5 @@ bool CTrknameDisplayDlg::DiffersFromSong() const {
     return names.GetShowTrackNames() != m_working.GetShowTrackNames() ||
            names.GetNameOffsetX() != m_working.GetNameOffsetX() ||
            names.GetNameOffsetY() != m_working.GetNameOffsetY() ||
-           !(names.GetFont().GetDescription() == font.GetDescription()) ||
-           names.GetFont().GetTextColor() != font.GetTextColor() || names.GetFont().GetScale() != font.GetScale();
+           !names.GetFont().LooksLike(font);
 }

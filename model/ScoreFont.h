@@ -117,6 +117,11 @@ public:
     void SetBaseHeight(std::int32_t height) { m_params.baseHeight = height; }
     void SetScale(float scale) { m_params.scale = scale; }
     const LogFont& GetDescription() const { return m_logFont; }
+    // Whether text in the two fonts looks alike: the same description, colour
+    // and scale.
+    bool LooksLike(const CScoreFont& other) const {
+        return m_logFont == other.m_logFont && GetTextColor() == other.GetTextColor() && GetScale() == other.GetScale();
+    }
 
     // The drawable font of a description: the face itself when it can be drawn
     // here (or its stand-in), else "宋体".

@@ -13,6 +13,14 @@ CFontNameCtrl::CFontNameCtrl(QWidget* parent) : CBaseCtrl(parent) {
     m_text = system.family();
 }
 
+CFontNameCtrl* CFontNameCtrl::MakeInPlaceOf(QWidget& parent, QWidget* placeholder) {
+    auto* sample = new CFontNameCtrl(&parent);
+    if (sample->CreateInPlaceOf(placeholder))
+        return sample;
+    delete sample;
+    return nullptr;
+}
+
 void CFontNameCtrl::SetScoreFont(const CScoreFont& font, int sample) {
     m_font = font;
     m_text = sample != 0 ? QStringLiteral("1234567") : font.GetDescription().FaceName();

@@ -13,6 +13,9 @@ class CFontNameCtrl : public CBaseCtrl {
 public:
     // The font starts as the system's default interface font.
     explicit CFontNameCtrl(QWidget* parent = nullptr);
+    // A sample made in the parent and put where the placeholder sits
+    // (CreateInPlaceOf); null, and nothing left made, when it cannot be placed.
+    static CFontNameCtrl* MakeInPlaceOf(QWidget& parent, QWidget* placeholder);
 
     // sample 1 shows "1234567", 0 the face name.
     void SetScoreFont(const CScoreFont& font, int sample);
