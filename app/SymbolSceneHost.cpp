@@ -6,6 +6,8 @@
 #include "shell/ShellServices.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/dialogs/PicturePropertyDlg.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
@@ -22,6 +24,9 @@ int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) c
                                          qobject_cast<QWidget*>(parent));
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
     }
+    if (auto* picture = dynamic_cast<CPictureCtrl*>(&symbol))
+        return m_pictureDialogs != nullptr ? m_pictureDialogs->EditPicture(*picture, qobject_cast<QWidget*>(parent))
+                                           : 0;
     return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 

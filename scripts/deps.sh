@@ -14,6 +14,9 @@ PACKAGES=(
     clang libclang-rt-dev
     # user interface, and Qt's translations of the dialogs it draws itself
     qt6-base-dev qt6-translations-l10n
+    # picture symbols: metafiles drawn as SVG (EMF through libemf2svg, WMF
+    # through libwmf) by Qt's SVG renderer
+    qt6-svg-dev libemf2svg-dev libwmf-dev
     # XML configuration lists and MusicXML, the JSON user dictionary
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,

@@ -6,10 +6,12 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
 #include "symbols/dialogs/ArcNPropertyDlg.h"
 #include "symbols/dialogs/BarEndSkipDlg.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "symbols/dialogs/MultBarPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 
 #include <QWidget>
@@ -42,6 +44,10 @@ int OpenSymbolPropertyDialog(const CSymbolScene& scene, CSymbolBase& symbol, QOb
     if (auto* shape = dynamic_cast<CGraphCtrls*>(&symbol)) {
         CGraphPropertyDlg dialog(*shape, window);
         return dialog.DoModal(window) == CGraphPropertyDlg::kIdOk ? 1 : 0;
+    }
+    if (auto* bracket = dynamic_cast<CMultBarCtrl*>(&symbol)) {
+        CMultBarPropertyDlg dialog(*bracket, window);
+        return dialog.DoModal(window) == CMultBarPropertyDlg::kIdOk ? 1 : 0;
     }
     return 1;
 }
