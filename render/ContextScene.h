@@ -7,8 +7,8 @@ class CDrawContext;
 
 // The scene of a drawing context: symbols see the context's song at its zoom,
 // its state's preview flag and notation proportions, and draw through the
-// glyph painter, with the pictures it decoded. The scroll view's rows are laid out less its vertical scroll
-// already, so symbols take none off. It opens no dialogs and keeps no style
+// glyph painter, with the pictures it decoded. The scroll view's rows are
+// laid out less its vertical scroll already, so symbols take none off. It opens no dialogs and keeps no style
 // for new symbols; the window layer's scene adds those. User-interface thread
 // only.
 class CContextScene : public CSymbolScene {

@@ -34,10 +34,12 @@ QImage RenderSvg(const QByteArray& svg, double scale, const std::optional<QColor
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
-    const QSizeF size = QSizeF(renderer.defaultSize()) * scale;
-    const int width = static_cast<int>(std::lround(size.width()));
-    const int height = static_cast<int>(std::lround(size.height()));
-    if (width < 1 || height < 1 || width > kMaxMetafileSide * 2 || height > kMaxMetafileSide * 2)
+    const QSize own = renderer.defaultSize();
+    if (own.width() > kMaxMetafileSide || own.height() > kMaxMetafileSide)
+        return {};
+    const int width = static_cast<int>(std::lround(own.width() * scale));
+    const int height = static_cast<int>(std::lround(own.height() * scale));
+    if (width < 1 || height < 1)
         return {};
     QImage image(width, height, background ? QImage::Format_RGB888 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

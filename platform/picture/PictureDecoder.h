@@ -11,7 +11,7 @@ namespace picture {
 // The most a decoded raster picture may take in memory; a larger one is not
 // decoded.
 constexpr int kAllocationLimitMegabytes = 256;
-// The longest side a metafile is drawn at, whatever size it states.
+// The longest side of its own size a metafile may state to be drawn.
 constexpr int kMaxMetafileSide = 8192;
 
 // The kinds of picture bytes, told by their first bytes.

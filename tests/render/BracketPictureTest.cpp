@@ -61,7 +61,8 @@ std::vector<Upright> Uprights(const std::vector<DrawCommand>& commands) {
     for (const DrawCommand& c : OfKind(commands, DrawCommand::Kind::StrokePath)) {
         const QRectF box = c.path.boundingRect();
         if (box.width() == 0)
-            lines.push_back({static_cast<int>(box.left()), static_cast<int>(box.top()), static_cast<int>(box.bottom())});
+            lines.push_back(
+                {static_cast<int>(box.left()), static_cast<int>(box.top()), static_cast<int>(box.bottom())});
     }
     return lines;
 }
@@ -106,28 +107,66 @@ QByteArray MakeEmf(QSize page) {
     return device.Bytes();
 }
 
-class BracketPicture : public nvtest::PainterTest {
+// A Windows metafile made here, placeable at 96 units to the inch: a red
+// rectangle filling the left half of its 100 x 50 frame.
+QByteArray MakeWmf() {
+    QByteArray bytes;
+    const auto word = [&bytes](int value) {
+        bytes.append(static_cast<char>(value & 0xFF));
+        bytes.append(static_cast<char>((value >> 8) & 0xFF));
+    };
+    const auto dword = [&word](std::uint32_t value) {
+        word(static_cast<int>(value & 0xFFFF));
+        word(static_cast<int>(value >> 16));
+    };
+    // The placeable header: key, handle, frame, units per inch, reserved, and
+    // the XOR of its ten words before the checksum.
+    const int header[] = {0xCDD7, 0x9AC6, 0, 0, 0, 100, 50, 96, 0, 0};
+    int checksum = 0;
+    for (const int w : header) {
+        word(w);
+        checksum ^= w;
+    }
+    word(checksum);
+    // The metafile header; its size in words is filled in at the end.
+    const qsizetype start = bytes.size();
+    word(1);
+    word(9);
+    word(0x0300);
+    dword(0);
+    word(1);
+    dword(7);
+    word(0);
+    // A solid red brush, selected, then the rectangle (bottom, right, top, left) and the end.
+    dword(7);
+    word(0x02FC);
+    word(0);
+    dword(0x000000FF);
+    word(0);
+    dword(4);
+    word(0x012D);
+    word(0);
+    dword(7);
+    word(0x041B);
+    word(50);
+    word(50);
+    word(0);
+    word(0);
+    dword(3);
+    word(0);
+    const std::uint32_t words = static_cast<std::uint32_t>((bytes.size() - start) / 2);
+    for (int i = 0; i < 4; ++i)
+        bytes[start + 6 + i] = static_cast<char>((words >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class BracketPicture : public nvtest::ThreeRowsTest {
 protected:
     void SetUp() override {
-        nvtest::PainterTest::SetUp();
-        nvtest::AddTrack(m_song);
-        m_song.SetCurrentTrack(0);
-        for (int i = 0; i < 3; ++i) {
-            m_rows[i].firstBar = 2 * i;
-            m_rows[i].track = 0;
-        }
+        nvtest::ThreeRowsTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
     }
 
-    int RowLeft(int row) { return X(m_rows[row].firstBar, 0, 0); }
-    int RowRight(int row) {
-        return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Context().XScale()) - 1;
-    }
-    std::vector<DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
-        gdi::CDcState dc;
-        symbol.Draw(m_scene, dc, row);
-        return dc.Commands();
-    }
     std::vector<DrawCommand> DrawnIn(CSymbolBase& symbol, const platform::Rect& rect) {
         gdi::CDcState dc;
         symbol.DrawInRect(m_scene, dc, rect);
@@ -150,7 +189,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    nvtest::CTestSymbolRow m_rows[3];
 };
 
 // --- staff brackets -------------------------------------------------------
@@ -200,7 +238,8 @@ TEST_F(BracketPicture, BracketKindsDrawTheirOwnParts) {
     };
     // Rectangle (100, 50)-(120, 250), spacing 7, lead length 20.
     const Case cases[] = {
-        {"left bracket: the bar line raised by the lead length", kLeftSquareBracket, 0, {{107, 38, 242}}, {'n', 'o'}, 1},
+        {"left bracket: the bar line raised by the lead length", kLeftSquareBracket, 0, {{107, 38, 242}}, {'n', 'o'},
+         1},
         {"right bracket", kRightSquareBracket, 1, {{113, 38, 242}}, {'p', 'q'}, 1},
         {"right brace: the line at the left edge, lead line on", kRightCurlyBrace, 1, {{100, 30, 250}}, {58}, 0},
         {"bar line alone at the left edge", kNoBracket, 0, {{100, 50, 250}}, {}, 0},
@@ -313,6 +352,7 @@ TEST_F(BracketPicture, PicturesMadeInEveryFormatDecodeAtTheirSize) {
         {WriteImage(QStringLiteral("a.jpg"), "jpeg", {64, 48}), {64, 48}},
         {WriteImage(QStringLiteral("a.bmp"), "bmp", {33, 21}), {33, 21}},
         {WriteBytes(QStringLiteral("a.emf"), MakeEmf({120, 80})), {120, 80}},
+        {WriteBytes(QStringLiteral("a.wmf"), MakeWmf()), {100, 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -437,7 +477,8 @@ TEST_F(BracketPicture, ThePictureDialogTakesAChosenFileAndRefusesAPathTheCodePag
     EXPECT_EQ(boxes.Shown()[0].text, g_LangTexts().Row(1488));
     ASSERT_EQ(chooser.filters.size(), 1u);
     EXPECT_EQ(chooser.filters[0], CPicturePropertyDlg::FileFilter());
-    EXPECT_TRUE(chooser.filters[0].startsWith(QStringLiteral("Picture Files (*.bmp;*.dib;*.emf;*.gif;*.jpg;*.wmf;*.ico)")));
+    EXPECT_TRUE(
+        chooser.filters[0].startsWith(QStringLiteral("Picture Files (*.bmp;*.dib;*.emf;*.gif;*.jpg;*.wmf;*.ico)")));
 }
 
 TEST_F(BracketPicture, CancelInThePictureDialogMakesNoPictureAndChangesNone) {
