@@ -20,6 +20,7 @@ public:
     CDrawContext& Context() { return m_context; }
     const CSymbolScene& Scene() const { return m_scene; }
     void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_scene.SetTitleBlockDialogs(dialogs); }
+    void SetPictureDialogs(CPictureFileDialogs* dialogs) { m_scene.SetPictureDialogs(dialogs); }
     // Back to no views.
     void ForgetViews() { m_context.SetViews(m_noViews); }
 

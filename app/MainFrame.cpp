@@ -140,6 +140,8 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     // Free notes and ornaments sound through note input, which the frame's scene reaches.
     m_engine.SetSymbolScene(&m_drawing.Scene());
     m_drawing.SetTitleBlockDialogs(&m_songInfo);
+    m_drawing.SetPictureDialogs(&m_pictureDialogs);
+    m_symbolState.SetPictureFileSource(&m_pictureDialogs);
 }
 
 CMainFrame::~CMainFrame() {
@@ -721,6 +723,7 @@ void CMainFrame::SongEdited(const SongEditScope& scope) {
 
 void CMainFrame::SetFileChooser(CFileChooser* chooser) {
     m_files.SetFileChooser(chooser);
+    m_pictureDialogs.SetFileChooser(*chooser);
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetFileChooser(chooser);
 }

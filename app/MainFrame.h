@@ -34,6 +34,7 @@
 #include "playback/PreparedDevices.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
+#include "symbols/dialogs/PicturePropertyDlg.h"
 #include "shell/DocumentObserver.h"
 #include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
@@ -110,7 +111,7 @@ public:
     // "将改动保存到%s吗?" with the current file path.
     platform::MsgResult AskSaveChanges() const;
     // The dialogs of the open and save roads (the desktop's unless replaced; not
-    // owned), also the symbol palette's.
+    // owned), also the symbol palette's and the picture dialog's.
     void SetFileChooser(CFileChooser* chooser);
     // The backup keeper of the song.
     CProgramException& Backups() { return m_backup; }
@@ -276,6 +277,8 @@ private:
     // The parts; the windows first, which the others reach.
     CFrameWindows m_windows{*this, m_services};
     CFrameFiles m_files{*this, m_services};
+    // The picture symbol's file dialog, for the symbol tool and the picture's editing.
+    CPictureFileDialogs m_pictureDialogs{m_files.FileChooser()};
     CFrameSelTracksHost m_selTracksHost{*this};
     CFrameEditing m_editing{*this, m_services};
     CPianoRollModel m_pianoRoll;

@@ -8,6 +8,8 @@
 #include "shell/ShellServices.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/dialogs/PicturePropertyDlg.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
@@ -30,6 +32,9 @@ int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) c
                                     qobject_cast<QWidget*>(parent));
         return dialog.Run();
     }
+    if (auto* picture = dynamic_cast<CPictureCtrl*>(&symbol))
+        return m_pictureDialogs != nullptr ? m_pictureDialogs->EditPicture(*picture, qobject_cast<QWidget*>(parent))
+                                           : 0;
     return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include "render/ContextScene.h"
 
+class CPictureFileDialogs;
 class CShellServices;
 class QWidget;
 
@@ -22,7 +23,7 @@ protected:
 // (CContextScene), with the symbols' property dialogs (the title block's
 // information dialog comes with the song information, the free note's builder
 // with the note-code parser and the open document, the staff-note builder with
-// the open document) and the styles new symbols start with, which the glyph
+// the open document, the picture's with the frame's file chooser) and the styles new symbols start with, which the glyph
 // painter and the application state keep.
 // The main frame owns it for the context of its views. User-interface thread
 // only.
@@ -35,6 +36,8 @@ public:
     // The title block's dialogs, once the frame installed them (not owned).
     void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_titleDialogs = dialogs; }
     int OpenTitleBlockDialog(int field, QObject* parent) const override;
+    // The picture's dialog, with the frame's file chooser (not owned).
+    void SetPictureDialogs(CPictureFileDialogs* dialogs) { m_pictureDialogs = dialogs; }
     int RunSongInfoDialog(QObject* parent) const override;
     // The page-number dialog over the open document.
     int OpenPageNumberDialog(QObject* parent) const override;
@@ -62,4 +65,5 @@ public:
 private:
     CShellServices& m_services;
     CTitleBlockDialogs* m_titleDialogs = nullptr;
+    CPictureFileDialogs* m_pictureDialogs = nullptr;
 };

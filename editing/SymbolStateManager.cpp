@@ -107,7 +107,7 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
     else if (tool == kMeterTool)
         made.symbol = std::make_unique<CMeterCtrl>(context.pageRole, kMeterFontSize, kMeterFontScale, placement);
     else if (tool == kMultiBarTool)
-        made.symbol = std::make_unique<CMultBarCtrl>(context.pageRole, placement);
+        made.symbol = std::make_unique<CMultBarCtrl>(context.pageRole, placement, context.style);
     else if (tool == kChosenTextTool)
         made.symbol = MakeChosenText();
     else

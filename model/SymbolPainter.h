@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Rect.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +9,18 @@ class CScoreFont;
 namespace gdi {
 class CDcState;
 }
+
+// What a staff bracket asks the painter to draw in its rectangle: its kind (0
+// left and 1 right square bracket, 2 left and 3 right curly brace, 4 the bar
+// line alone), the bar line that joins the rows at a spacing from the bracket,
+// and the lead line that lengthens it upwards.
+struct StaffBracketShape {
+    std::int32_t kind = 0;
+    bool withBarLine = true;
+    bool withLeadLine = false;
+    int leadLength = 0;
+    int spacing = 7;
+};
 
 // What score symbols ask of the glyph painter while they draw: its drawing
 // bracket, inside which they draw on the painter's current DC. The painter's
@@ -51,6 +65,11 @@ public:
     virtual void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY,
                                      float clipX1, float clipX2, int part, float thickness,
                                      std::uint32_t colour) = 0;
+    // A staff bracket's square bracket (kinds 0 and 1; other kinds nothing)
+    // and curly brace (kinds 2 to 4, kind 4 its bar line alone), black;
+    // nothing where top and bottom are one.
+    virtual void DrawBracket(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) = 0;
+    virtual void DrawBrace(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) = 0;
 };
 
 // A symbol's drawing inside the bracket of a painter (the scene's), for the

@@ -11,6 +11,9 @@ class CSymbolPainter;
 class QObject;
 struct NotationLayout;
 struct NoteCodeItem;
+namespace picture {
+class CPictureCache;
+}
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
@@ -45,6 +48,9 @@ public:
     // The glyph painter; null where there is none, and symbols draw straight on
     // the DC they are given.
     virtual CSymbolPainter* GetPainter() const { return nullptr; }
+    // The decoded pictures of image files that picture symbols draw; null
+    // where the scene keeps none, and pictures show their placeholder.
+    virtual picture::CPictureCache* GetPictures() const { return nullptr; }
     // The dialogs, with their results. Where the scene has no such dialog
     // nothing opens, nothing changes and the result is 1.
     // The title block's information dialog with the field of a title item (its

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "model/SymbolScene.h"
+#include "platform/picture/PictureCache.h"
 
 class CDrawContext;
 
 // The scene of a drawing context: symbols see the context's song at its zoom,
 // its state's preview flag and notation proportions, and draw through the
-// glyph painter. The scroll view's rows are laid out less its vertical scroll
-// already, so symbols take none off. It opens no dialogs and keeps no style
+// glyph painter, with the pictures it decoded. The scroll view's rows are
+// laid out less its vertical scroll already, so symbols take none off. It opens no dialogs and keeps no style
 // for new symbols; the window layer's scene adds those. User-interface thread
 // only.
 class CContextScene : public CSymbolScene {
@@ -23,7 +24,10 @@ public:
     const NotationLayout& GetNotationLayout() const override;
     int GetNoteHeadWidth() const override;
     CSymbolPainter* GetPainter() const override;
+    // The pictures this context's drawings decoded.
+    picture::CPictureCache* GetPictures() const override { return &m_pictures; }
 
 private:
     const CDrawContext& m_context;
+    mutable picture::CPictureCache m_pictures;
 };

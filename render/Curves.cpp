@@ -329,6 +329,69 @@ void CNotationPainter::DrawBracketGlyph(gdi::CDcState& graphics, const LogFont& 
     EndDraw(graphics);
 }
 
+namespace {
+
+// The staff bracket's hooks: glyphs of a 36-point symbol font at the ends of
+// its bar, the lower one this far above the bottom, the right ones this far
+// left of the right edge.
+constexpr int kStaffHookTenths = 360;
+constexpr int kStaffHookLift = 15;
+constexpr int kStaffHookWidth = 13;
+// Its bar: 3 pixels wide, 6 inside the rectangle at each end; the bar line
+// stops 8 pixels inside.
+constexpr float kStaffBarWidth = 3.0f;
+constexpr int kStaffBarInset = 6;
+constexpr int kStaffLineInset = 8;
+constexpr int kLeftBraceGlyph = 57;
+constexpr int kRightBraceGlyph = 58;
+// The left brace's glyph stands this far right of its x.
+constexpr int kLeftBraceShift = 10;
+constexpr int kBraceWeight = 500;
+
+void StrokeUpright(gdi::CDcState& graphics, int x, int y1, int y2) {
+    QPainterPath line(QPointF(x, y1));
+    line.lineTo(x, y2);
+    graphics.StrokePath(line, QPen(Qt::black, 1.0));
+}
+
+} // namespace
+
+void CNotationPainter::DrawBracket(gdi::CDcState& graphics, const platform::Rect& rect,
+                                   const StaffBracketShape& shape) {
+    if (rect.top == rect.bottom || (shape.kind != 0 && shape.kind != 1))
+        return;
+    const bool left = shape.kind == 0;
+    if (shape.withBarLine)
+        StrokeUpright(graphics, left ? rect.left + shape.spacing : rect.right - shape.spacing,
+                      rect.top - shape.leadLength + kStaffLineInset, rect.bottom - kStaffLineInset);
+    QPainterPath bar;
+    bar.addRect(QRectF(left ? rect.left : rect.right - kStaffBarWidth, rect.top + kStaffBarInset, kStaffBarWidth,
+                       rect.bottom - rect.top - 2 * kStaffBarInset));
+    graphics.FillPath(bar, Qt::black);
+    const LogFont hooks = LogFont::PointFont(kStaffHookTenths, kSymbolFace, false, false);
+    const int x = left ? rect.left : rect.right - kStaffHookWidth;
+    DrawBracketGlyph(graphics, hooks, x, rect.top, left ? 'n' : 'p', 0);
+    DrawBracketGlyph(graphics, hooks, x, rect.bottom - kStaffHookLift, left ? 'o' : 'q', 0);
+}
+
+void CNotationPainter::DrawBrace(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) {
+    if (rect.top == rect.bottom)
+        return;
+    if (shape.withBarLine)
+        StrokeUpright(graphics, shape.kind == 2 ? rect.right : rect.left,
+                      rect.top - (shape.withLeadLine ? shape.leadLength : 0), rect.bottom);
+    if (shape.kind != 2 && shape.kind != 3)
+        return;
+    LogFont brace = CScoreFont::PlainDescription(kSymbolFace, rect.bottom - rect.top);
+    brace.width = 2 * (rect.right - rect.left);
+    brace.weight = kBraceWeight;
+    const int spacing = shape.withBarLine ? shape.spacing : 0;
+    if (shape.kind == 2)
+        DrawBracketGlyph(graphics, brace, rect.left - spacing + kLeftBraceShift, rect.top, kLeftBraceGlyph, 0);
+    else
+        DrawBracketGlyph(graphics, brace, rect.left + spacing, rect.top, kRightBraceGlyph, 0);
+}
+
 void CNotationPainter::DrawSystemBracket(gdi::CDcState& graphics, int x, int y1, int y2,
                                          const SystemBracketStyle& style, std::uint32_t colour) {
     if (y1 == y2 || style.style < 1 || style.style > 5)

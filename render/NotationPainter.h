@@ -336,6 +336,9 @@ public:
     // nothing when the two points are one).
     void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
                       std::uint32_t colour) override;
+    // The staff bracket symbol's square bracket and curly brace.
+    void DrawBracket(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) override;
+    void DrawBrace(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) override;
     // The bracket or brace of a page system from y1 to y2, in a COLORREF colour.
     void DrawSystemBracket(gdi::CDcState& graphics, int x, int y1, int y2, const SystemBracketStyle& style,
                            std::uint32_t colour);

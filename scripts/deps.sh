@@ -16,6 +16,9 @@ PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     # printing sets the compression of Qt's PDF writer through zlib
     zlib1g-dev
+    # picture symbols: metafiles drawn as SVG (EMF through libemf2svg, WMF
+    # through libwmf) by Qt's SVG renderer
+    qt6-svg-dev libemf2svg-dev libwmf-dev
     # XML configuration lists and MusicXML, the JSON user dictionary
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,

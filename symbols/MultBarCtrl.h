@@ -19,7 +19,8 @@ enum StaffBracketKind : std::int32_t {
 // line that extends that bar line upwards.
 class CMultBarCtrl : public CRecordSymbol<CMultBarCtrl, CToolSpanSymbol> {
 public:
-    explicit CMultBarCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit CMultBarCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                          const NewSymbolStyle& style = {});
 
     // A StaffBracketKind; other values draw as a brace.
     std::int32_t GetBracketKind() const { return m_bracketKind; }
@@ -35,6 +36,14 @@ public:
     std::int32_t GetBarLineSpacing() const { return m_barLineSpacing; }
     void SetBarLineSpacing(std::int32_t spacing) { m_barLineSpacing = spacing; }
 
+    // Rows draw brackets of the bracket glyph code alone.
+    static constexpr std::int32_t kRowGlyphCode = 167;
+
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
+    // In a row only a bracket of the row glyph code shows, whole.
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
+
 private:
     friend CRecordSymbol<CMultBarCtrl, CToolSpanSymbol>;
 
@@ -48,6 +57,8 @@ private:
         SharedFields(self, io);
     }
     void CopyClassFrom(const CMultBarCtrl& bracket);
+    // The square bracket or the brace, through the scene's painter.
+    void DrawShape(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) const;
 
     std::int32_t m_bracketKind = kLeftSquareBracket;
     std::int32_t m_withBarLine = 1;

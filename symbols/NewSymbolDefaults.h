@@ -29,11 +29,10 @@ inline constexpr std::uint32_t kTextColour = 0;
 // bracket symbols take it as their line width.
 inline constexpr float kArcLineWidth = 0.0f;
 
-// The symbol tool's current glyph code, point size, colour and line colour.
+// The symbol tool's current glyph code, point size and colour.
 inline constexpr std::int32_t kToolGlyphCode = 0;
 inline constexpr std::int32_t kToolPointSize = 16;
 inline constexpr std::uint32_t kToolColour = 0;
-inline constexpr std::uint32_t kToolLineColour = 0;
 // The glyph code of the symbol tool's current user-defined glyph.
 inline constexpr std::int32_t kToolUserGlyphCode = 34;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordFields.h"
 #include "symbols/SpanningSymbol.h"
 
@@ -15,12 +16,22 @@ class CToolSpanSymbol : public CSpanningSymbol {
 public:
     int IsResizable() const override { return 1; }
 
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override {
+        return GetSpanRight(scene, row);
+    }
+    // The rectangle between the two corners, whichever way it was drawn: on
+    // the page as given; on a tick with both edges on the ticks under them,
+    // unsnapped, and raised to the minimum size (the right edge moving out).
+    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2,
+                   const CSymbolRow* row) override;
+
     std::int32_t GetGlyphCode() const { return m_glyphCode; }
     std::int32_t GetWidthWord() const { return m_widthWord; }
     const QString& GetText() const { return m_text; }
 
 protected:
-    CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind);
+    // The glyph code is the style's catalogue code, the colour its colour.
+    CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind, const NewSymbolStyle& style);
 
     template <class Self, class Io>
     static void SharedFields(Self& self, Io& io) {

@@ -284,6 +284,23 @@ void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const st
     m_painter->drawPath(path);
 }
 
+void CDcState::DrawImage(const QRect& target, const QImage& image) {
+    DrawCommand command{DrawCommand::Kind::Image, {}, -1, {}, target.topLeft(),
+                        target.topLeft() + QPoint(target.width(), target.height()), 0, 0};
+    command.imageKey = image.cacheKey();
+    if (m_clip)
+        command.pathClip = QRectF(*m_clip);
+    Record(std::move(command));
+    if (m_painter == nullptr || image.isNull())
+        return;
+    const CCallState state(*this);
+    state->AntialiasingAsFound();
+    const bool smooth = m_painter->testRenderHint(QPainter::SmoothPixmapTransform);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    m_painter->drawImage(target, image);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
     DrawCommand command{DrawCommand::Kind::StrokePath, {}, -1, {}, {}, {}, ColorRefFromColor(pen.color()), 0};
     command.path = path;

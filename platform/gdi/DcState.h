@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QPoint>
@@ -38,7 +39,7 @@ enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 // corners of their bounding rectangle. Everything is kept where it lands on the
 // device, through the surface's view scale.
 struct DrawCommand {
-    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPolygon, FillPath, StrokePath };
+    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPolygon, FillPath, StrokePath, Image };
     Kind kind = Kind::Text;
     QString face;
     int code = -1;
@@ -55,6 +56,10 @@ struct DrawCommand {
     double penWidth = 0.0;
     std::optional<QRectF> pathClip;
     int alpha = 255;
+    // An image: the target rectangle from pos to end (exclusive), the DC's
+    // clip it was drawn through in pathClip,
+    // and the image's cache key, which copies of one decoded image share.
+    qint64 imageKey = 0;
     // The height of a text's (or placeholder's) cell on the device.
     int cellHeight = 0;
     // A text's ink on the surface: the tight box of its glyphs in the selected
@@ -138,6 +143,8 @@ public:
     void FillPath(const QPainterPath& path, const QColor& colour, const std::optional<QRectF>& clip = {});
     void StrokePath(const QPainterPath& path, const QPen& pen);
     void FillPolygon(const QPolygon& points, std::uint32_t colour);
+    // An image stretched smoothly to the target, through the DC's clip.
+    void DrawImage(const QRect& target, const QImage& image);
     // A fill through the colour's opacity, as GDI+ brushes fill.
     void FillRectArgb(const QRect& rect, const QColor& colour);
 

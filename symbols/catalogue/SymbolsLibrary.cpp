@@ -460,7 +460,7 @@ NewToolSymbol CSymbolsLibrary::CreateSymbol(int tool, const SymbolToolContext& c
     case kEntryPicture + 1:
         if (context.pictures != nullptr) {
             if (const std::optional<QString> file = context.pictures->ChoosePictureFile())
-                made.symbol = std::make_unique<CPictureCtrl>(role, *file, placement);
+                made.symbol = std::make_unique<CPictureCtrl>(role, *file, placement, style);
         }
         break;
     case kEntrySymbol + 1:

@@ -6,11 +6,13 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/dialogs/ArcNPropertyDlg.h"
 #include "symbols/dialogs/BarEndSkipDlg.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "symbols/dialogs/MultBarPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "symbols/dialogs/SymbolsPropertyDlg.h"
 
@@ -49,6 +51,10 @@ int OpenSymbolPropertyDialog(const CSymbolScene& scene, CSymbolBase& symbol, QOb
     if (auto* glyph = dynamic_cast<CSelfSymbolCtrls*>(&symbol)) {
         CSymbolsPropertyDlg dialog(*glyph, window);
         return dialog.DoModal(window) == CSymbolsPropertyDlg::kIdOk ? dialog.Apply() : 0;
+    }
+    if (auto* bracket = dynamic_cast<CMultBarCtrl*>(&symbol)) {
+        CMultBarPropertyDlg dialog(*bracket, window);
+        return dialog.DoModal(window) == CMultBarPropertyDlg::kIdOk ? 1 : 0;
     }
     return 1;
 }

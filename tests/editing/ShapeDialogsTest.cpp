@@ -1,7 +1,7 @@
 // The dialogs of lines, shapes and user glyphs, opened from the scroll view on
 // a song of the test: what OK, Cancel and the defaults button change, the
 // data-exchange refusals, and the values after saving and opening the song again.
-#include "tests/views/PageViewMouseFixture.h"
+#include "tests/editing/SymbolDialogsFixture.h"
 
 #include "editing/SymbolStateManager.h"
 #include "platform/gdi/ColorRef.h"
@@ -12,7 +12,6 @@
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "symbols/dialogs/SymbolsPropertyDlg.h"
 #include "tests/support/ScriptedMessageBoxes.h"
-#include "tests/support/SongEdits.h"
 #include "ui/ColorStatic.h"
 
 #include <QApplication>
@@ -45,74 +44,28 @@ void ChooseRed(Dialog& dialog) {
     dialog.ColourButton()->click();
 }
 
-// Runs the steps inside the modal dialog that opens next.
-template <class Dialog = CShapePropertyDlg>
-void InNextDialog(const DialogSteps<Dialog>& steps) {
-    QTimer::singleShot(0, [steps] {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        steps(*dialog);
-        // A refused OK leaves the dialog open: the steps close it then.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 void PressOk(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
 void PressCancel(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); }
 
-class ShapeDialogs : public nvtest::PageViewMouse {
+class ShapeDialogs : public nvtest::SymbolDialogsTest {
 protected:
-    void SetUp() override {
-        nvtest::PageViewMouse::SetUp();
-        m_scroll = nvtest::FindScrollView(Frame());
-        ASSERT_NE(m_scroll, nullptr);
-        m_scroll->GetSymbolEditor().SetWindow(m_scroll);
-        Song().SetCurrentTrack(1);
-    }
     void TearDown() override {
         g_NotationPainter().SetDefaultLineWidth(1.0f);
         Global::Instance().SymbolTools().SetDefaultSymbolColor(0);
         Global::Instance().SymbolTools().SetCurrentSymbolCode(0);
-        nvtest::PageViewMouse::TearDown();
+        nvtest::SymbolDialogsTest::TearDown();
     }
 
-    // Adds the symbol to track 1 in the scroll view as one step, selected.
-    template <class Symbol>
-    Symbol& Add(std::unique_ptr<Symbol> symbol) {
-        symbol->SetTrackIndex(1);
-        symbol->SetBounds(Context().Scene(), 400, 120, 520, 150, nullptr);
-        symbol->SetSelected(1);
-        Symbol* added = symbol.get();
-        nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(symbol)); });
-        return *added;
-    }
     // Opens the selected symbol's dialog through the editor, with the steps.
     template <class Dialog = CShapePropertyDlg>
     int Edit(const DialogSteps<Dialog>& steps) {
-        InNextDialog<Dialog>(steps);
+        nvtest::InNextDialog<Dialog>(steps);
         return m_scroll->GetSymbolEditor().EditSelectedSymbol();
-    }
-    template <class Symbol>
-    const Symbol& Only() {
-        const auto& symbols = Song().GetTrack(1)->GetSymbols();
-        EXPECT_EQ(symbols.size(), 1u);
-        const auto* symbol = dynamic_cast<const Symbol*>(symbols.back().get());
-        EXPECT_NE(symbol, nullptr);
-        return *symbol;
     }
     template <class Symbol>
     const Symbol& InStepBefore() {
         return dynamic_cast<const Symbol&>(*Undo().GetSnapshot(Steps() - 1).GetTrack(1)->GetSymbols().back());
     }
-    void SaveAndReopen() {
-        const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
-        ShowOpenedSong();
-    }
-
-    CScrollViewCtrl* m_scroll = nullptr;
 };
 
 TEST_F(ShapeDialogs, OkOnALineIsOneStepThatSavingKeeps) {
@@ -264,7 +217,7 @@ TEST_F(ShapeDialogs, OkWithTheColourUnchangedGivesNoColour) {
         SCOPED_TRACE(chooseRed);
         CCountingShape shape;
         CGraphPropertyDlg dialog(shape);
-        InNextDialog([chooseRed](CShapePropertyDlg& opened) {
+        nvtest::InNextDialog<CShapePropertyDlg>([chooseRed](CShapePropertyDlg& opened) {
             opened.WidthEdit()->setText(QStringLiteral("2"));
             if (chooseRed)
                 ChooseRed(opened);

@@ -115,7 +115,7 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
         {"free note, staff rows", 7, Global::kStaffRow, 52, typeid(CFreeStaffNoteCtrl), false},
         {"ornament, numbered rows", 8, Global::kNumberedRow, 78, typeid(COrnamentCtrls), false},
         {"grace notes, staff rows", 8, Global::kStaffRow, 78, typeid(CFreeStaffNoteCtrl), false},
-        {"picture without a chooser", 9, Global::kNumberedRow, 56, std::nullopt, false},
+        {"picture whose file is not chosen", 9, Global::kNumberedRow, 56, std::nullopt, false},
         {"time signature", 10, Global::kNumberedRow, 79, typeid(CMeterCtrl), false},
         {"multi-bar rest", 11, Global::kNumberedRow, 167, typeid(CMultBarCtrl), false},
         {"glyph symbol", 12, Global::kNumberedRow, 215, typeid(CSymbolCtrls), false},
@@ -124,6 +124,8 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
     };
     Global& global = Global::Instance();
     global.Work().SetEditingView(Global::kScrollView);
+    nvtest::CFixedPicture cancelled(std::nullopt);
+    State().SetPictureFileSource(&cancelled);
     for (const nvtest::ToolCase& c : cases) {
         SCOPED_TRACE(c.what);
         global.SymbolTools().SetBarLineToolArmed(0);

@@ -85,37 +85,14 @@ void ExpectDashes(const std::vector<Segment>& lines, std::size_t first, std::siz
     EXPECT_LT(expected - 9, limit);
 }
 
-// A song of one track on eight 4/4 measures, drawn in three page rows of two
-// bars each (bars 0-1, 2-3, 4-5), in the scroll view's x.
-class LineShapeDrawing : public nvtest::PainterTest {
+class LineShapeDrawing : public nvtest::ThreeRowsTest {
 protected:
-    void SetUp() override {
-        nvtest::PainterTest::SetUp();
-        nvtest::AddTrack(m_song);
-        m_song.SetCurrentTrack(0);
-        for (int i = 0; i < 3; ++i) {
-            m_rows[i].firstBar = 2 * i;
-            m_rows[i].track = 0;
-        }
-    }
-
-    int RowLeft(int row) { return X(m_rows[row].firstBar, 0, 0); }
-    int RowRight(int row) {
-        return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Context().XScale()) - 1;
-    }
-    std::vector<DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
-        gdi::CDcState dc;
-        symbol.Draw(m_scene, dc, row);
-        return dc.Commands();
-    }
     std::vector<DrawCommand> DrawnIn(CSymbolBase& symbol, const platform::Rect& rect) {
         gdi::CDcState dc;
         dc.SetTextColor(0x0000FF00);
         symbol.DrawInRect(m_scene, dc, rect);
         return dc.Commands();
     }
-
-    nvtest::CTestSymbolRow m_rows[3];
 };
 
 TEST_F(LineShapeDrawing, GlyphKindsDrawTheirRunOfGlyphs) {

@@ -10,6 +10,8 @@
 #include "render/ScoreRefresh.h"
 #include "render/StaffElements.h"
 #include "tests/render/ScoreHostDoubles.h"
+#include "tests/render/TestRow.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,34 @@ protected:
     CTestScoreViews m_views;
     CDrawContext m_context{m_state, m_views};
     CTestPainterScene m_scene{m_context};
+};
+
+// A song of one track on eight 4/4 measures, drawn in three page rows of two
+// bars each (bars 0-1, 2-3, 4-5), in the scroll view's x.
+class ThreeRowsTest : public PainterTest {
+protected:
+    void SetUp() override {
+        PainterTest::SetUp();
+        AddTrack(m_song);
+        m_song.SetCurrentTrack(0);
+        for (int i = 0; i < 3; ++i) {
+            m_rows[i].firstBar = 2 * i;
+            m_rows[i].track = 0;
+        }
+    }
+
+    int RowLeft(int row) { return X(m_rows[row].firstBar, 0, 0); }
+    int RowRight(int row) {
+        return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Context().XScale()) - 1;
+    }
+    // What the symbol draws in the row.
+    std::vector<gdi::DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
+        gdi::CDcState dc;
+        symbol.Draw(m_scene, dc, row);
+        return dc.Commands();
+    }
+
+    CTestSymbolRow m_rows[3];
 };
 
 } // namespace nvtest

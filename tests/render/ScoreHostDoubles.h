@@ -9,6 +9,7 @@
 #include "model/NotationLayout.h"
 #include "model/SymbolRow.h"
 #include "model/SymbolScene.h"
+#include "platform/picture/PictureCache.h"
 #include "render/DrawContext.h"
 #include "render/NotationPainter.h"
 #include "render/PageLayoutAccess.h"
@@ -238,7 +239,9 @@ public:
         propertyDialogSymbols.push_back(&symbol);
         return 1;
     }
+    picture::CPictureCache* GetPictures() const override { return &pictures; }
 
+    mutable picture::CPictureCache pictures;
     mutable std::vector<int> titleDialogFields;
     int titleDialogResult = 1;
     mutable int songInfoRuns = 0;
