@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ protected:
         OpenMidiFile({{}});
         Song().SetCurrentTrack(1);
         Global& global = Global::Instance();
+        // The frame loads the user's dictionary: each test starts from the same one.
+        ClearDictionary();
         for (const auto& [input, script] : kDictionary)
             global.UserDict().InsertUserDictEntry(input, script);
         global.NoteInput().SetInputOctaveShift(5);
@@ -100,8 +103,7 @@ protected:
     }
     void TearDown() override {
         Global& global = Global::Instance();
-        for (const auto& [input, script] : kDictionary)
-            global.UserDict().DeleteUserDictEntry(input, script);
+        ClearDictionary();
         CNoteCodeParser& parser = global.NoteCodeParser();
         parser.SetCombination(true);
         Engine().SetSelectAfterSpace(true);
@@ -112,6 +114,14 @@ protected:
         CScrollRowsTest::TearDown();
     }
 
+    // The dictionary emptied, in memory and on disk.
+    static void ClearDictionary() {
+        fileio::CUserDict& dictionary = Global::Instance().UserDict();
+        for (const fileio::UserDictEntry& entry : std::vector<fileio::UserDictEntry>(dictionary.Entries()))
+            dictionary.DeleteUserDictEntry(entry.input, entry.script);
+        std::error_code error;
+        std::filesystem::remove(GetUserDictPath().toStdString(), error);
+    }
     CKeybordInputDlg* Window() {
         return dynamic_cast<CKeybordInputDlg*>(Frame().ToolWindows().Get(ToolWindowId::kKeybordInput));
     }
@@ -439,7 +449,6 @@ TEST_F(KeybordInput, APairCollectedInTheFrameEditorIsOfferedAtOnce) {
             dialog.accept();
         }));
     EXPECT_TRUE(offered());
-    Global::Instance().UserDict().DeleteUserDictEntry(QStringLiteral("56"), QStringLiteral("5T6T"));
 }
 
 TEST_F(KeybordInput, TheControlsStandWhereTheLayoutPutsThem) {
