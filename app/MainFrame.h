@@ -45,6 +45,7 @@
 #include <memory>
 
 class CShellServices;
+class CMidiKeyboardDlg;
 class CToolWindows;
 class CWindowCommands;
 class QMdiArea;
@@ -128,6 +129,8 @@ public:
     QMdiArea* MdiArea() const { return m_mdiArea; }
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
+    // The MIDI keyboard window; null before the tool windows are made.
+    CMidiKeyboardDlg* MidiKeyboard() const;
     CWindowCommands& WindowCommands() const { return *m_windowCommands; }
     // What the next new symbol of a tool takes, and which view places it.
     CSymbolStateManager& SymbolState() { return m_symbolState; }

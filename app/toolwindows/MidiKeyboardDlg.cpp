@@ -1,10 +1,15 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
+#include "app/toolwindows/MidiKeyboardInput.h"
 #include "model/MidiMessage.h"
 #include "model/MidiOutSink.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "playback/PlaybackEngine.h"
+#include "shell/NoteCodeParser.h"
 #include "shell/NotePitch.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
@@ -64,8 +69,10 @@ constexpr int kButtonRowTop = 168;
 } // namespace
 
 CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
-                                   CShellServices& services, CNotationPainter& painter)
-    : CToolWindow(windowTemplate, frame), m_services(services) {
+                                   CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                                   platform::CUiPoster& poster, Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_actions(std::move(actions)),
+      m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
                                                         [this] { return m_showNotes; }, nullptr},
@@ -76,6 +83,14 @@ CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWi
     m_piano->SetKeyboardSize(kDefaultKeyCount);
     m_piano->AddListener(this);
     m_services.Links().Peers().pianoKeys = m_piano;
+    m_input = std::make_unique<CMidiKeyboardInput>(
+        m_recording, *m_piano, poster,
+        CMidiKeyboardInput::Handlers{[this](std::uint32_t message) { OnMidiShortMessage(message); }, [] {
+                                         platform::CMessageBox::Show(
+                                             QStringLiteral("An illegal MIDI short message was received."),
+                                             QStringLiteral("Error"), platform::MsgButtons::Ok,
+                                             platform::MsgIcon::Error);
+                                     }});
     setMinimumSize(DialogUnitsToPixels(451, 0, fontMetrics()).width(), kWindowHeight);
     setMaximumHeight(kWindowHeight);
     resize(minimumWidth(), kWindowHeight);
@@ -234,6 +249,10 @@ QString CMidiKeyboardDlg::MakeNoteCode(int note) {
     const QString pattern = Control<QLineEdit>(kDurationPattern)->text();
     if (pattern.startsWith(QLatin1Char('0')))
         return pattern;
+    // Typing codes, the played note goes to the end of the typed code too.
+    CNoteInputWindows* windows = m_services.Links().Peers().noteInputWindows;
+    if (m_services.Settings().User().noteInputMode == 1 && windows != nullptr)
+        windows->AppendCode(m_lastNoteCode);
     return m_lastNoteCode + pattern;
 }
 
@@ -273,6 +292,59 @@ void CMidiKeyboardDlg::UpdateCurrentTrack() {
         return;
     m_trackName->setText(track->GetName());
     m_channel = std::clamp(track->GetChannel(), 0, 15);
+    m_recording.SetPlayThroughTrack(m_services.Song().GetMusicScore().GetCurrentTrack());
+}
+
+void CMidiKeyboardDlg::OpenMidiDevices() { m_recording.OpenDevices(m_engine.InPort(), m_input.get()); }
+
+void CMidiKeyboardDlg::CloseMidiInput() {
+    midi::CMIDIInPort& input = m_engine.InPort();
+    if (!input.IsOpen())
+        return;
+    input.Stop();
+    input.Close();
+}
+
+void CMidiKeyboardDlg::OnMidiShortMessage(std::uint32_t message) {
+    const int status = static_cast<int>(message & 0xFF);
+    const int command = status & 0xF0;
+    const int data1 = static_cast<int>(message >> 8 & 0x7F);
+    const int data2 = static_cast<int>(message >> 16 & 0x7F);
+    if (status >= 0x80 && status < 0xF0)
+        m_channel = status & 0x0F;
+    const bool noteOn = command == 0x90 && data2 > 0;
+    const bool noteOff = command == 0x80 || (command == 0x90 && data2 == 0);
+    if (noteOn) {
+        m_velocity = data2;
+        ShowValue(kVelocityEdit, data2);
+        // A note outside the piano was played through as it came.
+        if (!m_input->PianoPlays(message))
+            return;
+        m_piano->PressKey(data1);
+        if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput &&
+            m_services.Settings().User().noteInputMode == 2)
+            EnterPlayedNote(data1);
+    } else if (noteOff) {
+        if (m_input->PianoPlays(message))
+            m_piano->ReleaseKey(data1);
+        // The input thread recorded the note's end; the views show the note.
+        if (m_engine.IsRecording() && m_actions.refreshAllViews)
+            m_actions.refreshAllViews(1);
+    } else {
+        CTransportControl* transport = m_services.Links().Transport();
+        if (status == 0xFA && transport != nullptr)
+            transport->Play();
+        else if (status == 0xFC && transport != nullptr)
+            transport->Stop();
+        ShowControllerValue(message);
+    }
+}
+
+void CMidiKeyboardDlg::EnterPlayedNote(int note) {
+    platform::ShowBox(m_services.NoteCodeParser().InputText(MakeNoteCode(note)).box);
+    AfterNoteEntered();
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(1, 0);
 }
 
 void CMidiKeyboardDlg::resizeEvent(QResizeEvent* event) {

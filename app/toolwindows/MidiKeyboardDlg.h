@@ -2,21 +2,40 @@
 
 #include "app/toolwindows/PianoCtrl.h"
 #include "app/toolwindows/ToolWindow.h"
+#include "playback/RecordingReceiver.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class CMidiKeyboardInput;
 class CNotationPainter;
 class CShellServices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+namespace midi {
+class CPlaybackEngine;
+}
+namespace platform {
+class CUiPoster;
+}
 
 // The MIDI keyboard window (tool window 297): an on-screen piano with the pitch
 // wheel, modulation and velocity sliders, the key count and computer-key
 // layout lists, and the current track. What the piano plays sounds through the
 // frame's MIDI output for the current track, moved into the key at the cursor.
-// User-interface thread only; the piano's listener calls arrive on it too.
+// It is the program's receiver of MIDI input: what is played on a MIDI
+// keyboard shows on the piano, sounds, is recorded and, in note input from
+// the MIDI keyboard, enters the score.
+//
+// Threads: the window and everything it calls run on the user-interface
+// thread; the piano's listener calls arrive on it too. The MIDI input thread
+// runs only its CMidiKeyboardInput, which plays through and records there and
+// posts each message to OnMidiShortMessage here (see CMidiKeyboardInput). The
+// frame takes the receiver off the input port before its engine and this
+// window go.
 class CMidiKeyboardDlg : public CToolWindow, private CPianoCtrlListener {
 public:
     enum : int {
@@ -33,8 +52,17 @@ public:
     static constexpr int kWheelMax = 16383;
     static constexpr int kDataMax = 127;
 
+    // What the window asks of the frame.
+    struct Actions {
+        // The score refreshed after a note is entered (see CNotationPainter::RefreshScore).
+        std::function<void(int currentTrackOnly, int resetGrid)> refreshScore;
+        // Every view refreshed, only the current track's parts when currentOnly.
+        std::function<void(int currentOnly)> refreshAllViews;
+    };
+
     CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                     CNotationPainter& painter);
+                     CNotationPainter& painter, midi::CPlaybackEngine& engine, platform::CUiPoster& poster,
+                     Actions actions);
     ~CMidiKeyboardDlg() override;
 
     CPianoCtrl& Piano() { return *m_piano; }
@@ -52,6 +80,18 @@ public:
     // The input duration one step longer (up) or shorter, wrapping round.
     void CycleDuration(bool up);
     void SetNoteInputCheck(bool checked);
+    // The output and the input opened on their chosen devices when closed, and
+    // the input started with this window as its receiver; a device that is
+    // missing or fails is left closed (the frame has told of it).
+    void OpenMidiDevices();
+    // The input stopped and closed when open.
+    void CloseMidiInput();
+    // A short message from the MIDI input, after the input thread played it
+    // through and recorded it: a note in the piano's range goes down or up on
+    // the piano (which sounds it in the key at the cursor) and, in note input
+    // from the MIDI keyboard, enters its note; Start and Stop drive the
+    // transport; a controller or the pitch wheel shows its value.
+    void OnMidiShortMessage(std::uint32_t message);
     // A control change shows its value as the modulation, a pitch bend its
     // 14-bit value as the wheel; other messages show nothing.
     void ShowControllerValue(std::uint32_t message);
@@ -87,8 +127,14 @@ private:
     void SetSlider(int id, int value);
     // Duration, dot and triplet buttons checked as the note input has them.
     void CheckInputButtons();
+    // A note played on the MIDI keyboard entered at the cursor.
+    void EnterPlayedNote(int note);
 
     CShellServices& m_services;
+    midi::CPlaybackEngine& m_engine;
+    Actions m_actions;
+    midi::CRecordingReceiver m_recording;
+    std::unique_ptr<CMidiKeyboardInput> m_input;
     CPianoCtrl* m_piano = nullptr;
     QComboBox* m_keyCount = nullptr;
     QComboBox* m_layout = nullptr;

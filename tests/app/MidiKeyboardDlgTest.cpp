@@ -6,12 +6,17 @@
 #include "commands/CommandIds.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "app/toolwindows/PianoKeyShapes.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "render/ScoreRefresh.h"
+#include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
+#include "views/ScrollFormView.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/TrackNotes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +76,13 @@ protected:
         return found;
     }
     std::vector<std::uint32_t> SentNotes(std::size_t expected) { return Sent(expected, 0x80, 0x90); }
+    // Whether the message was sent, once it was (or the wait gave up).
+    bool Heard(std::uint32_t message) {
+        return nvtest::WaitFor([&] {
+            const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+            return std::find(sent.begin(), sent.end(), message) != sent.end();
+        });
+    }
 };
 
 TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
@@ -253,6 +267,136 @@ TEST_F(MidiKeyboard, ShowsControllerValuesAndTheNoteInputCheck) {
     EXPECT_TRUE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
     Window()->SetNoteInputCheck(false);
     EXPECT_FALSE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
+}
+
+// Messages played on the frame's MIDI input, which the window receives.
+class MidiKeyboardInput : public MidiKeyboard {
+protected:
+    void SetUp() override {
+        MidiKeyboard::SetUp();
+        ASSERT_TRUE(nvtest::WaitFor([this] { return Frame().Engine().InPort().IsStarted(); }));
+    }
+    void Play(const char* bytes) { ASSERT_TRUE(m_midiIn->Play(nvtest::Hex(bytes))); }
+    // The key signature at the start of the song, the score refreshed.
+    void SetKey(int sharps) {
+        CMeasureInfo& grid = Song().GetMeasureInfo();
+        grid.InsertKeySignatureAt(0, sharps, 0);
+        grid.LoadMeterKeyFromSong();
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+        ASSERT_EQ(Global::Instance().Song().GetMeasureKey(0), sharps);
+    }
+};
+
+TEST_F(MidiKeyboardInput, NotesSoundInTheKeyAtTheCursorWhenThePianoHasThem) {
+    struct Case {
+        const char* what;
+        int sharps;
+        std::vector<const char*> played;
+        std::vector<std::uint32_t> sent;
+    };
+    const std::vector<Case> cases = {
+        {"a key held", 0, {"90 3C 64", "80 3C 00"}, {Short(0x90, 60, 100), Short(0x80, 60, 0)}},
+        {"do in D major", 2, {"90 3C 64", "80 3C 00"}, {Short(0x90, 62, 100), Short(0x80, 62, 0)}},
+        {"below the piano, unchanged", 2, {"91 14 50", "81 14 00"}, {Short(0x91, 20, 80), Short(0x81, 20, 0)}},
+        {"velocity 0 ends the note", 0, {"92 40 64", "92 40 00"}, {Short(0x92, 64, 100), Short(0x82, 64, 0)}},
+    };
+    for (const Case& c : cases) {
+        SetKey(c.sharps);
+        m_log->Clear();
+        for (const char* bytes : c.played)
+            Play(bytes);
+        EXPECT_EQ(SentNotes(c.sent.size()), c.sent) << c.what;
+        // A note played through leaves before the window shows its velocity.
+        const QString velocity = QString::number(c.sent.front() >> 16 & 0x7F);
+        EXPECT_TRUE(nvtest::WaitFor(
+            [this, &velocity] { return Part<QLineEdit>(CMidiKeyboardDlg::kVelocityEdit).text() == velocity; }))
+            << c.what;
+    }
+    const CPianoCtrl& piano = Window()->Piano();
+    for (int i = 0; i < piano.KeyCount(); ++i)
+        EXPECT_FALSE(piano.Key(i).IsPressed()) << "every key released, " << i;
+}
+
+TEST_F(MidiKeyboardInput, OtherMessagesPassAndShowTheirValues) {
+    Play("B5 01 21");
+    ASSERT_EQ(Sent(1, 0xB0, 0xB0), std::vector<std::uint32_t>{Short(0xB5, 1, 0x21)});
+    EXPECT_TRUE(nvtest::WaitFor([this] { return Window()->Channel() == 5; }));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    Play("E5 05 41");
+    EXPECT_EQ(Sent(1, 0xE0, 0xE0), std::vector<std::uint32_t>{Short(0xE5, 5, 0x41)});
+    EXPECT_TRUE(nvtest::WaitFor([this] {
+        return Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text() == QString::number(0x41 * 128 + 5);
+    }));
+    m_log->Clear();
+    Play("FE");
+    Play("F8");
+    EXPECT_EQ(Sent(2, 0xF0, 0xFF), (std::vector<std::uint32_t>{0xFE, 0xF8})) << "active sensing and clock pass";
+    EXPECT_EQ(Window()->Channel(), 5) << "and keep the channel";
+}
+
+TEST_F(MidiKeyboardInput, StartAndStopDriveTheTransport) {
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    Play("FA");
+    EXPECT_TRUE(nvtest::WaitFor([&engine] { return engine.IsPlaying(); }));
+    Play("FC");
+    EXPECT_TRUE(nvtest::WaitFor([&engine] { return !engine.IsPlaying(); }));
+}
+
+TEST_F(MidiKeyboardInput, AnIllegalMessageIsToldOnTheWindowThread) {
+    Play("90 3C");
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !m_boxes.Shown().empty(); }));
+    EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("An illegal MIDI short message was received."));
+    EXPECT_EQ(m_boxes.Shown().front().caption, QStringLiteral("Error"));
+}
+
+TEST_F(MidiKeyboardInput, NoteInputEntersADottedQuarterThenAnEighth) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+    global.Settings().User().noteInputMode = 2;
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
+    global.Work().SetCursorTick(96);
+    for (const char* bytes : {"90 3C 64", "80 3C 00", "90 3E 64", "80 3E 00"})
+        Play(bytes);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->LastNoteCode() == QStringLiteral("2"); }));
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 ");
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("T"));
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboardInput, WhileRecordingTheFormsKeysPlayThePianoAndPlayedNotesAreRecorded) {
+    Song().SetCurrentTrack(2);
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    ASSERT_EQ(engine.Record(), midi::PlaybackFault::kNone);
+    auto* form = nvtest::FindView<CScrollFormView>(Frame());
+    ASSERT_NE(form, nullptr);
+    QTest::keyPress(form, Qt::Key_Q);
+    QTest::keyRelease(form, Qt::Key_Q);
+    // The song plays along: its notes are heard too.
+    const int channel = Window()->Channel();
+    EXPECT_TRUE(Heard(Short(0x90 | channel, 60, 127))) << "Q plays middle C";
+    EXPECT_TRUE(Heard(Short(0x80 | channel, 60, 0)));
+    // A note that lasts no tick is not recorded.
+    const int onTick = engine.Recorder().GetCurrentTick();
+    Play("90 3E 64");
+    ASSERT_TRUE(nvtest::WaitFor([&engine, onTick] { return engine.Recorder().GetCurrentTick() > onTick + 1; }));
+    Play("80 3E 00");
+    EXPECT_TRUE(Heard(Short(0x80, 62, 0)));
+    ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
+    EXPECT_TRUE(nvtest::WaitFor([this] {
+        return nvtest::DescribeNotes(*Song().GetTrack(2)).find(":62:") != std::string::npos;
+    })) << nvtest::DescribeNotes(*Song().GetTrack(2));
+
+    m_log->Clear();
+    QTest::keyPress(form, Qt::Key_Q);
+    const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), Short(0x90 | channel, 60, 127)), sent.end())
+        << "the view takes the keys again";
+    QTest::keyRelease(form, Qt::Key_Q);
 }
 
 } // namespace
