@@ -300,20 +300,26 @@ int CMainFrame::InitFrame() {
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
-        CMidiKeyboardDlg::Actions actions{[this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
-                                          [this](int currentOnly) {
-                                              if (CScrollViewCtrl* view = m_windows.ScrollView())
-                                                  view->RefreshAllViews(currentOnly);
-                                          }};
+        CMidiKeyboardDlg::Actions actions{
+            [this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
+            [this](int currentOnly) {
+                if (CScrollViewCtrl* view = m_windows.ScrollView())
+                    view->RefreshAllViews(currentOnly);
+            },
+            [this] { return EditingScoreView(); },
+            [this] {
+                if (auto* palette = dynamic_cast<CInputToolDlg*>(m_toolWindows->Get(ToolWindowId::kInputTool)))
+                    palette->UpdateOctave();
+            }};
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_engine, m_poster,
                                     std::move(actions));
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
-                                       [this] { RefreshScore(0, 0); }, [this]() -> QWidget* {
-                                           if (m_services.Work().GetEditingView() == CWorkState::kPageView)
-                                               return m_windows.PageView();
-                                           return m_windows.ScrollView();
+                                       [this] { RefreshScore(0, 0); }, [this] { return EditingScoreView(); },
+                                       [this] {
+                                           if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+                                               keyboard->UpdateOctaveDisplay();
                                        }};
         return new CInputToolDlg(palette, frame, m_services, std::move(actions));
     });
@@ -728,6 +734,12 @@ void CMainFrame::InputMarksChanged() {
         m_drawing.Context().Views().RepaintPageViewNow();
     else if (view == CWorkState::kScrollView)
         m_drawing.Context().Views().RedrawScrollView();
+}
+
+QWidget* CMainFrame::EditingScoreView() const {
+    if (m_services.Work().GetEditingView() == CWorkState::kPageView)
+        return m_windows.PageView();
+    return m_windows.ScrollView();
 }
 
 CMidiKeyboardDlg* CMainFrame::MidiKeyboard() const {

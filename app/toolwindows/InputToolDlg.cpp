@@ -228,6 +228,8 @@ void CInputToolDlg::OnOctaveSpun(int position) {
     m_octaveEdit->setText(QString::number(shown));
     m_services.NoteInput().SetInputOctaveShift(shown + kMiddleOctave);
     m_preview->update();
+    if (m_actions.octaveChanged)
+        m_actions.octaveChanged();
 }
 
 void CInputToolDlg::OnInputMethod(int method) {

@@ -28,6 +28,8 @@ public:
         std::function<void()> refreshViews;
         // The score view being edited; null when none shows.
         std::function<QWidget*()> editingView;
+        // The input octave was changed here; may be empty.
+        std::function<void()> octaveChanged;
     };
 
     enum : int {

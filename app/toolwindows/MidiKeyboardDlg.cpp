@@ -11,11 +11,15 @@
 #include "shell/NotePitch.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
+#include "shell/TrackSound.h"
+#include "shell/WorkState.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +34,10 @@ namespace {
 
 constexpr int kCaptionRow = 413;
 constexpr int kInstrumentRow = 424;
+// "请选中一个编辑的音轨后再设置乐器!"
+constexpr int kNoTrackForInstrumentRow = 1476;
+// The octave spin's positions are the shown octave shifts; shift 0 is octave 5.
+constexpr int kMiddleOctave = 5;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
 constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationTexts = {"X///", "X//", "X/", "X",
@@ -143,13 +151,18 @@ void CMidiKeyboardDlg::BuildControls() {
     auto* octave = Named(new QSpinBox(this), kOctaveSpin);
     octave->setRange(-2, 2);
     octave->setGeometry(kPianoLeft + 374, 4, 50, 22);
-    connect(octave, &QSpinBox::valueChanged, this,
-            [this](int shift) { m_services.NoteInput().SetInputOctaveShift(shift + 5); });
+    connect(octave, &QSpinBox::valueChanged, this, [this](int shift) {
+        m_services.NoteInput().SetInputOctaveShift(shift + kMiddleOctave);
+        if (m_actions.octaveChanged)
+            m_actions.octaveChanged();
+    });
 
     Named(new QLabel(this), 2581)->setGeometry(kPianoLeft, 30, 70, 20);
     m_trackName = Named(new QLabel(this), kTrackName);
     m_trackName->setGeometry(kPianoLeft + 72, 30, 160, 20);
-    Named(new QPushButton(this), kInstrument)->setGeometry(kPianoLeft + 236, 28, 60, 24);
+    auto* instrument = Named(new QPushButton(this), kInstrument);
+    instrument->setGeometry(kPianoLeft + 236, 28, 60, 24);
+    connect(instrument, &QPushButton::clicked, this, [this] { OnInstrument(); });
     auto* showNotes = Named(new QCheckBox(this), kShowNotes);
     showNotes->setGeometry(kPianoLeft + 302, 30, 90, 20);
     Named(new QCheckBox(this), kMetronome)->setGeometry(kPianoLeft + 396, 30, 90, 20);
@@ -158,10 +171,12 @@ void CMidiKeyboardDlg::BuildControls() {
         m_showNotes = on;
         m_piano->update();
     });
-    for (const int id : {kChord, kNoteInput})
-        Named(new QCheckBox(this), id);
-    for (const int id : {kMouseInput, kScriptInput})
-        Named(new QPushButton(this), id);
+    connect(Named(new QCheckBox(this), kChord), &QCheckBox::clicked, this,
+            [this](bool on) { m_services.NoteInput().SetChordEntry(on ? 1 : 0); });
+    connect(Named(new QCheckBox(this), kNoteInput), &QCheckBox::clicked, this,
+            [this](bool on) { OnNoteInputChecked(on); });
+    connect(Named(new QPushButton(this), kMouseInput), &QPushButton::clicked, this, [this] { OnInputMode(0); });
+    connect(Named(new QPushButton(this), kScriptInput), &QPushButton::clicked, this, [this] { OnInputMode(1); });
     Named(new QLabel(this), kDurationLabel)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
@@ -191,7 +206,8 @@ void CMidiKeyboardDlg::BuildControls() {
         m_services.NoteInput().SetTripletInput(on ? 1 : 0);
         UpdateDurationPattern();
     });
-    Named(new QPushButton(QStringLiteral("0"), this), kRest);
+    connect(Named(new QPushButton(QStringLiteral("0"), this), kRest), &QPushButton::clicked, this,
+            [this] { EnterRest(); });
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }
@@ -217,7 +233,8 @@ void CMidiKeyboardDlg::OnInitDialog() {
         ShowValue(value.edit, initial);
         SetSlider(value.slider, initial);
     }
-    Control<QSpinBox>(kOctaveSpin)->setValue(m_services.NoteInput().InputOctaveShift() - 5);
+    UpdateOctaveDisplay();
+    Control<QCheckBox>(kChord)->setChecked(m_services.NoteInput().ChordEntry() != 0);
     UpdateCurrentTrack();
     CheckInputButtons();
     UpdateDurationPattern();
@@ -275,6 +292,91 @@ void CMidiKeyboardDlg::CycleDuration(bool up) {
 }
 
 void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNoteInput)->setChecked(checked); }
+
+void CMidiKeyboardDlg::UpdateOctaveDisplay() {
+    auto* spin = Control<QSpinBox>(kOctaveSpin);
+    const QSignalBlocker quiet(spin);
+    spin->setValue(m_services.NoteInput().InputOctaveShift() - kMiddleOctave);
+}
+
+void CMidiKeyboardDlg::EnterRest() {
+    UpdateDurationPattern();
+    m_services.NoteInput().LateDurationInput().SetState(1, m_services.Work());
+    EnterCode(QLatin1Char('0') + Control<QLineEdit>(kDurationPattern)->text());
+}
+
+void CMidiKeyboardDlg::EnterCode(const QString& code) {
+    if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput)
+        platform::ShowBox(m_services.NoteCodeParser().InputText(code).box);
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(1, 0);
+}
+
+void CMidiKeyboardDlg::OnInstrument() {
+    if (m_engine.IsPlaying())
+        return;
+    if (m_services.Song().GetCurrentTrack() == nullptr) {
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoTrackForInstrumentRow), QString(), platform::MsgButtons::Ok,
+                                    platform::MsgIcon::None);
+        return;
+    }
+    m_services.TrackSound().ShowTrackSoundDialog(m_services.Song().GetMusicScore().GetCurrentTrack(), 0);
+}
+
+void CMidiKeyboardDlg::OnInputMode(int mode) {
+    m_services.Settings().User().noteInputMode = mode;
+    m_services.Work().SetWorkModeWindows(CWorkState::kWorkNoteInput);
+}
+
+void CMidiKeyboardDlg::OnNoteInputChecked(bool checked) {
+    if (checked)
+        OnInputMode(2);
+    else
+        m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+void CMidiKeyboardDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    CNoteInput& input = m_services.NoteInput();
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        input.StepInputCursor(0, -1, 0);
+        break;
+    case Qt::Key_Space:
+        input.StepInputCursor(1, -1, 0);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        CycleDuration(event->key() == Qt::Key_Right);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        input.ToggleInputDots(event->key() == Qt::Key_Up ? 2 : 1);
+        CheckInputButtons();
+        break;
+    case Qt::Key_Escape:
+        CToolWindow::keyPressEvent(event);
+        return;
+    default:
+        PassKey(event);
+        break;
+    }
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::PassKey(QKeyEvent* event) const {
+    if (!m_actions.editingView)
+        return;
+    if (QWidget* view = m_actions.editingView())
+        QCoreApplication::sendEvent(view, event);
+}
+
+void CMidiKeyboardDlg::done(int result) {
+    Show(false);
+    m_services.Settings().User().midiKeyboard = 0;
+    CToolWindow::done(result);
+}
 
 void CMidiKeyboardDlg::ShowControllerValue(std::uint32_t message) {
     const int status = static_cast<int>(message & 0xF0);

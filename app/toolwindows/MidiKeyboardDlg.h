@@ -58,6 +58,11 @@ public:
         std::function<void(int currentTrackOnly, int resetGrid)> refreshScore;
         // Every view refreshed, only the current track's parts when currentOnly.
         std::function<void(int currentOnly)> refreshAllViews;
+        // The score view being edited, which takes the keys the window leaves;
+        // null when none shows.
+        std::function<QWidget*()> editingView;
+        // The input octave was changed here.
+        std::function<void()> octaveChanged;
     };
 
     CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
@@ -80,6 +85,10 @@ public:
     // The input duration one step longer (up) or shorter, wrapping round.
     void CycleDuration(bool up);
     void SetNoteInputCheck(bool checked);
+    // The input octave as the note palette left it.
+    void UpdateOctaveDisplay();
+    // A rest of the pattern's length at the cursor, in note input.
+    void EnterRest();
     // The output and the input opened on their chosen devices when closed, and
     // the input started with this window as its receiver; a device that is
     // missing or fails is left closed (the frame has told of it).
@@ -105,6 +114,9 @@ protected:
     void LoadTexts() override;
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // OK and Cancel hide the window, which is then not shown at start-up.
+    void done(int result) override;
 
 private:
     void OnKeyPressed(CPianoCtrl& piano, int note) override;
@@ -129,6 +141,13 @@ private:
     void CheckInputButtons();
     // A note played on the MIDI keyboard entered at the cursor.
     void EnterPlayedNote(int note);
+    // The code entered at the cursor in note input, the score refreshed.
+    void EnterCode(const QString& code);
+    void OnInstrument();
+    // Note input from the palette (0), the typed codes (1) or this window (2).
+    void OnInputMode(int mode);
+    void OnNoteInputChecked(bool checked);
+    void PassKey(QKeyEvent* event) const;
 
     CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;

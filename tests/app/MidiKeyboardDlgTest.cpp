@@ -4,8 +4,10 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
 #include "commands/CommandIds.h"
+#include "dialogs/SpinEdit.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/PianoKeyShapes.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "render/ScoreRefresh.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -397,6 +400,99 @@ TEST_F(MidiKeyboardInput, WhileRecordingTheFormsKeysPlayThePianoAndPlayedNotesAr
     EXPECT_EQ(std::find(sent.begin(), sent.end(), Short(0x90 | channel, 60, 127)), sent.end())
         << "the view takes the keys again";
     QTest::keyRelease(form, Qt::Key_Q);
+}
+
+TEST_F(MidiKeyboard, ItsKeysSetTheDurationAndDots) {
+    Global& global = Global::Instance();
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    struct Case {
+        Qt::Key key;
+        int duration;
+        int dots;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{Qt::Key_Right, 4, 0, "G-"}, Case{Qt::Key_Left, 3, 0, "G"}, Case{Qt::Key_Up, 3, 2, "G.."},
+                          Case{Qt::Key_Down, 3, 1, "G."}, Case{Qt::Key_Down, 3, 0, "G"}}) {
+        QTest::keyClick(Window(), c.key);
+        EXPECT_EQ(global.NoteInput().InputDuration(), c.duration) << c.pattern;
+        EXPECT_EQ(global.NoteInput().InputDurationModifier(), c.dots) << c.pattern;
+        EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
+        EXPECT_EQ(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked(), c.dots == 1) << c.pattern;
+    }
+}
+
+TEST_F(MidiKeyboard, TheRestButtonEntersARestAtTheCursor) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+    global.Settings().User().noteInputMode = 2;
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    global.Work().SetCursorTick(96);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kRest).click();
+    EXPECT_EQ(global.Work().CursorTick(), 192) << "a quarter rest";
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 ") << "no note";
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, TheInstrumentButtonAsksForATrackFirst) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Song().ClearTracks();
+    ASSERT_EQ(Global::Instance().Song().GetCurrentTrack(), nullptr);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kInstrument).click();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("请选中一个编辑的音轨后再设置乐器!"));
+    EXPECT_TRUE(m_boxes.Shown().front().caption.isEmpty());
+}
+
+TEST_F(MidiKeyboard, ItsInputModeControlsSwitchTheNoteInputWindows) {
+    Global& global = Global::Instance();
+    struct Case {
+        int control;
+        int mode;
+    };
+    for (const Case& c : {Case{CMidiKeyboardDlg::kScriptInput, 1}, Case{CMidiKeyboardDlg::kMouseInput, 0},
+                          Case{CMidiKeyboardDlg::kNoteInput, 2}}) {
+        global.Work().SetWorkMode(CWorkState::kWorkNormal);
+        Part<QAbstractButton>(c.control).click();
+        EXPECT_EQ(global.Settings().User().noteInputMode, c.mode);
+        EXPECT_EQ(global.Work().GetWorkMode(), CWorkState::kWorkNoteInput) << c.mode;
+    }
+    Part<QAbstractButton>(CMidiKeyboardDlg::kNoteInput).click();
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kNoteInput).isChecked());
+    EXPECT_EQ(global.Work().GetWorkMode(), CWorkState::kWorkNormal) << "cleared, note input ends";
+}
+
+TEST_F(MidiKeyboard, ShowsThePalettesOctave) {
+    auto* palette = dynamic_cast<CInputToolDlg*>(Frame().ToolWindows().Get(ToolWindowId::kInputTool));
+    ASSERT_NE(palette, nullptr);
+    auto& paletteOctave = Control<CSpinButton>(*palette, CInputToolDlg::kOctaveSpin);
+    paletteOctave.stepBy(1);
+    const int shift = Global::Instance().NoteInput().InputOctaveShift();
+    ASSERT_NE(shift, 5);
+    QSpinBox& octave = Part<QSpinBox>(CMidiKeyboardDlg::kOctaveSpin);
+    EXPECT_EQ(octave.value(), shift - 5);
+    octave.setValue(-2);
+    EXPECT_EQ(Global::Instance().NoteInput().InputOctaveShift(), 3);
+    EXPECT_EQ(paletteOctave.value(), 0) << "the palette's spin shows -2 at its lowest position";
+}
+
+TEST_F(MidiKeyboard, OkAndCancelHideItForTheNextStartToo) {
+    for (const bool ok : {true, false}) {
+        Frame().OnCommand(commands::kWindowMidiKeyboard);
+        ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isVisible(); }));
+        EXPECT_EQ(Global::Instance().Settings().User().midiKeyboard, 1);
+        if (ok)
+            Window()->accept();
+        else
+            QTest::keyClick(Window(), Qt::Key_Escape);
+        EXPECT_FALSE(Window()->isVisible()) << ok;
+        EXPECT_FALSE(Window()->ShownFlag()) << ok;
+        EXPECT_EQ(Global::Instance().Settings().User().midiKeyboard, 0) << ok;
+    }
 }
 
 } // namespace
