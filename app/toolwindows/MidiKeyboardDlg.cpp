@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,13 @@ constexpr int kPianoTop = 58;
 constexpr int kPianoBottom = 105;
 constexpr int kRightMargin = 8;
 constexpr int kButtonRowTop = 168;
+// How far left of the piano's middle the duration buttons start.
+constexpr int kRowLeadIn = 138;
+// Between controls side by side.
+constexpr int kControlGap = 4;
+// The sliders' labels, 2578 to 2580, and the smallest size their text is written in.
+constexpr int kFirstSliderLabel = 2578;
+constexpr double kSmallestLabelPoints = 5.0;
 
 } // namespace
 
@@ -126,47 +134,41 @@ void CMidiKeyboardDlg::BuildControls() {
     }
     connect(Control<QSlider>(kWheelSlider), &QSlider::sliderReleased, this, [this] { OnWheelReleased(); });
     for (int i = 0; i < 3; ++i) {
-        auto* label = Named(new QLabel(this), 2578 + i);
+        auto* label = Named(new QLabel(this), kFirstSliderLabel + i);
         label->setWordWrap(true);
         label->setGeometry(4 + 48 * i, 0, 46, 24);
     }
 
-    Named(new QLabel(this), 2582)->setGeometry(kPianoLeft, 4, 50, 20);
+    Named(new QLabel(this), 2582);
     m_keyCount = Named(new QComboBox(this), kKeyCount);
     for (const char* count : kKeyCounts)
         m_keyCount->addItem(QString::fromLatin1(count));
     m_keyCount->setCurrentIndex(kDefaultKeyCount);
-    m_keyCount->setGeometry(kPianoLeft + 52, 4, 56, 22);
     connect(m_keyCount, &QComboBox::activated, this, [this] { LayOut(); });
 
-    Named(new QLabel(this), 2583)->setGeometry(kPianoLeft + 114, 4, 70, 20);
+    Named(new QLabel(this), 2583);
     m_layout = Named(new QComboBox(this), kLayout);
-    m_layout->setGeometry(kPianoLeft + 186, 4, 110, 22);
     FillLayoutList();
     m_layout->setCurrentIndex(0);
     connect(m_layout, &QComboBox::activated, this,
             [this](int index) { m_piano->SetKeyMap(static_cast<PianoKeyLayout>(index)); });
 
-    Named(new QLabel(this), 2584)->setGeometry(kPianoLeft + 302, 4, 70, 20);
+    Named(new QLabel(this), 2584);
     auto* octave = Named(new QSpinBox(this), kOctaveSpin);
     octave->setRange(-2, 2);
-    octave->setGeometry(kPianoLeft + 374, 4, 50, 22);
     connect(octave, &QSpinBox::valueChanged, this, [this](int shift) {
         m_services.NoteInput().SetInputOctaveShift(shift + kMiddleOctave);
         if (m_actions.octaveChanged)
             m_actions.octaveChanged();
     });
 
-    Named(new QLabel(this), 2581)->setGeometry(kPianoLeft, 30, 70, 20);
+    Named(new QLabel(this), 2581);
     m_trackName = Named(new QLabel(this), kTrackName);
-    m_trackName->setGeometry(kPianoLeft + 72, 30, 160, 20);
     auto* instrument = Named(new QPushButton(this), kInstrument);
-    instrument->setGeometry(kPianoLeft + 236, 28, 60, 24);
     connect(instrument, &QPushButton::clicked, this, [this] { OnInstrument(); });
     auto* showNotes = Named(new QCheckBox(this), kShowNotes);
-    showNotes->setGeometry(kPianoLeft + 302, 30, 90, 20);
-    Named(new QCheckBox(this), kMetronome)->setGeometry(kPianoLeft + 396, 30, 90, 20);
-    Named(new QCheckBox(this), kLateDuration)->setGeometry(kPianoLeft + 490, 30, 110, 20);
+    Named(new QCheckBox(this), kMetronome);
+    Named(new QCheckBox(this), kLateDuration);
     connect(showNotes, &QCheckBox::toggled, this, [this](bool on) {
         m_showNotes = on;
         m_piano->update();
@@ -223,6 +225,53 @@ void CMidiKeyboardDlg::FillLayoutList() {
 void CMidiKeyboardDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kControlTexts);
     FillLayoutList();
+    // A slider's label has its slider's width: a word too long for it is
+    // written smaller.
+    for (int id = kFirstSliderLabel; id < kFirstSliderLabel + 3; ++id) {
+        auto* label = Control<QLabel>(id);
+        QFont font = this->font();
+        const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto widest = [&words](const QFontMetrics& metrics) {
+            int widest = 0;
+            for (const QString& word : words)
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+            return widest;
+        };
+        while (widest(QFontMetrics(font)) > label->width() && font.pointSizeF() > kSmallestLabelPoints)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    // The texts of this language set the controls' widths, and so the
+    // narrowest window that shows them whole: the bottom row starts left of
+    // the piano's middle by its lead-in.
+    const int bottomRow = PlaceBottomRow(0, kButtonRowTop);
+    const int pianoWidth = 2 * (bottomRow - kRowLeadIn + kRightMargin);
+    setMinimumWidth(std::max({DialogUnitsToPixels(451, 0, fontMetrics()).width(), PlaceTopRows() + kRightMargin,
+                              kPianoLeft + pianoWidth + kRightMargin}));
+    LayOut();
+}
+
+int CMidiKeyboardDlg::PlaceTopRows() {
+    struct Place {
+        int id;
+        int minimumWidth;
+    };
+    constexpr std::array<Place, 6> kSizeRow = {
+        {{2582, 0}, {kKeyCount, 56}, {2583, 0}, {kLayout, 110}, {2584, 0}, {kOctaveSpin, 50}}};
+    constexpr std::array<Place, 6> kTrackRow = {
+        {{2581, 0}, {kTrackName, 160}, {kInstrument, 60}, {kShowNotes, 0}, {kMetronome, 0}, {kLateDuration, 0}}};
+    int right = 0;
+    for (const auto& [row, y] : {std::pair{kSizeRow, 4}, std::pair{kTrackRow, 30}}) {
+        int x = kPianoLeft;
+        for (const Place& place : row) {
+            QWidget* control = Control<QWidget>(place.id);
+            const int width = std::max(place.minimumWidth, control->sizeHint().width());
+            control->setGeometry(x, y, width, std::max(control->sizeHint().height(), 20));
+            x += width + kControlGap;
+        }
+        right = std::max(right, x);
+    }
+    return right;
 }
 
 void CMidiKeyboardDlg::OnInitDialog() {
@@ -463,9 +512,14 @@ void CMidiKeyboardDlg::LayOut() {
     // The key count installs the default layout; the list's choice stands.
     m_piano->SetKeyMap(static_cast<PianoKeyLayout>(m_layout->currentIndex()));
     m_piano->update();
-    // The bottom row centred under the piano: the durations, then the dots,
-    // triplet and input choices at their steps; the pattern and the rest
-    // button left of it.
+    // The bottom row centred under the piano.
+    PlaceBottomRow(client.left() + m_piano->width() / 2 - kRowLeadIn, client.top() + kButtonRowTop);
+}
+
+int CMidiKeyboardDlg::PlaceBottomRow(int x, int y) {
+    // The durations from x, then the dots, triplet and input choices at their
+    // steps, each as wide as its text needs and the next no nearer than its
+    // step; the pattern and the rest button left of x.
     constexpr int kButton = 24;
     struct Place {
         int id;
@@ -475,18 +529,24 @@ void CMidiKeyboardDlg::LayOut() {
     constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButton}, {kDoubleDot, 29, kButton},
                                             {kTriplet, 31, kButton}, {kChord, 31, 39}, {kNoteInput, 47, 62},
                                             {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
-    int x = client.left() + m_piano->width() / 2 - 138;
-    const int y = client.top() + kButtonRowTop;
-    Control<QWidget>(kDurationLabel)->setGeometry(std::max(x - 176, 0), y, 62, kButton);
+    // The duration label ends a little left of the pattern, however long its text.
+    auto* label = Control<QWidget>(kDurationLabel);
+    const int labelWidth = std::max(62, label->sizeHint().width());
+    label->setGeometry(std::max(x - 114 - labelWidth, 0), y, labelWidth, kButton);
     Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
     Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
     for (int i = 0; i < kDurationCount; ++i, x += 29)
         Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButton, kButton);
     x -= 29;
+    int end = x + kButton;
     for (const Place& place : kRow) {
-        x += place.step;
-        Control<QWidget>(place.id)->setGeometry(x, y, place.width, kButton);
+        QWidget* control = Control<QWidget>(place.id);
+        x = std::max(x + place.step, end + kControlGap);
+        const int width = std::max(place.width, control->sizeHint().width());
+        control->setGeometry(x, y, width, kButton);
+        end = x + width;
     }
+    return end;
 }
 
 void CMidiKeyboardDlg::OnKeyPressed(CPianoCtrl&, int note) { SendNote(0x90, note, m_velocity); }

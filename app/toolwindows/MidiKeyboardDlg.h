@@ -127,6 +127,11 @@ private:
     // The piano and the button row placed in the client area; the piano keeps
     // the key count and the layout the lists show.
     void LayOut();
+    // The key count, layout and octave row and the track row, each control as
+    // wide as its text needs; where the longer row ends.
+    int PlaceTopRows();
+    // The bottom row, its durations from x; where it ends.
+    int PlaceBottomRow(int x, int y);
     // A note at the key at the cursor; a note outside 0..127 sounds nothing.
     void SendNote(int status, int note, int velocity);
     // To the output port for the current track, the port opened first when closed.

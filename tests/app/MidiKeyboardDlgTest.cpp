@@ -495,4 +495,35 @@ TEST_F(MidiKeyboard, OkAndCancelHideItForTheNextStartToo) {
     }
 }
 
+TEST_F(MidiKeyboard, NoTextIsCutShortInEitherLanguage) {
+    for (const auto language : {CLangTexts::kEnglish, CLangTexts::kSimplifiedChinese}) {
+        g_LangTexts().SetLanguage(language);
+        Frame().ToolWindows().ApplyTexts();
+        Window()->resize(Window()->minimumWidth(), Window()->height());
+        QApplication::processEvents();
+        for (QLabel* label : Window()->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const QFontMetrics metrics(label->font());
+            if (label->wordWrap()) {
+                for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << label->text().toStdString();
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+            } else {
+                EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            }
+            EXPECT_LE(label->geometry().right(), Window()->width()) << label->text().toStdString();
+        }
+        for (QAbstractButton* button : Window()->findChildren<QAbstractButton*>()) {
+            const int id = button->objectName().toInt();
+            // The duration, dot, triplet and rest buttons show a glyph each.
+            if (button->text().isEmpty() || (id >= CMidiKeyboardDlg::kFirstDuration && id <= CMidiKeyboardDlg::kTriplet) ||
+                id == CMidiKeyboardDlg::kRest)
+                continue;
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+            EXPECT_LE(button->geometry().right(), Window()->width()) << button->text().toStdString();
+        }
+    }
+}
+
 } // namespace
