@@ -98,7 +98,6 @@ private:
     void CheckInputMethod(int method);
     void ShowInputMarks() const;
     // A key the palette does not take goes to the editing view.
-    void PassKey(QKeyEvent* event) const;
 
     CShellServices& m_services;
     Actions m_actions;

@@ -1,6 +1,7 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
 #include "app/toolwindows/MidiKeyboardInput.h"
+#include "app/toolwindows/NoteInputKeys.h"
 #include "model/MidiMessage.h"
 #include "model/MidiOutSink.h"
 #include "model/MidiTrack.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -387,38 +387,18 @@ void CMidiKeyboardDlg::OnNoteInputChecked(bool checked) {
 void CMidiKeyboardDlg::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    CNoteInput& input = m_services.NoteInput();
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        input.StepInputCursor(0, -1, 0);
-        break;
-    case Qt::Key_Space:
-        input.StepInputCursor(1, -1, 0);
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        CycleDuration(event->key() == Qt::Key_Right);
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        input.ToggleInputDots(event->key() == Qt::Key_Up ? 2 : 1);
-        CheckInputButtons();
-        break;
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         CToolWindow::keyPressEvent(event);
         return;
-    default:
-        PassKey(event);
-        break;
     }
-    UpdateDurationPattern();
-}
-
-void CMidiKeyboardDlg::PassKey(QKeyEvent* event) const {
-    if (!m_actions.editingView)
-        return;
-    if (QWidget* view = m_actions.editingView())
-        QCoreApplication::sendEvent(view, event);
+    const NoteInputKeyActions actions{[this](bool up) { CycleDuration(up); }, [this](int kind) {
+                                          m_services.NoteInput().ToggleInputDots(kind);
+                                          CheckInputButtons();
+                                      }};
+    if (!TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+        PassKeyToView(m_actions.editingView, event);
+    if (event->key() != Qt::Key_Space)
+        UpdateDurationPattern();
 }
 
 void CMidiKeyboardDlg::done(int result) {

@@ -152,7 +152,6 @@ private:
     // Note input from the palette (0), the typed codes (1) or this window (2).
     void OnInputMode(int mode);
     void OnNoteInputChecked(bool checked);
-    void PassKey(QKeyEvent* event) const;
 
     CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;

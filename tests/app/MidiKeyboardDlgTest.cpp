@@ -17,6 +17,7 @@
 #include "texts/LangTexts.h"
 #include "views/ScrollFormView.h"
 
+#include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/TrackNotes.h"
 
@@ -355,13 +356,8 @@ TEST_F(MidiKeyboardInput, AnIllegalMessageIsToldOnTheWindowThread) {
 TEST_F(MidiKeyboardInput, NoteInputEntersADottedQuarterThenAnEighth) {
     Global& global = Global::Instance();
     Song().SetCurrentTrack(2);
-    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
-    global.Settings().User().noteInputMode = 2;
-    global.NoteInput().SetInputDuration(3);
-    global.NoteInput().SetInputDurationModifier(0);
-    global.NoteInput().SetTripletInput(0);
+    nvtest::StartMidiNoteInput(96);
     Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
-    global.Work().SetCursorTick(96);
     for (const char* bytes : {"90 3C 64", "80 3C 00", "90 3E 64", "80 3E 00"})
         Play(bytes);
     ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->LastNoteCode() == QStringLiteral("2"); }));
@@ -426,12 +422,7 @@ TEST_F(MidiKeyboard, ItsKeysSetTheDurationAndDots) {
 TEST_F(MidiKeyboard, TheRestButtonEntersARestAtTheCursor) {
     Global& global = Global::Instance();
     Song().SetCurrentTrack(2);
-    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
-    global.Settings().User().noteInputMode = 2;
-    global.NoteInput().SetInputDuration(3);
-    global.NoteInput().SetInputDurationModifier(0);
-    global.NoteInput().SetTripletInput(0);
-    global.Work().SetCursorTick(96);
+    nvtest::StartMidiNoteInput(96);
     Part<QAbstractButton>(CMidiKeyboardDlg::kRest).click();
     EXPECT_EQ(global.Work().CursorTick(), 192) << "a quarter rest";
     EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 ") << "no note";

@@ -15,6 +15,7 @@
 #include "shell/WorkState.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/app/MidiNoteInput.h"
 #include "tests/support/JackServerTest.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TrackNotes.h"
@@ -188,13 +189,8 @@ TEST_F(MidiKeyboardJack, TheWheelsReleaseSendsTheCentre) {
 
 TEST_F(MidiKeyboardJack, NoteInputEntersADottedQuarterThenAnEighth) {
     Global& global = Global::Instance();
-    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
-    global.Settings().User().noteInputMode = 2;
-    global.NoteInput().SetInputDuration(3);
-    global.NoteInput().SetInputDurationModifier(0);
-    global.NoteInput().SetTripletInput(0);
+    nvtest::StartMidiNoteInput(96);
     Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
-    global.Work().SetCursorTick(96);
     for (const Bytes& message : std::vector<Bytes>{{0x90, 60, 100}, {0x80, 60, 0}, {0x90, 62, 100}, {0x80, 62, 0}})
         m_sender.Send(message);
     ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->LastNoteCode() == QStringLiteral("2"); }));
