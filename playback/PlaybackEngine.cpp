@@ -167,6 +167,12 @@ PlaybackFault CPlaybackEngine::Record() {
         if (fault != PlaybackFault::kNone)
             return fault;
     }
+    // An input that was only opened hands nothing on.
+    try {
+        m_inPort.Start();
+    } catch (const std::exception&) {
+        return PlaybackFault::kRecordStartFailed;
+    }
     StopClock();
     const bool wasRecording = m_recorder.IsRecording();
     const PlaybackFault fault = m_recorder.Start();

@@ -78,6 +78,18 @@ protected:
     int m_devicesOpened = 0;
 };
 
+TEST_F(Recorder, RecordingStartsTheInputThatIsClosedOrOnlyOpen) {
+    midi::CMIDIInPort& input = m_output.engine.InPort();
+    for (const bool open : {false, true}) {
+        input.Close();
+        if (open)
+            ASSERT_EQ(input.Open(0), 1);
+        ASSERT_EQ(m_output.engine.Record(), midi::PlaybackFault::kNone) << open;
+        EXPECT_TRUE(input.IsStarted()) << "what is played reaches the receiver, " << open;
+        ASSERT_EQ(m_output.engine.StopRecording(), midi::PlaybackFault::kNone);
+    }
+}
+
 TEST_F(Recorder, AttachingBindsToTheSongAtTickZero) {
     EXPECT_EQ(m_devicesOpened, 1);
     m_recorder.NoteOn(60, 0, 100);
