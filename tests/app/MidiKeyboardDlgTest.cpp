@@ -517,4 +517,17 @@ TEST_F(MidiKeyboard, NoTextIsCutShortInEitherLanguage) {
     }
 }
 
+TEST_F(MidiKeyboard, WhileActiveInMidiNoteInputItTakesTheFormsKeys) {
+    Global& global = Global::Instance();
+    nvtest::StartMidiNoteInput(0);
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isActiveWindow(); }));
+    auto* form = nvtest::FindView<CScrollFormView>(Frame());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(form, Qt::Key_Right);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4) << "the window's key: one step longer";
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("G-"));
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
 } // namespace
