@@ -59,6 +59,7 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
+    filter.SetHoldKeyReceiver([&frame](const QKeyEvent& key) { frame.ForwardHoldKey(key); });
     QCoreApplication::instance()->installEventFilter(&filter);
     // The settings are written however the run ends; a signal ends it with the
     // shell's code for that signal. Ending the event loops closes a box that is

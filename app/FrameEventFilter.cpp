@@ -45,6 +45,8 @@ bool CFrameEventFilter::eventFilter(QObject*, QEvent* event) {
                 const bool down = type == QEvent::KeyPress;
                 (key->key() == Qt::Key_F6 ? m_f6Down : m_f10Down) = down;
             }
+            if (type == QEvent::KeyPress && m_holdKeyReceiver)
+                m_holdKeyReceiver(*key);
             return true;
         }
     }

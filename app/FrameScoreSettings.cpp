@@ -20,6 +20,7 @@
 #include "dialogs/RepeatPlayDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/ScoreTypeDlg.h"
+#include "dialogs/SymbolsModifyDlg.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "dialogs/TrackToneColorDlg.h"
 #include "model/MusicScore.h"
@@ -78,6 +79,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingTrackSound, {.run = [this] { OnTrackSound(); }, .enabled = NotPlaying});
     registry.Add(kSettingVelocity, {.run = [this] { OnVelocitySetting(); }, .enabled = NotPlaying});
+    registry.Add(kScoreBatchSymbols, {.run = [this] { OnModifySymbols(); }, .enabled = Always});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
@@ -183,6 +185,15 @@ void CFrameScoreSettings::OnVelocitySetting() {
     CFrameEditing& editing = m_frame.Editing();
     CVelocitySettingDlg dialog(m_frame.Document(), m_services.Settings(), m_services.TrackEdits(),
                                editing.Selection(), [&editing] { editing.OnEditSelect(); }, &m_frame);
+    dialog.exec();
+}
+
+void CFrameScoreSettings::OnModifySymbols() {
+    CFrameEditing& editing = m_frame.Editing();
+    CSymbolsModifyDlg dialog(m_frame.Document(), editing.Selection(),
+                             {[&editing] { editing.OnEditSelect(); },
+                              [this](int currentTrackOnly) { m_frame.RefreshScore(currentTrackOnly, 0); }},
+                             &m_frame);
     dialog.exec();
 }
 

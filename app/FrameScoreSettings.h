@@ -44,6 +44,9 @@ public:
     // The velocity dialog over the edit selection, whose range it chooses with
     // the Edit menu's selection dialog.
     void OnVelocitySetting();
+    // The batch adjustment of the symbols in the edit selection's range, which
+    // it chooses with the Edit menu's selection dialog.
+    void OnModifySymbols();
     // The measure width dialog over the document's bar grid, the piano roll's
     // input-mode box kept in step with its mode.
     void OnNoteDisplayMode();

@@ -1,12 +1,14 @@
 // The view commands of the main frame's Window menu as they register: the tool
 // bars, the status bar and the refresh of the score; and the interface language
-// of the Setting menu.
+// and the global parameters of the Setting menu.
 
 #include "app/MainFrame.h"
 
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/GlobalParaAllDlg.h"
+#include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
@@ -21,6 +23,7 @@ void CMainFrame::RegisterViewCommands() {
                        m_commands->Table().SetCheck(kViewStatusBar, m_windowCommands->OnViewStatusBar());
                    }});
     m_registry.Add(kWindowRefresh, {.run = [this] { OnRefresh(); }});
+    m_registry.Add(kSettingGlobalParameters, {.run = [this] { OnGlobalParameters(); }});
     const std::array<std::pair<int, std::int32_t>, 3> languages = {{
         {kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
         {kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
@@ -32,6 +35,16 @@ void CMainFrame::RegisterViewCommands() {
                                 return g_LangTexts().GetLanguage() == language;
                             }});
     }
+}
+
+void CMainFrame::OnGlobalParameters() {
+    const auto refresh = [this] {
+        CScoreRefresh(DrawContext()).RefreshCurrentPageRow();
+        RefreshScore(1, 0);
+    };
+    CGlobalParaAllDlg dialog({{m_services.Drawing(), m_document, refresh}, m_services.Settings().User(), m_resources},
+                             this);
+    dialog.exec();
 }
 
 void CMainFrame::LoadLanguage(std::int32_t language) {

@@ -12,10 +12,13 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "commands/FrameCommands.h"
+#include "app/FrameKeybordInputDialogs.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
+#include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
+#include "app/toolwindows/KeybordInputDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
@@ -32,6 +35,7 @@
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
+#include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
@@ -126,7 +130,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
       m_noteEntry(services, m_drawing.Context(),
                   [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
-      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services) {
+      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services), m_entryEditor(services.Song()) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -253,8 +257,7 @@ bool CMainFrame::Create() {
 
 void CMainFrame::InitDrawingResources() {
     UserSettings& settings = m_services.Settings().User();
-    PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
-                           settings.scrollPlayLine.width, settings.playLineRefresh};
+    PlayLineSettings lines = PlayLinesOf(settings);
     m_resources.Init(lines);
     settings.playLineRefresh = lines.refreshInterval;
 }
@@ -314,9 +317,23 @@ int CMainFrame::InitFrame() {
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_engine, m_poster,
                                     std::move(actions));
     });
+    m_toolWindows->SetMaker(ToolWindowId::kKeybordInput, [this](const ToolWindowTemplate& input, QWidget& frame) {
+        const std::filesystem::path dictionary = GetUserDictPath().toStdString();
+        auto* window = new CKeybordInputDlg(input, frame,
+                                            {m_services, g_NotationPainter(), m_resources.NumberFont(), dictionary,
+                                             [this] { RefreshScore(0, 0); }});
+        m_keybordInputDialogs =
+            std::make_unique<CFrameKeybordInputDialogs>(*m_toolWindows, m_services.UserDict(), dictionary);
+        window->SetDialogs(m_keybordInputDialogs.get());
+        return window;
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kHelp, [](const ToolWindowTemplate& help, QWidget& frame) {
+        return new CHelpDlg(help, frame);
+    });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
                                        [this] { RefreshScore(0, 0); }, [this] { return EditingScoreView(); },
+                                       [this] { return KeybordInput(); },
                                        [this] {
                                            if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
                                                keyboard->UpdateOctaveDisplay();
@@ -351,10 +368,15 @@ int CMainFrame::InitFrame() {
         return new CInputNoteModeDlg(mode, frame);
     });
     m_toolWindows->CreateLastGroup();
-    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
-    m_symbolPalette =
-        std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(), m_symbolState,
-                                                 m_paletteCommands, m_namePrompt, m_drawing.Context(), this);
+    CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
+    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor(),
+                       [this, &library] { return std::make_unique<CFontSymbolDlg>(library, this); });
+    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, library, m_symbolState, m_paletteCommands,
+                                                               m_namePrompt, m_drawing.Context(), this);
+    auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(m_symbolState.FontSymbolWindow());
+    fontSymbols->SetPaletteGrid(&m_symbolPalette->Grid());
+    m_symbolPalette->SetGlyphPicker(fontSymbols);
+    m_symbolPalette->SetEntryEditor(&m_entryEditor);
     m_symbolPalette->SetFileChooser(&m_files.FileChooser());
     m_symbolPalette->Show(false);
     m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
@@ -367,6 +389,8 @@ int CMainFrame::InitFrame() {
         m_services);
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
+    // The dictionary editor saves the whole list: the file's pairs come first.
+    m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
     if (!m_services.Settings().RecentFiles().Items().empty())
         m_files.SetLastFolder(GetPathFolder(m_services.Settings().RecentFiles().Items().front().pathname));
     ApplyUiTexts();
@@ -549,6 +573,7 @@ void CMainFrame::ApplyUiTexts() {
     m_toolWindows->ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();
+    m_symbolState.RefreshTexts();
     m_windows.ApplyTexts();
 }
 
@@ -656,6 +681,20 @@ void CMainFrame::ShowModeWindows(int mode) {
     // symbol palettes come with the symbol tools).
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
+}
+
+CKeybordInputDlg* CMainFrame::KeybordInput() const {
+    return m_toolWindows != nullptr
+               ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Get(ToolWindowId::kKeybordInput))
+               : nullptr;
+}
+
+bool CMainFrame::ForwardHoldKey(const QKeyEvent& key) {
+    CKeybordInputDlg* input = KeybordInput();
+    if (input == nullptr || !input->isActiveWindow())
+        return false;
+    input->ForwardKey(key);
+    return true;
 }
 
 void CMainFrame::NoteInputWindowsChanged(int mode) {

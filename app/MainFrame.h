@@ -15,8 +15,10 @@
 #include "app/backup/ProgramException.h"
 #include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
+#include "dialogs/FontSymbolDlg.h"
 #include "dialogs/NotePropertyDlg.h"
 #include "dialogs/RenameDlg.h"
+#include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/PaletteCommands.h"
 #include "editing/LineEventsModel.h"
 #include "editing/PianoRollModel.h"
@@ -44,10 +46,13 @@
 
 #include <memory>
 
+class CFrameKeybordInputDialogs;
+class CKeybordInputDlg;
 class CShellServices;
 class CMidiKeyboardDlg;
 class CToolWindows;
 class CWindowCommands;
+class QKeyEvent;
 class QMdiArea;
 
 namespace commands {
@@ -86,6 +91,9 @@ public:
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
     bool OnIdle();
+    // F6 or F10, which the event filter keeps from every window, goes to the
+    // computer-keyboard input window when it is the active one; whether it went.
+    bool ForwardHoldKey(const QKeyEvent& key);
 
     // The close with the save prompt. True when the frame closes, false when the
     // user cancelled.
@@ -137,6 +145,8 @@ public:
     CWindowCommands& WindowCommands() const { return *m_windowCommands; }
     // What the next new symbol of a tool takes, and which view places it.
     CSymbolStateManager& SymbolState() { return m_symbolState; }
+    // The symbol palette; null before the frame's initialisation.
+    CSymbolsSmartAddingDlg* SymbolPalette() const { return m_symbolPalette.get(); }
     midi::CPlaybackEngine& Engine() { return m_engine; }
     // The tools of the work modes that the score views host.
     const CScoreTools& Tools() const { return m_tools; }
@@ -199,6 +209,8 @@ private:
     void SongEdited(const SongEditScope& scope) override;
     void WorkModeChanged(int mode) override;
     void NoteInputWindowsChanged(int mode) override;
+    // The computer-keyboard input window; null before it is made.
+    CKeybordInputDlg* KeybordInput() const;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
     void InputMarksChanged() override;
@@ -242,6 +254,9 @@ private:
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();
+    // The global parameter dialog: the layout parameters and the play lines;
+    // after OK the score shows the new layout.
+    void OnGlobalParameters();
     // The chord or drum selection panel of the current accompaniment part track.
     void ShowAccompanimentPanel();
     // The Loop command: loop on or off, the transport panel's check box after it.
@@ -301,10 +316,14 @@ private:
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
+    // What the keyboard input window opens; made with the window.
+    std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CSymbolStateManager m_symbolState;
     CPaletteCommands m_paletteCommands;
     CRenameDlgPrompt m_namePrompt;
+    // The palette's entry dialog; its font symbol window is the tool state's.
+    CSymbolEntryEditor m_entryEditor;
     // Shown in symbol adding; goes before the tool state, whose chosen-entry
     // source it is.
     std::unique_ptr<CSymbolsSmartAddingDlg> m_symbolPalette;

@@ -43,11 +43,14 @@ void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
 } // namespace
 
 CSymbolStateManager::~CSymbolStateManager() {
+    // The window may still show the faces about to go.
+    m_fontWindow.reset();
     for (int id : m_fontIds)
         QFontDatabase::removeApplicationFont(id);
 }
 
-void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor) {
+void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor,
+                               const FontSymbolWindowMaker& makeFontWindow) {
     m_scrollEditor = &scrollEditor;
     m_pageEditor = &pageEditor;
     if (m_fontFiles.empty()) {
@@ -60,7 +63,14 @@ void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scro
                 m_fontIds.push_back(id);
         }
     }
+    if (makeFontWindow && m_fontWindow == nullptr)
+        m_fontWindow = makeFontWindow();
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+void CSymbolStateManager::RefreshTexts() {
+    if (m_fontWindow != nullptr)
+        m_fontWindow->ApplyTexts();
 }
 
 void CSymbolStateManager::CreateToolSymbol(int tool) {

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CShellServices;
@@ -18,6 +20,14 @@ struct NewSymbolStyle;
 // What a new symbol takes from the symbol tool now: its current code and
 // shape colour, and the glyph painter's default line width.
 NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools);
+
+// The font symbol window as the tool state keeps it from Init to its end.
+class CFontSymbolWindow {
+public:
+    virtual ~CFontSymbolWindow() = default;
+    // Its texts in the interface's current language.
+    virtual void ApplyTexts() = 0;
+};
 
 class CChosenEntrySource {
 public:
@@ -41,8 +51,15 @@ public:
 
     // Loads the program folder's "Notavera.ttf" and "NotaveraFont1.ttf" (a file
     // that cannot be loaded is passed over), takes the views' editors (not
-    // owned) and sets work mode 0. Once.
-    void Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor);
+    // owned), makes the font symbol window with the maker when one is given,
+    // and sets work mode 0. Once.
+    using FontSymbolWindowMaker = std::function<std::unique_ptr<CFontSymbolWindow>()>;
+    void Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor,
+              const FontSymbolWindowMaker& makeFontWindow = {});
+    // The font symbol window sets its texts again.
+    void RefreshTexts();
+    // Null before Init, or when Init was given no maker.
+    CFontSymbolWindow* FontSymbolWindow() const { return m_fontWindow.get(); }
     // Hands the symbol of a tool (an entry type + 1, or 61 for the chosen text
     // entry) to the editing view's editor, which places it at the next click; no
     // symbol ends adding unless the bar-line tool is armed.
@@ -95,4 +112,5 @@ private:
     CSymbolEditor* m_pageEditor = nullptr;
     CChosenEntrySource* m_chosenEntries = nullptr;
     CPictureFileSource* m_pictures = nullptr;
+    std::unique_ptr<CFontSymbolWindow> m_fontWindow;
 };

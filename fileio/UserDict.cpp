@@ -10,6 +10,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,21 @@ void CUserDict::InsertUserDictEntry(const QString& input, const QString& script)
     if (input.isEmpty() || std::ranges::find(m_entries, entry) != m_entries.end())
         return;
     m_entries.push_back(std::move(entry));
+}
+
+void CUserDict::ReplaceUserDictEntry(const QString& input, const QString& script) {
+    if (input.isEmpty())
+        return;
+    const auto sameInput = [&](const UserDictEntry& entry) {
+        return entry.input.compare(input, Qt::CaseInsensitive) == 0;
+    };
+    const auto first = std::ranges::find_if(m_entries, sameInput);
+    if (first == m_entries.end()) {
+        m_entries.push_back({input, script});
+        return;
+    }
+    *first = {input, script};
+    m_entries.erase(std::remove_if(std::next(first), m_entries.end(), sameInput), m_entries.end());
 }
 
 void CUserDict::DeleteUserDictEntry(const QString& input, const QString& script) {

@@ -42,6 +42,12 @@ public:
     void AddUserDictEntry(const QString& input, const QString& script, const std::filesystem::path& path);
     // An empty input or a pair already held adds nothing.
     void InsertUserDictEntry(const QString& input, const QString& script);
+    // Makes the script the input's only one: the first entry whose input equals
+    // it, letter case ignored (as the typed code finds it), takes both texts and
+    // the other entries of that input go; without one the pair is appended. An
+    // empty input changes nothing.
+    void ReplaceUserDictEntry(const QString& input, const QString& script);
+    // Removes every entry holding exactly this pair.
     void DeleteUserDictEntry(const QString& input, const QString& script);
 
     // Appends the scripts of every input equal to the typed text regardless of

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPrinterInfo>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -258,3 +260,15 @@ void CPrintCtrl::EndPreview() {
 }
 
 } // namespace print
+
+// Qt's PDF writer deflates every page stream at zlib's default level and has
+// no setting for it; on a long score that was a sixth of the whole print. The
+// fastest level makes the file about a fifth larger in a fraction of the time.
+// The writer is the only caller of deflateInit_ in the program (Qt's image and
+// archive writers, like ours, call deflateInit2_), and the dynamic linker binds
+// this definition before zlib's, so nothing else changes.
+extern "C" int deflateInit_(z_streamp stream, int /*level*/, const char* version, int streamSize) {
+    constexpr int kDefaultMemoryLevel = 8;
+    return deflateInit2_(stream, Z_BEST_SPEED, Z_DEFLATED, MAX_WBITS, kDefaultMemoryLevel, Z_DEFAULT_STRATEGY, version,
+                         streamSize);
+}

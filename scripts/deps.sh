@@ -14,6 +14,8 @@ PACKAGES=(
     clang libclang-rt-dev
     # user interface, and Qt's translations of the dialogs it draws itself
     qt6-base-dev qt6-translations-l10n
+    # printing sets the compression of Qt's PDF writer through zlib
+    zlib1g-dev
     # XML configuration lists and MusicXML, the JSON user dictionary
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,

@@ -39,8 +39,7 @@ void CSelfSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top
 }
 
 int CSelfSymbolCtrls::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
-    scene.OpenPropertyDialog(*this, parent);
-    return 1;
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
 void CSelfSymbolCtrls::ResetBox() {

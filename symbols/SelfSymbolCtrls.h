@@ -23,7 +23,8 @@ public:
     // (left, top), unmeasured.
     void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
                       const CSymbolRow* row) override;
-    // The symbol properties dialog of the scene; 1 whatever it answers.
+    // The symbol properties dialog of the scene, and what it answers: 0 when
+    // it was cancelled and the glyph is as it was.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 
 protected:

@@ -1,7 +1,7 @@
 #include "app/toolwindows/InputToolDlg.h"
 
+#include "app/toolwindows/KeybordInputDlg.h"
 #include "app/toolwindows/NoteInputKeys.h"
-
 #include "dialogs/SpinEdit.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
@@ -148,6 +148,16 @@ void CInputToolDlg::CycleDuration(bool up) {
     CheckDuration(index);
     m_preview->update();
     ShowInputMarks();
+}
+
+void CInputToolDlg::FocusInput() {
+    if (CKeybordInputDlg* keyboard = m_actions.keyboardInput ? m_actions.keyboardInput() : nullptr)
+        keyboard->FocusInput();
+}
+
+void CInputToolDlg::AppendCode(const QString& code) {
+    if (CKeybordInputDlg* keyboard = m_actions.keyboardInput ? m_actions.keyboardInput() : nullptr)
+        keyboard->AppendCode(code);
 }
 
 void CInputToolDlg::EnterRest() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+class CKeybordInputDlg;
 class CNotePreviewCtrl;
 class CShellServices;
 class CSpinButton;
@@ -28,6 +29,9 @@ public:
         std::function<void()> refreshViews;
         // The score view being edited; null when none shows.
         std::function<QWidget*()> editingView;
+        // The computer-keyboard input window, which takes the typed codes; null
+        // when there is none.
+        std::function<CKeybordInputDlg*()> keyboardInput;
         // The input octave was changed here; may be empty.
         std::function<void()> octaveChanged;
     };
@@ -59,9 +63,9 @@ public:
 
     // The input duration one step up (6 wraps to 0) or down (0 wraps to 6).
     void CycleDuration(bool up) override;
-    // The palette has no typed-code edit.
-    void FocusInput() override {}
-    void AppendCode(const QString&) override {}
+    // The typed code is the computer-keyboard input window's.
+    void FocusInput() override;
+    void AppendCode(const QString& code) override;
     // A rest: the input cursor moves on by the input note.
     void EnterRest() override;
     void UpdateInputButtons() override;

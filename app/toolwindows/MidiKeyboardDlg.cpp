@@ -36,7 +36,7 @@ namespace {
 constexpr int kCaptionRow = 413;
 constexpr int kInstrumentRow = 424;
 // "请选中一个编辑的音轨后再设置乐器!"
-constexpr int kNoTrackForInstrumentRow = 1476;
+constexpr int kNoTrackForInstrumentRow = 1477;
 // The octave spin's positions are the shown octave shifts; shift 0 is octave 5.
 constexpr int kMiddleOctave = 5;
 // The layout list's rows, in the order of PianoKeyLayout.

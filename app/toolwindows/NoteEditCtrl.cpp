@@ -3,6 +3,7 @@
 #include "app/toolwindows/CandidateRowPainter.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
 #include "shell/NoteCodeParser.h"
 
 #include <QImage>
@@ -22,11 +23,22 @@ const QColor kFrame(218, 218, 218);
 constexpr int kHintLinesX = 8;
 constexpr int kHintLineOffsets[] = {0, 19, 36, 51};
 constexpr QPoint kModeTextOffset(308, 53);
+const QColor kDurationField(212, 212, 225);
+const QColor kDurationFrame(144, 158, 178);
+// The durations' glyphs of the score font, thirty-second to whole.
+constexpr int kFirstDurationGlyph = 33;
+constexpr int kDurationCount = 7;
+// The note value each duration index stands for: 32 for a thirty-second, 2 for
+// both halves.
+constexpr int kDurationValues[kDurationCount] = {32, 16, 8, 4, 2, 2, 1};
+constexpr QPoint kGlyphOffset(6, 4);
+constexpr QPoint kNumberOffset(8, 34);
 
 } // namespace
 
 CNoteEditCtrl::CNoteEditCtrl(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_colour(MakeColorRef(60, 200, 200)) {
+    m_scoreFont.setPixelSize(18);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(GetHeight());
 }
@@ -68,6 +80,27 @@ void CNoteEditCtrl::DrawHintLines(gdi::CDcState& dc, int x, int y) {
                chordOpen ? QStringLiteral("和弦输入") : QStringLiteral("正常输入"));
 }
 
+void CNoteEditCtrl::DrawDurationBox(gdi::CDcState& dc) {
+    dc.FillRect(kDurationBox, ColorRefFromColor(kDurationField));
+    dc.SelectPen(QPen(kDurationFrame));
+    const QRect& box = kDurationBox;
+    dc.DrawLine(box.left(), box.top(), box.right(), box.top());
+    dc.DrawLine(box.right(), box.top(), box.right(), box.bottom());
+    dc.DrawLine(box.right(), box.bottom(), box.left(), box.bottom());
+    dc.DrawLine(box.left(), box.bottom(), box.left(), box.top());
+    const int duration = m_services.inputDuration();
+    if (duration >= 0 && duration < kDurationCount) {
+        dc.SetTextColor(0);
+        dc.SelectFont(m_scoreFont);
+        dc.TextOut(box.left() + kGlyphOffset.x(), box.top() + kGlyphOffset.y(),
+                   GlyphCodeToString(kFirstDurationGlyph + duration));
+        dc.SelectFont(m_hintFont);
+        dc.TextOut(box.left() + kNumberOffset.x(), box.top() + kNumberOffset.y(),
+                   QString::asprintf("%d", kDurationValues[duration]));
+    }
+    m_services.painter.DrawFreeNoteAt(dc, m_services.parser.PreviewNote(), box.topLeft() + kPreviewAt);
+}
+
 void CNoteEditCtrl::Paint(gdi::CDcState& dc) {
     const int bottom = height();
     dc.FillRect(rect(), ColorRefFromColor(kBackground));
@@ -77,6 +110,7 @@ void CNoteEditCtrl::Paint(gdi::CDcState& dc) {
     dc.DrawLine(width() - 1, bottom - 1, 0, bottom - 1);
     dc.DrawLine(0, bottom - 1, 0, 0);
     if (!m_services.parser.CombinationOn()) {
+        DrawDurationBox(dc);
         if (m_showHints != 0)
             DrawHintLines(dc, kHintLinesX, bottom - kCandidateRise);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -36,11 +37,17 @@ public:
         std::function<void(QPoint)> pressed;
         // The selected candidate's code followed by "\r\n", on a double click.
         std::function<void(const QString&)> commit;
+        // The note-input duration index, 0 (thirty-second) to 6 (whole).
+        std::function<int()> inputDuration;
     };
     explicit CNoteEditCtrl(Services services, QWidget* parent = nullptr);
 
     static constexpr int kHeightWithHints = 149;
     static constexpr int kHeightWithoutHints = 100;
+    // The box of the input duration and the preview, without the combination.
+    static constexpr QRect kDurationBox{8, 6, 120, 60};
+    // Where the preview note starts in it.
+    static constexpr QPoint kPreviewAt{48, 14};
     int GetHeight() const { return m_showHints ? kHeightWithHints : kHeightWithoutHints; }
     int GetWidth() const { return width(); }
     int GetShowHints() const { return m_showHints; }
@@ -67,9 +74,12 @@ protected:
 private:
     // The four typing hints from (x, y) down and whether a block chord is open.
     void DrawHintLines(gdi::CDcState& dc, int x, int y);
+    // The input duration's glyph and number, with the preview of the code beside them.
+    void DrawDurationBox(gdi::CDcState& dc);
 
     Services m_services;
     QFont m_hintFont{QStringLiteral("宋体")};
+    QFont m_scoreFont{QStringLiteral("Notavera CHWJP4C")};
     QString m_code;
     QStringList m_hintLines{QString(), QString(), QString(), QString()};
     std::uint32_t m_colour;

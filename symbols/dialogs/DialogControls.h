@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/gdi/ColorRef.h"
+#include "ui/ColorStatic.h"
+
+#include <QColorDialog>
 #include <QDialog>
 #include <QString>
 #include <QWidget>
+
+#include <cstdint>
 
 // What the symbols' dialogs share: their controls carry their ids as object
 // names, and they run modally over the window given when they have no parent.
@@ -22,6 +28,17 @@ inline int RunModal(QDialog& dialog, QWidget* parent) {
     if (dialog.parentWidget() == nullptr && parent != nullptr)
         dialog.setParent(parent, dialog.windowFlags());
     return dialog.exec() == QDialog::Accepted ? kIdOk : kIdCancel;
+}
+
+// The colour chooser opened on no colour of its own, as the dialogs that
+// replace a symbol's colour have always opened it; on OK the colour and its
+// swatch take the chosen one.
+inline void ChooseColour(QWidget* parent, std::uint32_t& colour, CColorStatic& swatch) {
+    const QColor chosen = QColorDialog::getColor(Qt::black, parent);
+    if (!chosen.isValid())
+        return;
+    colour = ColorRefFromColor(chosen);
+    swatch.SetColor(colour);
 }
 
 } // namespace symbol_dialogs

@@ -1,14 +1,12 @@
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 
 #include "model/SymbolScene.h"
-#include "platform/gdi/ColorRef.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/dialogs/DialogControls.h"
 #include "texts/LangTexts.h"
 #include "ui/ColorStatic.h"
 
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -54,7 +52,8 @@ CShapePropertyDlg::CShapePropertyDlg(const Ids& ids, std::uint32_t colour, QWidg
     m_grid->addWidget(m_widthEdit, 0, 1);
     m_grid->addWidget(m_swatch, 0, 2);
     m_grid->addWidget(m_colourButton, 0, 3);
-    connect(m_colourButton, &QPushButton::clicked, this, &CShapePropertyDlg::ChooseColour);
+    connect(m_colourButton, &QPushButton::clicked, this,
+            [this] { symbol_dialogs::ChooseColour(this, m_colour, *m_swatch); });
 }
 
 void CShapePropertyDlg::AddButtons() {
@@ -79,15 +78,6 @@ bool CShapePropertyDlg::ReadDecimal(QLineEdit& edit, double& value) {
 }
 
 int CShapePropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModal(*this, parent); }
-
-void CShapePropertyDlg::ChooseColour() {
-    // The colour dialog opens on no colour of its own, as it always has.
-    const QColor chosen = QColorDialog::getColor(Qt::black, this);
-    if (!chosen.isValid())
-        return;
-    m_colour = ColorRefFromColor(chosen);
-    m_swatch->SetColor(m_colour);
-}
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent)
     : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},

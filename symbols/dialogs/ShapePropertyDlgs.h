@@ -49,7 +49,6 @@ protected:
     bool ReadDecimal(QLineEdit& edit, double& value);
 
 private:
-    void ChooseColour();
 
     std::uint32_t m_colour;
     QGridLayout* m_grid = nullptr;

@@ -6,11 +6,13 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
 #include "symbols/dialogs/ArcNPropertyDlg.h"
 #include "symbols/dialogs/BarEndSkipDlg.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
+#include "symbols/dialogs/SymbolsPropertyDlg.h"
 
 #include <QWidget>
 
@@ -42,6 +44,11 @@ int OpenSymbolPropertyDialog(const CSymbolScene& scene, CSymbolBase& symbol, QOb
     if (auto* shape = dynamic_cast<CGraphCtrls*>(&symbol)) {
         CGraphPropertyDlg dialog(*shape, window);
         return dialog.DoModal(window) == CGraphPropertyDlg::kIdOk ? 1 : 0;
+    }
+    // A user glyph takes its size and colour on OK only.
+    if (auto* glyph = dynamic_cast<CSelfSymbolCtrls*>(&symbol)) {
+        CSymbolsPropertyDlg dialog(*glyph, window);
+        return dialog.DoModal(window) == CSymbolsPropertyDlg::kIdOk ? dialog.Apply() : 0;
     }
     return 1;
 }

@@ -215,9 +215,9 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout,
     kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
-    kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
+    kScoreInstrumentGroups, kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
     kSettingProject,
-    kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
+    kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,
     kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,

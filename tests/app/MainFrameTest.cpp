@@ -5,6 +5,7 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/UserDict.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
@@ -1051,3 +1052,19 @@ TEST(FrameEventFilter, HoldingF10KeepsInputAway) {
 }
 
 } // namespace
+
+// The user dictionary's pairs are there from the start: the candidates offer
+// them, and a pair saved from the dictionary editor keeps them in the file.
+TEST_F(MainFrame, LoadsTheUserDictionaryAtStart) {
+    const std::filesystem::path path = GetUserDictPath().toStdString();
+    std::filesystem::create_directories(path.parent_path());
+    fileio::CUserDict file;
+    file.InsertUserDictEntry(QStringLiteral("ZQX"), QStringLiteral("1T2T"));
+    ASSERT_EQ(file.SaveUserDict(path), 1);
+    Frame();
+    std::filesystem::remove(path);
+    QStringList scripts;
+    EXPECT_EQ(Frame().Services().UserDict().LookupUserDict(QStringLiteral("zqx"), scripts), 1);
+    EXPECT_EQ(scripts, QStringList{QStringLiteral("1T2T")});
+}
+

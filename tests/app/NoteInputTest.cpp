@@ -2,6 +2,7 @@
 // numbered row of a track put notes in, each heard through the MIDI output, and
 // Undo takes the last one away.
 
+#include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
@@ -517,3 +518,17 @@ TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
 }
 
 } // namespace
+
+// The frame makes the rules window of typed note entry hidden; shown, it holds
+// the rules at the size asked for.
+TEST_F(NoteInput, TheFrameMakesTheRulesWindowThatShowsTheTypingRules) {
+    auto* help = dynamic_cast<CHelpDlg*>(Frame().ToolWindows().Get(ToolWindowId::kHelp));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isHidden());
+    help->ShowText(QStringLiteral("输入音符规则"), 400, 300);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("输入音符规则"));
+    EXPECT_EQ(help->size(), QSize(400, 300));
+    EXPECT_TRUE(help->Text().startsWith(QStringLiteral(" 数字键: 0,1,2,3,4,5,6,7.")));
+    help->Show(false);
+}

@@ -1,6 +1,6 @@
-// The dialogs of lines and shapes, opened from the scroll view on a song of
-// the test: what OK, Cancel and the defaults button change, the data-exchange
-// refusals, and the values after saving and opening the song again.
+// The dialogs of lines, shapes and user glyphs, opened from the scroll view on
+// a song of the test: what OK, Cancel and the defaults button change, the
+// data-exchange refusals, and the values after saving and opening the song again.
 #include "tests/views/PageViewMouseFixture.h"
 
 #include "editing/SymbolStateManager.h"
@@ -8,28 +8,34 @@
 #include "symbols/GraphCtrls.h"
 #include "texts/LangTexts.h"
 #include "symbols/LineCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
+#include "symbols/dialogs/SymbolsPropertyDlg.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SongEdits.h"
 #include "ui/ColorStatic.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <functional>
+#include <type_traits>
 
 namespace {
 
 constexpr std::uint32_t kRed = 0x000000FF;
 
-using DialogSteps = std::function<void(CShapePropertyDlg&)>;
+template <class Dialog>
+using DialogSteps = std::type_identity_t<std::function<void(Dialog&)>>;
 
 // Presses the colour button and picks red in the colour dialog.
-void ChooseRed(CShapePropertyDlg& dialog) {
+template <class Dialog>
+void ChooseRed(Dialog& dialog) {
     QTimer::singleShot(0, [] {
         auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(colours, nullptr);
@@ -40,9 +46,10 @@ void ChooseRed(CShapePropertyDlg& dialog) {
 }
 
 // Runs the steps inside the modal dialog that opens next.
-void InNextDialog(const DialogSteps& steps) {
+template <class Dialog = CShapePropertyDlg>
+void InNextDialog(const DialogSteps<Dialog>& steps) {
     QTimer::singleShot(0, [steps] {
-        auto* dialog = dynamic_cast<CShapePropertyDlg*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         steps(*dialog);
         // A refused OK leaves the dialog open: the steps close it then.
@@ -51,8 +58,8 @@ void InNextDialog(const DialogSteps& steps) {
     });
 }
 
-void PressOk(CShapePropertyDlg& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
-void PressCancel(CShapePropertyDlg& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); }
+void PressOk(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
+void PressCancel(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); }
 
 class ShapeDialogs : public nvtest::PageViewMouse {
 protected:
@@ -81,8 +88,9 @@ protected:
         return *added;
     }
     // Opens the selected symbol's dialog through the editor, with the steps.
-    int Edit(const DialogSteps& steps) {
-        InNextDialog(steps);
+    template <class Dialog = CShapePropertyDlg>
+    int Edit(const DialogSteps<Dialog>& steps) {
+        InNextDialog<Dialog>(steps);
         return m_scroll->GetSymbolEditor().EditSelectedSymbol();
     }
     template <class Symbol>
@@ -265,6 +273,66 @@ TEST_F(ShapeDialogs, OkWithTheColourUnchangedGivesNoColour) {
         EXPECT_EQ(dialog.DoModal(nullptr), CGraphPropertyDlg::kIdOk);
         EXPECT_EQ(shape.calls, chooseRed ? 1 : 0);
         EXPECT_FLOAT_EQ(shape.GetLineWidth(), 2.0f);
+    }
+}
+
+// The user glyph's dialog shows a size the list lacks as its first item and
+// keeps it through OK; a size chosen from the list and a colour go in on OK
+// only, as one step, and Cancel changes nothing and leaves no step.
+TEST_F(ShapeDialogs, TheGlyphDialogSetsSizeAndColourOnOkOnly) {
+    struct Case {
+        const char* what;
+        bool chooseSize;
+        bool chooseRed;
+        bool ok;
+        int size;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"OK untouched keeps the size", false, false, true, 13, 0},
+        {"OK with a size and red", true, true, true, 24, kRed},
+        {"Cancel", true, true, false, 13, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto made = std::make_unique<CSelfSymbolCtrls>(kOnTick, kNumberedRows);
+        made->SetFontSize(13);
+        Add(std::move(made));
+        const int steps = Steps();
+        QString shown;
+        Edit<CSymbolsPropertyDlg>([&](CSymbolsPropertyDlg& dialog) {
+            shown = dialog.SizeList()->currentText();
+            if (c.chooseSize) {
+                const int item = dialog.SizeList()->findText(QStringLiteral("24"));
+                dialog.SizeList()->setCurrentIndex(item);
+                emit dialog.SizeList()->activated(item);
+            }
+            if (c.chooseRed)
+                ChooseRed(dialog);
+            if (c.ok)
+                PressOk(dialog);
+            else
+                PressCancel(dialog);
+        });
+        EXPECT_EQ(shown, QStringLiteral("8"));
+        EXPECT_EQ(Steps(), steps + (c.ok ? 1 : 0));
+        const auto& glyph = dynamic_cast<const CSelfSymbolCtrls&>(*Song().GetTrack(1)->GetSymbols().back());
+        EXPECT_EQ(glyph.GetGlyphSpec().pointSize, c.size);
+        EXPECT_EQ(glyph.GetColor(), c.colour);
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.Symbols().Clear(); });
+    }
+}
+
+// The list's own prefix search: from the second item on, then the first.
+TEST_F(ShapeDialogs, TheGlyphDialogShowsTheFirstSizeItsSizeBegins) {
+    const std::pair<int, const char*> cases[] = {{8, "8"}, {1, "10"}, {2, "20"}, {36, "36"}, {7, "72"}, {5, "8"}, {100, "8"}};
+    for (const auto& [size, shown] : cases) {
+        SCOPED_TRACE(size);
+        CSelfSymbolCtrls glyph(kOnTick, kNumberedRows);
+        glyph.SetFontSize(size);
+        CSymbolsPropertyDlg dialog(glyph);
+        EXPECT_EQ(dialog.SizeList()->currentText(), QString::fromLatin1(shown));
+        EXPECT_EQ(dialog.WorkingSize(), size);
     }
 }
 

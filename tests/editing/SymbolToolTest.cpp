@@ -4,7 +4,10 @@
 #include "tests/views/PageViewMouseFixture.h"
 
 #include "tests/editing/SymbolToolCases.h"
+#include "tests/support/ModalAnswer.h"
 
+#include "dialogs/FontSymbolDlg.h"
+#include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/SymbolStateManager.h"
 #include "layout/SongPages.h"
 #include "model/NoteOnMessage.h"
@@ -20,8 +23,12 @@
 #include "symbols/PictureCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
+#include "texts/LangTexts.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QFontDatabase>
 
@@ -397,6 +404,52 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     missing.Init(folder + QStringLiteral("/none"), ScrollEditor(), PageEditor());
     EXPECT_TRUE(missing.LoadedFonts().empty());
     EXPECT_EQ(missing.FontFiles().size(), 2u);
+}
+
+// The frame gives the palette its font symbol window and its entry dialog:
+// both buttons work, each opening its window on the palette's group and entry,
+// and the font symbol window follows the interface's language.
+TEST_F(SymbolTools, ThePalettesGlyphAndEntryButtonsOpenTheirWindows) {
+    CSymbolsSmartAddingDlg* palette = Frame().SymbolPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(State().FontSymbolWindow());
+    ASSERT_NE(fontSymbols, nullptr);
+    EXPECT_FALSE(fontSymbols->isVisible());
+    const auto button = [palette](int id) { return palette->findChild<QPushButton*>(QString::number(id)); };
+    ASSERT_NE(button(CSymbolsSmartAddingDlg::kIdAddGlyph), nullptr);
+    EXPECT_TRUE(button(CSymbolsSmartAddingDlg::kIdAddGlyph)->isEnabled());
+    EXPECT_TRUE(button(CSymbolsSmartAddingDlg::kIdEditEntry)->isEnabled());
+    auto* groups = palette->findChild<QListWidget*>(QString::number(CSymbolsSmartAddingDlg::kIdGroupList));
+    CSymbolsLibrary& library = Global::Instance().SymbolTools().SymbolsLibrary();
+    ASSERT_GE(library.Groups().size(), 2U);
+    ASSERT_FALSE(library.Groups()[1].entries.empty());
+    groups->setCurrentRow(1);
+
+    button(CSymbolsSmartAddingDlg::kIdAddGlyph)->click();
+    EXPECT_TRUE(fontSymbols->isVisible());
+    EXPECT_EQ(fontSymbols->Grid().TargetGroup(), 1);
+    nvtest::ClickControl(*fontSymbols, 2);
+    EXPECT_FALSE(fontSymbols->isVisible());
+
+    const SymbolEntry before = library.Groups()[1].entries[0];
+    int answered = 0;
+    nvtest::AnswerNextModal<CSymbolsSingleParameterDlg>(answered, [](CSymbolsSingleParameterDlg& dialog) {
+        dialog.findChild<QLineEdit*>(QString::number(CSymbolsSingleParameterDlg::kShortcut))->setText(QStringLiteral("k"));
+        nvtest::ClickControl(dialog, 1);
+    });
+    button(CSymbolsSmartAddingDlg::kIdEditEntry)->click();
+    EXPECT_EQ(answered, 1);
+    SymbolEntry expected = before;
+    expected.shortcutKey = u'K';
+    expected.modifier = 0;
+    EXPECT_EQ(library.Groups()[1].entries[0], expected);
+
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    Frame().ApplyUiTexts();
+    EXPECT_EQ(fontSymbols->windowTitle(), QStringLiteral("Font Symbol"));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Frame().ApplyUiTexts();
+    EXPECT_EQ(fontSymbols->windowTitle(), QStringLiteral("字体符号"));
 }
 
 } // namespace

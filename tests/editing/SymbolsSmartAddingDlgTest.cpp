@@ -1,6 +1,7 @@
 // The symbol palette over a catalogue, files and a song made in the test.
 #include "editing/dialogs/SymbolsSmartAddingDlg.h"
 
+#include "dialogs/FontSymbolDlg.h"
 #include "dialogs/RenameDlg.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -17,6 +18,7 @@
 #include "views/tools/ScoreTools.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -625,6 +627,63 @@ TEST_F(SymbolsSmartAddingDlgTest, PickerAndEditorButtonsNeedTheirWindows) {
     palette->SetEntryEditor(nullptr);
     EXPECT_FALSE(Control(3244)->isEnabled());
     EXPECT_FALSE(Control(3241)->isEnabled());
+}
+
+// The font symbol window adds the glyph selected in its grid after the
+// palette's selected entry, once per glyph: by a double click (the window
+// stays) or by OK when that glyph was not the last one added (the window goes).
+TEST_F(SymbolsSmartAddingDlgTest, TheFontSymbolWindowAddsGlyphsAfterTheSelection) {
+    CFontSymbolDlg picker(library, palette.get());
+    picker.SetPaletteGrid(&palette->Grid());
+    palette->SetGlyphPicker(&picker);
+    ChooseGroup(2);
+    ClickEntry(0);
+    Click(CSymbolsSmartAddingDlg::kIdAddGlyph);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    CFontSymbolViewerCtrl& grid = picker.Grid();
+    EXPECT_EQ(grid.TargetGroup(), 2);
+    const auto cell = [&grid](int column) { return QPoint(column * grid.CellWidth() + 5, grid.CellHeight() / 2); };
+    const auto entries = [this]() -> const std::vector<SymbolEntry>& { return library.Groups()[2].entries; };
+
+    // The first click of a double click selects.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(2));
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, cell(2));
+    ASSERT_EQ(entries().size(), 3U);
+    const SymbolEntry added = entries()[1];
+    EXPECT_EQ(added.type, kEntryGlyph);
+    EXPECT_EQ(added.code, 34);
+    EXPECT_EQ(added.size, 16);
+    EXPECT_EQ(added.face, grid.Face());
+    EXPECT_EQ(added.modifier, 0);
+    EXPECT_EQ(added.shortcutKey, 0);
+    EXPECT_TRUE(added.text.isEmpty());
+    EXPECT_EQ(palette->Grid().SelectedIndex(), 1);
+    EXPECT_TRUE(picker.isVisible());
+
+    nvtest::ClickControl(picker, 1);
+    EXPECT_EQ(entries().size(), 3U);
+    EXPECT_FALSE(picker.isVisible());
+
+    // The palette's group changes while the window adds: it follows. The
+    // palette's selection goes back to the group's first entry.
+    ChooseGroup(0);
+    EXPECT_EQ(grid.TargetGroup(), 0);
+    ChooseGroup(2);
+    Click(CSymbolsSmartAddingDlg::kIdAddGlyph);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(3));
+    nvtest::ClickControl(picker, 1);
+    ASSERT_EQ(entries().size(), 4U);
+    EXPECT_EQ(entries()[1].code, 35);
+    EXPECT_EQ(entries()[2].code, 34);
+    EXPECT_EQ(palette->Grid().SelectedIndex(), 1);
+
+    // Cancel adds nothing.
+    Click(CSymbolsSmartAddingDlg::kIdAddGlyph);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(4));
+    nvtest::ClickControl(picker, 2);
+    EXPECT_EQ(entries().size(), 4U);
+    EXPECT_FALSE(picker.isVisible());
+    palette->SetGlyphPicker(nullptr);
 }
 
 // ---- smart adding through the palette ----

@@ -176,6 +176,33 @@ TEST_F(UserDict, DeletingRemovesEveryExactMatchAndNothingElse) {
     EXPECT_EQ(m_dict.Entries().size(), 3u);
 }
 
+// Every entry the typed input finds (letter case ignored) gives way to the one
+// pair, at the first one's place; other inputs keep their order.
+TEST_F(UserDict, ReplacingLeavesTheInputOneScriptAtItsFirstPlace) {
+    struct Case {
+        const char* what;
+        Entries before;
+        UserDictEntry pair;
+        Entries after;
+    };
+    const Case cases[] = {
+        {"new input appended", {{"a", "1"}}, {"b", "2"}, {{"a", "1"}, {"b", "2"}}},
+        {"script replaced in place", {{"a", "1"}, {"b", "2"}}, {"a", "3"}, {{"a", "3"}, {"b", "2"}}},
+        {"all scripts of the input made one",
+         {{"x", "0"}, {"a", "1"}, {"b", "2"}, {"A", "4"}, {"a", "5"}},
+         {"A", "6"},
+         {{"x", "0"}, {"A", "6"}, {"b", "2"}}},
+        {"empty input refused", {{"a", "1"}}, {"", "2"}, {{"a", "1"}}},
+    };
+    for (const Case& c : cases) {
+        CUserDict dict;
+        for (const UserDictEntry& entry : c.before)
+            dict.InsertUserDictEntry(entry.input, entry.script);
+        dict.ReplaceUserDictEntry(c.pair.input, c.pair.script);
+        EXPECT_EQ(dict.Entries(), c.after) << c.what;
+    }
+}
+
 TEST_F(UserDict, TextsThatAreNotUtf8AreReadInTheAnsiCodePage) {
     // Written by an older version: GBK bytes straight inside the JSON strings.
     Write(Document("\"user\": [{\"input\": \"\xD6\xD0\xCE\xC4\", \"script\": \"\xD2\xF4\xB7\xFB\"},"

@@ -27,6 +27,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -223,6 +224,31 @@ TEST_F(PrintPages, EveryPageIsReportedOnceInOrderAsThePrinterTakesIt) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(reported, expected);
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// The compression levels zlib wrote into the headers of a PDF's deflated
+// streams (0 fastest … 3 best), one for each stream.
+std::vector<int> DeflateLevels(const QString& pdf) {
+    QFile file(pdf);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<int> levels;
+    for (qsizetype at = bytes.indexOf("/FlateDecode"); at >= 0; at = bytes.indexOf("/FlateDecode", at + 1)) {
+        const qsizetype stream = bytes.indexOf("stream\n", at);
+        if (stream < 0 || stream + 8 >= bytes.size())
+            break;
+        const auto method = static_cast<unsigned char>(bytes[stream + 7]);
+        const auto flags = static_cast<unsigned char>(bytes[stream + 8]);
+        EXPECT_EQ(method, 0x78) << "a zlib stream at " << stream;
+        levels.push_back(flags >> 6);
+    }
+    return levels;
+}
+
+TEST_F(PrintPages, PageStreamsAreDeflatedAtTheFastestLevel) {
+    const std::vector<int> levels = DeflateLevels(PrintToPdf("deflated.pdf"));
+    ASSERT_GE(levels.size(), static_cast<std::size_t>(Pages()));
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 0), static_cast<std::ptrdiff_t>(levels.size()));
 }
 
 // Red pixels of a page picture.

@@ -4,6 +4,7 @@
 
 #include "app/toolwindows/CandidateRowPainter.h"
 #include "fileio/UserDict.h"
+#include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "shell/NoteCodeParser.h"
@@ -48,7 +49,8 @@ protected:
     std::vector<QString> m_commits;
     CNoteEditCtrl m_control{{g_NotationPainter(), m_parser, m_font, [this] { return m_choiceMode; },
                              [this](QPoint at) { m_presses.push_back(at); },
-                             [this](const QString& code) { m_commits.push_back(code); }}};
+                             [this](const QString& code) { m_commits.push_back(code); },
+                             [this] { return m_song.services.NoteInput().InputDuration(); }}};
     std::vector<DrawCommand> m_drawn;
 };
 
@@ -121,12 +123,13 @@ TEST_F(NoteEditControl, WithoutCombinationItShowsTheTypingHintsAndTheInputMode) 
         m_control.SetCode(QString::fromUtf8(c.code));
         gdi::CDcState dc;
         m_control.Paint(dc);
+        const int top = m_control.height() - 72;
+        // Above the hints stands the duration box.
         std::vector<DrawCommand> texts;
         for (const DrawCommand& command : dc.Commands())
-            if (command.kind == DrawCommand::Kind::Text)
+            if (command.kind == DrawCommand::Kind::Text && command.pos.y() >= top)
                 texts.push_back(command);
         ASSERT_EQ(texts.size(), 5U) << c.code;
-        const int top = m_control.height() - 72;
         const int offsets[] = {0, 19, 36, 51};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(texts[i].text, m_control.HintLines()[i]) << c.code;
@@ -141,8 +144,50 @@ TEST_F(NoteEditControl, WithoutCombinationItShowsTheTypingHintsAndTheInputMode) 
     m_control.SetShowHints(0);
     gdi::CDcState hidden;
     m_control.Paint(hidden);
-    for (const DrawCommand& command : hidden.Commands())
-        EXPECT_NE(command.kind, DrawCommand::Kind::Text);
+    for (const DrawCommand& command : hidden.Commands()) {
+        if (command.kind != DrawCommand::Kind::Text)
+            continue;
+        EXPECT_FALSE(m_control.HintLines().contains(command.text)) << command.text.toStdString();
+        EXPECT_NE(command.text, QStringLiteral("和弦输入"));
+        EXPECT_NE(command.text, QStringLiteral("正常输入"));
+    }
+}
+
+// Without the combination a box shows the input duration as its glyph and note
+// value, and the preview of the code in it.
+TEST_F(NoteEditControl, WithoutCombinationTheDurationBoxShowsTheInputDurationAndThePreview) {
+    m_parser.SetCombination(false);
+    const QRect box = CNoteEditCtrl::kDurationBox;
+    const struct {
+        int duration;
+        const char* value;
+    } cases[] = {{0, "32"}, {3, "4"}, {4, "2"}, {5, "2"}, {6, "1"}};
+    for (const auto& c : cases) {
+        m_song.services.NoteInput().SetInputDuration(c.duration);
+        m_control.SetCode(QString::number(c.duration + 1));
+        PaintOnce();
+        bool field = false;
+        for (const DrawCommand& command : m_drawn)
+            field = field || (command.kind == DrawCommand::Kind::FillRect && command.colour == MakeColorRef(212, 212, 225));
+        EXPECT_TRUE(field) << c.duration;
+        std::vector<DrawCommand> inBox;
+        for (const DrawCommand& command : m_drawn)
+            if (command.kind == DrawCommand::Kind::Text && box.contains(command.pos))
+                inBox.push_back(command);
+        ASSERT_GE(inBox.size(), 3U) << c.duration;
+        EXPECT_EQ(inBox[0].text, GlyphCodeToString(33 + c.duration));
+        EXPECT_EQ(inBox[1].text, QString::fromLatin1(c.value));
+        // The preview's figure lies right of the glyph and the number.
+        const QString digit = QString::number(c.duration + 1);
+        bool previewed = false;
+        for (std::size_t i = 2; i < inBox.size(); ++i)
+            previewed = previewed || (inBox[i].text == digit && inBox[i].pos.x() >= box.left() + CNoteEditCtrl::kPreviewAt.x());
+        EXPECT_TRUE(previewed) << c.duration;
+    }
+    m_parser.SetCombination(true);
+    m_control.SetCode("12");
+    PaintOnce();
+    EXPECT_FALSE(Drew(GlyphCodeToString(33 + 6))) << "the box shows only without the combination";
 }
 
 } // namespace

@@ -1,0 +1,432 @@
+#include "app/toolwindows/KeybordInputDlg.h"
+
+#include "app/toolwindows/KeybordInputDialogs.h"
+#include "app/toolwindows/NoteEditCtrl.h"
+#include "app/toolwindows/PianoOctNumCtrl.h"
+#include "fileio/UserDict.h"
+#include "platform/Reported.h"
+#include "shell/CursorNavigator.h"
+#include "shell/NoteCodeParser.h"
+#include "shell/ScoreViewPeers.h"
+#include "shell/SelectedNotes.h"
+#include "shell/ShellServices.h"
+#include "ui/EditCtrlEx.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// A button's id, text and place: x from the client's left (or, when fromRight,
+// its distance from the right edge) and its width, on the row 58 above B.
+struct ButtonPlace {
+    int id;
+    const char* text;
+    int x;
+    bool fromRight;
+    int width;
+};
+constexpr int kButtonRise = 58;
+constexpr int kButtonHeight = 23;
+constexpr std::array<ButtonPlace, 7> kButtons = {{
+    {CKeybordInputDlg::kMouseInput, "鼠标输入", 4, false, 80},
+    {CKeybordInputDlg::kMidiInput, "MIDI键盘输入", 90, false, 80},
+    {CKeybordInputDlg::kSettings, "设置", 176, false, 40},
+    {CKeybordInputDlg::kRules, "输入规则", 100, true, 80},
+    {CKeybordInputDlg::kEditFavourites, "编辑收藏", 180, true, 80},
+    {CKeybordInputDlg::kRemoveFavourite, "删除收藏", 260, true, 80},
+    {CKeybordInputDlg::kClearInput, "清空输入", 341, true, 80},
+}};
+
+// The last item between blanks; the whole text when it has no blank.
+QString LastItem(const QString& code) {
+    const QStringList items = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return items.isEmpty() ? QString() : items.back();
+}
+
+bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F12; }
+
+// The name a key picks a candidate by: letters, F1 to F12, "/", and the digits
+// of either row when choosing after Space; empty for any other key.
+QString CandidateKeyName(int key, bool afterSpace) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(key));
+    if (IsFunctionKey(key))
+        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    if (key == Qt::Key_Slash)
+        return QStringLiteral("/");
+    if (afterSpace && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QString(QChar(key));
+    return {};
+}
+
+} // namespace
+
+CKeybordInputDlg::CKeybordInputDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, Services services)
+    : CToolWindow(windowTemplate, frame), m_services(std::move(services)) {
+    BuildControls();
+}
+
+CKeybordInputDlg::~CKeybordInputDlg() = default;
+
+CNoteCodeParser& CKeybordInputDlg::Parser() const { return m_services.shell.NoteCodeParser(); }
+
+CRhythmCandidateEngine& CKeybordInputDlg::Engine() const { return Parser().Candidates(); }
+
+void CKeybordInputDlg::BuildControls() {
+    m_codeEdit = Named(new CEditCtrlEx(this), kCodeEdit);
+    connect(m_codeEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // An emptied field forgets its own edits, so that Ctrl+Z and Ctrl+Y
+        // reach the song's history.
+        if (text.isEmpty()) {
+            m_codeEdit->setText(QString());
+            return;
+        }
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int caret = m_codeEdit->cursorPosition();
+        m_codeEdit->setText(upper);
+        m_codeEdit->setCursorPosition(caret);
+    });
+    m_codeEdit->onKeyDown = [this](const CEditCtrlEx::KeyDown& press) {
+        OnKeyDown({press.key, press.modifiers, press.repeat});
+    };
+    CShellServices& shell = m_services.shell;
+    m_noteEdit = Named(new CNoteEditCtrl({m_services.painter, Parser(), m_services.numberFont,
+                                          [this] { return m_choiceMode; }, [this](QPoint) { OnCandidatePressed(); },
+                                          [this](const QString& text) { CommitInput(text); },
+                                          [&shell] { return shell.NoteInput().InputDuration(); }},
+                                         this),
+                       kNoteEdit);
+    m_piano = Named(new CPianoOctNumCtrl({m_services.painter, [&shell] { return shell.NoteInput().InputOctaveShift(); },
+                                          [] { return false; }, nullptr},
+                                         this),
+                    kPianoPlace);
+    for (const ButtonPlace& place : kButtons) {
+        auto* button = Named(new QPushButton(QString::fromUtf8(place.text), this), place.id);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    const auto onClick = [this](int id, auto handler) {
+        connect(Control<QPushButton>(id), &QPushButton::clicked, this, handler);
+    };
+    onClick(kMouseInput, [this] { SwitchInputMethod(0); });
+    onClick(kMidiInput, [this] { SwitchInputMethod(2); });
+    onClick(kSettings, [this] { OnSettings(); });
+    onClick(kClearInput, [this] { OnClearInput(); });
+    onClick(kRemoveFavourite, [this] { OnRemoveFavourite(); });
+    onClick(kEditFavourites, [this] {
+        if (m_dialogs != nullptr && m_dialogs->EditDictionary(m_noteEdit->Code(), Engine().SelectedCandidateCode(), *this))
+            m_noteEdit->RefreshCandidates();
+    });
+    onClick(kRules, [this] {
+        if (m_dialogs != nullptr)
+            m_dialogs->ShowRules();
+    });
+    EnableButtons();
+}
+
+void CKeybordInputDlg::SetDialogs(CKeybordInputDialogs* dialogs) {
+    m_dialogs = dialogs;
+    EnableButtons();
+}
+
+void CKeybordInputDlg::OnInitDialog() {
+    m_pianoHeight = kPianoHeight;
+    m_keyboardSize = kDefaultKeyboardSize;
+    m_showPiano = 1;
+    m_noteEdit->SetShowHints(1);
+    SetChoiceMode(0);
+    Layout(kInitialWidth);
+    ShowCode();
+}
+
+void CKeybordInputDlg::EnableButtons() {
+    Control<QPushButton>(kRemoveFavourite)->setEnabled(m_choiceMode == 1);
+    for (const int id : {kSettings, kRules, kEditFavourites})
+        Control<QPushButton>(id)->setEnabled(m_dialogs != nullptr);
+}
+
+void CKeybordInputDlg::Layout(int width) {
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    if (width > 0)
+        resize(width, height());
+    const int right = this->width();
+    const int noteEditHeight = m_noteEdit->GetHeight();
+    const int bottom = noteEditHeight + m_pianoHeight + kBottomRoom;
+    m_codeEdit->setGeometry(4, 1, right - 8, 28);
+    m_noteEdit->setFixedHeight(noteEditHeight - 8);
+    m_noteEdit->setGeometry(4, 31, right - 8, noteEditHeight - 8);
+    m_piano->setGeometry(0, noteEditHeight + 25, right, m_pianoHeight);
+    m_piano->setVisible(m_pianoHeight > 0);
+    m_piano->SetKeyboardSize(m_keyboardSize);
+    m_piano->update();
+    for (const ButtonPlace& place : kButtons) {
+        const int x = place.fromRight ? right - place.x : place.x;
+        Control<QPushButton>(place.id)->setGeometry(x, bottom - kButtonRise, place.width, kButtonHeight);
+    }
+    setFixedHeight(bottom + 12 - kFrameHeight);
+    EnableButtons();
+    m_layingOut = false;
+}
+
+void CKeybordInputDlg::resizeEvent(QResizeEvent* event) {
+    CToolWindow::resizeEvent(event);
+    Layout(-1);
+}
+
+void CKeybordInputDlg::FocusInput() {
+    activateWindow();
+    m_codeEdit->setFocus();
+    m_codeEdit->end(false);
+}
+
+int CKeybordInputDlg::ForwardKey(const QKeyEvent& key) {
+    OnKeyDown({key.key(), key.modifiers(), key.isAutoRepeat()});
+    return 0;
+}
+
+void CKeybordInputDlg::ShowCode() { m_codeEdit->setText(m_code); }
+
+void CKeybordInputDlg::CommitInput(const QString& text) {
+    if (text.indexOf(kLineBreak) <= 0)
+        return;
+    CNoteCodeParser& parser = Parser();
+    if (parser.CombinationOn()) {
+        const QString chosen = Engine().SelectedCandidateCode();
+        // Nothing chosen: the typed code stays for another choice.
+        if (chosen.isEmpty())
+            return;
+        platform::ShowBox(parser.InputText(chosen));
+        m_code.clear();
+        m_noteEdit->SetCode(QString());
+        Engine().ClearCandidates();
+    } else {
+        platform::ShowBox(parser.InputText(text));
+        m_code.clear();
+    }
+    ShowCode();
+}
+
+void CKeybordInputDlg::Preview(const QString& text) {
+    Parser().ParseForPreview(text, Parser().PreviewNote());
+    m_noteEdit->SetCode(text);
+}
+
+void CKeybordInputDlg::RefreshPreview() {
+    m_code = m_codeEdit->text();
+    CommitInput(m_code);
+    Preview(m_code);
+    m_noteEdit->update();
+}
+
+void CKeybordInputDlg::OnKeyDown(const KeyPress& press) {
+    const bool wasEmpty = m_code.isEmpty();
+    m_code = m_codeEdit->text();
+    // The field holds one line: Enter stands for the line break it would hold.
+    const bool enter = press.key == Qt::Key_Return || press.key == Qt::Key_Enter;
+    const auto typed = [this, enter] { return enter ? m_code + kLineBreak : m_code; };
+    CRhythmCandidateEngine& engine = Engine();
+    if (engine.SelectAfterSpace()) {
+        if (engine.SpacePending()) {
+            engine.SetSpacePending(false);
+            ChooseByKey(press, true);
+        }
+        CommitInput(typed());
+        QString preview = m_code;
+        if (press.key == Qt::Key_Space) {
+            engine.SetSpacePending(true);
+            preview = LastItem(m_code);
+        }
+        Preview(preview);
+    } else {
+        CommitInput(typed());
+        Preview(m_code);
+        ChooseByKey(press, false);
+    }
+    // The keys act on the score only while no code is being typed.
+    if (m_code.isEmpty() && wasEmpty)
+        OnEditingKey(press);
+    m_noteEdit->update();
+}
+
+void CKeybordInputDlg::ChooseByKey(const KeyPress& press, bool afterSpace) {
+    const QString name = CandidateKeyName(press.key, afterSpace);
+    if (name.isEmpty())
+        return;
+    CRhythmCandidateEngine& engine = Engine();
+    const int index = engine.FindKeyLabel(name);
+    engine.SetSelectedCandidate(index);
+    UpdateTitle();
+    const bool pickingKey = IsFunctionKey(press.key) || press.key == Qt::Key_Slash || afterSpace;
+    if (m_choiceMode != 0 || !(pickingKey || index > 0))
+        return;
+    CommitInput((afterSpace ? LastItem(m_code) : m_code) + kLineBreak);
+}
+
+void CKeybordInputDlg::OnCandidatePressed() {
+    m_code = m_codeEdit->text();
+    if (m_code.isEmpty())
+        return;
+    if (m_choiceMode == 0) {
+        const std::vector<RhythmCandidate>& row = Engine().Candidates();
+        // A press beside every candidate inserts nothing.
+        if (std::none_of(row.begin(), row.end(), [](const RhythmCandidate& c) { return c.hit != 0; }))
+            return;
+        CommitInput(m_code + kLineBreak);
+    }
+    Preview(m_code);
+    m_noteEdit->update();
+    UpdateTitle();
+}
+
+void CKeybordInputDlg::AppendCode(const QString& code) {
+    m_code = m_codeEdit->text() + code;
+    ShowCode();
+    CommitInput(m_code);
+    Preview(m_code);
+    m_noteEdit->update();
+    UpdateTitle();
+}
+
+void CKeybordInputDlg::UpdateTitle() {
+    setWindowTitle(QStringLiteral("键盘输入：") + Engine().SelectedCandidateCode());
+}
+
+void CKeybordInputDlg::SetChoiceMode(int mode) {
+    m_choiceMode = mode;
+    Engine().BuildKeyLabels();
+    EnableButtons();
+}
+
+void CKeybordInputDlg::OnEditingKey(const KeyPress& press) {
+    if (press.repeat)
+        return;
+    CShellServices& shell = m_services.shell;
+    const bool shift = press.modifiers.testFlag(Qt::ShiftModifier);
+    const bool ctrl = press.modifiers.testFlag(Qt::ControlModifier);
+    CCursorNavigator& cursor = shell.Cursor();
+    CSelectedNotes& notes = shell.SelectedNotes();
+    const auto deleteCollected = [this, &notes] {
+        if (!notes.SmartAddNoteList().empty())
+            notes.DeleteCollectedNotes();
+        if (m_services.refreshScore)
+            m_services.refreshScore();
+    };
+    const auto edit = [&shell](CScoreKeyCommands::Command command) {
+        if (CScoreKeyCommands* commands = shell.Links().Peers().scoreKeys)
+            commands->RunEditCommand(command);
+    };
+    switch (press.key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const bool backward = press.key == Qt::Key_Left;
+        if (shift)
+            cursor.StepCursorByStep(backward);
+        else if (ctrl)
+            cursor.StepCursorHalfBeat(backward);
+        else if (backward)
+            cursor.MoveCursorToPrevNote(false);
+        else
+            cursor.MoveCursorToNextNote(false);
+        break;
+    }
+    case Qt::Key_Delete:
+        notes.CollectNotesAtCursor(ctrl);
+        deleteCollected();
+        break;
+    case Qt::Key_Backspace:
+        cursor.MoveCursorToPrevNote(true);
+        deleteCollected();
+        break;
+    case Qt::Key_Z:
+        if (ctrl)
+            edit(CScoreKeyCommands::kUndo);
+        break;
+    case Qt::Key_Y:
+        if (ctrl)
+            edit(CScoreKeyCommands::kRedo);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKeybordInputDlg::SwitchInputMethod(int method) {
+    m_services.shell.Settings().User().noteInputMode = method;
+    m_services.shell.Work().SetWorkModeWindows(CWorkState::kWorkNoteInput);
+}
+
+void CKeybordInputDlg::OnClearInput() {
+    m_code.clear();
+    update();
+    Engine().ClearCandidates();
+    m_noteEdit->SetCode(QString());
+    m_noteEdit->update();
+    ShowCode();
+}
+
+void CKeybordInputDlg::OnSettings() {
+    KeybordInputSettings settings = Settings();
+    if (m_dialogs != nullptr && m_dialogs->RunSettings(settings, *this))
+        ApplySettings(settings);
+}
+
+KeybordInputSettings CKeybordInputDlg::Settings() const {
+    KeybordInputSettings settings;
+    settings.keyboardSizeIndex = m_keyboardSize;
+    settings.showPiano = m_showPiano;
+    settings.showHints = m_noteEdit->GetShowHints();
+    settings.selectAfterSpace = Engine().SelectAfterSpace() ? 1 : 0;
+    settings.choiceMode = m_choiceMode;
+    return settings;
+}
+
+void CKeybordInputDlg::ApplySettings(const KeybordInputSettings& settings) {
+    m_keyboardSize = settings.keyboardSizeIndex;
+    m_showPiano = settings.showPiano;
+    m_noteEdit->SetShowHints(settings.showHints);
+    Engine().SetSelectAfterSpace(settings.selectAfterSpace == 1);
+    SetChoiceMode(settings.choiceMode);
+    m_pianoHeight = m_showPiano == 1 ? kPianoHeight : 0;
+    m_noteEdit->RefreshCandidates();
+    Layout(-1);
+}
+
+void CKeybordInputDlg::OnRemoveFavourite() {
+    CRhythmCandidateEngine& engine = Engine();
+    const std::vector<RhythmCandidate>& row = engine.Candidates();
+    const int selected = engine.SelectedCandidate();
+    if (selected < 0 || selected >= static_cast<int>(row.size()))
+        return;
+    const RhythmCandidate& chosen = row[static_cast<std::size_t>(selected)];
+    // Only a dictionary match has an entry to remove.
+    if (chosen.fromDictionary != 1)
+        return;
+    fileio::CUserDict& dictionary = m_services.shell.UserDict();
+    const QString input = m_noteEdit->Code();
+    for (const fileio::UserDictEntry& entry : std::vector<fileio::UserDictEntry>(dictionary.Entries()))
+        if (entry.input.compare(input, Qt::CaseInsensitive) == 0 && entry.script == chosen.code)
+            dictionary.DeleteUserDictEntry(entry.input, entry.script);
+    dictionary.SaveUserDict(m_services.dictionaryPath);
+    m_noteEdit->RefreshCandidates();
+}
+
+void CKeybordInputDlg::accept() { EndNoteInput(); }
+
+void CKeybordInputDlg::reject() { EndNoteInput(); }
+
+void CKeybordInputDlg::EndNoteInput() {
+    m_services.shell.Work().SetWorkMode(CWorkState::kWorkNormal);
+    CToolWindow::reject();
+}
