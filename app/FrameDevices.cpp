@@ -3,6 +3,7 @@
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
 #include "app/MidiDeviceCommand.h"
+#include "app/toolwindows/MidiKeyboardDlg.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PreparedDevices.h"
 #include "platform/gui/UiPoster.h"
@@ -55,6 +56,9 @@ void CFrameDevices::OnInputPrepared() {
     else
         OpenMidiInDevice();
     m_inputPreparing = false;
+    // What is played on the input goes to the keyboard window from now on.
+    if (CMidiKeyboardDlg* keyboard = m_frame.MidiKeyboard())
+        keyboard->OpenMidiDevices();
 }
 
 int CFrameDevices::OpenMidiOutDevice() {

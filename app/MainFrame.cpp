@@ -157,7 +157,12 @@ CMainFrame::~CMainFrame() {
     m_services.Pages().GetPagesManager().SetDrawContext(nullptr);
     m_drawing.ForgetViews();
     g_NotationPainter().SetNotationLayout(nullptr);
-    // Nothing may be posted to the frame once it goes.
+    // Nothing may be posted to the frame once it goes: the MIDI input reaches
+    // the keyboard window no more.
+    m_engine.InPort().SetReceiver(nullptr);
+    // A recording ends while its track and the song are still there.
+    if (m_engine.IsRecording())
+        m_engine.StopRecording();
     m_engine.Stop();
     m_engine.SetNotifier({});
     m_engine.SetSymbolScene(nullptr);
@@ -300,7 +305,19 @@ int CMainFrame::InitFrame() {
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
-        return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
+        CMidiKeyboardDlg::Actions actions{
+            [this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
+            [this](int currentOnly) {
+                if (CScrollViewCtrl* view = m_windows.ScrollView())
+                    view->RefreshAllViews(currentOnly);
+            },
+            [this] { return EditingScoreView(); },
+            [this] {
+                if (auto* palette = dynamic_cast<CInputToolDlg*>(m_toolWindows->Get(ToolWindowId::kInputTool)))
+                    palette->UpdateOctave();
+            }};
+        return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_engine, m_poster,
+                                    std::move(actions));
     });
     m_toolWindows->SetMaker(ToolWindowId::kKeybordInput, [this](const ToolWindowTemplate& input, QWidget& frame) {
         const std::filesystem::path dictionary = GetUserDictPath().toStdString();
@@ -317,13 +334,12 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
         CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
-                                       [this] { RefreshScore(0, 0); },
-                                       [this]() -> QWidget* {
-                                           if (m_services.Work().GetEditingView() == CWorkState::kPageView)
-                                               return m_windows.PageView();
-                                           return m_windows.ScrollView();
-                                       },
-                                       [this] { return KeybordInput(); }};
+                                       [this] { RefreshScore(0, 0); }, [this] { return EditingScoreView(); },
+                                       [this] { return KeybordInput(); },
+                                       [this] {
+                                           if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+                                               keyboard->UpdateOctaveDisplay();
+                                       }};
         return new CInputToolDlg(palette, frame, m_services, std::move(actions));
     });
     m_toolWindows->CreateMiddleGroup();
@@ -762,6 +778,18 @@ void CMainFrame::InputMarksChanged() {
         m_drawing.Context().Views().RedrawScrollView();
 }
 
+QWidget* CMainFrame::EditingScoreView() const {
+    if (m_services.Work().GetEditingView() == CWorkState::kPageView)
+        return m_windows.PageView();
+    return m_windows.ScrollView();
+}
+
+CMidiKeyboardDlg* CMainFrame::MidiKeyboard() const {
+    if (m_toolWindows == nullptr)
+        return nullptr;
+    return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard));
+}
+
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 
 void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
@@ -770,7 +798,7 @@ void CMainFrame::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.
     if (CFrameScoreViews* views = m_windows.ScoreViews())
         views->UpdateLineEventsView();
-    if (auto* keyboard = m_toolWindows == nullptr ? nullptr : dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard)))
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
         keyboard->UpdateCurrentTrack();
     // Commands on the current track follow it.
     UpdateCommandUI();

@@ -50,6 +50,7 @@
 class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
+class CMidiKeyboardDlg;
 class CToolWindows;
 class CWindowCommands;
 class QKeyEvent;
@@ -137,6 +138,11 @@ public:
     QMdiArea* MdiArea() const { return m_mdiArea; }
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
+    // The MIDI keyboard window; null before the tool windows are made.
+    CMidiKeyboardDlg* MidiKeyboard() const;
+    // The score view being edited, which takes the keys the note-input windows
+    // leave; null when none shows.
+    QWidget* EditingScoreView() const;
     CWindowCommands& WindowCommands() const { return *m_windowCommands; }
     // What the next new symbol of a tool takes, and which view places it.
     CSymbolStateManager& SymbolState() { return m_symbolState; }

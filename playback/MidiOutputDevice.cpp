@@ -1,13 +1,17 @@
 #include "playback/MidiOutputDevice.h"
 
+#include "playback/MidiDevice.h"
+
 namespace midi {
 
 std::size_t ShortMessageBytes(std::uint32_t message, std::uint8_t (&bytes)[3]) {
     bytes[0] = static_cast<std::uint8_t>(message);
     bytes[1] = static_cast<std::uint8_t>(message >> 8);
     bytes[2] = static_cast<std::uint8_t>(message >> 16);
-    const int command = bytes[0] & 0xF0;
-    return command == 0xC0 || command == 0xD0 ? 2 : 3;
+    // A real-time message such as active sensing is its status byte alone; a
+    // status that begins no short message goes out whole, as it came.
+    const int length = MidiMessageLength(bytes[0]);
+    return length > 0 ? static_cast<std::size_t>(length) : 3;
 }
 
 bool IsNoteOn(std::uint32_t message) { return (message & 0xF0) == 0x90 && (message >> 16 & 0x7F) != 0; }

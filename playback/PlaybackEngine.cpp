@@ -2,6 +2,7 @@
 
 #include "model/MusicScore.h"
 #include "playback/FirstFailure.h"
+#include "playback/StoredDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,19 +22,6 @@ template <typename... Calls> struct Overloaded : Calls... {
 };
 // Spelled out for compilers without aggregate deduction.
 template <typename... Calls> Overloaded(Calls...) -> Overloaded<Calls...>;
-
-// Opens a port on its stored device, or on the first when the stored one is gone.
-template <class Port> PlaybackFault OpenStoredDevice(Port& port, PlaybackFault noDevice, PlaybackFault failed) {
-    try {
-        const int count = static_cast<int>(port.GetDevices().GetNames().size());
-        if (count == 0)
-            return noDevice;
-        const int stored = port.GetDeviceIndex();
-        return port.Open(stored < count ? stored : 0) == 1 ? PlaybackFault::kNone : failed;
-    } catch (const std::exception&) {
-        return failed;
-    }
-}
 
 // The fault a failing command is reported as; kNone for those reported by the
 // failure's own text.
@@ -178,6 +166,12 @@ PlaybackFault CPlaybackEngine::Record() {
         const PlaybackFault fault = OpenInput();
         if (fault != PlaybackFault::kNone)
             return fault;
+    }
+    // An input that was only opened hands nothing on.
+    try {
+        m_inPort.Start();
+    } catch (const std::exception&) {
+        return PlaybackFault::kRecordStartFailed;
     }
     StopClock();
     const bool wasRecording = m_recorder.IsRecording();

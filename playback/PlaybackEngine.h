@@ -145,8 +145,9 @@ public:
     void SetTempo(int microsecondsPerQuarter, bool overrideTracks);
     void SetSpeedFactor(float factor);
     // Recording into the song's current track (see CMidiRecorder). Opens the
-    // input when it is closed; kNoInputDevice or kInputOpenFailed when it
-    // cannot, and then nothing starts and the song stays as it was.
+    // input when it is closed, and starts it; kNoInputDevice or
+    // kInputOpenFailed when it cannot be opened, kRecordStartFailed when it
+    // cannot be started, and then nothing starts and the song stays as it was.
     PlaybackFault Record();
     PlaybackFault StopRecording();
     CMidiRecorder& Recorder() { return m_recorder; }

@@ -28,17 +28,27 @@ public:
     // nothing through.
     void SetPlayThroughTrack(int track) { m_playThroughTrack.store(track); }
 
+    // Plays the message through, then records it.
     void OnShortMsg(std::uint32_t message, std::uint32_t timeStamp) override;
     // System-exclusive input is not used; an invalid message is the window's to show.
     void OnLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
     void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
     void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
 
-    // Opens the output on device 0 and starts the input on device 0 with this
-    // receiver, each only when such a device exists; a failure leaves that port
-    // as it is. The first port that could not be opened: kOutputOpenFailed or
+    // The two halves of OnShortMsg, for a receiver that plays some messages
+    // through in its own way; either thread.
+    void PlayThrough(std::uint32_t message);
+    // While recording: notes, pitch bends and modulation to the recorder,
+    // stamped with its tick now.
+    void Record(std::uint32_t message);
+
+    // Opens the output, then the input, each on its chosen device (the first
+    // when that one is gone) unless it is open already, and only when such a
+    // device exists; then the input delivers to `receiver` (this one when
+    // null) and is started. A failure leaves that port as it is. The first
+    // port that could not be opened or started: kOutputOpenFailed or
     // kInputOpenFailed, for the window to show; kNone otherwise.
-    PlaybackFault OpenDevices(CMIDIInPort& input);
+    PlaybackFault OpenDevices(CMIDIInPort& input, CMIDIReceiver* receiver = nullptr);
 
 private:
     CMidiRecorder& m_recorder;

@@ -5,7 +5,9 @@
 #include "editing/EditSelection.h"
 #include "model/TempoMap.h"
 #include "playback/PlaybackEngine.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
+#include "shell/WorkState.h"
 #include "views/FormIcons.h"
 
 #include <QCheckBox>
@@ -185,10 +187,23 @@ bool CFormControls::RouteKeys(QKeyEvent* event, QWidget* view) {
     if (m_routingKey)
         return false;
     m_routingKey = true;
+    QWidget* keyboard = KeyboardKeyTarget(*event);
     event->setAccepted(false);
-    QCoreApplication::sendEvent(view, event);
+    QCoreApplication::sendEvent(keyboard != nullptr ? keyboard : view, event);
     m_routingKey = false;
     return event->isAccepted();
+}
+
+QWidget* CFormControls::KeyboardKeyTarget(const QKeyEvent& event) const {
+    CPianoKeys* keys = m_services.Links().Peers().pianoKeys;
+    auto* piano = dynamic_cast<QWidget*>(keys);
+    if (piano == nullptr || !(m_engine.IsRecording() || piano->window()->isActiveWindow()))
+        return nullptr;
+    if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput &&
+        m_services.Settings().User().noteInputMode == 2)
+        return piano->window();
+    int note = 0;
+    return keys->TranslateKey(event.key() | (event.modifiers() & Qt::KeypadModifier), note) ? piano : nullptr;
 }
 
 bool CFormControls::TakeFormKey(QKeyEvent* event, QWidget* view) {

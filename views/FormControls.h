@@ -107,7 +107,8 @@ public:
     // something to paste and the player is stopped.
     void UpdatePasteCommand() const;
 
-    // The key sent to the view; whether it took it.
+    // The key sent to the view, or to the MIDI keyboard window (see
+    // KeyboardKeyTarget); whether it took it.
     bool RouteKeys(QKeyEvent* event, QWidget* view);
     // A key that reached the form: sent to the view once and ended there, as
     // one the view leaves has gone on to the windows round the form while it
@@ -116,6 +117,10 @@ public:
     bool TakeFormKey(QKeyEvent* event, QWidget* view);
 
 private:
+    // While the MIDI keyboard window is active or the recorder records, the
+    // keys its piano plays go to the piano; in note input from the MIDI
+    // keyboard every key goes to the window. Null: the view takes the key.
+    QWidget* KeyboardKeyTarget(const QKeyEvent& event) const;
     VolumeGroup MakeVolumeGroup(QWidget* band, const VolumeIds& ids, std::function<CMixerLine*()> line);
     void ApplySpeed(int step);
     static void FillVolumeGroup(const VolumeGroup& group);

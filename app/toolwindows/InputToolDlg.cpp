@@ -1,6 +1,7 @@
 #include "app/toolwindows/InputToolDlg.h"
 
 #include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/NoteInputKeys.h"
 #include "dialogs/SpinEdit.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
@@ -239,6 +240,8 @@ void CInputToolDlg::OnOctaveSpun(int position) {
     m_octaveEdit->setText(QString::number(shown));
     m_services.NoteInput().SetInputOctaveShift(shown + kMiddleOctave);
     m_preview->update();
+    if (m_actions.octaveChanged)
+        m_actions.octaveChanged();
 }
 
 void CInputToolDlg::OnInputMethod(int method) {
@@ -252,43 +255,20 @@ void CInputToolDlg::reject() {
     CToolWindow::reject();
 }
 
-void CInputToolDlg::PassKey(QKeyEvent* event) const {
-    if (!m_actions.editingView)
-        return;
-    if (QWidget* view = m_actions.editingView())
-        QCoreApplication::sendEvent(view, event);
-}
-
 void CInputToolDlg::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    CNoteInput& input = m_services.NoteInput();
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        input.StepInputCursor(0, -1, 0);
-        break;
-    case Qt::Key_Space:
-        input.StepInputCursor(1, -1, 0);
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        CycleDuration(event->key() == Qt::Key_Right);
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        OnDots(event->key() == Qt::Key_Up ? 2 : 1);
-        break;
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         CToolWindow::keyPressEvent(event);
         return;
-    default:
-        PassKey(event);
-        break;
     }
+    const NoteInputKeyActions actions{[this](bool up) { CycleDuration(up); }, [this](int kind) { OnDots(kind); }};
+    if (!TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+        PassKeyToView(m_actions.editingView, event);
     m_preview->update();
 }
 
 void CInputToolDlg::keyReleaseEvent(QKeyEvent* event) {
-    PassKey(event);
+    PassKeyToView(m_actions.editingView, event);
     m_preview->update();
 }

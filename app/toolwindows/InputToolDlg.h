@@ -32,6 +32,8 @@ public:
         // The computer-keyboard input window, which takes the typed codes; null
         // when there is none.
         std::function<CKeybordInputDlg*()> keyboardInput;
+        // The input octave was changed here; may be empty.
+        std::function<void()> octaveChanged;
     };
 
     enum : int {
@@ -100,7 +102,6 @@ private:
     void CheckInputMethod(int method);
     void ShowInputMarks() const;
     // A key the palette does not take goes to the editing view.
-    void PassKey(QKeyEvent* event) const;
 
     CShellServices& m_services;
     Actions m_actions;

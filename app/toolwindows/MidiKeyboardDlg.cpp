@@ -1,16 +1,26 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
+#include "app/toolwindows/MidiKeyboardInput.h"
+#include "app/toolwindows/NoteInputKeys.h"
 #include "model/MidiMessage.h"
 #include "model/MidiOutSink.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "playback/PlaybackEngine.h"
+#include "shell/NoteCodeParser.h"
 #include "shell/NotePitch.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
+#include "shell/TrackSound.h"
+#include "shell/WorkState.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +35,10 @@ namespace {
 
 constexpr int kCaptionRow = 413;
 constexpr int kInstrumentRow = 424;
+// "请选中一个编辑的音轨后再设置乐器!"
+constexpr int kNoTrackForInstrumentRow = 1492;
+// The octave spin's positions are the shown octave shifts; shift 0 is octave 5.
+constexpr int kMiddleOctave = 5;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
 constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationTexts = {"X///", "X//", "X/", "X",
@@ -60,12 +74,21 @@ constexpr int kPianoTop = 58;
 constexpr int kPianoBottom = 105;
 constexpr int kRightMargin = 8;
 constexpr int kButtonRowTop = 168;
+// How far left of the piano's middle the duration buttons start.
+constexpr int kRowLeadIn = 138;
+// Between controls side by side.
+constexpr int kControlGap = 4;
+// The sliders' labels, 2578 to 2580, and the smallest size their text is written in.
+constexpr int kFirstSliderLabel = 2578;
+constexpr double kSmallestLabelPoints = 5.0;
 
 } // namespace
 
 CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
-                                   CShellServices& services, CNotationPainter& painter)
-    : CToolWindow(windowTemplate, frame), m_services(services) {
+                                   CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                                   platform::CUiPoster& poster, Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_actions(std::move(actions)),
+      m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
                                                         [this] { return m_showNotes; }, nullptr},
@@ -76,6 +99,14 @@ CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWi
     m_piano->SetKeyboardSize(kDefaultKeyCount);
     m_piano->AddListener(this);
     m_services.Links().Peers().pianoKeys = m_piano;
+    m_input = std::make_unique<CMidiKeyboardInput>(
+        m_recording, *m_piano, poster,
+        CMidiKeyboardInput::Handlers{[this](std::uint32_t message) { OnMidiShortMessage(message); }, [] {
+                                         platform::CMessageBox::Show(
+                                             QStringLiteral("An illegal MIDI short message was received."),
+                                             QStringLiteral("Error"), platform::MsgButtons::Ok,
+                                             platform::MsgIcon::Error);
+                                     }});
     setMinimumSize(DialogUnitsToPixels(451, 0, fontMetrics()).width(), kWindowHeight);
     setMaximumHeight(kWindowHeight);
     resize(minimumWidth(), kWindowHeight);
@@ -103,50 +134,51 @@ void CMidiKeyboardDlg::BuildControls() {
     }
     connect(Control<QSlider>(kWheelSlider), &QSlider::sliderReleased, this, [this] { OnWheelReleased(); });
     for (int i = 0; i < 3; ++i) {
-        auto* label = Named(new QLabel(this), 2578 + i);
+        auto* label = Named(new QLabel(this), kFirstSliderLabel + i);
         label->setWordWrap(true);
         label->setGeometry(4 + 48 * i, 0, 46, 24);
     }
 
-    Named(new QLabel(this), 2582)->setGeometry(kPianoLeft, 4, 50, 20);
+    Named(new QLabel(this), 2582);
     m_keyCount = Named(new QComboBox(this), kKeyCount);
     for (const char* count : kKeyCounts)
         m_keyCount->addItem(QString::fromLatin1(count));
     m_keyCount->setCurrentIndex(kDefaultKeyCount);
-    m_keyCount->setGeometry(kPianoLeft + 52, 4, 56, 22);
     connect(m_keyCount, &QComboBox::activated, this, [this] { LayOut(); });
 
-    Named(new QLabel(this), 2583)->setGeometry(kPianoLeft + 114, 4, 70, 20);
+    Named(new QLabel(this), 2583);
     m_layout = Named(new QComboBox(this), kLayout);
-    m_layout->setGeometry(kPianoLeft + 186, 4, 110, 22);
     FillLayoutList();
     m_layout->setCurrentIndex(0);
     connect(m_layout, &QComboBox::activated, this,
             [this](int index) { m_piano->SetKeyMap(static_cast<PianoKeyLayout>(index)); });
 
-    Named(new QLabel(this), 2584)->setGeometry(kPianoLeft + 302, 4, 70, 20);
+    Named(new QLabel(this), 2584);
     auto* octave = Named(new QSpinBox(this), kOctaveSpin);
     octave->setRange(-2, 2);
-    octave->setGeometry(kPianoLeft + 374, 4, 50, 22);
-    connect(octave, &QSpinBox::valueChanged, this,
-            [this](int shift) { m_services.NoteInput().SetInputOctaveShift(shift + 5); });
+    connect(octave, &QSpinBox::valueChanged, this, [this](int shift) {
+        m_services.NoteInput().SetInputOctaveShift(shift + kMiddleOctave);
+        if (m_actions.octaveChanged)
+            m_actions.octaveChanged();
+    });
 
-    Named(new QLabel(this), 2581)->setGeometry(kPianoLeft, 30, 70, 20);
+    Named(new QLabel(this), 2581);
     m_trackName = Named(new QLabel(this), kTrackName);
-    m_trackName->setGeometry(kPianoLeft + 72, 30, 160, 20);
-    Named(new QPushButton(this), kInstrument)->setGeometry(kPianoLeft + 236, 28, 60, 24);
+    auto* instrument = Named(new QPushButton(this), kInstrument);
+    connect(instrument, &QPushButton::clicked, this, [this] { OnInstrument(); });
     auto* showNotes = Named(new QCheckBox(this), kShowNotes);
-    showNotes->setGeometry(kPianoLeft + 302, 30, 90, 20);
-    Named(new QCheckBox(this), kMetronome)->setGeometry(kPianoLeft + 396, 30, 90, 20);
-    Named(new QCheckBox(this), kLateDuration)->setGeometry(kPianoLeft + 490, 30, 110, 20);
+    Named(new QCheckBox(this), kMetronome);
+    Named(new QCheckBox(this), kLateDuration);
     connect(showNotes, &QCheckBox::toggled, this, [this](bool on) {
         m_showNotes = on;
         m_piano->update();
     });
-    for (const int id : {kChord, kNoteInput})
-        Named(new QCheckBox(this), id);
-    for (const int id : {kMouseInput, kScriptInput})
-        Named(new QPushButton(this), id);
+    connect(Named(new QCheckBox(this), kChord), &QCheckBox::clicked, this,
+            [this](bool on) { m_services.NoteInput().SetChordEntry(on ? 1 : 0); });
+    connect(Named(new QCheckBox(this), kNoteInput), &QCheckBox::clicked, this,
+            [this](bool on) { OnNoteInputChecked(on); });
+    connect(Named(new QPushButton(this), kMouseInput), &QPushButton::clicked, this, [this] { OnInputMode(0); });
+    connect(Named(new QPushButton(this), kScriptInput), &QPushButton::clicked, this, [this] { OnInputMode(1); });
     Named(new QLabel(this), kDurationLabel)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
@@ -176,7 +208,8 @@ void CMidiKeyboardDlg::BuildControls() {
         m_services.NoteInput().SetTripletInput(on ? 1 : 0);
         UpdateDurationPattern();
     });
-    Named(new QPushButton(QStringLiteral("0"), this), kRest);
+    connect(Named(new QPushButton(QStringLiteral("0"), this), kRest), &QPushButton::clicked, this,
+            [this] { EnterRest(); });
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 }
@@ -192,6 +225,53 @@ void CMidiKeyboardDlg::FillLayoutList() {
 void CMidiKeyboardDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kControlTexts);
     FillLayoutList();
+    // A slider's label has its slider's width: a word too long for it is
+    // written smaller.
+    for (int id = kFirstSliderLabel; id < kFirstSliderLabel + 3; ++id) {
+        auto* label = Control<QLabel>(id);
+        QFont font = this->font();
+        const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto widest = [&words](const QFontMetrics& metrics) {
+            int widest = 0;
+            for (const QString& word : words)
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+            return widest;
+        };
+        while (widest(QFontMetrics(font)) > label->width() && font.pointSizeF() > kSmallestLabelPoints)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    // The texts of this language set the controls' widths, and so the
+    // narrowest window that shows them whole: the bottom row starts left of
+    // the piano's middle by its lead-in.
+    const int bottomRow = PlaceBottomRow(0, kButtonRowTop);
+    const int pianoWidth = 2 * (bottomRow - kRowLeadIn + kRightMargin);
+    setMinimumWidth(std::max({DialogUnitsToPixels(451, 0, fontMetrics()).width(), PlaceTopRows() + kRightMargin,
+                              kPianoLeft + pianoWidth + kRightMargin}));
+    LayOut();
+}
+
+int CMidiKeyboardDlg::PlaceTopRows() {
+    struct Place {
+        int id;
+        int minimumWidth;
+    };
+    constexpr std::array<Place, 6> kSizeRow = {
+        {{2582, 0}, {kKeyCount, 56}, {2583, 0}, {kLayout, 110}, {2584, 0}, {kOctaveSpin, 50}}};
+    constexpr std::array<Place, 6> kTrackRow = {
+        {{2581, 0}, {kTrackName, 160}, {kInstrument, 60}, {kShowNotes, 0}, {kMetronome, 0}, {kLateDuration, 0}}};
+    int right = 0;
+    for (const auto& [row, y] : {std::pair{kSizeRow, 4}, std::pair{kTrackRow, 30}}) {
+        int x = kPianoLeft;
+        for (const Place& place : row) {
+            QWidget* control = Control<QWidget>(place.id);
+            const int width = std::max(place.minimumWidth, control->sizeHint().width());
+            control->setGeometry(x, y, width, std::max(control->sizeHint().height(), 20));
+            x += width + kControlGap;
+        }
+        right = std::max(right, x);
+    }
+    return right;
 }
 
 void CMidiKeyboardDlg::OnInitDialog() {
@@ -202,7 +282,8 @@ void CMidiKeyboardDlg::OnInitDialog() {
         ShowValue(value.edit, initial);
         SetSlider(value.slider, initial);
     }
-    Control<QSpinBox>(kOctaveSpin)->setValue(m_services.NoteInput().InputOctaveShift() - 5);
+    UpdateOctaveDisplay();
+    Control<QCheckBox>(kChord)->setChecked(m_services.NoteInput().ChordEntry() != 0);
     UpdateCurrentTrack();
     CheckInputButtons();
     UpdateDurationPattern();
@@ -234,6 +315,10 @@ QString CMidiKeyboardDlg::MakeNoteCode(int note) {
     const QString pattern = Control<QLineEdit>(kDurationPattern)->text();
     if (pattern.startsWith(QLatin1Char('0')))
         return pattern;
+    // Typing codes, the played note goes to the end of the typed code too.
+    CNoteInputWindows* windows = m_services.Links().Peers().noteInputWindows;
+    if (m_services.Settings().User().noteInputMode == 1 && windows != nullptr)
+        windows->AppendCode(m_lastNoteCode);
     return m_lastNoteCode + pattern;
 }
 
@@ -257,6 +342,71 @@ void CMidiKeyboardDlg::CycleDuration(bool up) {
 
 void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNoteInput)->setChecked(checked); }
 
+void CMidiKeyboardDlg::UpdateOctaveDisplay() {
+    auto* spin = Control<QSpinBox>(kOctaveSpin);
+    const QSignalBlocker quiet(spin);
+    spin->setValue(m_services.NoteInput().InputOctaveShift() - kMiddleOctave);
+}
+
+void CMidiKeyboardDlg::EnterRest() {
+    UpdateDurationPattern();
+    m_services.NoteInput().LateDurationInput().SetState(1, m_services.Work());
+    EnterCode(QLatin1Char('0') + Control<QLineEdit>(kDurationPattern)->text());
+}
+
+void CMidiKeyboardDlg::EnterCode(const QString& code) {
+    if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput)
+        platform::ShowBox(m_services.NoteCodeParser().InputText(code).box);
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(1, 0);
+}
+
+void CMidiKeyboardDlg::OnInstrument() {
+    if (m_engine.IsPlaying())
+        return;
+    if (m_services.Song().GetCurrentTrack() == nullptr) {
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoTrackForInstrumentRow), QString(), platform::MsgButtons::Ok,
+                                    platform::MsgIcon::None);
+        return;
+    }
+    m_services.TrackSound().ShowTrackSoundDialog(m_services.Song().GetMusicScore().GetCurrentTrack(), 0);
+}
+
+void CMidiKeyboardDlg::OnInputMode(int mode) {
+    m_services.Settings().User().noteInputMode = mode;
+    m_services.Work().SetWorkModeWindows(CWorkState::kWorkNoteInput);
+}
+
+void CMidiKeyboardDlg::OnNoteInputChecked(bool checked) {
+    if (checked)
+        OnInputMode(2);
+    else
+        m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+void CMidiKeyboardDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    if (event->key() == Qt::Key_Escape) {
+        CToolWindow::keyPressEvent(event);
+        return;
+    }
+    const NoteInputKeyActions actions{[this](bool up) { CycleDuration(up); }, [this](int kind) {
+                                          m_services.NoteInput().ToggleInputDots(kind);
+                                          CheckInputButtons();
+                                      }};
+    if (!TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+        PassKeyToView(m_actions.editingView, event);
+    if (event->key() != Qt::Key_Space)
+        UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::done(int result) {
+    Show(false);
+    m_services.Settings().User().midiKeyboard = 0;
+    CToolWindow::done(result);
+}
+
 void CMidiKeyboardDlg::ShowControllerValue(std::uint32_t message) {
     const int status = static_cast<int>(message & 0xF0);
     const int data1 = static_cast<int>(message >> 8 & 0x7F);
@@ -273,6 +423,59 @@ void CMidiKeyboardDlg::UpdateCurrentTrack() {
         return;
     m_trackName->setText(track->GetName());
     m_channel = std::clamp(track->GetChannel(), 0, 15);
+    m_recording.SetPlayThroughTrack(m_services.Song().GetMusicScore().GetCurrentTrack());
+}
+
+void CMidiKeyboardDlg::OpenMidiDevices() { m_recording.OpenDevices(m_engine.InPort(), m_input.get()); }
+
+void CMidiKeyboardDlg::CloseMidiInput() {
+    midi::CMIDIInPort& input = m_engine.InPort();
+    if (!input.IsOpen())
+        return;
+    input.Stop();
+    input.Close();
+}
+
+void CMidiKeyboardDlg::OnMidiShortMessage(std::uint32_t message) {
+    const int status = static_cast<int>(message & 0xFF);
+    const int command = status & 0xF0;
+    const int data1 = static_cast<int>(message >> 8 & 0x7F);
+    const int data2 = static_cast<int>(message >> 16 & 0x7F);
+    if (status >= 0x80 && status < 0xF0)
+        m_channel = status & 0x0F;
+    const bool noteOn = command == 0x90 && data2 > 0;
+    const bool noteOff = command == 0x80 || (command == 0x90 && data2 == 0);
+    if (noteOn) {
+        m_velocity = data2;
+        ShowValue(kVelocityEdit, data2);
+        // A note outside the piano was played through as it came.
+        if (!m_input->PianoPlays(message))
+            return;
+        m_piano->PressKey(data1);
+        if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput &&
+            m_services.Settings().User().noteInputMode == 2)
+            EnterPlayedNote(data1);
+    } else if (noteOff) {
+        if (m_input->PianoPlays(message))
+            m_piano->ReleaseKey(data1);
+        // The input thread recorded the note's end; the views show the note.
+        if (m_engine.IsRecording() && m_actions.refreshAllViews)
+            m_actions.refreshAllViews(1);
+    } else {
+        CTransportControl* transport = m_services.Links().Transport();
+        if (status == 0xFA && transport != nullptr)
+            transport->Play();
+        else if (status == 0xFC && transport != nullptr)
+            transport->Stop();
+        ShowControllerValue(message);
+    }
+}
+
+void CMidiKeyboardDlg::EnterPlayedNote(int note) {
+    platform::ShowBox(m_services.NoteCodeParser().InputText(MakeNoteCode(note)).box);
+    AfterNoteEntered();
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(1, 0);
 }
 
 void CMidiKeyboardDlg::resizeEvent(QResizeEvent* event) {
@@ -289,9 +492,14 @@ void CMidiKeyboardDlg::LayOut() {
     // The key count installs the default layout; the list's choice stands.
     m_piano->SetKeyMap(static_cast<PianoKeyLayout>(m_layout->currentIndex()));
     m_piano->update();
-    // The bottom row centred under the piano: the durations, then the dots,
-    // triplet and input choices at their steps; the pattern and the rest
-    // button left of it.
+    // The bottom row centred under the piano.
+    PlaceBottomRow(client.left() + m_piano->width() / 2 - kRowLeadIn, client.top() + kButtonRowTop);
+}
+
+int CMidiKeyboardDlg::PlaceBottomRow(int x, int y) {
+    // The durations from x, then the dots, triplet and input choices at their
+    // steps, each as wide as its text needs and the next no nearer than its
+    // step; the pattern and the rest button left of x.
     constexpr int kButton = 24;
     struct Place {
         int id;
@@ -301,18 +509,24 @@ void CMidiKeyboardDlg::LayOut() {
     constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButton}, {kDoubleDot, 29, kButton},
                                             {kTriplet, 31, kButton}, {kChord, 31, 39}, {kNoteInput, 47, 62},
                                             {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
-    int x = client.left() + m_piano->width() / 2 - 138;
-    const int y = client.top() + kButtonRowTop;
-    Control<QWidget>(kDurationLabel)->setGeometry(std::max(x - 176, 0), y, 62, kButton);
+    // The duration label ends a little left of the pattern, however long its text.
+    auto* label = Control<QWidget>(kDurationLabel);
+    const int labelWidth = std::max(62, label->sizeHint().width());
+    label->setGeometry(std::max(x - 114 - labelWidth, 0), y, labelWidth, kButton);
     Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
     Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
     for (int i = 0; i < kDurationCount; ++i, x += 29)
         Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButton, kButton);
     x -= 29;
+    int end = x + kButton;
     for (const Place& place : kRow) {
-        x += place.step;
-        Control<QWidget>(place.id)->setGeometry(x, y, place.width, kButton);
+        QWidget* control = Control<QWidget>(place.id);
+        x = std::max(x + place.step, end + kControlGap);
+        const int width = std::max(place.width, control->sizeHint().width());
+        control->setGeometry(x, y, width, kButton);
+        end = x + width;
     }
+    return end;
 }
 
 void CMidiKeyboardDlg::OnKeyPressed(CPianoCtrl&, int note) { SendNote(0x90, note, m_velocity); }

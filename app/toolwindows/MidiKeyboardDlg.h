@@ -2,21 +2,40 @@
 
 #include "app/toolwindows/PianoCtrl.h"
 #include "app/toolwindows/ToolWindow.h"
+#include "playback/RecordingReceiver.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class CMidiKeyboardInput;
 class CNotationPainter;
 class CShellServices;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+namespace midi {
+class CPlaybackEngine;
+}
+namespace platform {
+class CUiPoster;
+}
 
 // The MIDI keyboard window (tool window 297): an on-screen piano with the pitch
 // wheel, modulation and velocity sliders, the key count and computer-key
 // layout lists, and the current track. What the piano plays sounds through the
 // frame's MIDI output for the current track, moved into the key at the cursor.
-// User-interface thread only; the piano's listener calls arrive on it too.
+// It is the program's receiver of MIDI input: what is played on a MIDI
+// keyboard shows on the piano, sounds, is recorded and, in note input from
+// the MIDI keyboard, enters the score.
+//
+// Threads: the window and everything it calls run on the user-interface
+// thread; the piano's listener calls arrive on it too. The MIDI input thread
+// runs only its CMidiKeyboardInput, which plays through and records there and
+// posts each message to OnMidiShortMessage here (see CMidiKeyboardInput). The
+// frame takes the receiver off the input port before its engine and this
+// window go.
 class CMidiKeyboardDlg : public CToolWindow, private CPianoCtrlListener {
 public:
     enum : int {
@@ -33,8 +52,22 @@ public:
     static constexpr int kWheelMax = 16383;
     static constexpr int kDataMax = 127;
 
+    // What the window asks of the frame.
+    struct Actions {
+        // The score refreshed after a note is entered (see CNotationPainter::RefreshScore).
+        std::function<void(int currentTrackOnly, int resetGrid)> refreshScore;
+        // Every view refreshed, only the current track's parts when currentOnly.
+        std::function<void(int currentOnly)> refreshAllViews;
+        // The score view being edited, which takes the keys the window leaves;
+        // null when none shows.
+        std::function<QWidget*()> editingView;
+        // The input octave was changed here.
+        std::function<void()> octaveChanged;
+    };
+
     CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                     CNotationPainter& painter);
+                     CNotationPainter& painter, midi::CPlaybackEngine& engine, platform::CUiPoster& poster,
+                     Actions actions);
     ~CMidiKeyboardDlg() override;
 
     CPianoCtrl& Piano() { return *m_piano; }
@@ -52,6 +85,22 @@ public:
     // The input duration one step longer (up) or shorter, wrapping round.
     void CycleDuration(bool up);
     void SetNoteInputCheck(bool checked);
+    // The input octave as the note palette left it.
+    void UpdateOctaveDisplay();
+    // A rest of the pattern's length at the cursor, in note input.
+    void EnterRest();
+    // The output and the input opened on their chosen devices when closed, and
+    // the input started with this window as its receiver; a device that is
+    // missing or fails is left closed (the frame has told of it).
+    void OpenMidiDevices();
+    // The input stopped and closed when open.
+    void CloseMidiInput();
+    // A short message from the MIDI input, after the input thread played it
+    // through and recorded it: a note in the piano's range goes down or up on
+    // the piano (which sounds it in the key at the cursor) and, in note input
+    // from the MIDI keyboard, enters its note; Start and Stop drive the
+    // transport; a controller or the pitch wheel shows its value.
+    void OnMidiShortMessage(std::uint32_t message);
     // A control change shows its value as the modulation, a pitch bend its
     // 14-bit value as the wheel; other messages show nothing.
     void ShowControllerValue(std::uint32_t message);
@@ -65,6 +114,9 @@ protected:
     void LoadTexts() override;
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // OK and Cancel hide the window, which is then not shown at start-up.
+    void done(int result) override;
 
 private:
     void OnKeyPressed(CPianoCtrl& piano, int note) override;
@@ -75,6 +127,11 @@ private:
     // The piano and the button row placed in the client area; the piano keeps
     // the key count and the layout the lists show.
     void LayOut();
+    // The key count, layout and octave row and the track row, each control as
+    // wide as its text needs; where the longer row ends.
+    int PlaceTopRows();
+    // The bottom row, its durations from x; where it ends.
+    int PlaceBottomRow(int x, int y);
     // A note at the key at the cursor; a note outside 0..127 sounds nothing.
     void SendNote(int status, int note, int velocity);
     // To the output port for the current track, the port opened first when closed.
@@ -87,8 +144,20 @@ private:
     void SetSlider(int id, int value);
     // Duration, dot and triplet buttons checked as the note input has them.
     void CheckInputButtons();
+    // A note played on the MIDI keyboard entered at the cursor.
+    void EnterPlayedNote(int note);
+    // The code entered at the cursor in note input, the score refreshed.
+    void EnterCode(const QString& code);
+    void OnInstrument();
+    // Note input from the palette (0), the typed codes (1) or this window (2).
+    void OnInputMode(int mode);
+    void OnNoteInputChecked(bool checked);
 
     CShellServices& m_services;
+    midi::CPlaybackEngine& m_engine;
+    Actions m_actions;
+    midi::CRecordingReceiver m_recording;
+    std::unique_ptr<CMidiKeyboardInput> m_input;
     CPianoCtrl* m_piano = nullptr;
     QComboBox* m_keyCount = nullptr;
     QComboBox* m_layout = nullptr;

@@ -30,7 +30,9 @@ struct CFrameTestPlace {
     CGlobalStateGuard m_state;
     CScriptedMessageBoxes m_boxes;
     CScriptedFileChooser m_files;
-    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
+    // What is played on the MIDI input.
+    std::shared_ptr<midi::CMemoryMidiSource> m_midiIn = std::make_shared<midi::CMemoryMidiSource>();
+    midi::CMemoryInputDeviceList m_inputs{m_midiIn};
 };
 
 // The place with in-memory MIDI outputs whose messages are logged.

@@ -4,14 +4,22 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
 #include "commands/CommandIds.h"
+#include "dialogs/SpinEdit.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "app/toolwindows/InputToolDlg.h"
+#include "app/toolwindows/PianoKeyShapes.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "render/ScoreRefresh.h"
+#include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
+#include "views/ScrollFormView.h"
 
+#include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/TrackNotes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,11 +27,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +80,13 @@ protected:
         return found;
     }
     std::vector<std::uint32_t> SentNotes(std::size_t expected) { return Sent(expected, 0x80, 0x90); }
+    // Whether the message was sent, once it was (or the wait gave up).
+    bool Heard(std::uint32_t message) {
+        return nvtest::WaitFor([&] {
+            const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+            return std::find(sent.begin(), sent.end(), message) != sent.end();
+        });
+    }
 };
 
 TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
@@ -253,6 +271,263 @@ TEST_F(MidiKeyboard, ShowsControllerValuesAndTheNoteInputCheck) {
     EXPECT_TRUE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
     Window()->SetNoteInputCheck(false);
     EXPECT_FALSE(Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked());
+}
+
+// Messages played on the frame's MIDI input, which the window receives.
+class MidiKeyboardInput : public MidiKeyboard {
+protected:
+    void SetUp() override {
+        MidiKeyboard::SetUp();
+        ASSERT_TRUE(nvtest::WaitFor([this] { return Frame().Engine().InPort().IsStarted(); }));
+    }
+    void Play(const char* bytes) { ASSERT_TRUE(m_midiIn->Play(nvtest::Hex(bytes))); }
+    // The key signature at the start of the song, the score refreshed.
+    void SetKey(int sharps) {
+        CMeasureInfo& grid = Song().GetMeasureInfo();
+        grid.InsertKeySignatureAt(0, sharps, 0);
+        grid.LoadMeterKeyFromSong();
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+        ASSERT_EQ(Global::Instance().Song().GetMeasureKey(0), sharps);
+    }
+};
+
+TEST_F(MidiKeyboardInput, NotesSoundInTheKeyAtTheCursorWhenThePianoHasThem) {
+    struct Case {
+        const char* what;
+        int sharps;
+        std::vector<const char*> played;
+        std::vector<std::uint32_t> sent;
+    };
+    const std::vector<Case> cases = {
+        {"a key held", 0, {"90 3C 64", "80 3C 00"}, {Short(0x90, 60, 100), Short(0x80, 60, 0)}},
+        {"do in D major", 2, {"90 3C 64", "80 3C 00"}, {Short(0x90, 62, 100), Short(0x80, 62, 0)}},
+        {"below the piano, unchanged", 2, {"91 14 50", "81 14 00"}, {Short(0x91, 20, 80), Short(0x81, 20, 0)}},
+        {"velocity 0 ends the note", 0, {"92 40 64", "92 40 00"}, {Short(0x92, 64, 100), Short(0x82, 64, 0)}},
+    };
+    for (const Case& c : cases) {
+        SetKey(c.sharps);
+        m_log->Clear();
+        for (const char* bytes : c.played)
+            Play(bytes);
+        EXPECT_EQ(SentNotes(c.sent.size()), c.sent) << c.what;
+        // A note played through leaves before the window shows its velocity.
+        const QString velocity = QString::number(c.sent.front() >> 16 & 0x7F);
+        EXPECT_TRUE(nvtest::WaitFor(
+            [this, &velocity] { return Part<QLineEdit>(CMidiKeyboardDlg::kVelocityEdit).text() == velocity; }))
+            << c.what;
+    }
+    const CPianoCtrl& piano = Window()->Piano();
+    for (int i = 0; i < piano.KeyCount(); ++i)
+        EXPECT_FALSE(piano.Key(i).IsPressed()) << "every key released, " << i;
+}
+
+TEST_F(MidiKeyboardInput, OtherMessagesPassAndShowTheirValues) {
+    Play("B5 01 21");
+    ASSERT_EQ(Sent(1, 0xB0, 0xB0), std::vector<std::uint32_t>{Short(0xB5, 1, 0x21)});
+    EXPECT_TRUE(nvtest::WaitFor([this] { return Window()->Channel() == 5; }));
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kModulationEdit).text(), QStringLiteral("33"));
+    Play("E5 05 41");
+    EXPECT_EQ(Sent(1, 0xE0, 0xE0), std::vector<std::uint32_t>{Short(0xE5, 5, 0x41)});
+    EXPECT_TRUE(nvtest::WaitFor([this] {
+        return Part<QLineEdit>(CMidiKeyboardDlg::kWheelEdit).text() == QString::number(0x41 * 128 + 5);
+    }));
+    m_log->Clear();
+    Play("FE");
+    Play("F8");
+    EXPECT_EQ(Sent(2, 0xF0, 0xFF), (std::vector<std::uint32_t>{0xFE, 0xF8})) << "active sensing and clock pass";
+    EXPECT_EQ(Window()->Channel(), 5) << "and keep the channel";
+}
+
+TEST_F(MidiKeyboardInput, StartAndStopDriveTheTransport) {
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    Play("FA");
+    EXPECT_TRUE(nvtest::WaitFor([&engine] { return engine.IsPlaying(); }));
+    Play("FC");
+    EXPECT_TRUE(nvtest::WaitFor([&engine] { return !engine.IsPlaying(); }));
+}
+
+TEST_F(MidiKeyboardInput, AnIllegalMessageIsToldOnTheWindowThread) {
+    Play("90 3C");
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !m_boxes.Shown().empty(); }));
+    EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("An illegal MIDI short message was received."));
+    EXPECT_EQ(m_boxes.Shown().front().caption, QStringLiteral("Error"));
+}
+
+TEST_F(MidiKeyboardInput, NoteInputEntersADottedQuarterThenAnEighth) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    nvtest::StartMidiNoteInput(96);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
+    for (const char* bytes : {"90 3C 64", "80 3C 00", "90 3E 64", "80 3E 00"})
+        Play(bytes);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->LastNoteCode() == QStringLiteral("2"); }));
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 ");
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("T"));
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboardInput, WhileRecordingTheFormsKeysPlayThePianoAndPlayedNotesAreRecorded) {
+    Song().SetCurrentTrack(2);
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    ASSERT_EQ(engine.Record(), midi::PlaybackFault::kNone);
+    auto* form = nvtest::FindView<CScrollFormView>(Frame());
+    ASSERT_NE(form, nullptr);
+    QTest::keyPress(form, Qt::Key_Q);
+    QTest::keyRelease(form, Qt::Key_Q);
+    // The song plays along: its notes are heard too.
+    const int channel = Window()->Channel();
+    EXPECT_TRUE(Heard(Short(0x90 | channel, 60, 127))) << "Q plays middle C";
+    EXPECT_TRUE(Heard(Short(0x80 | channel, 60, 0)));
+    // A note that lasts no tick is not recorded.
+    const int onTick = engine.Recorder().GetCurrentTick();
+    Play("90 3E 64");
+    ASSERT_TRUE(nvtest::WaitFor([&engine, onTick] { return engine.Recorder().GetCurrentTick() > onTick + 1; }));
+    Play("80 3E 00");
+    EXPECT_TRUE(Heard(Short(0x80, 62, 0)));
+    ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
+    EXPECT_TRUE(nvtest::WaitFor([this] {
+        return nvtest::DescribeNotes(*Song().GetTrack(2)).find(":62:") != std::string::npos;
+    })) << nvtest::DescribeNotes(*Song().GetTrack(2));
+
+    m_log->Clear();
+    QTest::keyPress(form, Qt::Key_Q);
+    const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), Short(0x90 | channel, 60, 127)), sent.end())
+        << "the view takes the keys again";
+    QTest::keyRelease(form, Qt::Key_Q);
+}
+
+TEST_F(MidiKeyboard, ItsKeysSetTheDurationAndDots) {
+    Global& global = Global::Instance();
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetTripletInput(0);
+    struct Case {
+        Qt::Key key;
+        int duration;
+        int dots;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{Qt::Key_Right, 4, 0, "G-"}, Case{Qt::Key_Left, 3, 0, "G"}, Case{Qt::Key_Up, 3, 2, "G.."},
+                          Case{Qt::Key_Down, 3, 1, "G."}, Case{Qt::Key_Down, 3, 0, "G"}}) {
+        QTest::keyClick(Window(), c.key);
+        EXPECT_EQ(global.NoteInput().InputDuration(), c.duration) << c.pattern;
+        EXPECT_EQ(global.NoteInput().InputDurationModifier(), c.dots) << c.pattern;
+        EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
+        EXPECT_EQ(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked(), c.dots == 1) << c.pattern;
+    }
+}
+
+TEST_F(MidiKeyboard, TheRestButtonEntersARestAtTheCursor) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    nvtest::StartMidiNoteInput(96);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kRest).click();
+    EXPECT_EQ(global.Work().CursorTick(), 192) << "a quarter rest";
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 ") << "no note";
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, TheInstrumentButtonAsksForATrackFirst) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Song().ClearTracks();
+    ASSERT_EQ(Global::Instance().Song().GetCurrentTrack(), nullptr);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kInstrument).click();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("请选中一个编辑的音轨后再设置乐器!"));
+    EXPECT_TRUE(m_boxes.Shown().front().caption.isEmpty());
+}
+
+TEST_F(MidiKeyboard, ItsInputModeControlsSwitchTheNoteInputWindows) {
+    Global& global = Global::Instance();
+    struct Case {
+        int control;
+        int mode;
+    };
+    for (const Case& c : {Case{CMidiKeyboardDlg::kScriptInput, 1}, Case{CMidiKeyboardDlg::kMouseInput, 0},
+                          Case{CMidiKeyboardDlg::kNoteInput, 2}}) {
+        global.Work().SetWorkMode(CWorkState::kWorkNormal);
+        Part<QAbstractButton>(c.control).click();
+        EXPECT_EQ(global.Settings().User().noteInputMode, c.mode);
+        EXPECT_EQ(global.Work().GetWorkMode(), CWorkState::kWorkNoteInput) << c.mode;
+    }
+    Part<QAbstractButton>(CMidiKeyboardDlg::kNoteInput).click();
+    EXPECT_FALSE(Part<QAbstractButton>(CMidiKeyboardDlg::kNoteInput).isChecked());
+    EXPECT_EQ(global.Work().GetWorkMode(), CWorkState::kWorkNormal) << "cleared, note input ends";
+}
+
+TEST_F(MidiKeyboard, ShowsThePalettesOctave) {
+    auto* palette = dynamic_cast<CInputToolDlg*>(Frame().ToolWindows().Get(ToolWindowId::kInputTool));
+    ASSERT_NE(palette, nullptr);
+    auto& paletteOctave = Control<CSpinButton>(*palette, CInputToolDlg::kOctaveSpin);
+    paletteOctave.stepBy(1);
+    const int shift = Global::Instance().NoteInput().InputOctaveShift();
+    ASSERT_NE(shift, 5);
+    QSpinBox& octave = Part<QSpinBox>(CMidiKeyboardDlg::kOctaveSpin);
+    EXPECT_EQ(octave.value(), shift - 5);
+    octave.setValue(-2);
+    EXPECT_EQ(Global::Instance().NoteInput().InputOctaveShift(), 3);
+    EXPECT_EQ(paletteOctave.value(), 0) << "the palette's spin shows -2 at its lowest position";
+}
+
+TEST_F(MidiKeyboard, OkAndCancelHideItForTheNextStartToo) {
+    for (const bool ok : {true, false}) {
+        Frame().OnCommand(commands::kWindowMidiKeyboard);
+        ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isVisible(); }));
+        EXPECT_EQ(Global::Instance().Settings().User().midiKeyboard, 1);
+        if (ok)
+            Window()->accept();
+        else
+            QTest::keyClick(Window(), Qt::Key_Escape);
+        EXPECT_FALSE(Window()->isVisible()) << ok;
+        EXPECT_FALSE(Window()->ShownFlag()) << ok;
+        EXPECT_EQ(Global::Instance().Settings().User().midiKeyboard, 0) << ok;
+    }
+}
+
+TEST_F(MidiKeyboard, NoTextIsCutShortInEitherLanguage) {
+    for (const auto language : {CLangTexts::kEnglish, CLangTexts::kSimplifiedChinese}) {
+        g_LangTexts().SetLanguage(language);
+        Frame().ToolWindows().ApplyTexts();
+        Window()->resize(Window()->minimumWidth(), Window()->height());
+        QApplication::processEvents();
+        for (QLabel* label : Window()->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const QFontMetrics metrics(label->font());
+            if (label->wordWrap()) {
+                for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_LE(metrics.horizontalAdvance(word), label->width()) << label->text().toStdString();
+                EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+            } else {
+                EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+            }
+            EXPECT_LE(label->geometry().right(), Window()->width()) << label->text().toStdString();
+        }
+        for (QAbstractButton* button : Window()->findChildren<QAbstractButton*>()) {
+            const int id = button->objectName().toInt();
+            // The duration, dot, triplet and rest buttons show a glyph each.
+            if (button->text().isEmpty() || (id >= CMidiKeyboardDlg::kFirstDuration && id <= CMidiKeyboardDlg::kTriplet) ||
+                id == CMidiKeyboardDlg::kRest)
+                continue;
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+            EXPECT_LE(button->geometry().right(), Window()->width()) << button->text().toStdString();
+        }
+    }
+}
+
+TEST_F(MidiKeyboard, WhileActiveInMidiNoteInputItTakesTheFormsKeys) {
+    Global& global = Global::Instance();
+    nvtest::StartMidiNoteInput(0);
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isActiveWindow(); }));
+    auto* form = nvtest::FindView<CScrollFormView>(Frame());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(form, Qt::Key_Right);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4) << "the window's key: one step longer";
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("G-"));
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/LoopbackEngine.h"
+#include "tests/support/NamedDevices.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
@@ -76,6 +77,18 @@ protected:
     midi::CMidiRecorder& m_recorder = m_output.engine.Recorder();
     int m_devicesOpened = 0;
 };
+
+TEST_F(Recorder, RecordingStartsTheInputThatIsClosedOrOnlyOpen) {
+    midi::CMIDIInPort& input = m_output.engine.InPort();
+    for (const bool open : {false, true}) {
+        input.Close();
+        if (open)
+            ASSERT_EQ(input.Open(0), 1);
+        ASSERT_EQ(m_output.engine.Record(), midi::PlaybackFault::kNone) << open;
+        EXPECT_TRUE(input.IsStarted()) << "what is played reaches the receiver, " << open;
+        ASSERT_EQ(m_output.engine.StopRecording(), midi::PlaybackFault::kNone);
+    }
+}
 
 TEST_F(Recorder, AttachingBindsToTheSongAtTickZero) {
     EXPECT_EQ(m_devicesOpened, 1);
@@ -536,6 +549,46 @@ TEST_F(RecordingInput, DevicesThatAreMissingOrFailAreLeftAlone) {
         << "the window says so; the output stays open";
     EXPECT_TRUE(m_output.port.IsOpen());
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A receiver of the caller's that takes every short message.
+class CShortMessages : public midi::CMIDIReceiver {
+public:
+    void OnShortMsg(std::uint32_t message, std::uint32_t) override { received.push_back(message); }
+    void OnLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
+    std::vector<std::uint32_t> received;
+};
+
+TEST(RecordingReceiver, OpensTheChosenDevicesAndStartsTheInputForTheReceiverGiven) {
+    struct Case {
+        const char* what;
+        int chosen;
+        int opened;
+    };
+    for (const Case& c : {Case{"the chosen devices", 1, 1}, Case{"the first when the chosen is gone", 5, 0}}) {
+        auto log = std::make_shared<midi::CLoopbackLog>();
+        nvtest::CNamedOutputs outputs({QStringLiteral("A"), QStringLiteral("B")}, log);
+        auto source = std::make_shared<midi::CMemoryMidiSource>();
+        nvtest::CNamedInputs inputs({QStringLiteral("C"), QStringLiteral("D")}, source);
+        midi::CPlaybackEngine engine(outputs, inputs);
+        engine.OutPort().SetDeviceIndex(c.chosen);
+        engine.InPort().SetDeviceIndex(c.chosen);
+        midi::CRecordingReceiver receiver(engine.Recorder(), engine.OutPort());
+        CShortMessages taker;
+        EXPECT_EQ(receiver.OpenDevices(engine.InPort(), &taker), midi::PlaybackFault::kNone) << c.what;
+        EXPECT_EQ(outputs.opened, std::vector<int>{c.opened}) << c.what;
+        EXPECT_EQ(inputs.opened, std::vector<int>{c.opened}) << c.what;
+        ASSERT_TRUE(engine.InPort().IsStarted()) << c.what;
+        source->Play(nvtest::Hex("90 3C 64"));
+        EXPECT_EQ(taker.received, std::vector<std::uint32_t>{0x643C90}) << c.what;
+
+        EXPECT_EQ(receiver.OpenDevices(engine.InPort(), &taker), midi::PlaybackFault::kNone) << c.what;
+        EXPECT_EQ(outputs.opened.size(), 1u) << "open ports stay as they are, " << c.what;
+        EXPECT_EQ(inputs.opened.size(), 1u) << c.what;
+        engine.InPort().SetReceiver(nullptr);
+    }
 }
 
 } // namespace
