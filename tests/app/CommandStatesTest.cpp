@@ -214,7 +214,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout,
-    kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
+    kScorePageNumber, kScoreBarsPerLine,
     kScoreInstrumentGroups, kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
     kSettingProject,
     kSettingSkin, kHelpContents, kAppAbout,
