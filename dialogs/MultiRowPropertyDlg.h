@@ -53,7 +53,6 @@ public:
     // flags) and the grid's display modes into its rows; whether anything
     // written so far while the dialog exists differed from what was there.
     bool ApplyToSystem();
-    bool Changed() const { return m_changed; }
 
     void accept() override;
 
