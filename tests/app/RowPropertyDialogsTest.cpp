@@ -7,6 +7,7 @@
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
@@ -252,6 +253,36 @@ TEST_F(RowPropertyDialogs, ModesApplyToEverySystem) {
     }
 }
 
+// The indent box's and the width box's "应用到所有行" give every system the
+// values, each as one step; the indents become the layout's own.
+TEST_F(RowPropertyDialogs, IndentsAndWidthsApplyToEverySystem) {
+    const int steps = Steps();
+    WithSystemDialog([&](CMultiRowPropertyDlg& dialog) {
+        Type(dialog, CMultiRowPropertyDlg::kLeftIndentId, QStringLiteral("25"));
+        Type(dialog, CMultiRowPropertyDlg::kRightIndentId, QStringLiteral("15"));
+        Click(dialog, CMultiRowPropertyDlg::kIndentsToAllId);
+        EXPECT_EQ(Steps(), steps + 1);
+        Type(dialog, CMultiRowPropertyDlg::kKeyWidthId, QStringLiteral("60"));
+        Type(dialog, CMultiRowPropertyDlg::kTimeWidthId, QStringLiteral("20"));
+        Click(dialog, CMultiRowPropertyDlg::kWidthsToAllId);
+        EXPECT_EQ(Steps(), steps + 2);
+        Click(dialog, 2);
+    });
+    const LayoutParams& params = SongPages(Frame().GetSong()).GetPagesUndo().GetParams();
+    EXPECT_EQ(params.nLeftIndent, 25);
+    EXPECT_EQ(params.nRightIndent, 15);
+    for (int s = 0; s < SystemCount(); ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(System(s).GetLeftIndent(), 25.0f);
+        EXPECT_EQ(System(s).GetRightIndent(), 15.0f);
+        EXPECT_EQ(System(s).GetKeyWidth(), 60);
+        EXPECT_EQ(System(s).GetMeterWidth(), 20);
+    }
+    Undo();
+    EXPECT_EQ(System(SystemCount() - 1).GetLeftIndent(), 25.0f) << "the widths went back alone";
+    EXPECT_NE(System(SystemCount() - 1).GetKeyWidth(), 60);
+}
+
 // The frame's command opens the dialog of the selected row's system.
 TEST_F(RowPropertyDialogs, TheCommandOpensTheSelectedSystemsDialog) {
     FirstSystem().GetTrackRow(1).GetNumberedRow().SetSelected(1);
@@ -302,6 +333,38 @@ TEST_F(RowPropertyDialogs, HidingEmptyBarsOfTheWholeTrack) {
     EXPECT_EQ(hidden(), afterHiding);
     Undo();
     EXPECT_EQ(hidden(), before);
+}
+
+// The line's bar-line button marks the bars of the row's line alone; the
+// track's name button clears the name of the track's first row in every
+// system; each is one step.
+TEST_F(RowPropertyDialogs, BarLinesOnTheLineAndTheNameOnTheWholeTrack) {
+    const int track = FirstSystem().GetTrackRow(0).GetNumberedRow().GetTrackIndex();
+    const int lineEnd = FirstSystem().GetTrackRow(0).GetNumberedRow().GetEndBar();
+    ASSERT_GT(lineEnd, 0);
+    const int steps = Steps();
+    WithRowDialog(0, [&](CScoreRowProertyDlg& dialog) {
+        Child<QCheckBox>(dialog, CScoreRowProertyDlg::kHideBarLinesId).setChecked(true);
+        Click(dialog, CScoreRowProertyDlg::kBarLinesOnLineId);
+        EXPECT_EQ(Steps(), steps + 1);
+        Child<QCheckBox>(dialog, CScoreRowProertyDlg::kHideNameId).setChecked(true);
+        Click(dialog, CScoreRowProertyDlg::kNameOnTrackId);
+        EXPECT_EQ(Steps(), steps + 2);
+        Click(dialog, 2);
+    });
+    const auto& records = Frame().GetSong().GetTrack(track)->Settings().GetBarRecords();
+    for (int b = 0; b < kBars; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(records.at(static_cast<std::size_t>(b)).values[CScoreRowProertyDlg::kBarLineHiddenWord],
+                  b < lineEnd ? 1 : 0);
+    }
+    for (int s = 0; s < SystemCount(); ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(System(s).GetTrackRow(0).ShowsName(), 0);
+        EXPECT_EQ(System(s).GetTrackRow(1).ShowsName(), 1) << "the other track's rows keep their names";
+    }
+    Undo();
+    EXPECT_EQ(System(SystemCount() - 1).GetTrackRow(0).ShowsName(), 1);
 }
 
 // The caption tells the row's kind; OK stores the gap and the name flag as one
