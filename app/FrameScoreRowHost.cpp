@@ -1,13 +1,17 @@
 #include "app/FrameScoreRowHost.h"
 
+#include "dialogs/MultiRowPropertyDlg.h"
+#include "dialogs/ScoreRowProertyDlg.h"
 #include "layout/MultiRow.h"
 #include "layout/SongPages.h"
 #include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
 #include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
 #include "render/StaffElements.h"
 #include "shell/ShellServices.h"
+#include "shell/SongDocument.h"
 #include "symbols/JpuRow.h"
 #include "symbols/StaffRow.h"
 
@@ -82,7 +86,36 @@ RowPositionLines CFrameScoreRowHost::GetPositionLines() {
     return lines;
 }
 
-int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*parent*/) { return 1; }
+std::optional<PageRowServices> CFrameScoreRowHost::RowDialogServices() {
+    CSongDocument* document = m_services.Song().Document();
+    if (document == nullptr)
+        return std::nullopt;
+    return PageRowServices{*document, m_services.Pages().GetPagesManager(),
+                           [this] { CScoreRefresh(m_context).RedrawBothViews(); },
+                           [this] { CScoreRefresh(m_context).RelayoutPageSymbols(1); }, m_editGroups};
+}
+
+int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& row, QObject* parent) {
+    std::optional<PageRowServices> services = RowDialogServices();
+    m_services.Pages().FindCurrentTrackRow();
+    if (!services || m_services.Pages().LinkTrackRow(row) == nullptr)
+        return 0;
+    const int kind = row.GetRowKind() == kStaffRows ? 1 : 0;
+    CScoreRowProertyDlg dialog(*services, row, kind, qobject_cast<QWidget*>(parent));
+    if (dialog.exec() != QDialog::Accepted)
+        return 1;
+    RecordLayoutStep(services->document, services->pages, [&dialog](CMusicScore&) { return dialog.StoreToRow() != 0; });
+    return 1;
+}
+
+int CFrameScoreRowHost::EditSystemProperties(CMultiRow& system, QObject* parent) {
+    std::optional<PageRowServices> services = RowDialogServices();
+    if (!services)
+        return 0;
+    CMultiRowPropertyDlg dialog(*services, system, qobject_cast<QWidget*>(parent));
+    dialog.exec();
+    return 1;
+}
 
 platform::Rect CFrameScoreRowHost::GetPageMargins() const { return m_services.Pages().PageMargins(); }
 

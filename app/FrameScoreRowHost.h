@@ -1,7 +1,11 @@
 #pragma once
 
+#include "dialogs/PageRowPlace.h"
 #include "layout/SystemHost.h"
 #include "symbols/ScoreRowHost.h"
+
+#include <functional>
+#include <optional>
 
 class CDrawContext;
 class CRowPainter;
@@ -37,8 +41,9 @@ public:
                                 std::uint32_t colour) override;
     // From the settings; both lines stand at the stored play position.
     RowPositionLines GetPositionLines() override;
-    // The row dialog comes with the page layout; until then the rows offer none
-    // and the properties count as cancelled (1).
+    // The row's properties dialog, linked first to its track row; on OK the
+    // gap and name flag it confirms are one undo step. Returns 1; 0 without an
+    // open document or when the current page does not hold the row.
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;
 
     CScoreRowHost& GetRowHost() override { return *this; }
@@ -49,9 +54,19 @@ public:
     // The groups' bar lines, brackets and names, the line that joins the
     // rows, then the bar numbers.
     void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override;
+    // The system's properties dialog; 0 without an open document, else 1.
+    int EditSystemProperties(CMultiRow& system, QObject* parent) override;
+
+    // What the row dialogs reach of the program, with no instrument-groups
+    // dialog until one is set (not owned; empty: none).
+    void SetInstrumentGroupsEditor(std::function<void(QWidget*)> editor) { m_editGroups = std::move(editor); }
 
 private:
+    // What the row dialogs need, over the open document; empty without one.
+    std::optional<PageRowServices> RowDialogServices();
+
     CShellServices& m_services;
     CRowPainter& m_pageRows;
     CDrawContext& m_context;
+    std::function<void(QWidget*)> m_editGroups;
 };

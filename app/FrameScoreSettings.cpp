@@ -69,9 +69,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
                                        .ready = [this] { return m_dialogs.trackDrawing != nullptr; },
                                        .enabled = Always});
     registry.Add(kScoreRowProperties, {.run = [this] { OnRowProperty(); }, .enabled = NotPlaying});
-    // A system opens no property dialog yet (CMultiRow::EditProperties).
-    registry.Add(kScoreSystemProperties,
-                 {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
+    registry.Add(kScoreSystemProperties, {.run = [this] { OnMultiRowProperty(); }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
     registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     registry.Add(kScoreInstrumentGroups, {.run = [this] { OnInstrumentGroups(); }, .enabled = NotPlaying});

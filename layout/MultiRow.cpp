@@ -101,7 +101,9 @@ void CMultiRow::CopySystem(const CMultiRow& other) {
 
 std::unique_ptr<CSymbolBase> CMultiRow::Clone() const { return std::make_unique<CMultiRow>(*this); }
 
-int CMultiRow::EditProperties(const CSymbolScene&, QObject*, int) { return 0; }
+int CMultiRow::EditProperties(const CSymbolScene&, QObject* parent, int) {
+    return SystemHost().EditSystemProperties(*this, parent);
+}
 
 bool CMultiRow::HitTestNote(int, int, int& track, int& event) {
     track = -1;

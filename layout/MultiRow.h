@@ -45,7 +45,7 @@ public:
     // 1 on the top edge, 8 on the left and 9 on the right edge, each 3 pixels
     // either way; a later match wins. Remembered for SetBounds.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;
-    // The system properties dialog comes with the row dialogs (none yet: 0).
+    // The system properties dialog (CSystemHost::EditSystemProperties).
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     int GetRowKind() const override { return 0; }
     bool HitTestNote(int, int, int& track, int& event) override;

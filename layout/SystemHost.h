@@ -9,6 +9,7 @@
 
 class CMultiRow;
 class CScoreRowHost;
+class QObject;
 namespace gdi {
 class CDcState;
 }
@@ -38,6 +39,9 @@ public:
     // Bar lines, group brackets, the joining line and the bar numbers of the
     // system.
     virtual void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) = 0;
+    // The system's properties dialog over the parent, which applies what it
+    // changes itself; 0 when the program offers none.
+    virtual int EditSystemProperties(CMultiRow& system, QObject* parent) = 0;
 };
 
 // A host of no program over the row host given: no margins, an indent of 10,
@@ -52,6 +56,7 @@ public:
     CScoreFont& GetBarNumberFont() override { return m_font; }
     QPointF GetBarNumberOffset() const override { return {}; }
     void DrawSystemDecorations(gdi::CDcState&, CMultiRow&) override {}
+    int EditSystemProperties(CMultiRow&, QObject*) override { return 0; }
 
 private:
     static constexpr int kIndentWithoutNames = 10;
@@ -97,6 +102,9 @@ public:
     QPointF GetBarNumberOffset() const override { return m_host->GetBarNumberOffset(); }
     void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override {
         m_host->DrawSystemDecorations(dc, system);
+    }
+    int EditSystemProperties(CMultiRow& system, QObject* parent) override {
+        return m_host->EditSystemProperties(system, parent);
     }
 
 private:

@@ -53,6 +53,8 @@ public:
     // Scrolls the scroll view and its ruler to the tick when it lies outside.
     void ScrollToTick(int tick);
     void ShowAllTracks();
+    // The scroll view and the page view drawn again.
+    void RedrawBothViews();
 
 private:
     // What a refresh analyses again: the tracks listed only when the grid
@@ -69,7 +71,6 @@ private:
     // What it analysed: the listed tracks become every track when the grid moved.
     Analysis UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
     void TellRefreshed(const CMusicScore* song, Analysis analysis);
-    void RedrawBothViews();
 
     CDrawContext& m_context;
 };

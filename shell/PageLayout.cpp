@@ -40,6 +40,15 @@ template <class Test> PageRowHit FindPageRow(CSinglePage* page, Test test) {
     return {};
 }
 
+// Both rows of the hit's track row point at it; the hit's track row.
+CMonoRow* LinkRows(const PageRowHit& hit) {
+    if (hit.trackRow != nullptr) {
+        hit.trackRow->GetNumberedRow().SetTrackRow(hit.trackRow);
+        hit.trackRow->GetStaffRow().SetTrackRow(hit.trackRow);
+    }
+    return hit.trackRow;
+}
+
 PageRowHit FindSelectedRow(CPageLayout& pages) {
     return FindPageRow(pages.GetCurrentPage(), [](const CRgnSelCtrl& row) { return row.GetSelected() != 0; });
 }
@@ -54,11 +63,18 @@ CMultiRow* CPageLayout::GetSelectedMultiRow() { return FindSelectedRow(*this).sy
 
 CMonoRow* CPageLayout::GetSelectedMonoRow() { return FindSelectedRow(*this).trackRow; }
 
-CMonoRow* CPageLayout::FindCurrentTrackRow() {
+CSinglePage* CPageLayout::CurrentPageInRange() {
     const int page = m_pagesManager.GetCurrentPage();
-    if (page < 0 || page >= m_pagesManager.GetPageCount())
-        return nullptr;
-    return FindPageRow(GetCurrentPage(), [](const CRgnSelCtrl& row) { return row.IsCurrentRow() != 0; }).trackRow;
+    return page < 0 || page >= m_pagesManager.GetPageCount() ? nullptr : GetCurrentPage();
+}
+
+CMonoRow* CPageLayout::FindCurrentTrackRow() {
+    return LinkRows(FindPageRow(CurrentPageInRange(), [](const CRgnSelCtrl& row) { return row.IsCurrentRow() != 0; }));
+}
+
+CMonoRow* CPageLayout::LinkTrackRow(CRgnSelCtrl& row) {
+    return LinkRows(
+        FindPageRow(CurrentPageInRange(), [&row](const CRgnSelCtrl& candidate) { return &candidate == &row; }));
 }
 
 void CPageLayout::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {

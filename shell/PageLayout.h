@@ -39,8 +39,12 @@ public:
     CMultiRow* GetSelectedMultiRow();
     CMonoRow* GetSelectedMonoRow();
     // The first track row of the current page with the current numbered or
-    // staff row; null for none.
+    // staff row, which both its rows are then linked to (their track row);
+    // null for none.
     CMonoRow* FindCurrentTrackRow();
+    // The track row of the current page that holds the row, linked so; null
+    // when the current page does not hold it.
+    CMonoRow* LinkTrackRow(CRgnSelCtrl& row);
     // Places the symbol on the current page (inside the page) as one edit of
     // the open document; nothing without a document.
     void AddPageSymbol(std::unique_ptr<CSymbolBase> symbol);
@@ -107,6 +111,9 @@ public:
     void SetValues(const Values& values) { m_values = values; }
 
 private:
+    // The current page while its index names one; else null.
+    CSinglePage* CurrentPageInRange();
+
     const CSongAccess& m_song;
     const CWorkState& m_work;
     Values m_values;

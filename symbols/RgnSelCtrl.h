@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class CMonoRow;
 class CScoreRowHost;
 class CSymbolScene;
 namespace midi {
@@ -102,6 +103,10 @@ public:
     // The row's own track; the symbol part of a row belongs to no track.
     void SetTrackIndex(int index) { m_rowTrack = index; }
     std::int32_t IsCurrentRow() const { return m_currentRow; }
+    // The track row that holds the row, as the page layout last linked it for
+    // the row's properties dialog; null before. Not owned.
+    CMonoRow* GetTrackRow() const { return m_trackRow; }
+    void SetTrackRow(CMonoRow* trackRow) { m_trackRow = trackRow; }
     void SetCurrentRow(std::int32_t flag) { m_currentRow = flag; }
     // The height before the last resize by the user.
     std::int32_t GetBaseHeight() const { return m_baseHeight; }
@@ -188,6 +193,7 @@ private:
     const CRowSystem* m_system = nullptr;
     std::int32_t m_displayMode = kShownAutomatically;
     std::int32_t m_rowTrack = 0;
+    CMonoRow* m_trackRow = nullptr;
     std::int32_t m_currentRow = 0;
     std::int32_t m_baseHeight = 0;
     std::int32_t m_extraHeight = 0;

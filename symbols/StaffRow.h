@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-class CMonoRow;
-
 // The five-line staff row of one track in one system of a page: the band in
 // which the track's bars are drawn as staff notation. It draws its staff lines,
 // the clef, key and time signature at the line's start, hands its bars to the
@@ -66,9 +64,6 @@ public:
     platform::Rect GetSideHandleRect() const;
     // Takes the other row's place in the layout and its extra height. Returns 1.
     int CopyLayout(const CStaffRow& other);
-    // The track row that holds the row, for its properties dialog.
-    CMonoRow* GetTrackRow() const { return m_trackRow; }
-    void SetTrackRow(CMonoRow* trackRow) { m_trackRow = trackRow; }
     // The indices, in the track's symbol list, of the symbols drawn last.
     const std::vector<int>& GetDrawnSymbols() const { return m_symbolIndices; }
 
@@ -80,5 +75,4 @@ private:
     void DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds, int y0) const;
 
     std::vector<int> m_symbolIndices;
-    CMonoRow* m_trackRow = nullptr;
 };

@@ -213,7 +213,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion, kScoreSystemProperties,
+    kFileGetVersion,
     kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
     kSettingProject,
     kSettingSkin, kHelpContents, kAppAbout,

@@ -176,7 +176,7 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     }
     global.Work().StoreWorkMode(Global::kWorkNormal);
     global.Pages().SetFreePagePlacement(0);
-    EXPECT_EQ(row.EditProperties(Context().Scene(), nullptr, 0), 1) << "no row dialog yet: cancelled";
+    EXPECT_EQ(row.EditProperties(Context().Scene(), nullptr, 0), 0) << "a row no page holds opens no dialog";
 }
 
 } // namespace

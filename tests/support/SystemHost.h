@@ -21,6 +21,8 @@ public:
     CScoreFont& GetBarNumberFont() override { return font; }
     QPointF GetBarNumberOffset() const override { return offset; }
     void DrawSystemDecorations(gdi::CDcState&, CMultiRow& system) override { decorated.push_back(&system); }
+    // Offers no dialog.
+    int EditSystemProperties(CMultiRow&, QObject*) override { return 0; }
 
     platform::Rect margins{56, 56, 56, 56};
     int indent = 10;
