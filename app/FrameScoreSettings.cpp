@@ -201,11 +201,11 @@ void CFrameScoreSettings::OnScoreType() {
     m_frame.RefreshScore(0, 0);
 }
 
-void CFrameScoreSettings::OnInstrumentGroups() {
+void CFrameScoreSettings::OnInstrumentGroups(QWidget* parent) {
     CInstrumentGroupDlg dialog(m_frame.Document(), [this] {
         if (CPageViewCtrl* pages = m_frame.Windows().PageView())
             pages->Redraw();
-    }, &m_frame);
+    }, parent != nullptr ? parent : &m_frame);
     dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "shell/TrackSound.h"
 
 class CMainFrame;
+class QWidget;
 class CShellServices;
 namespace commands {
 class CCommandRegistry;
@@ -46,9 +47,9 @@ public:
     void OnScoreQuantization();
     // The score type dialog; OK applies the chosen type and refreshes the score.
     void OnScoreType();
-    // The instrument group dialog over the document's groups; its Apply redraws
-    // the page view.
-    void OnInstrumentGroups();
+    // The instrument group dialog over the document's groups, above the parent
+    // (the frame by default); its Apply redraws the page view.
+    void OnInstrumentGroups(QWidget* parent = nullptr);
     // The velocity dialog over the edit selection, whose range it chooses with
     // the Edit menu's selection dialog.
     void OnVelocitySetting();

@@ -302,6 +302,7 @@ int CMainFrame::InitFrame() {
     m_lineEvents.SetView(&m_drawing.Context().Scene(), [this] { m_windows.LineEventsView()->repaint(); });
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
+    m_rowHost.SetInstrumentGroupsEditor([this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {

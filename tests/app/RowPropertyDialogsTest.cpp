@@ -2,6 +2,7 @@
 // real frame on a song of several pages opened from a file made here.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
+#include "dialogs/InstrumentGroupDlg.h"
 #include "dialogs/MultiRowPropertyDlg.h"
 #include "dialogs/ScoreRowProertyDlg.h"
 #include "layout/MultiRow.h"
@@ -294,6 +295,22 @@ TEST_F(RowPropertyDialogs, TheCommandOpensTheSelectedSystemsDialog) {
     });
     Frame().OnCommand(commands::kScoreSystemProperties);
     EXPECT_TRUE(opened);
+}
+
+TEST_F(RowPropertyDialogs, TheGroupsButtonOpensTheInstrumentGroupDialogOverTheSystemDialog) {
+    bool groupsOpened = false;
+    WithSystemDialog([&](CMultiRowPropertyDlg& dialog) {
+        ASSERT_TRUE(Child<QAbstractButton>(dialog, CMultiRowPropertyDlg::kInstrumentGroupsId).isEnabled());
+        QTimer::singleShot(0, [&] {
+            auto* groups = dynamic_cast<CInstrumentGroupDlg*>(QApplication::activeModalWidget());
+            groupsOpened = groups != nullptr && groups->parentWidget() == &dialog;
+            if (groups != nullptr)
+                groups->reject();
+        });
+        Click(dialog, CMultiRowPropertyDlg::kInstrumentGroupsId);
+        dialog.reject();
+    });
+    EXPECT_TRUE(groupsOpened);
 }
 
 // The whole-track button hides exactly the track's empty bars; cleared, it
