@@ -213,11 +213,12 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion, kScoreLayout,
+    kScoreLayout,
     kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
-    kScoreInstrumentGroups, kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
-    kSettingProject,
-    kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
+    kScoreInstrumentGroups, kScoreDrumConversion,
+    // The audio engine's dialogs, offered once it exists.
+    kSettingAudioDevices, kSettingPlugins,
+    kSettingGlobalParameters, kSettingSkin, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,
     kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,
