@@ -230,8 +230,8 @@ private:
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();
     // The commands' handlers and state rules into the registry, by area
-    // (app/Frame*Commands.cpp and the parts'); the Help commands are not
-    // offered yet.
+    // (app/Frame*Commands.cpp and the parts'); the About box is not offered
+    // yet.
     void RegisterCommands();
     void RegisterFileCommands();
     void RegisterPlayCommands();
