@@ -36,9 +36,6 @@ namespace {
 
 using nvtest::ExchangeErrorBox;
 
-constexpr int kHelpMissingRow = 1476;
-constexpr int kHelpRefusedRow = 1477;
-
 class SetupCommands : public nvtest::CFrameTest {
 protected:
     CAppSettings& Settings() { return Frame().Services().Settings(); }
@@ -232,26 +229,32 @@ TEST_F(SetupCommands, TheManualGoesToTheDesktopAsAFileUrlAndAMissingOrRefusedOne
     const std::filesystem::path record = m_home.Folder() / "opened";
     std::filesystem::create_directories(bin);
     const nvtest::CEnvironmentScope path("PATH", QByteArray::fromStdString(bin.string()));
-    const auto helpBox = [&](int row) {
-        return platform::MessageBoxRequest{g_LangTexts().Row(row).arg(manual), frame.WindowTitle(),
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    const auto helpBox = [&](const char* text) {
+        return platform::MessageBoxRequest{QString::fromUtf8(text).arg(manual), frame.WindowTitle(),
                                            platform::MsgButtons::Ok, platform::MsgIcon::Warning};
     };
 
     frame.OnCommand(commands::kHelpContents);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown().back(), helpBox(kHelpMissingRow));
+    EXPECT_EQ(m_boxes.Shown().back(), helpBox("帮助文件 %1 不存在。"));
     EXPECT_TRUE(m_boxes.Shown().back().text.contains(manual)) << "the whole path named";
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.OnCommand(commands::kHelpContents);
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("The help file %1 is missing.").arg(manual));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
 
     std::ofstream(manual.toStdString()) << "manual";
     frame.OnCommand(commands::kHelpContents); // no opener on the PATH
-    ASSERT_EQ(m_boxes.Shown().size(), 2u);
-    EXPECT_EQ(m_boxes.Shown().back(), helpBox(kHelpRefusedRow));
+    ASSERT_EQ(m_boxes.Shown().size(), 3u);
+    EXPECT_EQ(m_boxes.Shown().back(), helpBox("无法打开帮助文件 %1。"));
 
     WriteScript(bin / "xdg-open", "printf '%s\\n' \"$1\" > '" + record.string() + ".part' && mv '" +
                                       record.string() + ".part' '" + record.string() + "'\n");
     frame.OnCommand(commands::kHelpContents);
     ASSERT_TRUE(nvtest::WaitFor([&] { return std::filesystem::exists(record); }));
-    EXPECT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown().size(), 3u);
     std::ifstream in(record);
     std::string opened;
     std::getline(in, opened);
