@@ -195,6 +195,8 @@ QString CFrameFiles::ChooseFileToOpen(const QString& filter) {
     return path;
 }
 
+QString CFrameFiles::ChooseTextFile() { return ChooseFileToSave({}, kNoteTextFilter); }
+
 QString CFrameFiles::ChooseFileToSave(const QString& name, const QString& filter) {
     const QString path =
         m_fileChooser->ChooseSaveFile(&m_frame, DialogStartFolder(m_songFolder, m_lastFolder), name, filter);

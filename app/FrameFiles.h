@@ -2,6 +2,7 @@
 
 #include "app/FileChooser.h"
 #include "dialogs/SelTracksDlg.h"
+#include "shell/TextFileChooser.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,7 @@ struct SongContent;
 // and the exports of MIDI and note text, and the name and folders of the
 // song's file. The frame owns it and shows what it asks for. User-interface
 // thread only.
-class CFrameFiles {
+class CFrameFiles : public CTextFileChooser {
 public:
     CFrameFiles(CMainFrame& frame, CShellServices& services);
     CFrameFiles(const CFrameFiles&) = delete;
@@ -83,6 +84,7 @@ public:
     CFileChooser& FileChooser() const { return *m_fileChooser; }
     QString ChooseFileToOpen(const QString& filter);
     QString ChooseFileToSave(const QString& name, const QString& filter);
+    QString ChooseTextFile() override;
     // The folder file dialogs start in before any was chosen.
     void SetLastFolder(const QString& folder) { m_lastFolder = folder; }
     // Whether the song has a file of its own: false for a new song and after a

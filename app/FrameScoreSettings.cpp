@@ -86,10 +86,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
     registry.Add(kSettingRepeats, {.run = [this] { OnRepeatSetting(); }, .enabled = NotPlaying});
-    // Not offered yet: no handler, their rule kept for the handlers to come.
     registry.Add(kSettingKeyAndMeter, {.run = [this] { OnKeyMeterSetting(); }, .enabled = NotPlaying});
-    for (const int id : {kSettingAudioDevices, kSettingPlugins})
-        registry.Add(id, {.enabled = NotPlaying});
 }
 
 void CFrameScoreSettings::SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) {

@@ -57,6 +57,10 @@ void CMainFrame::ChooseLanguage(std::int32_t language) {
     // it whatever the system's language.
     m_services.Settings().User().language = language;
     m_services.Settings().SaveSettings();
+    ShowLanguage(language);
+}
+
+void CMainFrame::ShowLanguage(std::int32_t language) {
     LoadLanguage(language);
     m_files.RenameUntitled();
     ApplyUiTexts();

@@ -22,6 +22,8 @@
 
 #include <QMdiArea>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QVBoxLayout>
 
 CFrameWindows::CFrameWindows(CMainFrame& frame, CShellServices& services)
@@ -84,6 +86,16 @@ void CFrameWindows::CreatePageView() {
     CMixers& mixers = m_services.Devices().Mixers();
     QObject::connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
     QObject::connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+}
+
+void CFrameWindows::SyncVolumeSliders() {
+    // Each group shows its line as it is: writing a slider back would only
+    // round the level to the slider's steps.
+    m_scrollForm->RefreshMixerControls();
+    m_pageForm->RefreshMixerControls();
+    QSlider* page = m_pageForm->MasterVolume().volume;
+    const QSignalBlocker blocker(page);
+    page->setValue(m_scrollForm->MasterVolume().volume->value());
 }
 
 void CFrameWindows::CreateScrollView() {

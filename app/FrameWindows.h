@@ -76,6 +76,10 @@ public:
     void UpdatePasteCommands();
     // The texts of the current language on the forms and the tracks manager.
     void ApplyTexts();
+    // Both forms' master volume sliders in line with the master volume, which
+    // stays as it is: each group shows its line again, and the page form's
+    // slider stands where the scroll form's does.
+    void SyncVolumeSliders();
 
 private:
     void CreateChildFrames(QMdiArea& area);

@@ -38,6 +38,7 @@
 #include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
+#include "ui/VolumeControlWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -182,6 +183,7 @@ void CMainFrame::InstallInServices() {
     links.SetPianoRoll(&m_pianoRoll);
     links.SetLineEvents(&m_lineEvents);
     links.SetToneEditor(&m_scoreSettings);
+    links.SetTextFiles(&m_files);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
     links.Peers().noteProperties = &m_noteProperties;
@@ -206,6 +208,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetLineEvents(nullptr);
     if (links.ToneEditor() == &m_scoreSettings)
         links.SetToneEditor(nullptr);
+    if (links.TextFiles() == &m_files)
+        links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
@@ -399,6 +403,7 @@ int CMainFrame::InitFrame() {
     ApplyUiTexts();
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
     m_safetyTimer.start(kSafetyCopyMs);
+    m_windows.SyncVolumeSliders();
     return 1;
 }
 
@@ -613,6 +618,7 @@ void CMainFrame::RegisterCommands() {
     RegisterPlayCommands();
     RegisterViewCommands();
     RegisterWindowCommands();
+    RegisterSetupCommands();
     m_printing.RegisterCommands(m_registry);
 }
 

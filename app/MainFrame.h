@@ -47,11 +47,13 @@
 
 #include <memory>
 
+class CAudioEngineDialogs;
 class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
 class CMidiKeyboardDlg;
 class CToolWindows;
+class CVolumeControlWindow;
 class CWindowCommands;
 class QKeyEvent;
 class QMdiArea;
@@ -109,6 +111,13 @@ public:
     // Shows the folder in the desktop's file manager; where there is none, the
     // status bar says so.
     void ShowFolder(const QString& folder);
+    // The program's own volume control at (x, y) on the screen, standing where
+    // the desktop's would (the desktop's volume is never changed): the master
+    // and synthesizer lines, the master alone when compact, or the recording
+    // line. One at a time: a window opened before goes.
+    void OpenVolumeControl(int x, int y, bool compact, bool recording);
+    // The window OpenVolumeControl opened last; null before.
+    CVolumeControlWindow* VolumeControl() const { return m_volumeControl.get(); }
     // "将改动保存到%s吗?" with the current file path.
     platform::MsgResult AskSaveChanges() const;
     // The dialogs of the open and save roads (the desktop's unless replaced; not
@@ -229,13 +238,26 @@ private:
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();
     // The commands' handlers and state rules into the registry, by area
-    // (app/Frame*Commands.cpp and the parts'); the Help commands are not
-    // offered yet.
+    // (app/Frame*Commands.cpp and the parts'); the About box is not offered
+    // yet.
     void RegisterCommands();
     void RegisterFileCommands();
     void RegisterPlayCommands();
     void RegisterViewCommands();
     void RegisterWindowCommands();
+    // The commands that set up the program rather than the song (the common
+    // settings, the audio engine's dialogs) and reach outside it (a score
+    // file's format version, the manual); app/FrameSetupCommands.cpp.
+    void RegisterSetupCommands();
+    void OnProjectSetting();
+    // The format version stored in a chosen score file; a file that cannot be
+    // read shows only the reader's message.
+    void OnFileVersion();
+    // The manual in the program folder, opened by the desktop; a missing file or
+    // one the desktop refuses is named in a box.
+    void OnHelpManual();
+    // Runs one of the audio engine's dialogs; a thrown text is shown.
+    void RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*));
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);
@@ -249,6 +271,8 @@ private:
     bool ToolWindowHasContent(ToolWindowId id) const;
     // Sets, stores and applies the interface language the user chose.
     void ChooseLanguage(std::int32_t language);
+    // Shows every window in the language, without storing it.
+    void ShowLanguage(std::int32_t language);
     // Fills the text table in the language and puts Qt's own dialogs in it too.
     void LoadLanguage(std::int32_t language);
     void FollowToolBars();
@@ -330,4 +354,5 @@ private:
     // Shown in symbol adding; goes before the tool state, whose chosen-entry
     // source it is.
     std::unique_ptr<CSymbolsSmartAddingDlg> m_symbolPalette;
+    std::unique_ptr<CVolumeControlWindow> m_volumeControl;
 };

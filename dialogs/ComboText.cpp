@@ -1,5 +1,7 @@
 #include "dialogs/ComboText.h"
 
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 
 #include <QComboBox>
@@ -32,4 +34,21 @@ void FillFontStyles(QComboBox& combo, int bold, int italic) {
     for (int row : kStyleRows)
         combo.addItem(g_LangTexts().Row(row));
     combo.setCurrentIndex(bold * 2 + italic);
+}
+
+void FillTrackCombo(QComboBox& combo, const CMusicScore& song, std::vector<int>& tracks) {
+    const QSignalBlocker blocker(&combo);
+    combo.clear();
+    tracks.clear();
+    int chosen = 0;
+    for (int t = 0; t < song.GetTrackCount(); ++t) {
+        midi::CMidiTrack* track = song.GetTrack(t);
+        if (track->IsAccompaniment() || track->Properties().IsTempoTrack() != 0)
+            continue;
+        if (t == song.GetCurrentTrack())
+            chosen = static_cast<int>(tracks.size());
+        tracks.push_back(t);
+        combo.addItem(QStringLiteral("%1:").arg(t) + track->GetName());
+    }
+    combo.setCurrentIndex(tracks.empty() ? -1 : chosen);
 }

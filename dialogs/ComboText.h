@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class CMusicScore;
 class QComboBox;
 class QString;
 
@@ -16,3 +17,10 @@ void SelectComboString(QComboBox& combo, const QString& text);
 // The four font styles in the current language (regular, italic, bold, bold
 // italic), the one of bold x 2 + italic selected, without a change signal.
 void FillFontStyles(QComboBox& combo, int bold, int italic);
+
+// The song's tracks a track choice offers (every track that is neither an
+// accompaniment part nor a tempo-only track, in song order) as "%d:" with the
+// track's index followed by its name, without a change signal; the song's
+// current track selected, else item 0 (none when nothing is listed). The
+// listed tracks' indices, by item, go into tracks.
+void FillTrackCombo(QComboBox& combo, const CMusicScore& song, std::vector<int>& tracks);

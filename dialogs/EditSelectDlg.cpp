@@ -1,6 +1,7 @@
 #include "dialogs/EditSelectDlg.h"
 
 #include "dialogs/BarPosition.h"
+#include "dialogs/ComboText.h"
 #include "dialogs/DialogButtons.h"
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
@@ -201,22 +202,7 @@ void CEditSelectDlg::LoadPitchFilter() {
     m_lowest.Write(lowest);
 }
 
-void CEditSelectDlg::FillTrackCombo() {
-    const QSignalBlocker blocker(m_tracks);
-    m_tracks->clear();
-    m_listedTracks.clear();
-    int chosen = 0;
-    for (int t = 0; t < m_song.GetTrackCount(); ++t) {
-        midi::CMidiTrack* track = m_song.GetTrack(t);
-        if (track->IsAccompaniment() || track->Properties().IsTempoTrack() != 0)
-            continue;
-        if (t == m_song.GetCurrentTrack())
-            chosen = static_cast<int>(m_listedTracks.size());
-        m_listedTracks.push_back(t);
-        m_tracks->addItem(QStringLiteral("%1:").arg(t) + track->GetName());
-    }
-    m_tracks->setCurrentIndex(m_listedTracks.empty() ? -1 : chosen);
-}
+void CEditSelectDlg::FillTrackCombo() { ::FillTrackCombo(*m_tracks, m_song, m_listedTracks); }
 
 void CEditSelectDlg::FillPositionFields() {
     const CFillGuard guard(m_filling);

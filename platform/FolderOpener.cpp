@@ -1,6 +1,7 @@
 #include "platform/FolderOpener.h"
 
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 #include <string>
@@ -99,18 +100,29 @@ bool HasFolderHandler() {
     return WaitForExit(pid) == 0 && ended && answer.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
+// Starts the opener with the argument through a shell that starts it in the
+// background and ends at once, so that it runs apart from the program; the
+// argument is the opener's, never read as shell words. Whether it started.
+bool StartOpener(const QString& opener, const QString& argument) {
+    CSpawn spawn;
+    const pid_t pid = spawn.Start({"/bin/sh", "-c", "\"$0\" \"$1\" &", opener.toStdString(), argument.toStdString()});
+    return pid >= 0 && WaitForExit(pid) == 0;
+}
+
+QString FindOpener() { return QStandardPaths::findExecutable(QStringLiteral("xdg-open")); }
+
 } // namespace
 
 FolderOpenResult OpenFolder(const QString& folder) {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString opener = FindOpener();
     if (opener.isEmpty() || !HasFolderHandler())
         return FolderOpenResult::kNoHandler;
-    // A shell that starts the opener in the background and ends at once leaves
-    // it to run apart from the program; the paths are its arguments, never
-    // read as shell words.
-    CSpawn spawn;
-    const pid_t pid = spawn.Start({"/bin/sh", "-c", "\"$0\" \"$1\" &", opener.toStdString(), folder.toStdString()});
-    return pid >= 0 && WaitForExit(pid) == 0 ? FolderOpenResult::kStarted : FolderOpenResult::kNoHandler;
+    return StartOpener(opener, folder) ? FolderOpenResult::kStarted : FolderOpenResult::kNoHandler;
+}
+
+bool OpenDocument(const QString& path) {
+    const QString opener = FindOpener();
+    return !opener.isEmpty() && StartOpener(opener, QUrl::fromLocalFile(path).toString());
 }
 
 } // namespace platform

@@ -18,4 +18,8 @@ enum class FolderOpenResult {
 // program's own output. Both are looked for on the PATH.
 FolderOpenResult OpenFolder(const QString& folder);
 
+// Hands the file to the desktop's opener as a file URL, apart from the program
+// as above; whether the opener was started (what it then does is its own).
+bool OpenDocument(const QString& path);
+
 } // namespace platform

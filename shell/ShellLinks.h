@@ -6,13 +6,14 @@ class CDocumentObserver;
 class CEditSelection;
 class CLineEventsModel;
 class CPianoRollModel;
+class CTextFileChooser;
 class CTrackToneEditor;
 class CTransportControl;
 
 // What the window layer installs for the services below it to reach: the
 // observer of the state's changes, the transport, the one edit selection, the
-// piano roll's notes, the controller lane's values, the track tone editor and
-// the score views' peers. None is owned; each is null while none is installed.
+// piano roll's notes, the controller lane's values, the track tone editor, the
+// save dialog of text files and the score views' peers. None is owned; each is null while none is installed.
 // User-interface thread only.
 class CShellLinks {
 public:
@@ -37,6 +38,9 @@ public:
     // The dialog of a track's program changes; the main frame installs it.
     CTrackToneEditor* ToneEditor() const { return m_values.toneEditor; }
     void SetToneEditor(CTrackToneEditor* editor) { m_values.toneEditor = editor; }
+    // The save dialog of text files; the main frame installs it.
+    CTextFileChooser* TextFiles() const { return m_values.textFiles; }
+    void SetTextFiles(CTextFileChooser* chooser) { m_values.textFiles = chooser; }
     // The windows and services the score views call, each installed by its owner.
     CScoreViewPeers& Peers() { return m_values.peers; }
     const CScoreViewPeers& Peers() const { return m_values.peers; }
@@ -49,6 +53,7 @@ public:
         CPianoRollModel* pianoRoll = nullptr;
         CLineEventsModel* lineEvents = nullptr;
         CTrackToneEditor* toneEditor = nullptr;
+        CTextFileChooser* textFiles = nullptr;
         CScoreViewPeers peers;
     };
     const Values& GetValues() const { return m_values; }

@@ -4,6 +4,7 @@
 #include "shell/AppSettings.h"
 #include "shell/AudioDevices.h"
 #include "shell/CursorNavigator.h"
+#include "shell/MasterVolume.h"
 #include "shell/NoteAudition.h"
 #include "shell/NoteCodeParser.h"
 #include "shell/NoteInput.h"
@@ -44,6 +45,7 @@ public:
     const CPageLayout& Pages() const { return m_pages; }
     CAudioDevices& Devices() { return m_devices; }
     const CAudioDevices& Devices() const { return m_devices; }
+    const CMasterVolume& MasterVolume() const { return m_masterVolume; }
     CSymbolTools& SymbolTools() { return m_symbolTools; }
     const CSymbolTools& SymbolTools() const { return m_symbolTools; }
     CSelectedNotes& SelectedNotes() { return m_selectedNotes; }
@@ -97,6 +99,7 @@ private:
     CScoreDrawing m_drawing{m_song, m_work};
     CPageLayout m_pages{m_song, m_work};
     CAudioDevices m_devices;
+    CMasterVolume m_masterVolume{m_devices, m_song};
     CSymbolTools m_symbolTools;
     CSelectedNotes m_selectedNotes{m_song, m_work};
     CSmartAdding m_smartAdding{m_selectedNotes, m_song, m_work, m_pages};

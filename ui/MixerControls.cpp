@@ -27,6 +27,14 @@ void Show(QSlider* slider, const SliderSetting& setting) {
 
 } // namespace
 
+void EnableWindowGroup(const MixerControlGroup& group, bool enable) {
+    for (QWidget* control : {static_cast<QWidget*>(group.name), group.unused1, static_cast<QWidget*>(group.balance),
+                             group.unused2, static_cast<QWidget*>(group.volume), static_cast<QWidget*>(group.check)}) {
+        if (control != nullptr)
+            control->setEnabled(enable);
+    }
+}
+
 void UpdateControls(CMixerLine& line, const MixerControlGroup& group, bool recording, bool direct) {
     if (group.name != nullptr)
         group.name->setText(line.GetName());

@@ -34,5 +34,8 @@ void UpdateControls(CMixerLine& line, const MixerControlGroup& group, bool recor
 void ApplyVolumeSlider(CMixerLine& line, const QObject* source, const MixerControlGroup& group, bool direct);
 // Only the given balance slider sets the line's balance.
 void ApplyBalanceSlider(CMixerLine& line, const QObject* source, const QSlider* balance);
+// Enables or disables each control of the group that exists.
+void EnableWindowGroup(const MixerControlGroup& group, bool enable);
+
 // Empties the combo box, adds the names in order and selects the first.
 void FillComboBox(QComboBox& box, const std::vector<QString>& names);

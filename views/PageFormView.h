@@ -74,6 +74,8 @@ public:
     void UpdatePasteCommand();
     // Each mixer line that exists shows its state in its group again.
     void RefreshMixerControls() { m_bar->Controls().RefreshMixerControls(); }
+    // The controls of the master volume group.
+    const MixerControlGroup& MasterVolume() const { return m_bar->Controls().Master().controls; }
     // A key sent to the window that takes the form's keys (the page view);
     // whether it took it.
     bool RouteKeys(QKeyEvent* event) { return m_bar->RouteKeys(event); }

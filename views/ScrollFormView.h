@@ -68,6 +68,8 @@ public:
     // Idle work: the Paste command's state.
     void UpdatePasteCommand() { m_bar->Controls().UpdatePasteCommand(); }
     void RefreshMixerControls() { m_bar->Controls().RefreshMixerControls(); }
+    // The controls of the master volume group.
+    const MixerControlGroup& MasterVolume() const { return m_bar->Controls().Master().controls; }
     // A key sent to the window that takes the form's keys (the scroll view);
     // whether it took it.
     bool RouteKeys(QKeyEvent* event) { return m_bar->RouteKeys(event); }

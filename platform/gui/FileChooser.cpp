@@ -24,3 +24,7 @@ QString CQtFileChooser::ChooseSaveFile(QWidget* parent, const QString& folder, c
         return {};
     return dialog.selectedFiles().front();
 }
+
+QString CQtFileChooser::ChooseFolder(QWidget* parent, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, QString(), start);
+}

@@ -14,6 +14,8 @@ public:
     virtual QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) = 0;
     virtual QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name,
                                    const QString& filter) = 0;
+    // An existing folder chosen from the start folder; empty when the user cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& start) = 0;
 };
 
 // The extension of the first pattern of a dialog filter ("Text Files (*.txt)"
@@ -28,4 +30,5 @@ public:
     QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) override;
     QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name,
                            const QString& filter) override;
+    QString ChooseFolder(QWidget* parent, const QString& start) override;
 };

@@ -213,10 +213,10 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion,
-    kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
-    kSettingProject,
-    kSettingSkin, kHelpContents, kAppAbout,
+    kScoreDrumConversion,
+    // The audio engine's dialogs, offered once it exists.
+    kSettingAudioDevices, kSettingPlugins,
+    kSettingSkin, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,
     kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,

@@ -2,6 +2,7 @@
 // with, the range each choice selects (and marks) live, the pitch range, the
 // scroll view following typed positions, and the two operations callers use
 // without opening it.
+#include "dialogs/ComboText.h"
 #include "dialogs/EditSelectDlg.h"
 
 #include "editing/EditSelection.h"
@@ -358,6 +359,31 @@ TEST_F(SelectDialog, ClearingWithoutOpeningUnmarksAndKeepsThePitchRange) {
     // ApplyRange waits for the dialog to be opened.
     dialog.ApplyRange();
     EXPECT_TRUE(m_view.refreshes.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The track choice leaves out the tempo track and the accompaniment part;
+// a current track that is not offered leaves the first item chosen.
+TEST_F(SelectDialog, TheTrackChoiceSelectsTheCurrentTrackOrElseTheFirstItem) {
+    struct Case {
+        int current;
+        int item;
+    };
+    const Case cases[] = {{1, 0}, {3, 1}, {2, 0}, {0, 0}};
+    QComboBox combo;
+    std::vector<int> tracks = {7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        m_song.SetCurrentTrack(c.current);
+        FillTrackCombo(combo, m_song, tracks);
+        EXPECT_EQ(tracks, (std::vector<int>{1, 3}));
+        ASSERT_EQ(combo.count(), 2);
+        EXPECT_EQ(combo.itemText(1), QStringLiteral("3:Bass"));
+        EXPECT_EQ(combo.currentIndex(), c.item);
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "playback/mixer/OutputStage.h"
 #include "playback/mixer/TableMixerBackend.h"
 #include "shell/Global.h"
+#include "shell/MasterVolume.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ServicesOverSong.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,47 @@ TEST_F(GlobalMixers, TheCoreAudioModeAsksForARecordingDeviceWhenThereIsNone) {
     EXPECT_FALSE(off.box.has_value());
     global.Devices().SynthLine()->ApplyVolume(30, 0, true);
     EXPECT_EQ(CSystemVolume(*m_stage).GetVolume(), 100);
+}
+
+} // namespace
+
+namespace {
+
+// The master volume sliders: a slider stands for its position, or 100 minus it
+// when inverted; only in the Core Audio mode do they set the program's master
+// level, and every move has the play lists rebuilt.
+TEST_F(GlobalMixers, AMasterVolumeSliderSetsTheMasterLevelOnlyInTheCoreAudioMode) {
+    nvtest::CServicesOverSong place;
+    CShellServices& services = place.services;
+    const CMasterVolume& master = services.MasterVolume();
+    const CSystemVolume level(*m_stage);
+    EXPECT_TRUE(level.SetVolume(100));
+    struct Case {
+        int mode;
+        int position;
+        bool notInverted;
+        int percent;
+        int levelAfter;
+    };
+    const Case cases[] = {
+        {1, 30, false, 70, 70}, {1, 30, true, 30, 30}, {1, 0, false, 100, 100},
+        {0, 30, false, 70, 100}, {0, 55, true, 55, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.position);
+        services.Devices().SetCoreAudioMode(c.mode);
+        ASSERT_FALSE(services.Devices().InitMixers(Backend({"Master Volume", "SW Synth"}, {"Stereo Mix"}), m_stage)
+                         .box.has_value());
+        EXPECT_TRUE(level.SetVolume(100));
+        place.document.Song().ClearPlayListsDirty();
+        EXPECT_EQ(master.ApplyMasterVolumeSlider(c.position, c.notInverted), c.percent);
+        EXPECT_EQ(level.GetVolume(), c.levelAfter);
+        EXPECT_TRUE(place.document.Song().PlayListsDirty());
+        EXPECT_EQ(master.GetSystemVolume(), c.mode == 1 ? c.levelAfter : 0);
+        EXPECT_EQ(master.SetSystemVolume(40), c.mode == 1 ? 1 : 0);
+        EXPECT_EQ(level.GetVolume(), c.mode == 1 ? 40 : 100);
+    }
+    EXPECT_FALSE(services.Devices().InitMixers(nullptr, nullptr).box.has_value());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -142,6 +143,26 @@ TEST_F(MixerControls, ComboBoxesListTheNamesAndSelectTheFirst) {
     FillComboBox(box, {});
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(box.currentIndex(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// A group may lack any of its six controls: the others still follow, and the
+// missing one is passed over.
+TEST_F(MixerControls, EnableWindowGroupSwitchesEveryControlThereAndPassesOverAMissingOne) {
+    QLabel unused;
+    MixerControlGroup group = m_group;
+    group.unused1 = &unused;
+    group.balance = nullptr;
+    const std::vector<QWidget*> there = {&m_name, &unused, &m_volume, &m_check};
+    for (const bool enable : {false, true, false}) {
+        EnableWindowGroup(group, enable);
+        for (QWidget* control : there)
+            EXPECT_EQ(control->isEnabled(), enable) << control->metaObject()->className();
+        EXPECT_TRUE(m_balance.isEnabled()) << "not in the group";
+    }
 }
 
 } // namespace

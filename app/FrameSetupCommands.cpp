@@ -1,0 +1,112 @@
+// The commands of the main frame that set up the program rather than the song,
+// and those that reach outside it: the common settings, the audio engine's
+// device and plug-in dialogs, a score file's format version and the manual;
+// and the program's own volume control, which stands where the desktop's would.
+
+#include "app/MainFrame.h"
+
+#include "commands/CommandIds.h"
+#include "dialogs/IniSettingDlg.h"
+#include "fileio/JpFileReader.h"
+#include "platform/FolderOpener.h"
+#include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
+#include "shell/AudioEngineDialogs.h"
+#include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
+#include "ui/VolumeControlWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int kHelpMissingRow = 1494;
+constexpr int kHelpRefusedRow = 1495;
+const char* const kHelpFileName = "NOTAVERA.CHM";
+const QString kScoreFileFilter = QStringLiteral("Music Files (*.jp);;Notavera File (*.jp)");
+
+} // namespace
+
+void CMainFrame::RegisterSetupCommands() {
+    using namespace commands;
+    m_registry.Add(kSettingProject, {.run = [this] { OnProjectSetting(); }});
+    m_registry.Add(kFileGetVersion, {.run = [this] { OnFileVersion(); }});
+    m_registry.Add(kHelpContents, {.run = [this] { OnHelpManual(); }});
+    // Offered once the audio engine has installed its dialogs.
+    const auto engineReady = [this] { return m_services.Devices().EngineDialogs() != nullptr; };
+    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditDevices); },
+                                          .ready = engineReady,
+                                          .enabled = NotPlaying});
+    m_registry.Add(kSettingPlugins, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditPluginSettings); },
+                                     .ready = engineReady,
+                                     .enabled = NotPlaying});
+}
+
+void CMainFrame::OnProjectSetting() {
+    CIniSettingDlg dialog(
+        m_services.Settings(),
+        [this](QWidget* parent, const QString& start) { return m_files.FileChooser().ChooseFolder(parent, start); },
+        [this](std::int32_t language) { ShowLanguage(language); }, this);
+    if (dialog.exec() == QDialog::Accepted)
+        RefreshAll();
+}
+
+void CMainFrame::OnFileVersion() {
+    const QString path = m_files.ChooseFileToOpen(kScoreFileFilter);
+    if (path.isEmpty())
+        return;
+    const midi::CJpFileReader::StoredVersion stored =
+        midi::CJpFileReader::ReadFileVersion(std::filesystem::path(path.toStdString()));
+    if (stored.failure) {
+        platform::CMessageBox::Show(*stored.failure);
+        return;
+    }
+    platform::CMessageBox::Show(
+        QStringLiteral("版本号是：V%1.%2").arg(stored.version / 100).arg(stored.version % 100),
+        QStringLiteral("当前文件：") + QFileInfo(path).fileName(), platform::MsgButtons::Ok);
+}
+
+void CMainFrame::OnHelpManual() {
+    const QString path = QDir(GetAppDir()).filePath(QString::fromLatin1(kHelpFileName));
+    const auto tell = [this, &path](int row) {
+        platform::CMessageBox::Show(g_LangTexts().Row(row).arg(QDir::toNativeSeparators(path)), m_windowTitle,
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    };
+    if (!QFileInfo(path).isFile())
+        tell(kHelpMissingRow);
+    else if (!platform::OpenDocument(path))
+        tell(kHelpRefusedRow);
+}
+
+void CMainFrame::RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*)) {
+    CAudioEngineDialogs* engine = m_services.Devices().EngineDialogs();
+    if (engine == nullptr)
+        return;
+    try {
+        (engine->*dialog)(this);
+    } catch (const std::exception& error) {
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
+}
+
+void CMainFrame::OpenVolumeControl(int x, int y, bool compact, bool recording) {
+    CAudioDevices& devices = m_services.Devices();
+    std::vector<CVolumeControlWindow::LineSource> lines;
+    if (recording) {
+        lines.emplace_back([&devices] { return devices.RecordingLine(); });
+    } else {
+        lines.emplace_back([&devices] { return devices.MasterLine(); });
+        if (!compact)
+            lines.emplace_back([&devices] { return devices.SynthLine(); });
+    }
+    m_volumeControl = std::make_unique<CVolumeControlWindow>(devices.Mixers(), std::move(lines), recording, this);
+    m_volumeControl->setWindowTitle(m_windowTitle);
+    m_volumeControl->move(x, y);
+    m_volumeControl->show();
+}

@@ -1,0 +1,310 @@
+// The commands that set up the program through the real main frame, with the
+// settings in the test's own program folder: the common settings dialog (the
+// language shown at once and taken back by Cancel, the fields it refuses),
+// the format version of a score file, the manual handed to the desktop, and
+// the audio engine's dialogs, offered only while an engine installed them.
+#include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/IniSettingDlg.h"
+#include "fileio/JpFileReader.h"
+#include "platform/PathUtils.h"
+#include "shell/AudioEngineDialogs.h"
+#include "shell/ShellServices.h"
+#include "shell/TextFileChooser.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/EnvironmentScope.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using nvtest::ExchangeErrorBox;
+
+class SetupCommands : public nvtest::CFrameTest {
+protected:
+    CAppSettings& Settings() { return Frame().Services().Settings(); }
+    // The settings as the settings file holds them.
+    UserSettings Stored() {
+        CAppSettings reader([] { return 1; });
+        reader.InitDefaults();
+        EXPECT_FALSE(reader.LoadSettings().box.has_value());
+        return reader.User();
+    }
+    // Runs the common settings; the answer gets the dialog.
+    void RunSettings(const std::function<void(CIniSettingDlg&)>& answer) {
+        ASSERT_TRUE(RunDialog<CIniSettingDlg>(commands::kSettingProject, answer));
+    }
+    static void ChooseLanguageItem(CIniSettingDlg& dialog, int item) {
+        auto& combo = Control<QComboBox>(dialog, CIniSettingDlg::kLanguageCombo);
+        combo.setCurrentIndex(item);
+        emit combo.activated(item);
+    }
+    static void Press(CIniSettingDlg& dialog, int id) { Control<QAbstractButton>(dialog, id).click(); }
+    static void Type(CIniSettingDlg& dialog, int id, const QString& text) { Control<QLineEdit>(dialog, id).setText(text); }
+    // A tool-bar button's label, which follows the language at once.
+    QString ButtonLabel() { return Frame().Commands().Action(commands::kFileOpen)->toolTip(); }
+};
+
+TEST_F(SetupCommands, ALanguageChosenShowsEverywhereAtOnceCancelTakesItBackOkStoresIt) {
+    CMainFrame& frame = Frame();
+    Settings().User().language = CLangTexts::kSimplifiedChinese;
+    Settings().SaveSettings();
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    frame.ApplyUiTexts();
+    ASSERT_EQ(ButtonLabel(), QStringLiteral("打开"));
+
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        RunSettings([&](CIniSettingDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("常用设置"));
+            ChooseLanguageItem(dialog, 2);
+            EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kEnglish);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Global Setting")) << "the dialog itself";
+            EXPECT_EQ(Control<QAbstractButton>(dialog, CIniSettingDlg::kSmartKeyCheck).text(),
+                      QStringLiteral("Smart Parse MIDI Key"));
+            EXPECT_EQ(ButtonLabel(), QStringLiteral("Open")) << "the tool bars";
+            EXPECT_TRUE(frame.WindowTitle().startsWith(QStringLiteral("Notavera"))) << "the main window";
+            for (const ToolWindowTemplate& window : kToolWindowTemplates) {
+                EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(),
+                          g_LangTexts().RowOr(window.captionRow, window.caption));
+            }
+            Press(dialog, ok ? 1 : 2);
+        });
+        EXPECT_EQ(g_LangTexts().GetLanguage(), ok ? CLangTexts::kEnglish : CLangTexts::kSimplifiedChinese);
+        EXPECT_EQ(ButtonLabel(), ok ? QStringLiteral("Open") : QStringLiteral("打开"));
+        EXPECT_TRUE(frame.WindowTitle().startsWith(ok ? QStringLiteral("Notavera") : QStringLiteral("诺塔维拉")));
+        EXPECT_EQ(Settings().User().language, ok ? CLangTexts::kEnglish : CLangTexts::kSimplifiedChinese);
+        EXPECT_EQ(Stored().language, ok ? CLangTexts::kEnglish : CLangTexts::kSimplifiedChinese);
+    }
+}
+
+TEST_F(SetupCommands, OkStoresTheFieldsAndRefusesAMissingFolderOrALimitOutOfRange) {
+    Frame();
+    const QString before = Settings().User().projectDir;
+    const QString project = QString::fromStdString((m_home.Folder() / "songs").string());
+    std::filesystem::create_directories(m_home.Folder() / "songs");
+    const QString missing = QString::fromStdString((m_home.Folder() / "gone").string());
+    Settings().User().undoDepth = 5;
+    Settings().User().midiKeyboard = 0;
+    Settings().User().smartKey = 1;
+    RunSettings([&](CIniSettingDlg& dialog) {
+        auto& styles = Control<QLineEdit>(dialog, CIniSettingDlg::kStylesEdit);
+        EXPECT_EQ(styles.text(), Settings().StylesFolder());
+        EXPECT_TRUE(styles.isReadOnly());
+        EXPECT_FALSE(Control<QAbstractButton>(dialog, CIniSettingDlg::kStylesBrowse).isEnabled());
+        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), before);
+
+        struct Refused {
+            const char* folder;
+            const char* limit;
+            int control;
+        };
+        const std::string missingFolder = missing.toStdString(), projectFolder = project.toStdString();
+        const Refused refused[] = {
+            {missingFolder.c_str(), "500", CIniSettingDlg::kProjectEdit},
+            {"", "500", CIniSettingDlg::kProjectEdit},
+            {projectFolder.c_str(), "100", CIniSettingDlg::kMeasureLimitEdit},
+            {projectFolder.c_str(), "5001", CIniSettingDlg::kMeasureLimitEdit},
+            {projectFolder.c_str(), "many", CIniSettingDlg::kMeasureLimitEdit},
+        };
+        for (const Refused& r : refused) {
+            SCOPED_TRACE(std::string(r.folder) + " " + r.limit);
+            Type(dialog, CIniSettingDlg::kProjectEdit, QString::fromStdString(r.folder));
+            Type(dialog, CIniSettingDlg::kMeasureLimitEdit, QString::fromLatin1(r.limit));
+            const std::size_t shown = m_boxes.Shown().size();
+            Press(dialog, 1);
+            ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(m_boxes.Shown().back(), ExchangeErrorBox(r.control));
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.focusWidget(), &Control<QLineEdit>(dialog, r.control));
+            EXPECT_EQ(Settings().User().projectDir, before) << "nothing stored";
+            EXPECT_EQ(Settings().User().undoDepth, 5);
+        }
+        Type(dialog, CIniSettingDlg::kProjectEdit, project);
+        Type(dialog, CIniSettingDlg::kMeasureLimitEdit, QStringLiteral("500"));
+        Control<QAbstractButton>(dialog, CIniSettingDlg::kSmartKeyCheck).setChecked(false);
+        Press(dialog, 1);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(Settings().User().projectDir, project);
+    EXPECT_EQ(Settings().MeasureLimit(), 500);
+    EXPECT_EQ(Settings().LimitMeasureCount(800), 500) << "the limit applies at once";
+    EXPECT_EQ(Settings().SmartKey(), 0);
+    const UserSettings stored = Stored();
+    EXPECT_EQ(stored.projectDir, project);
+    EXPECT_EQ(stored.measureLimit, 500);
+    EXPECT_EQ(stored.smartKey, 0);
+    EXPECT_EQ(stored.undoDepth, CIniSettingDlg::kStoredUndoDepth);
+    EXPECT_EQ(stored.midiKeyboard, 0) << "kept as it was";
+}
+
+TEST_F(SetupCommands, BrowseTakesTheFolderChosenAndCancelStoresNothing) {
+    Frame();
+    const QString before = Settings().User().projectDir;
+    const QString chosen = QString::fromStdString(m_home.Folder().string());
+    m_files.Queue(chosen);
+    RunSettings([&](CIniSettingDlg& dialog) {
+        Press(dialog, CIniSettingDlg::kProjectBrowse);
+        EXPECT_EQ(m_files.LastFolder(), before) << "the browser starts at the field's folder";
+        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), QDir::toNativeSeparators(chosen));
+        Press(dialog, CIniSettingDlg::kProjectBrowse); // cancelled: the field keeps the choice
+        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), QDir::toNativeSeparators(chosen));
+        Press(dialog, 2);
+    });
+    EXPECT_EQ(Settings().User().projectDir, before);
+    EXPECT_EQ(Stored().projectDir, before);
+}
+
+// A score file saved by the frame, its stored format version replaced.
+std::filesystem::path ScoreFileOfVersion(CMainFrame& frame, nvtest::CScriptedFileChooser& files,
+                                         const std::filesystem::path& folder, int version) {
+    const std::filesystem::path path = folder / ("v" + std::to_string(version) + ".jp");
+    files.Queue(QString::fromStdString(path.string()));
+    frame.OnCommand(commands::kFileSaveAs);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_GT(bytes.size(), 16u);
+    bytes[14] = static_cast<char>(version >> 8);
+    bytes[15] = static_cast<char>(version & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+}
+
+TEST_F(SetupCommands, FileVersionShowsTheStoredVersionOrOnlyTheReadersMessage) {
+    CMainFrame& frame = Frame();
+    struct Case {
+        int version;
+        const char* shown;
+    };
+    const Case cases[] = {{860, "版本号是：V8.60"}, {950, "版本号是：V9.50"}, {1200, "版本号是：V12.0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::filesystem::path path = ScoreFileOfVersion(frame, m_files, m_home.Folder(), c.version);
+        m_files.Queue(QString::fromStdString(path.string()));
+        const std::size_t shown = m_boxes.Shown().size();
+        frame.OnCommand(commands::kFileGetVersion);
+        ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(m_boxes.Shown().back().text, QString::fromUtf8(c.shown));
+        EXPECT_EQ(m_boxes.Shown().back().caption,
+                  QStringLiteral("当前文件：") + QString::fromStdString(path.filename().string()));
+    }
+
+    const std::filesystem::path text = m_home.Folder() / "notes.jp";
+    std::ofstream(text) << "1 2 3 4 | 5 6 7 1\n";
+    m_files.Queue(QString::fromStdString(text.string()));
+    const std::size_t shown = m_boxes.Shown().size();
+    frame.OnCommand(commands::kFileGetVersion);
+    ASSERT_EQ(m_boxes.Shown().size(), shown + 1) << "no version box after the reader's";
+    EXPECT_EQ(m_boxes.Shown().back(), *midi::CJpFileReader::ReadFileVersion(text).failure);
+
+    frame.OnCommand(commands::kFileGetVersion); // cancelled
+    EXPECT_EQ(m_boxes.Shown().size(), shown + 1);
+}
+
+void WriteScript(const std::filesystem::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << body;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST_F(SetupCommands, TheManualGoesToTheDesktopAsAFileUrlAndAMissingOrRefusedOneIsNamed) {
+    CMainFrame& frame = Frame();
+    const QString manual = QDir(GetAppDir()).filePath(QStringLiteral("NOTAVERA.CHM"));
+    const std::filesystem::path bin = m_home.Folder() / "bin";
+    const std::filesystem::path record = m_home.Folder() / "opened";
+    std::filesystem::create_directories(bin);
+    const nvtest::CEnvironmentScope path("PATH", QByteArray::fromStdString(bin.string()));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    const auto helpBox = [&](const char* text) {
+        return platform::MessageBoxRequest{QString::fromUtf8(text).arg(manual), frame.WindowTitle(),
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+    };
+
+    frame.OnCommand(commands::kHelpContents);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().back(), helpBox("帮助文件 %1 不存在。"));
+    EXPECT_TRUE(m_boxes.Shown().back().text.contains(manual)) << "the whole path named";
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.OnCommand(commands::kHelpContents);
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("The help file %1 is missing.").arg(manual));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+
+    std::ofstream(manual.toStdString()) << "manual";
+    frame.OnCommand(commands::kHelpContents); // no opener on the PATH
+    ASSERT_EQ(m_boxes.Shown().size(), 3u);
+    EXPECT_EQ(m_boxes.Shown().back(), helpBox("无法打开帮助文件 %1。"));
+
+    WriteScript(bin / "xdg-open", "printf '%s\\n' \"$1\" > '" + record.string() + ".part' && mv '" +
+                                      record.string() + ".part' '" + record.string() + "'\n");
+    frame.OnCommand(commands::kHelpContents);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return std::filesystem::exists(record); }));
+    EXPECT_EQ(m_boxes.Shown().size(), 3u);
+    std::ifstream in(record);
+    std::string opened;
+    std::getline(in, opened);
+    EXPECT_EQ(QString::fromStdString(opened), QUrl::fromLocalFile(manual).toString());
+}
+
+TEST_F(SetupCommands, TheServicesAskForATextFileThroughTheFramesChooser) {
+    CTextFileChooser* chooser = Frame().Services().Links().TextFiles();
+    ASSERT_NE(chooser, nullptr);
+    const QString path = QString::fromStdString((m_home.Folder() / "style.txt").string());
+    m_files.Queue(path);
+    EXPECT_EQ(chooser->ChooseTextFile(), path);
+    EXPECT_EQ(m_files.LastName(), QString()) << "no name proposed";
+    EXPECT_EQ(m_files.LastFilter(), QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+    EXPECT_EQ(FirstFilterSuffix(m_files.LastFilter()), QStringLiteral("txt"));
+    EXPECT_EQ(chooser->ChooseTextFile(), QString()) << "cancelled";
+    EXPECT_EQ(m_files.Asked(), 2);
+}
+
+// An audio engine's dialogs that count their runs; the plug-in dialog fails.
+class CCountingEngineDialogs final : public CAudioEngineDialogs {
+public:
+    void EditDevices(QWidget*) override { ++devices; }
+    void EditPluginSettings(QWidget*) override { throw std::runtime_error("no plug-in folder"); }
+    int devices = 0;
+};
+
+TEST_F(SetupCommands, TheAudioEngineDialogsAreOfferedOnlyWhileAnEngineInstalledThem) {
+    CMainFrame& frame = Frame();
+    CAudioDevices& devices = frame.Services().Devices();
+    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
+        EXPECT_FALSE(frame.CommandRegistry().IsAvailable(id)) << id;
+
+    CCountingEngineDialogs engine;
+    devices.SetEngineDialogs(&engine);
+    frame.UpdateCommandUI();
+    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
+        EXPECT_TRUE(frame.Commands().Action(id)->isEnabled()) << id;
+    frame.OnCommand(commands::kSettingAudioDevices);
+    EXPECT_EQ(engine.devices, 1);
+    frame.OnCommand(commands::kSettingPlugins);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().back(),
+              (platform::MessageBoxRequest{QStringLiteral("no plug-in folder"), QStringLiteral("音频设备设置错误!"),
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Error}));
+
+    devices.SetEngineDialogs(nullptr);
+    frame.UpdateCommandUI();
+    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
+        EXPECT_FALSE(frame.Commands().Action(id)->isEnabled()) << id;
+}
+
+} // namespace
