@@ -1,6 +1,7 @@
 // The view commands of the main frame's Window menu as they register: the tool
-// bars, the status bar and the refresh of the score; the interface language and
-// the skin colour of the Setting menu; and the About box.
+// bars, the status bar and the refresh of the score; the interface language,
+// the global parameters and the skin colour of the Setting menu; and the About
+// box.
 
 #include "app/MainFrame.h"
 
@@ -9,7 +10,9 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/GlobalParaAllDlg.h"
 #include "dialogs/SkinSettingDlg.h"
+#include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
@@ -24,6 +27,7 @@ void CMainFrame::RegisterViewCommands() {
                        m_commands->Table().SetCheck(kViewStatusBar, m_windowCommands->OnViewStatusBar());
                    }});
     m_registry.Add(kWindowRefresh, {.run = [this] { OnRefresh(); }});
+    m_registry.Add(kSettingGlobalParameters, {.run = [this] { OnGlobalParameters(); }});
     m_registry.Add(kSettingSkin, {.run = [this] { OnSkinSetting(); }});
     m_registry.Add(kAppAbout, {.run = [this] { OnAppAbout(); }});
     const std::array<std::pair<int, std::int32_t>, 3> languages = {{
@@ -37,6 +41,16 @@ void CMainFrame::RegisterViewCommands() {
                                 return g_LangTexts().GetLanguage() == language;
                             }});
     }
+}
+
+void CMainFrame::OnGlobalParameters() {
+    const auto refresh = [this] {
+        CScoreRefresh(DrawContext()).RefreshCurrentPageRow();
+        RefreshScore(1, 0);
+    };
+    CGlobalParaAllDlg dialog({{m_services.Drawing(), m_document, refresh}, m_services.Settings().User(), m_resources},
+                             this);
+    dialog.exec();
 }
 
 void CMainFrame::LoadLanguage(std::int32_t language) {

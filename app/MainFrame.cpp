@@ -12,6 +12,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "commands/FrameCommands.h"
+#include "app/FrameKeybordInputDialogs.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
@@ -34,6 +35,7 @@
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
+#include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
@@ -250,8 +252,7 @@ bool CMainFrame::Create() {
 
 void CMainFrame::InitDrawingResources() {
     UserSettings& settings = m_services.Settings().User();
-    PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
-                           settings.scrollPlayLine.width, settings.playLineRefresh};
+    PlayLineSettings lines = PlayLinesOf(settings);
     m_resources.Init(lines);
     settings.playLineRefresh = lines.refreshInterval;
 }
@@ -300,9 +301,14 @@ int CMainFrame::InitFrame() {
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter());
     });
     m_toolWindows->SetMaker(ToolWindowId::kKeybordInput, [this](const ToolWindowTemplate& input, QWidget& frame) {
-        return new CKeybordInputDlg(input, frame,
-                                    {m_services, g_NotationPainter(), m_resources.NumberFont(),
-                                     GetUserDictPath().toStdString(), [this] { RefreshScore(0, 0); }});
+        const std::filesystem::path dictionary = GetUserDictPath().toStdString();
+        auto* window = new CKeybordInputDlg(input, frame,
+                                            {m_services, g_NotationPainter(), m_resources.NumberFont(), dictionary,
+                                             [this] { RefreshScore(0, 0); }});
+        m_keybordInputDialogs =
+            std::make_unique<CFrameKeybordInputDialogs>(*m_toolWindows, m_services.UserDict(), dictionary);
+        window->SetDialogs(m_keybordInputDialogs.get());
+        return window;
     });
     m_toolWindows->SetMaker(ToolWindowId::kHelp, [](const ToolWindowTemplate& help, QWidget& frame) {
         return new CHelpDlg(help, frame);

@@ -46,6 +46,7 @@
 
 #include <memory>
 
+class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
 class CToolWindows;
@@ -251,6 +252,9 @@ private:
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();
+    // The global parameter dialog: the layout parameters and the play lines;
+    // after OK the score shows the new layout.
+    void OnGlobalParameters();
     // The chord or drum selection panel of the current accompaniment part track.
     void ShowAccompanimentPanel();
     // The Loop command: loop on or off, the transport panel's check box after it.
@@ -310,6 +314,8 @@ private:
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
+    // What the keyboard input window opens; made with the window.
+    std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CSymbolStateManager m_symbolState;
     CPaletteCommands m_paletteCommands;

@@ -2,6 +2,7 @@
 
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "dialogs/FreeStaffNotePropertyDlg.h"
+#include "dialogs/OrnamentRelyNoteDlg.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -10,7 +11,7 @@
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
     // The builders edit the current track (the free note's parses typed codes too): they live above the
-    // symbols' own dialogs.
+    // symbols' own dialogs, as the grace-note dialog does.
     if (auto* freeNote = dynamic_cast<CFreeNoteCtrl*>(&symbol)) {
         CFreeNotePropertyDlg dialog(*freeNote,
                                     {*this, m_services.NoteCodeParser(), m_services.Song().OpenDocument()},
@@ -21,6 +22,12 @@ int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) c
         CFreeStaffNotePropertyDlg dialog(*staffNotes, {*this, m_services.Song().OpenDocument()},
                                          qobject_cast<QWidget*>(parent));
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    }
+    // The grace-note dialog's track-wide font edits the open document too.
+    if (auto* ornament = dynamic_cast<COrnamentCtrls*>(&symbol)) {
+        COrnamentRelyNoteDlg dialog(*ornament, {*this, m_services.Song().OpenDocument()},
+                                    qobject_cast<QWidget*>(parent));
+        return dialog.Run();
     }
     return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
@@ -36,7 +43,12 @@ int CSymbolSceneHost::RunSongInfoDialog(QObject* parent) const {
 
 int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
                                       int ignoreKey) const {
-    return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
+    // Note input moves the cursor to each note it puts in; a play list built
+    // from symbols leaves it where the user put it.
+    const std::int32_t cursor = m_services.Work().CursorTick();
+    const int result = m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
+    m_services.Work().SetCursorTick(cursor);
+    return result;
 }
 
 int CSymbolSceneHost::MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
@@ -72,6 +84,14 @@ const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
 
 void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
     g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
+}
+
+const CScoreFont* CSymbolSceneHost::GetNewOrnamentFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kOrnamentFont);
+}
+
+void CSymbolSceneHost::SetNewOrnamentFont(const CScoreFont& font) const {
+    g_NotationPainter().Font(CNotationPainter::kOrnamentFont) = font;
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewFreeNoteFont() const {

@@ -36,7 +36,7 @@ public:
     void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_titleDialogs = dialogs; }
     int OpenTitleBlockDialog(int field, QObject* parent) const override;
     int RunSongInfoDialog(QObject* parent) const override;
-    // Note input's insertion into the play list.
+    // Note input's insertion into the play list; the cursor stays where it was.
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
     int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, midi::CNoteOnMessage& out,
                              int ignoreKey) const override;
@@ -51,6 +51,9 @@ public:
     // The glyph painter's tuplet-number font.
     const CScoreFont* GetNewTupletFont() const override;
     void SetNewTupletFont(const CScoreFont& font) const override;
+    // The glyph painter's grace-note font, which the ornament dialog's default button sets.
+    const CScoreFont* GetNewOrnamentFont() const override;
+    void SetNewOrnamentFont(const CScoreFont& font) const override;
     // The glyph painter's free-note font, which the builder's "Set As Default" sets.
     const CScoreFont* GetNewFreeNoteFont() const override;
 

@@ -266,7 +266,7 @@ void CFreeNotePropertyDlg::OnDefaultFont() {
 
 void CFreeNotePropertyDlg::OnApplyToTrack() {
     if (m_fontSample != nullptr)
-        AskApplyFreeNoteFontToTrack(m_document, m_fontSample->GetScoreFont());
+        AskApplyFontToTrack(m_document, m_fontSample->GetScoreFont(), kSymbolFreeNote);
 }
 
 void CFreeNotePropertyDlg::accept() {

@@ -312,7 +312,7 @@ void CFreeStaffNotePropertyDlg::OnColour() {
 void CFreeStaffNotePropertyDlg::OnFontToTrack() {
     // The group takes the table first, as the track's free notes take its font.
     ApplyToSymbol(m_work);
-    AskApplyFreeNoteFontToTrack(m_document, m_font);
+    AskApplyFontToTrack(m_document, m_font, kSymbolFreeNote);
 }
 
 void CFreeStaffNotePropertyDlg::accept() {

@@ -27,6 +27,11 @@ CProgressDlg::CProgressDlg() : CDialogImpl({kDialogId}, nullptr), m_bar(new QPro
 
 CProgressDlg::~CProgressDlg() { m_mailbox->open.store(false); }
 
+void CProgressDlg::SetRange(int minimum, int maximum) {
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
 void CProgressDlg::Create(QWidget* parent) {
     setParent(parent, windowFlags());
     setWindowModality(Qt::NonModal);
@@ -35,8 +40,8 @@ void CProgressDlg::Create(QWidget* parent) {
 void CProgressDlg::LoadTexts() { setWindowTitle(g_LangTexts().Row(kCaptionRow)); }
 
 void CProgressDlg::OnInitDialog() {
-    m_bar->setRange(kRangeMinimum, kRangeMaximum);
-    m_bar->setValue(kRangeMinimum);
+    m_bar->setRange(m_minimum, m_maximum);
+    m_bar->setValue(m_minimum);
 }
 
 void CProgressDlg::SetPos(int position) {

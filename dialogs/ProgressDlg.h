@@ -29,6 +29,9 @@ public:
     CProgressDlg();
     ~CProgressDlg() override;
 
+    // The bar's range, 0 to 1000 unless set; the window takes it when it is
+    // shown, so it is set before Create.
+    void SetRange(int minimum, int maximum);
     // Makes the window, hidden, as a window of the parent; the creator shows it.
     void Create(QWidget* parent);
     // Sets the bar at once, clamped to its range; on the user-interface thread.
@@ -68,4 +71,6 @@ private:
 
     std::shared_ptr<CPoster::Mailbox> m_mailbox = std::make_shared<CPoster::Mailbox>();
     QProgressBar* m_bar;
+    int m_minimum = kRangeMinimum;
+    int m_maximum = kRangeMaximum;
 };

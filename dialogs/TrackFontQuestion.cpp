@@ -2,7 +2,6 @@
 
 #include "model/MidiTrack.h"
 #include "model/SongEdit.h"
-#include "model/SymbolBase.h"
 #include "platform/MessageBox.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr int kQuestionRow = 1441;
 } // namespace
 
-bool AskApplyFreeNoteFontToTrack(CSongDocument& document, const CScoreFont& font) {
+bool AskApplyFontToTrack(CSongDocument& document, const CScoreFont& font, SymbolKind kind) {
     const CLangTexts& texts = g_LangTexts();
     if (platform::CMessageBox::Show(texts.Row(kQuestionRow), texts.Row(CLangTexts::kPlainNoticeCaptionRow),
                                     platform::MsgButtons::YesNo,
@@ -23,7 +22,7 @@ bool AskApplyFreeNoteFontToTrack(CSongDocument& document, const CScoreFont& font
     if (track == nullptr)
         return false;
     CScoreFont applied = font;
-    track->Symbols().ApplyFont(applied, kSymbolFreeNote);
+    track->Symbols().ApplyFont(applied, kind);
     edit.Commit();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
 #include "symbols/MultBarCtrl.h"
+#include "symbols/OrnamentCtrls.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
 
@@ -28,8 +29,8 @@ constexpr int kMeterFontSize = 18;
 constexpr float kMeterFontScale = 0.8f;
 
 // What a new symbol takes of the scene it is added in: the current track of
-// its song for the rows it is bound to, and a label's, a tuplet mark's or a
-// free note's style of new symbols.
+// its song for the rows it is bound to, and a label's, a tuplet mark's, a
+// free note's or an ornament's style of new symbols.
 void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
     symbol.SetPlacement(scene, symbol.GetPlacement());
     if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol))
@@ -38,6 +39,8 @@ void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
         tuplet->TakeNewStyle(scene);
     if (auto* freeNote = dynamic_cast<CFreeNoteCtrl*>(&symbol))
         freeNote->TakeNewStyle(scene);
+    if (auto* ornament = dynamic_cast<COrnamentCtrls*>(&symbol))
+        ornament->TakeNewStyle(scene);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -306,6 +307,10 @@ protected:
     // Writes or reads the base part of the memory record at the offset.
     void WriteBaseToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const;
     void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context);
+    // Places a symbol whose size is its measured content: on the page the
+    // content's rectangle from (left, top), hung on a tick snapped as
+    // SetBounds snaps; either way the size becomes the content's.
+    void SetMeasuredBounds(const CSymbolScene& scene, double left, double top, QSize content, const CSymbolRow* row);
     // Outlines the handles of the hit kinds, in that order, in blue.
     void OutlineHandles(gdi::CDcState& dc, const platform::Rect& bounds, std::initializer_list<int> handles) const;
 

@@ -256,6 +256,16 @@ void CSymbolBase::SetBounds(const CSymbolScene& scene, double left, double top, 
         m_height = m_sizeLimits.minHeight;
 }
 
+void CSymbolBase::SetMeasuredBounds(const CSymbolScene& scene, double left, double top, QSize content,
+                                    const CSymbolRow* row) {
+    const double right = left + content.width();
+    const double bottom = top + content.height();
+    SetPageRect({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
+    if (GetPageRole() == kOnTick)
+        CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
+    SetExtent(content.width(), content.height());
+}
+
 void CSymbolBase::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
                                const CSymbolRow* row) {
     SetBounds(scene, left, top, right, bottom, row);

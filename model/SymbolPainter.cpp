@@ -43,6 +43,13 @@ void CSymbolDrawBracket::DrawGlyphsOnBaseline(int x, int y, const std::vector<in
     }
 }
 
+void CSymbolDrawBracket::DrawOctaveDot(int x, int y, CScoreFont& noteFont) const {
+    if (m_painter != nullptr)
+        m_painter->DrawOctaveDot(&Dc(), x, y, noteFont);
+    else
+        Dc().TextOut(x, y, QStringLiteral("."));
+}
+
 float CSymbolDrawBracket::ArcLineWidth() const { return m_painter != nullptr ? m_painter->GetArcLineWidth() : 0.0f; }
 
 void CSymbolDrawBracket::FillTie(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2, int part,

@@ -112,6 +112,12 @@ public:
     // Makes a font the one new tuplet marks start with; nothing where the
     // scene keeps none.
     virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
+    // The digit font new ornaments start with, which the glyph painter keeps;
+    // null where the scene keeps none and ornaments take their own.
+    virtual const CScoreFont* GetNewOrnamentFont() const { return nullptr; }
+    // Makes a font the one new ornaments start with; nothing where the scene
+    // keeps none.
+    virtual void SetNewOrnamentFont(const CScoreFont& font) const { (void)font; }
     // The text font new free notes start with, which the glyph painter keeps;
     // null where the scene keeps none and free notes take their own.
     virtual const CScoreFont* GetNewFreeNoteFont() const { return nullptr; }

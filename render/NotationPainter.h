@@ -250,7 +250,7 @@ public:
     // "." of the octave-dot font, which follows the note font: made again only
     // when the note font's squash, unscaled height or dot scale changed (a dot
     // scale other than 1 always makes it again).
-    void DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont);
+    void DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) override;
     int OctaveDotFontBuilds() const { return m_dotFontBuilds; }
     // The ink of that dot drawn with its cell's top-left corner at (0, 0):
     // dots are placed by their ink, which sits inside the cell where the face

@@ -277,6 +277,11 @@ public:
     // The General MIDI names of the program changes in the measure, at their
     // beats in the page row or the scroll view, above the row's base line.
     void DrawProgramNames(gdi::CDcState& dc, int measure);
+    // A track's label: "<index>name", or "<index>" alone; a name of more than
+    // 12 characters is cut to 10 and "..." follows. Without an index (-1) the
+    // name; with fewer than two visible tracks the name, or nothing for the
+    // number alone.
+    static QString FormatTrackLabel(int trackIndex, const QString& name, bool numberOnly, int visibleTracks);
 
 private:
     // The context of the bound track; raises std::logic_error while none is bound.

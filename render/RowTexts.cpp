@@ -202,3 +202,15 @@ void CRowPainter::DrawProgramNames(gdi::CDcState& dc, int measure) {
     dc.SetTextColor(previousColour);
     dc.SelectFont(previous);
 }
+
+QString CRowPainter::FormatTrackLabel(int trackIndex, const QString& name, bool numberOnly, int visibleTracks) {
+    constexpr int kLongestName = 12;
+    constexpr int kCutName = 10;
+    const QString shown = name.size() > kLongestName ? name.left(kCutName) + QStringLiteral("...") : name;
+    if (trackIndex == -1)
+        return shown;
+    if (visibleTracks < 2)
+        return numberOnly ? QString() : shown;
+    const QString number = QStringLiteral("<%1>").arg(trackIndex);
+    return numberOnly ? number : number + shown;
+}

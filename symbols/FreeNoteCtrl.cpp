@@ -143,13 +143,7 @@ void CFreeNoteCtrl::CollectUnderlines(const std::vector<FreeNoteRow>& rows, int 
 
 void CFreeNoteCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double, double,
                               const CSymbolRow* row) {
-    const QSize content = MeasureRows(nullptr, false);
-    const double right = left + content.width();
-    const double bottom = top + content.height();
-    SetPageRect({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
-    if (GetPageRole() == kOnTick)
-        CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
-    SetExtent(content.width(), content.height());
+    SetMeasuredBounds(scene, left, top, MeasureRows(nullptr, false), row);
 }
 
 int CFreeNoteCtrl::HitTest(QPoint point, const platform::Rect& bounds) const {

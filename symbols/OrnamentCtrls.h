@@ -6,8 +6,15 @@
 #include "symbols/RecordFields.h"
 #include "symbols/RecordSymbol.h"
 
+#include <QSize>
+
 #include <array>
 #include <cstdint>
+
+namespace gdi {
+class CDcState;
+}
+class CSymbolDrawBracket;
 
 // One grace note of an ornament.
 struct GraceNoteEntry {
@@ -57,6 +64,44 @@ public:
     const CScoreFont& GetDigitFont() const { return m_digitFont; }
     CScoreFont* GetTrackWideFont() override { return &m_digitFont; }
     const CScoreFont& GetOrnamentFont() const { return m_ornamentFont; }
+    // A chosen digit font, with the accidentals and the slur scaled to it.
+    void SetDigitFont(const CScoreFont& font, const CScoreFont& scaledOrnamentFont);
+    // The digit font of new ornaments where the scene keeps one.
+    void TakeNewStyle(const CSymbolScene& scene);
+
+    // The glyph of an accidental in the ornament font, measured on the DC (on
+    // the display without one); 0 x 0 for a note not used or an accidental
+    // without a glyph, 7 x 14 for a size past 300.
+    QSize MeasureAccidental(gdi::CDcState* dc, std::int32_t accidental, std::int32_t used);
+    // The digit of a step in the digit font, 3 wider in staff rows; 0 x 0 for a
+    // note not used, 8 x 16 for a size past 300.
+    QSize MeasureDigit(gdi::CDcState* dc, std::int32_t step, std::int32_t used);
+    // The used notes' accidentals and digits side by side, and the tallest digit.
+    QSize MeasureGraceNotes(gdi::CDcState* dc);
+
+    // The measured size at the tick snapped from the left edge.
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
+    // The body only: no handles.
+    int HitTest(QPoint point, const platform::Rect& bounds) const override;
+    // The group as numbered notation (in numbered-notation rows) or over a
+    // staff, centred in the rectangle, through the scene's painter.
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
+    // The group as numbered notation: digits over note value + 1 duration
+    // lines, accidentals before them, octave dots and a slur glyph under them.
+    void DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect);
+    // When the sounds flag is set and the symbol hangs on a track, the used
+    // notes go one after another into the play list through the scene, the
+    // last ending at the symbol's tick (before the main note whichever side
+    // they are drawn on). 0 when nothing sounds.
+    int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) override;
+    // The scene's grace-note dialog for the glyph code that opens it, its
+    // answer; other ornaments open nothing and answer 1.
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
+
+    // The symbol-tool code whose ornaments open the grace-note dialog.
+    static constexpr std::int32_t kDialogGlyphCode = 78;
 
 private:
     friend CRecordSymbol<COrnamentCtrls>;
@@ -77,6 +122,31 @@ private:
         io.Font(self.m_ornamentFont);
     }
     void CopyClassFrom(const COrnamentCtrls& source);
+
+    // The measured parts of the used notes, in playing order.
+    struct GraceLayout {
+        std::array<QSize, kEntryCount> accidentals{};
+        std::array<QSize, kEntryCount> digits{};
+        int width = 0;
+        int height = 0;
+        int used = 0;
+    };
+    GraceLayout Measure(gdi::CDcState* dc);
+    // The realised fonts go until the next drawing or measuring makes them again.
+    void ReleaseFonts();
+    // The group over a staff: the duration lines hang from the rectangle's top
+    // with a stem and a hook toward the side's end, the digits above them.
+    void DrawStaff(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect);
+    // The accidentals and digits of the used notes from x, each digit's top
+    // by its entry; calls the function with each digit's x, top and entry.
+    template <class EachDigit>
+    void DrawDigits(const CSymbolDrawBracket& bracket, const GraceLayout& layout, int x,
+                    const std::array<int, kEntryCount>& tops, const EachDigit& eachDigit);
+    // The duration lines from x1 to x2, 3 pixels apart from y; the y of the last.
+    int DrawDurationLines(gdi::CDcState& dc, int x1, int x2, int y) const;
+    // How far each used note's digit stands above the first's on the staff,
+    // in pixels; 0 where the scene builds no notes.
+    std::array<int, kEntryCount> StaffRises(const CSymbolScene& scene);
 
     symbol_record::SpareWords m_reserved{};
     std::int32_t m_glyphCode = 0;

@@ -5,18 +5,19 @@
 #include <QPainter>
 
 CColorStatic::CColorStatic(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The frame is drawn black by the paint itself, whatever the palette.
+    setFrameStyle(QFrame::NoFrame);
     setMinimumSize(24, 20);
 }
 
 void CColorStatic::SetColor(std::uint32_t colour) {
     m_colour = colour;
-    update();
+    repaint();
 }
 
-void CColorStatic::paintEvent(QPaintEvent* event) {
+void CColorStatic::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(contentsRect(), ColorFromColorRef(m_colour));
-    painter.end();
-    QFrame::paintEvent(event);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(ColorFromColorRef(m_colour));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -11,7 +11,7 @@ public:
     explicit CColorStatic(QWidget* parent = nullptr);
 
     std::uint32_t GetColor() const { return m_colour; }
-    // Shows the colour at the next paint.
+    // Shows the colour at once, inside a one-pixel black frame.
     void SetColor(std::uint32_t colour);
 
 protected:

@@ -307,6 +307,11 @@ void CGridCtrl::CCellDropdown::CreateEditor(const QFont& font) {
     m_editor.reset(comboBox);
 }
 
+void CGridCtrl::CCellDropdown::AddItem(const CGridVariant& value, const QString& text) {
+    if (auto* comboBox = static_cast<CEditDropdown*>(m_editor.get()))
+        comboBox->AddItem(value, text);
+}
+
 // ---- kinds 4 and 5: date and time pickers ----
 
 CGridCtrl::CEditDate::CEditDate(CColumn* column, bool time, QWidget* parent)

@@ -139,6 +139,9 @@ class CGridCtrl::CCellDropdown : public CCellDropdownlist {
 public:
     explicit CCellDropdown(CColumn* column) : CCellDropdownlist(column) {}
     void CreateEditor(const QFont& font) override;
+    // Adds an item to the open editor's list only: the column's choices come
+    // back when it is shown next.
+    void AddItem(const CGridVariant& value, const QString& text);
 };
 
 // A date or time picker with a check box for "no date".

@@ -124,8 +124,8 @@ void CKeybordInputDlg::BuildControls() {
     onClick(kClearInput, [this] { OnClearInput(); });
     onClick(kRemoveFavourite, [this] { OnRemoveFavourite(); });
     onClick(kEditFavourites, [this] {
-        if (m_dialogs != nullptr)
-            m_dialogs->EditDictionary(m_noteEdit->Code(), Engine().SelectedCandidateCode());
+        if (m_dialogs != nullptr && m_dialogs->EditDictionary(m_noteEdit->Code(), Engine().SelectedCandidateCode(), *this))
+            m_noteEdit->RefreshCandidates();
     });
     onClick(kRules, [this] {
         if (m_dialogs != nullptr)
@@ -377,10 +377,29 @@ void CKeybordInputDlg::OnClearInput() {
 }
 
 void CKeybordInputDlg::OnSettings() {
-    if (m_dialogs == nullptr || !m_dialogs->RunSettings(*this))
-        return;
+    KeybordInputSettings settings = Settings();
+    if (m_dialogs != nullptr && m_dialogs->RunSettings(settings, *this))
+        ApplySettings(settings);
+}
+
+KeybordInputSettings CKeybordInputDlg::Settings() const {
+    KeybordInputSettings settings;
+    settings.keyboardSizeIndex = m_keyboardSize;
+    settings.showPiano = m_showPiano;
+    settings.showHints = m_noteEdit->GetShowHints();
+    settings.selectAfterSpace = Engine().SelectAfterSpace() ? 1 : 0;
+    settings.choiceMode = m_choiceMode;
+    return settings;
+}
+
+void CKeybordInputDlg::ApplySettings(const KeybordInputSettings& settings) {
+    m_keyboardSize = settings.keyboardSizeIndex;
+    m_showPiano = settings.showPiano;
+    m_noteEdit->SetShowHints(settings.showHints);
+    Engine().SetSelectAfterSpace(settings.selectAfterSpace == 1);
+    SetChoiceMode(settings.choiceMode);
     m_pianoHeight = m_showPiano == 1 ? kPianoHeight : 0;
-    m_noteEdit->update();
+    m_noteEdit->RefreshCandidates();
     Layout(-1);
 }
 

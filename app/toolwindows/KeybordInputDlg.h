@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/toolwindows/ToolWindow.h"
+#include "dialogs/KeybordInputSettingDlg.h"
 
 #include <QString>
 
@@ -57,6 +58,7 @@ public:
     // The buttons "设置", "输入规则" and "编辑收藏" work once they are set; null
     // disables them.
     void SetDialogs(CKeybordInputDialogs* dialogs);
+    CKeybordInputDialogs* Dialogs() const { return m_dialogs; }
 
     // The window active, the code field focused with the caret at its end.
     void FocusInput();
@@ -79,6 +81,10 @@ public:
     // 1 shows the piano from the next layout on.
     void SetShowPiano(int show) { m_showPiano = show; }
     int ShowPiano() const { return m_showPiano; }
+    // What the settings dialog edits, as the window holds it, and set anew
+    // (laid out again at once).
+    KeybordInputSettings Settings() const;
+    void ApplySettings(const KeybordInputSettings& settings);
     // The code read back from the field, committed, previewed and drawn; an
     // empty code is previewed as "|".
     void RefreshPreview();

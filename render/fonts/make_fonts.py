@@ -147,6 +147,22 @@ def dot_layer(centre_x, centre_y, radius):
     return layer
 
 
+def slur_layer(width, depth, thickness):
+    """A slur under notes toward the next one, as one crescent: from half the
+    depth above the bottom at the left end down to the bottom and up to the
+    full depth at the right end, thickest in the middle and thin at its ends."""
+    contour = fontforge.contour()
+    contour.moveTo(0, depth // 2)
+    contour.cubicTo((width // 6, -depth // 3), (width * 5 // 6, -depth // 3), (width, depth))
+    inner = -depth // 3 + thickness * 4 // 3
+    contour.cubicTo((width * 5 // 6, inner), (width // 6, inner), (0, depth // 2))
+    contour.closed = True
+    layer = fontforge.layer()
+    layer += contour
+    layer.correctDirection()
+    return layer
+
+
 def quietly_open(path):
     """Opens a font without fontforge's notes on the tables it skips."""
     saved = os.dup(2)
@@ -202,6 +218,8 @@ class Sources:
             layer, width = fontforge.layer(), self.letters[0x20].width
         elif kind == "own" and args[0] == "dot":
             layer, width = dot_layer(160, 260, 95), 320
+        elif kind == "own" and args[0] == "slur":
+            layer, width = slur_layer(600, 200, 40), 600
         elif kind == "own" and args[0] == "quarter":
             layer, width = quarter_note_layer(self.emm)
         elif kind == "own" and args[0] == "note":

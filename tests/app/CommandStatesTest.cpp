@@ -217,7 +217,7 @@ constexpr int kNotOffered[] = {
     kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kSettingAudioDevices, kSettingPlugins,
     kSettingProject,
-    kSettingGlobalParameters, kHelpContents,
+    kHelpContents,
     // Tool windows whose controls are not there yet.
     kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,
     kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,

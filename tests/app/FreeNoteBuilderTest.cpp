@@ -2,7 +2,7 @@
 // the row commands leave it, typed codes turned into rows, and through the
 // scroll view's symbol editor what OK, Cancel and the track-wide font do to the
 // song and its undo history.
-#include "tests/app/ScrollRowsFixture.h"
+#include "tests/app/SymbolDialogFixture.h"
 #include "tests/support/NoteBalance.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
@@ -41,19 +41,9 @@ const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter
 using ShownRow = std::vector<QString>;
 const ShownRow kDefaultRow = {"1", "无", "无", "无", "4分音符"};
 
-class FreeNoteBuilder : public nvtest::CScrollRowsTest {
+class FreeNoteBuilder : public nvtest::CSymbolDialogTest<CFreeNotePropertyDlg> {
 protected:
-    void SetUp() override {
-        OpenMidiFile({kNotes});
-        // The texts the checks name.
-        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-        Song().SetCurrentTrack(1);
-        // The editor finds the selected free note in the scroll view it works in.
-        scroll.SetWindow(m_rows);
-    }
-
-    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
-    int Steps() { return Undo().GetCurrent(); }
+    void SetUp() override { OpenSong(kNotes); }
 
     // Puts a free note with the rows' texts on track 1 at the tick, alone
     // selected, as one undo step.
@@ -109,12 +99,6 @@ protected:
             texts.push_back(dialog.Table().CellText(item, Dlg::kTextColumn));
         return texts;
     }
-
-    // Answers the next modal builder with the steps.
-    void Answer(const std::function<void(Dlg&)>& steps) { nvtest::AnswerNextModal<Dlg>(m_answered, steps); }
-
-    CScrollSymbolEditor scroll{Global::Instance()};
-    int m_answered = 0;
 };
 
 TEST_F(FreeNoteBuilder, ANewFreeNoteShowsItsOneDefaultRow) {

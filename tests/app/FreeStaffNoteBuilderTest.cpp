@@ -2,7 +2,7 @@
 // shows a group's rows and writes them back, the row commands on the dialog's
 // copy, Apply, OK and Cancel through the scroll view's symbol editor, the
 // default width the settings keep, and the group's flags.
-#include "tests/app/ScrollRowsFixture.h"
+#include "tests/app/SymbolDialogFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
 
@@ -86,19 +86,14 @@ void SetRows(CFreeStaffNoteCtrl& group, const std::vector<RowValues>& rows) {
 constexpr int kEighth = 1;
 RowValues Eighth(const char* text) { return {QString::fromUtf8(text), 2, 3, 0, kEighth, 12, 0, 0}; }
 
-class FreeStaffNoteBuilder : public nvtest::CScrollRowsTest {
+class FreeStaffNoteBuilder : public nvtest::CSymbolDialogTest<CFreeStaffNotePropertyDlg> {
 protected:
     void SetUp() override {
-        OpenMidiFile({kNotes});
-        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-        Song().SetCurrentTrack(1);
-        scroll.SetWindow(m_rows);
+        OpenSong(kNotes);
         Settings().remove(QString::fromLatin1(Dlg::kDefaultWidthKey));
     }
 
     static QSettings Settings() { return QSettings(QStringLiteral("notavera")); }
-    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
-    int Steps() { return Undo().GetCurrent(); }
 
     // The groups of track 1 in the song.
     static std::vector<const CFreeStaffNoteCtrl*> Groups(const CMusicScore& song) {
@@ -142,12 +137,6 @@ protected:
             texts.push_back(dialog.Table().CellText(item, Dlg::kStepColumn));
         return texts;
     }
-
-    // Answers the next modal builder with the steps.
-    void Answer(const std::function<void(Dlg&)>& steps) { nvtest::AnswerNextModal<Dlg>(m_answered, steps); }
-
-    CScrollSymbolEditor scroll{Global::Instance()};
-    int m_answered = 0;
 };
 
 TEST_F(FreeStaffNoteBuilder, ANewGroupShowsItsOneDefaultLineAndItsKind) {

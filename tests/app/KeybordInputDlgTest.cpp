@@ -5,11 +5,14 @@
 #include "app/toolwindows/KeybordInputDlg.h"
 
 #include "app/FrameEventFilter.h"
+#include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDialogs.h"
 #include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoOctNumCtrl.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/InputCollectDlg.h"
+#include "dialogs/KeybordInputSettingDlg.h"
 #include "fileio/UserDict.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
@@ -30,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -50,21 +54,22 @@ std::ostream& operator<<(std::ostream& os, const TypedNote& note) {
 }
 
 // The dialogs as the frame would open them: what was asked is recorded, the
-// settings dialog applies its change and ends with its answer.
+// settings dialog applies its change to the settings and ends with its answer.
 class CRecordedDialogs : public CKeybordInputDialogs {
 public:
-    bool RunSettings(QWidget&) override {
+    bool RunSettings(KeybordInputSettings& settings, QWidget&) override {
         ++settingsRuns;
         if (applySettings)
-            applySettings();
+            applySettings(settings);
         return settingsAnswer;
     }
     void ShowRules() override { ++rulesShown; }
-    void EditDictionary(const QString& input, const QString& noteText) override {
+    bool EditDictionary(const QString& input, const QString& noteText, QWidget&) override {
         edited.emplace_back(input, noteText);
+        return false;
     }
 
-    std::function<void()> applySettings;
+    std::function<void(KeybordInputSettings&)> applySettings;
     bool settingsAnswer = true;
     int settingsRuns = 0;
     int rulesShown = 0;
@@ -345,6 +350,9 @@ TEST_F(KeybordInput, RemovingAFavouriteTakesOnlyTheChosenMatch) {
 }
 
 TEST_F(KeybordInput, TheDialogButtonsWaitForTheDialogs) {
+    CKeybordInputDialogs* const frameDialogs = Window()->Dialogs();
+    ASSERT_NE(frameDialogs, nullptr) << "the frame gives the window its dialogs";
+    Window()->SetDialogs(nullptr);
     for (const int id : {CKeybordInputDlg::kSettings, CKeybordInputDlg::kRules, CKeybordInputDlg::kEditFavourites})
         EXPECT_FALSE(Button(id).isEnabled()) << id;
     CRecordedDialogs dialogs;
@@ -360,7 +368,7 @@ TEST_F(KeybordInput, TheDialogButtonsWaitForTheDialogs) {
     EXPECT_EQ(dialogs.edited[0], std::make_pair(QStringLiteral("12"), Engine().Candidates()[0].code));
 
     const int height = Window()->height();
-    dialogs.applySettings = [this] { Window()->SetShowPiano(0); };
+    dialogs.applySettings = [](KeybordInputSettings& settings) { settings.showPiano = 0; };
     dialogs.settingsAnswer = false;
     Button(CKeybordInputDlg::kSettings).click();
     EXPECT_EQ(Window()->PianoHeight(), CKeybordInputDlg::kPianoHeight) << "Cancel shows nothing new";
@@ -370,7 +378,68 @@ TEST_F(KeybordInput, TheDialogButtonsWaitForTheDialogs) {
     EXPECT_EQ(Window()->PianoHeight(), 0);
     EXPECT_EQ(Window()->height(), height - CKeybordInputDlg::kPianoHeight);
     EXPECT_FALSE(Window()->Piano().isVisible());
-    Window()->SetDialogs(nullptr);
+    Window()->SetDialogs(frameDialogs);
+    Window()->ApplySettings({});
+}
+
+TEST_F(KeybordInput, TheFrameShowsTheRulesAtTheirSize) {
+    Button(CKeybordInputDlg::kRules).click();
+    auto* help = dynamic_cast<CHelpDlg*>(Frame().ToolWindows().Get(ToolWindowId::kHelp));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(nvtest::WaitFor([help] { return help->isVisible(); }));
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("输入音符规则"));
+    EXPECT_EQ(help->size(), QSize(400, 300));
+    EXPECT_EQ(help->Text(), CHelpDlg::RulesText());
+    help->hide();
+}
+
+TEST_F(KeybordInput, TheFrameSettingsDialogSetsTheWindowOnOkOnly) {
+    const KeybordInputSettings before = Window()->Settings();
+    const auto setAll = [](CKeybordInputSettingDlg& dialog) {
+        Control<QAbstractButton>(dialog, CKeybordInputSettingDlg::kShowHints).click();
+        Control<QAbstractButton>(dialog, CKeybordInputSettingDlg::kSelectAfterSpace).click();
+        Control<QAbstractButton>(dialog, CKeybordInputSettingDlg::kDoubleClick).click();
+    };
+    EXPECT_TRUE(nvtest::RunModal<CKeybordInputSettingDlg>([this] { Button(CKeybordInputDlg::kSettings).click(); },
+                                                          [&](CKeybordInputSettingDlg& dialog) {
+                                                              setAll(dialog);
+                                                              dialog.reject();
+                                                          }));
+    EXPECT_EQ(Window()->Settings(), before) << "Cancel";
+
+    EXPECT_TRUE(nvtest::RunModal<CKeybordInputSettingDlg>([this] { Button(CKeybordInputDlg::kSettings).click(); },
+                                                          [&](CKeybordInputSettingDlg& dialog) {
+                                                              setAll(dialog);
+                                                              dialog.accept();
+                                                          }));
+    KeybordInputSettings expected = before;
+    expected.showHints = 0;
+    expected.selectAfterSpace = 0;
+    expected.choiceMode = 1;
+    EXPECT_EQ(Window()->Settings(), expected);
+    EXPECT_EQ(Window()->NoteEdit().GetShowHints(), 0);
+    EXPECT_FALSE(Engine().SelectAfterSpace());
+    EXPECT_TRUE(Button(CKeybordInputDlg::kRemoveFavourite).isEnabled()) << "choice mode 1";
+    Window()->ApplySettings(before);
+}
+
+TEST_F(KeybordInput, APairCollectedInTheFrameEditorIsOfferedAtOnce) {
+    Type("56");
+    const auto offered = [this] {
+        const std::vector<RhythmCandidate>& row = Engine().Candidates();
+        return std::any_of(row.begin(), row.end(), [](const RhythmCandidate& c) { return c.code == "5T6T"; });
+    };
+    ASSERT_FALSE(offered());
+    EXPECT_TRUE(nvtest::RunModal<CInputCollectDlg>(
+        [this] { Button(CKeybordInputDlg::kEditFavourites).click(); },
+        [](CInputCollectDlg& dialog) {
+            EXPECT_EQ(Control<QLineEdit>(dialog, CInputCollectDlg::kInputEdit).text(), "56");
+            Control<QLineEdit>(dialog, CInputCollectDlg::kScriptEdit).setText(QStringLiteral("5T6T"));
+            Control<QAbstractButton>(dialog, CInputCollectDlg::kCollect).click();
+            dialog.accept();
+        }));
+    EXPECT_TRUE(offered());
+    Global::Instance().UserDict().DeleteUserDictEntry(QStringLiteral("56"), QStringLiteral("5T6T"));
 }
 
 TEST_F(KeybordInput, TheControlsStandWhereTheLayoutPutsThem) {

@@ -77,6 +77,18 @@ TEST_F(ProgressDlgTest, PositionsOutsideTheRangeAreClamped) {
     }
 }
 
+TEST_F(ProgressDlgTest, ARangeSetBeforeCreateHoldsThePositions) {
+    CProgressDlg progress;
+    progress.SetRange(20, 80);
+    progress.Create(&m_frame);
+    progress.show();
+    EXPECT_EQ(progress.Pos(), 20);
+    for (const auto& [position, shown] : {std::pair{50, 50}, {81, 80}, {0, 20}}) {
+        progress.SetPos(position);
+        EXPECT_EQ(progress.Pos(), shown) << position;
+    }
+}
+
 TEST_F(ProgressDlgTest, TheWaitShowsWhatTheReaderPosts) {
     CProgressDlg progress;
     progress.Create(&m_frame);

@@ -561,5 +561,29 @@ TEST_F(ProgramNamesTest, HiddenInstrumentNamesDrawNone) {
     EXPECT_TRUE(Texts(QStringLiteral("1-Acoustic Grand Piano")).empty());
 }
 
+TEST(TrackLabel, NumbersTheNameWhenSeveralTracksShowAndCutsLongNames) {
+    const struct {
+        int track;
+        const char* name;
+        bool numberOnly;
+        int visible;
+        const char* label;
+    } cases[] = {
+        {3, "Piano", false, 2, "<3>Piano"},
+        {3, "Piano", true, 4, "<3>"},
+        {3, "Piano", false, 1, "Piano"},
+        {3, "Piano", true, 1, ""},
+        {-1, "Piano", true, 4, "Piano"},
+        {12, "Twelve chars", false, 3, "<12>Twelve chars"},
+        {2, "Thirteen char", false, 3, "<2>Thirteen c..."},
+        {-1, "A very long name", false, 3, "A very lon..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CRowPainter::FormatTrackLabel(c.track, QString::fromUtf8(c.name), c.numberOnly, c.visible),
+                  QString::fromUtf8(c.label));
+    }
+}
+
 } // namespace
 } // namespace nvtest

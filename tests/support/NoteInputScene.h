@@ -17,7 +17,7 @@ public:
     CMusicScore* GetLiveSong() const override { return &m_services.Song().GetMusicScore(); }
     GridXScale GetXScale() const override { return {}; }
     int GetScrollViewTop() const override { return 0; }
-    bool IsPrintPreview() const override { return false; }
+    bool IsPrintPreview() const override { return preview; }
     CSymbolPainter* GetPainter() const override { return m_painter; }
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override {
         return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
@@ -26,6 +26,8 @@ public:
                              int ignoreKey) const override {
         return m_services.NoteInput().MakeInputNoteMessage(&track, tick, item, out, ignoreKey);
     }
+
+    bool preview = false;
 
 private:
     CShellServices& m_services;

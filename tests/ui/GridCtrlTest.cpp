@@ -372,6 +372,24 @@ TEST_F(GridCtrlTest, TypingCompletesFromTheSecondChoiceOnward) {
     EXPECT_EQ(Inner().Column(0).m_cell->FormatText(2), "about");
 }
 
+TEST_F(GridCtrlTest, AnItemAddedToAnOpenDropDownIsChosenLikeTheColumnsOwn) {
+    grid.AddColumn("Word", 120, CGridCtrl::kKindDropdown, 0, VtI4);
+    grid.AddColumnItem("Word", 1, "abacus");
+    grid.AddRow();
+    OpenEditorsOn(0);
+    auto& cell = static_cast<CGridCtrl::CCellDropdown&>(*Inner().Column(0).m_cell);
+    cell.AddItem(7, "seven");
+    auto* comboBox = static_cast<QComboBox*>(Editor(0));
+    ASSERT_EQ(comboBox->count(), 2);
+    comboBox->setCurrentIndex(1);
+    EXPECT_EQ(comboBox->currentText(), "seven");
+    QTest::keyClick(comboBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellValue(0, 0), CGridVariant(7));
+    // The next edit shows the column's choices alone.
+    QTest::keyClick(&Inner(), Qt::Key_Return);
+    EXPECT_EQ(comboBox->count(), 1);
+}
+
 TEST_F(GridCtrlTest, DropDownListsTakeTheChosenItem) {
     grid.AddColumn("Mode", 120, CGridCtrl::kKindDropdownList, 0, VtI4);
     grid.AddColumnItem("Mode", 1, "one");
