@@ -1,13 +1,17 @@
 // The view commands of the main frame's Window menu as they register: the tool
-// bars, the status bar and the refresh of the score; and the interface language
-// and the global parameters of the Setting menu.
+// bars, the status bar and the refresh of the score; the interface language,
+// the global parameters and the skin colour of the Setting menu; and the About
+// box.
 
 #include "app/MainFrame.h"
 
+#include "app/ProgramIcon.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/GlobalParaAllDlg.h"
+#include "dialogs/SkinSettingDlg.h"
 #include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
@@ -24,6 +28,8 @@ void CMainFrame::RegisterViewCommands() {
                    }});
     m_registry.Add(kWindowRefresh, {.run = [this] { OnRefresh(); }});
     m_registry.Add(kSettingGlobalParameters, {.run = [this] { OnGlobalParameters(); }});
+    m_registry.Add(kSettingSkin, {.run = [this] { OnSkinSetting(); }});
+    m_registry.Add(kAppAbout, {.run = [this] { OnAppAbout(); }});
     const std::array<std::pair<int, std::int32_t>, 3> languages = {{
         {kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
         {kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
@@ -65,4 +71,18 @@ void CMainFrame::ShowLanguage(std::int32_t language) {
     m_files.RenameUntitled();
     ApplyUiTexts();
     UpdateCommandUI();
+}
+
+void CMainFrame::OnSkinSetting() {
+    CSkinSettingDlg dialog(m_services.Settings().User(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.ApplyTo(m_services.Settings().User());
+    ApplyUiTexts();
+    m_services.Settings().SaveSettings();
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg dialog(m_windowTitle, ProgramIcon(), this);
+    dialog.exec();
 }

@@ -229,4 +229,5 @@ void CFrameWindows::ApplyTexts() {
     m_pianoRoll->SetSkinColour();
     m_lineEvents->LoadTexts();
     m_lineEvents->SetSkinColour();
+    m_tracksNavigator->ApplyDialogColor();
 }

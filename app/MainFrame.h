@@ -238,8 +238,7 @@ private:
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();
     // The commands' handlers and state rules into the registry, by area
-    // (app/Frame*Commands.cpp and the parts'); the About box is not offered
-    // yet.
+    // (app/Frame*Commands.cpp and the parts').
     void RegisterCommands();
     void RegisterFileCommands();
     void RegisterPlayCommands();
@@ -276,6 +275,10 @@ private:
     // Fills the text table in the language and puts Qt's own dialogs in it too.
     void LoadLanguage(std::int32_t language);
     void FollowToolBars();
+    // The skin dialog; its OK stores the colours it ends with and repaints the
+    // open windows in the chosen one.
+    void OnSkinSetting();
+    void OnAppAbout();
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();

@@ -216,7 +216,6 @@ constexpr int kNotOffered[] = {
     kScoreDrumConversion,
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
-    kSettingSkin, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,
     kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,
