@@ -14,6 +14,7 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 #include "tests/render/PainterHost.h"
 #include "tests/render/TestRow.h"
+#include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 #include "texts/LangTexts.h"
@@ -80,21 +81,6 @@ int RunDialog(Dialog& dialog, const std::function<void()>& steps) {
     QTimer::singleShot(0, &dialog, steps);
     return dialog.DoModal(nullptr);
 }
-
-// A chooser that answers with one path and notes the filters it was shown.
-class CFixedChooser final : public CFileChooser {
-public:
-    explicit CFixedChooser(QString path) : m_path(std::move(path)) {}
-    QString ChooseOpenFile(QWidget*, const QString&, const QString& filter) override {
-        filters.push_back(filter);
-        return m_path;
-    }
-    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    std::vector<QString> filters;
-
-private:
-    QString m_path;
-};
 
 // An enhanced metafile of our own writer: a filled square and a line on a page.
 QByteArray MakeEmf(QSize page) {
@@ -459,7 +445,8 @@ TEST_F(BracketPicture, APictureAcrossALineBreakShowsEachRowItsOwnShare) {
 
 TEST_F(BracketPicture, ThePictureDialogTakesAChosenFileAndRefusesAPathTheCodePageCannotHold) {
     nvtest::CScriptedMessageBoxes boxes;
-    CFixedChooser chooser(PathOf(QStringLiteral("chosen.jpg")));
+    nvtest::CScriptedFileChooser chooser;
+    chooser.Queue(PathOf(QStringLiteral("chosen.jpg")));
     CPicturePropertyDlg dialog(QStringLiteral("/old.bmp"), chooser, 936);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("选择图片文件"));
     EXPECT_EQ(dialog.PathEdit()->text(), QStringLiteral("/old.bmp"));
@@ -475,14 +462,15 @@ TEST_F(BracketPicture, ThePictureDialogTakesAChosenFileAndRefusesAPathTheCodePag
     EXPECT_EQ(dialog.Path(), PathOf(QStringLiteral("chosen.jpg")));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, g_LangTexts().Row(1491));
-    ASSERT_EQ(chooser.filters.size(), 1u);
-    EXPECT_EQ(chooser.filters[0], CPicturePropertyDlg::FileFilter());
+    EXPECT_EQ(chooser.Asked(), 1);
+    EXPECT_EQ(chooser.LastFilter(), CPicturePropertyDlg::FileFilter());
     EXPECT_TRUE(
-        chooser.filters[0].startsWith(QStringLiteral("Picture Files (*.bmp;*.dib;*.emf;*.gif;*.jpg;*.wmf;*.ico)")));
+        chooser.LastFilter().startsWith(QStringLiteral("Picture Files (*.bmp;*.dib;*.emf;*.gif;*.jpg;*.wmf;*.ico)")));
 }
 
 TEST_F(BracketPicture, CancelInThePictureDialogMakesNoPictureAndChangesNone) {
-    CFixedChooser chooser(PathOf(QStringLiteral("chosen.jpg")));
+    nvtest::CScriptedFileChooser chooser;
+    chooser.Queue(PathOf(QStringLiteral("chosen.jpg")));
     CPictureFileDialogs dialogs(chooser);
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
