@@ -470,6 +470,8 @@ TEST_F(BracketPicture, ThePictureDialogTakesAChosenFileAndRefusesAPathTheCodePag
 
 TEST_F(BracketPicture, CancelInThePictureDialogMakesNoPictureAndChangesNone) {
     nvtest::CScriptedFileChooser chooser;
+    // The file is chosen in the cancelled dialog and again in the accepted one.
+    chooser.Queue(PathOf(QStringLiteral("chosen.jpg")));
     chooser.Queue(PathOf(QStringLiteral("chosen.jpg")));
     CPictureFileDialogs dialogs(chooser);
     QTimer::singleShot(0, [] {
