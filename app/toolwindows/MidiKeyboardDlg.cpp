@@ -232,10 +232,10 @@ void CMidiKeyboardDlg::LoadTexts() {
         QFont font = this->font();
         const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const auto widest = [&words](const QFontMetrics& metrics) {
-            int widest = 0;
+            int width = 0;
             for (const QString& word : words)
-                widest = std::max(widest, metrics.horizontalAdvance(word));
-            return widest;
+                width = std::max(width, metrics.horizontalAdvance(word));
+            return width;
         };
         while (widest(QFontMetrics(font)) > label->width() && font.pointSizeF() > kSmallestLabelPoints)
             font.setPointSizeF(font.pointSizeF() - 0.5);
@@ -500,30 +500,30 @@ int CMidiKeyboardDlg::PlaceBottomRow(int x, int y) {
     // The durations from x, then the dots, triplet and input choices at their
     // steps, each as wide as its text needs and the next no nearer than its
     // step; the pattern and the rest button left of x.
-    constexpr int kButton = 24;
+    constexpr int kButtonSize = 24;
     struct Place {
         int id;
         int step;
         int width;
     };
-    constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButton}, {kDoubleDot, 29, kButton},
-                                            {kTriplet, 31, kButton}, {kChord, 31, 39}, {kNoteInput, 47, 62},
+    constexpr std::array<Place, 7> kRow = {{{kDot, 31, kButtonSize}, {kDoubleDot, 29, kButtonSize},
+                                            {kTriplet, 31, kButtonSize}, {kChord, 31, 39}, {kNoteInput, 47, 62},
                                             {kMouseInput, 68, 67}, {kScriptInput, 69, 67}}};
     // The duration label ends a little left of the pattern, however long its text.
     auto* label = Control<QWidget>(kDurationLabel);
     const int labelWidth = std::max(62, label->sizeHint().width());
-    label->setGeometry(std::max(x - 114 - labelWidth, 0), y, labelWidth, kButton);
-    Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButton);
-    Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButton, kButton);
+    label->setGeometry(std::max(x - 114 - labelWidth, 0), y, labelWidth, kButtonSize);
+    Control<QWidget>(kDurationPattern)->setGeometry(std::max(x - 110, 0), y, 70, kButtonSize);
+    Control<QWidget>(kRest)->setGeometry(std::max(x - 36, 0), y, kButtonSize, kButtonSize);
     for (int i = 0; i < kDurationCount; ++i, x += 29)
-        Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButton, kButton);
+        Control<QWidget>(kFirstDuration + i)->setGeometry(x, y, kButtonSize, kButtonSize);
     x -= 29;
-    int end = x + kButton;
+    int end = x + kButtonSize;
     for (const Place& place : kRow) {
         QWidget* control = Control<QWidget>(place.id);
         x = std::max(x + place.step, end + kControlGap);
         const int width = std::max(place.width, control->sizeHint().width());
-        control->setGeometry(x, y, width, kButton);
+        control->setGeometry(x, y, width, kButtonSize);
         end = x + width;
     }
     return end;

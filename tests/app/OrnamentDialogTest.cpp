@@ -201,8 +201,9 @@ TEST_F(OrnamentDialog, OkGivesTheOrnamentEverythingAsOneStepAndCancelNothing) {
         EXPECT_EQ(edited.GetSide(), c.side);
         EXPECT_EQ(edited.GetNoteValue(), c.noteValue);
         EXPECT_EQ(Face(edited), c.chooseFont ? QStringLiteral("DejaVu Serif") : face);
-        if (c.step)
+        if (c.step) {
             EXPECT_EQ(Ornaments(Undo().GetSnapshot(start)).front()->GetSounds(), 0) << "the step before keeps it";
+        }
         nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.Symbols().Clear(); });
     }
     EXPECT_EQ(m_answered, 8);

@@ -144,8 +144,9 @@ TEST_F(SymbolsModify, EachOptionChangesTheRangeOfTheSelectionsTrack) {
             nvtest::ClickControl(dialog, Dlg::kApplyToCurrentTrack);
             EXPECT_TRUE(dialog.HasPendingChange());
         });
-        if (c.kept != nullptr)
+        if (c.kept != nullptr) {
             EXPECT_EQ(kept, QString::fromLatin1(c.kept));
+        }
         EXPECT_EQ(Glyphs(), Expected(2, c.size, c.dx, c.dy)) << "track 2 although track 1 is current";
         EXPECT_EQ(Steps(), m_steps + 1) << "closing records the change";
         Frame().OnCommand(commands::kEditUndo);

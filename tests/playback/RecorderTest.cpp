@@ -82,8 +82,9 @@ TEST_F(Recorder, RecordingStartsTheInputThatIsClosedOrOnlyOpen) {
     midi::CMIDIInPort& input = m_output.engine.InPort();
     for (const bool open : {false, true}) {
         input.Close();
-        if (open)
+        if (open) {
             ASSERT_EQ(input.Open(0), 1);
+        }
         ASSERT_EQ(m_output.engine.Record(), midi::PlaybackFault::kNone) << open;
         EXPECT_TRUE(input.IsStarted()) << "what is played reaches the receiver, " << open;
         ASSERT_EQ(m_output.engine.StopRecording(), midi::PlaybackFault::kNone);
