@@ -21,6 +21,7 @@
 
 #include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackNotes.h"
 
 #include <QAbstractButton>
@@ -685,6 +686,7 @@ TEST_F(MidiKeyboard, TheTripletButtonSetsTheSongsTripletKind) {
         int kind;
         const char* pattern;
     };
+    nvtest::CRefreshLog refreshes(Context());
     for (const Case& c : {Case{3, true, 2, "GS"}, Case{3, false, 2, "G"}, Case{1, true, 0, "FS"},
                           Case{5, true, 4, "G--S"}, Case{2, true, 1, "TS"}}) {
         Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + c.duration).click();
@@ -700,6 +702,11 @@ TEST_F(MidiKeyboard, TheTripletButtonSetsTheSongsTripletKind) {
         EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
         EXPECT_EQ(input.TripletsInUse(), 1) << "the views look for triplet groups from the first on";
     }
+    // Only the first triplet input refreshes the score, every track analysed.
+    ASSERT_EQ(refreshes.refreshes.size(), 1u);
+    const std::vector<int>& analysed = refreshes.refreshes.front();
+    for (const int track : {1, 2})
+        EXPECT_NE(std::find(analysed.begin(), analysed.end(), track), analysed.end()) << track;
     input.SetTripletInput(0);
 }
 
