@@ -122,7 +122,9 @@ private:
 // copy made at Start, so no snapshot the timer thread plays holds it. Attach,
 // Start and Stop run on the user-interface thread while the clock is stopped
 // (CPlaybackEngine::Record and StopRecording); OnTick runs on the timer thread.
-// The recording flag and the current tick are atomics. The clock and the
+// The recording flag and the current tick are atomics. The metronome flag is
+// an atomic too: the user-interface thread may set it at any time, also during
+// a recording, and the timer thread reads it on every tick. The clock and the
 // output must outlive the recorder.
 class CMidiRecorder : public CMMTimerListener {
 public:

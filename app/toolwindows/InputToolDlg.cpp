@@ -223,15 +223,9 @@ void CInputToolDlg::OnTriplet() {
     CNoteInput& input = m_services.NoteInput();
     // The click has already turned the button's check over.
     const bool on = m_triplet->isChecked();
-    input.SetTripletInput(on ? 1 : 0);
-    if (CMusicScore* song = m_services.Song().OpenSong())
-        song->UpdateTripletKind(input.InputDuration());
     // The first triplet input makes the views look for triplet groups.
-    if (on && input.TripletsInUse() == 0) {
-        input.SetTripletsInUse(1);
-        if (m_actions.refreshViews)
-            m_actions.refreshViews();
-    }
+    if (SetTripletInput(input, m_services.Song(), on) && m_actions.refreshViews)
+        m_actions.refreshViews();
     m_triplet->setChecked(on);
 }
 

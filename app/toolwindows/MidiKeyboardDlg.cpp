@@ -7,6 +7,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
+#include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/NoteCodeParser.h"
 #include "shell/NotePitch.h"
@@ -91,7 +92,7 @@ CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWi
       m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
-                                                        [this] { return m_showNotes; }, nullptr},
+                                                        [this] { return m_showNotes; }, this},
                                    this),
                     kPianoPlace);
     BuildControls();
@@ -167,8 +168,10 @@ void CMidiKeyboardDlg::BuildControls() {
     auto* instrument = Named(new QPushButton(this), kInstrument);
     connect(instrument, &QPushButton::clicked, this, [this] { OnInstrument(); });
     auto* showNotes = Named(new QCheckBox(this), kShowNotes);
-    Named(new QCheckBox(this), kMetronome);
-    Named(new QCheckBox(this), kLateDuration);
+    connect(Named(new QCheckBox(this), kMetronome), &QCheckBox::clicked, this,
+            [this](bool on) { m_engine.Recorder().SetMetronomeOn(on); });
+    connect(Named(new QCheckBox(this), kLateDuration), &QCheckBox::clicked, this,
+            [this](bool on) { m_services.Settings().User().durationAfterPitch = on ? 1 : 0; });
     connect(showNotes, &QCheckBox::toggled, this, [this](bool on) {
         m_showNotes = on;
         m_piano->update();
@@ -204,10 +207,7 @@ void CMidiKeyboardDlg::BuildControls() {
     }
     auto* triplet = Named(new QPushButton(QStringLiteral("3"), this), kTriplet);
     triplet->setCheckable(true);
-    connect(triplet, &QPushButton::clicked, this, [this](bool on) {
-        m_services.NoteInput().SetTripletInput(on ? 1 : 0);
-        UpdateDurationPattern();
-    });
+    connect(triplet, &QPushButton::clicked, this, [this](bool on) { OnTriplet(on); });
     connect(Named(new QPushButton(QStringLiteral("0"), this), kRest), &QPushButton::clicked, this,
             [this] { EnterRest(); });
     for (QPushButton* button : findChildren<QPushButton*>())
@@ -284,6 +284,8 @@ void CMidiKeyboardDlg::OnInitDialog() {
     }
     UpdateOctaveDisplay();
     Control<QCheckBox>(kChord)->setChecked(m_services.NoteInput().ChordEntry() != 0);
+    Control<QCheckBox>(kMetronome)->setChecked(m_engine.Recorder().IsMetronomeOn());
+    Control<QCheckBox>(kLateDuration)->setChecked(m_services.Settings().User().durationAfterPitch != 0);
     UpdateCurrentTrack();
     CheckInputButtons();
     UpdateDurationPattern();
@@ -308,6 +310,9 @@ void CMidiKeyboardDlg::UpdateDurationPattern() {
     if (input.GetTripletInput() != 0)
         pattern += QLatin1Char('S');
     Control<QLineEdit>(kDurationPattern)->setText(pattern);
+    // In the duration-after-pitch mode the note just entered takes the new length.
+    m_services.NoteInput().LateDurationInput().ApplyDuration(
+        {m_services.NoteInput(), m_services.Song(), m_services.Settings(), m_services.Work()});
 }
 
 QString CMidiKeyboardDlg::MakeNoteCode(int note) {
@@ -330,6 +335,13 @@ void CMidiKeyboardDlg::AfterNoteEntered() {
     input.SetInputDuration(std::max(input.InputDuration() - dots, 0));
     input.SetInputDurationModifier(0);
     CheckInputButtons();
+    UpdateDurationPattern();
+}
+
+void CMidiKeyboardDlg::OnTriplet(bool on) {
+    // The first triplet input makes the views look for triplet groups.
+    if (SetTripletInput(m_services.NoteInput(), m_services.Song(), on) && m_actions.refreshAllViews)
+        m_actions.refreshAllViews(0);
     UpdateDurationPattern();
 }
 
@@ -472,10 +484,13 @@ void CMidiKeyboardDlg::OnMidiShortMessage(std::uint32_t message) {
 }
 
 void CMidiKeyboardDlg::EnterPlayedNote(int note) {
-    platform::ShowBox(m_services.NoteCodeParser().InputText(MakeNoteCode(note)).box);
+    const QString code = MakeNoteCode(note);
+    if (m_services.Settings().User().noteInputMode == 2) {
+        platform::ShowBox(m_services.NoteCodeParser().InputText(code).box);
+        if (m_actions.refreshScore)
+            m_actions.refreshScore(1, 0);
+    }
     AfterNoteEntered();
-    if (m_actions.refreshScore)
-        m_actions.refreshScore(1, 0);
 }
 
 void CMidiKeyboardDlg::resizeEvent(QResizeEvent* event) {
@@ -532,6 +547,27 @@ int CMidiKeyboardDlg::PlaceBottomRow(int x, int y) {
 void CMidiKeyboardDlg::OnKeyPressed(CPianoCtrl&, int note) { SendNote(0x90, note, m_velocity); }
 
 void CMidiKeyboardDlg::OnKeyReleased(CPianoCtrl&, int note) { SendNote(0x80, note, 0); }
+
+void CMidiKeyboardDlg::OnPlayedDown(int note, PlayedBy by) {
+    midi::CMidiRecorder& recorder = m_engine.Recorder();
+    if (recorder.IsRecording()) {
+        recorder.NoteOn(note, recorder.GetCurrentTick(), m_velocity);
+        return;
+    }
+    if (by != PlayedBy::kClick || m_services.Work().GetWorkMode() != CWorkState::kWorkNoteInput)
+        return;
+    m_services.NoteInput().LateDurationInput().SetState(0, m_services.Work());
+    EnterPlayedNote(note);
+}
+
+void CMidiKeyboardDlg::OnPlayedUp(int note, PlayedBy) {
+    midi::CMidiRecorder& recorder = m_engine.Recorder();
+    if (!recorder.IsRecording())
+        return;
+    recorder.NoteOff(note, recorder.GetCurrentTick());
+    if (m_actions.refreshAllViews)
+        m_actions.refreshAllViews(1);
+}
 
 void CMidiKeyboardDlg::SendNote(int status, int note, int velocity) {
     const int key = m_services.NoteInput().ApplyKeyAtCursor(note);

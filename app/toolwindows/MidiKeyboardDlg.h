@@ -31,12 +31,14 @@ class CUiPoster;
 // the MIDI keyboard, enters the score.
 //
 // Threads: the window and everything it calls run on the user-interface
-// thread; the piano's listener calls arrive on it too. The MIDI input thread
+// thread; the piano's listener and player calls arrive on it too. The
+// metronome box sets the recorder's metronome flag, an atomic the recorder's
+// timer thread reads, so it may change during a recording. The MIDI input thread
 // runs only its CMidiKeyboardInput, which plays through and records there and
 // posts each message to OnMidiShortMessage here (see CMidiKeyboardInput). The
 // frame takes the receiver off the input port before its engine and this
 // window go.
-class CMidiKeyboardDlg : public CToolWindow, private CPianoCtrlListener {
+class CMidiKeyboardDlg : public CToolWindow, private CPianoCtrlListener, private CPianoCtrlPlayer {
 public:
     enum : int {
         kPianoPlace = 2389, kWheelSlider = 2391, kModulationSlider = 2392, kVelocitySlider = 2393,
@@ -121,6 +123,10 @@ protected:
 private:
     void OnKeyPressed(CPianoCtrl& piano, int note) override;
     void OnKeyReleased(CPianoCtrl& piano, int note) override;
+    // Played on the piano itself: recorded while recording; otherwise a click
+    // in note input enters its note.
+    void OnPlayedDown(int note, PlayedBy by) override;
+    void OnPlayedUp(int note, PlayedBy by) override;
 
     void BuildControls();
     void FillLayoutList();
@@ -144,8 +150,11 @@ private:
     void SetSlider(int id, int value);
     // Duration, dot and triplet buttons checked as the note input has them.
     void CheckInputButtons();
-    // A note played on the MIDI keyboard entered at the cursor.
+    // The code of a played note: typed on with the codes in note input from the
+    // computer keyboard, entered at the cursor in note input from this window.
     void EnterPlayedNote(int note);
+    // The triplet button's state taken as the triplet input.
+    void OnTriplet(bool on);
     // The code entered at the cursor in note input, the score refreshed.
     void EnterCode(const QString& code);
     void OnInstrument();

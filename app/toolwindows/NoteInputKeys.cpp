@@ -1,6 +1,8 @@
 #include "app/toolwindows/NoteInputKeys.h"
 
+#include "model/MusicScore.h"
 #include "shell/NoteInput.h"
+#include "shell/SongAccess.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -32,4 +34,14 @@ void PassKeyToView(const std::function<QWidget*()>& editingView, QKeyEvent* even
         return;
     if (QWidget* view = editingView())
         QCoreApplication::sendEvent(view, event);
+}
+
+bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on) {
+    input.SetTripletInput(on ? 1 : 0);
+    if (CMusicScore* score = song.OpenSong())
+        score->UpdateTripletKind(input.InputDuration());
+    if (!on || input.TripletsInUse() != 0)
+        return false;
+    input.SetTripletsInUse(1);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class CNoteInput;
+class CSongAccess;
 class QKeyEvent;
 class QWidget;
 
@@ -22,3 +23,8 @@ bool TakeNoteInputKey(int key, CNoteInput& input, const NoteInputKeyActions& act
 
 // A key the window leaves goes to the score view being edited, when one shows.
 void PassKeyToView(const std::function<QWidget*()>& editingView, QKeyEvent* event);
+
+// Triplet input turned on or off, the song's triplet kind following the input
+// duration. Whether the views must now look for triplet groups: the first time
+// triplet input is turned on.
+bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on);

@@ -8,6 +8,8 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "app/toolwindows/InputToolDlg.h"
+#include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoKeyShapes.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "render/ScoreRefresh.h"
@@ -19,6 +21,7 @@
 
 #include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackNotes.h"
 
 #include <QAbstractButton>
@@ -26,6 +29,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -80,6 +84,33 @@ protected:
         return found;
     }
     std::vector<std::uint32_t> SentNotes(std::size_t expected) { return Sent(expected, 0x80, 0x90); }
+    // The middle of a key's lower (or only) part on the window's piano.
+    QPoint FootOf(int note) {
+        CPianoCtrl& piano = Window()->Piano();
+        const CPianoCtrl::CPianoKey& key = piano.Key(note - piano.GetLowNote());
+        return (key.Lower().isNull() ? key.Upper() : key.Lower()).center();
+    }
+    void ClickKey(int note) {
+        QTest::mousePress(&Window()->Piano(), Qt::LeftButton, {}, FootOf(note));
+        QTest::mouseRelease(&Window()->Piano(), Qt::LeftButton, {}, FootOf(note));
+    }
+    // Pressed at one key, slid to the next and released there.
+    void SlideKeys(int from, int to) {
+        CPianoCtrl& piano = Window()->Piano();
+        QTest::mousePress(&piano, Qt::LeftButton, {}, FootOf(from));
+        QMouseEvent move(QEvent::MouseMove, QPointF(FootOf(to)), piano.mapToGlobal(QPointF(FootOf(to))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&piano, &move);
+        QTest::mouseRelease(&piano, Qt::LeftButton, {}, FootOf(to));
+    }
+    void TypeKey(Qt::Key key) {
+        QTest::keyPress(&Window()->Piano(), key);
+        QTest::keyRelease(&Window()->Piano(), key);
+    }
+    // Until the recorder's clock has gone past the tick.
+    bool RecordedPast(int tick) {
+        return nvtest::WaitFor([this, tick] { return Frame().Engine().Recorder().GetCurrentTick() > tick; });
+    }
     // Whether the message was sent, once it was (or the wait gave up).
     bool Heard(std::uint32_t message) {
         return nvtest::WaitFor([&] {
@@ -528,6 +559,155 @@ TEST_F(MidiKeyboard, WhileActiveInMidiNoteInputItTakesTheFormsKeys) {
     EXPECT_EQ(global.NoteInput().InputDuration(), 4) << "the window's key: one step longer";
     EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("G-"));
     global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, WhileRecordingWhatIsPlayedOnThePianoIsRecorded) {
+    Song().SetCurrentTrack(2);
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    ASSERT_EQ(engine.Record(), midi::PlaybackFault::kNone);
+    CPianoCtrl& piano = Window()->Piano();
+    // Each key held over a few ticks, so that it lasts.
+    QTest::mousePress(&piano, Qt::LeftButton, {}, FootOf(67));
+    ASSERT_TRUE(RecordedPast(engine.Recorder().GetCurrentTick() + 2));
+    QTest::mouseRelease(&piano, Qt::LeftButton, {}, FootOf(67));
+    QTest::keyPress(&piano, Qt::Key_W);
+    ASSERT_TRUE(RecordedPast(engine.Recorder().GetCurrentTick() + 2));
+    QTest::keyRelease(&piano, Qt::Key_W);
+    ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
+    EXPECT_TRUE(nvtest::WaitFor([this] {
+        const std::string notes = nvtest::DescribeNotes(*Song().GetTrack(2));
+        return notes.find(":67:") != std::string::npos && notes.find(":62:") != std::string::npos;
+    })) << "a click and the key W: " << nvtest::DescribeNotes(*Song().GetTrack(2));
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), CWorkState::kWorkNormal);
+}
+
+// In note input a click enters its key's note as the code of MIDI note input
+// does; the keys a slide reaches and computer keys only sound.
+TEST_F(MidiKeyboard, InNoteInputAClickOnThePianoEntersItsNote) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    nvtest::StartMidiNoteInput(96);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
+    ClickKey(60);
+    EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("1"));
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 ") << "a dotted quarter";
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("T"));
+    SlideKeys(62, 64);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 ")
+        << "an eighth where the slide began, nothing where it went";
+    TypeKey(Qt::Key_W);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 ") << "a key only sounds";
+    ClickKey(65);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 288:65:48 ");
+    EXPECT_EQ(SentNotes(10).size(), 10u) << "every key sounded";
+
+    // Typing codes, the click's code goes to the typed code, and nothing is entered.
+    global.Settings().User().noteInputMode = 1;
+    auto* keyboard = dynamic_cast<CKeybordInputDlg*>(Frame().ToolWindows().Get(ToolWindowId::kKeybordInput));
+    ASSERT_NE(keyboard, nullptr);
+    ClickKey(64);
+    EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("3"));
+    EXPECT_TRUE(keyboard->NoteEdit().Code().endsWith(QLatin1Char('3'))) << keyboard->NoteEdit().Code().toStdString();
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 288:65:48 ");
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, TheMetronomeBoxTurnsTheClicksOffAndOnDuringARecording) {
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    midi::CMidiRecorder& recorder = engine.Recorder();
+    auto& box = Part<QCheckBox>(CMidiKeyboardDlg::kMetronome);
+    ASSERT_TRUE(recorder.IsMetronomeOn());
+    EXPECT_TRUE(box.isChecked()) << "the box shows the recorder's flag";
+    const auto clicked = [this] {
+        const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+        return std::any_of(sent.begin(), sent.end(),
+                           [](std::uint32_t message) { return (message & 0xFF) == 0x99 && (message >> 16) != 0; });
+    };
+    Song().SetCurrentTrack(2);
+    ASSERT_EQ(engine.Record(), midi::PlaybackFault::kNone);
+    EXPECT_TRUE(nvtest::WaitFor(clicked)) << "the metronome clicks";
+
+    box.click();
+    EXPECT_FALSE(recorder.IsMetronomeOn());
+    // A tick notified after the box changed has read the flag.
+    ASSERT_TRUE(RecordedPast(recorder.GetCurrentTick()));
+    m_log->Clear();
+    const int ticksPerQuarter = Song().GetPPQ();
+    ASSERT_TRUE(RecordedPast(recorder.GetCurrentTick() + 2 * ticksPerQuarter));
+    EXPECT_FALSE(clicked()) << "two beats without a click";
+
+    box.click();
+    EXPECT_TRUE(recorder.IsMetronomeOn());
+    EXPECT_TRUE(nvtest::WaitFor(clicked)) << "it clicks again";
+    ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
+}
+
+// With the late-duration box checked, a duration chosen after a note was
+// entered lengthens that note as one undo step; unchecked it does not.
+TEST_F(MidiKeyboard, TheLateDurationBoxLetsTheDurationFollowTheNote) {
+    Global& global = Global::Instance();
+    auto& box = Part<QCheckBox>(CMidiKeyboardDlg::kLateDuration);
+    ASSERT_FALSE(box.isChecked());
+    Song().SetCurrentTrack(2);
+    nvtest::StartMidiNoteInput(96);
+    ClickKey(60);
+    const std::string entered = "0:64:96 96:60:96 ";
+    ASSERT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), entered);
+    const int steps = Frame().GetUndoManager().GetLast();
+    Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 4).click();
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), entered) << "the box is off";
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+
+    box.click();
+    EXPECT_EQ(global.Settings().User().durationAfterPitch, 1);
+    Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 5).click();
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:288 ") << "a dotted half";
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1) << "one step";
+    EXPECT_EQ(global.Work().CursorTick(), 96 + 288) << "the cursor goes on from the note";
+    Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:432 ") << "the dots too";
+    Frame().OnCommand(commands::kEditUndo);
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), entered);
+
+    box.click();
+    EXPECT_EQ(global.Settings().User().durationAfterPitch, 0);
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, TheTripletButtonSetsTheSongsTripletKind) {
+    Global& global = Global::Instance();
+    CNoteInput& input = global.NoteInput();
+    input.SetTripletInput(0);
+    input.SetTripletsInUse(0);
+    struct Case {
+        int duration;
+        bool on;
+        int kind;
+        const char* pattern;
+    };
+    nvtest::CRefreshLog refreshes(Context());
+    for (const Case& c : {Case{3, true, 2, "GS"}, Case{3, false, 2, "G"}, Case{1, true, 0, "FS"},
+                          Case{5, true, 4, "G--S"}, Case{2, true, 1, "TS"}}) {
+        Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + c.duration).click();
+        if (Part<QAbstractButton>(CMidiKeyboardDlg::kTriplet).isChecked() != c.on)
+            Part<QAbstractButton>(CMidiKeyboardDlg::kTriplet).click();
+        else {
+            // Clicked twice: it ends as it was, the kind taken from this duration.
+            Part<QAbstractButton>(CMidiKeyboardDlg::kTriplet).click();
+            Part<QAbstractButton>(CMidiKeyboardDlg::kTriplet).click();
+        }
+        EXPECT_EQ(input.GetTripletInput(), c.on ? 1 : 0) << c.pattern;
+        EXPECT_EQ(Song().GetTripletKind(), c.kind) << c.pattern;
+        EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
+        EXPECT_EQ(input.TripletsInUse(), 1) << "the views look for triplet groups from the first on";
+    }
+    // Only the first triplet input refreshes the score, every track analysed.
+    ASSERT_EQ(refreshes.refreshes.size(), 1u);
+    const std::vector<int>& analysed = refreshes.refreshes.front();
+    for (const int track : {1, 2})
+        EXPECT_NE(std::find(analysed.begin(), analysed.end(), track), analysed.end()) << track;
+    input.SetTripletInput(0);
 }
 
 } // namespace
