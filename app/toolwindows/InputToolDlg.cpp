@@ -1,5 +1,6 @@
 #include "app/toolwindows/InputToolDlg.h"
 
+#include "app/toolwindows/EntryGlyphs.h"
 #include "app/toolwindows/KeybordInputDlg.h"
 #include "app/toolwindows/NoteInputKeys.h"
 #include "dialogs/SpinEdit.h"
@@ -20,15 +21,6 @@
 
 namespace {
 
-// The glyphs of the score symbol font on the buttons.
-constexpr int kFirstDurationGlyph = 33;
-constexpr int kFlatGlyph = 211;
-constexpr int kSharpGlyph = 210;
-constexpr int kDottedGlyph = 41;
-constexpr int kDoubleDottedGlyph = 42;
-constexpr int kTripletGlyph = 43;
-constexpr int kKeyboardInputGlyph = 44;
-constexpr int kMidiInputGlyph = 45;
 // The up-down control's positions stand for the shown octaves -2 to +2.
 constexpr int kOctaveSpinOffset = 2;
 // The input octave shown as 0.
@@ -63,17 +55,17 @@ CSymbolButtonST* CInputToolDlg::AddGlyphButton(int id, int glyph) {
 void CInputToolDlg::BuildControls() {
     auto* layout = new QGridLayout(this);
     for (int i = 0; i < kDurationCount; ++i) {
-        m_durations[static_cast<std::size_t>(i)] = AddGlyphButton(kFirstDuration + i, kFirstDurationGlyph + i);
+        m_durations[static_cast<std::size_t>(i)] = AddGlyphButton(kFirstDuration + i, entry_glyphs::kFirstDuration + i);
         connect(m_durations[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { OnDuration(i); });
         layout->addWidget(m_durations[static_cast<std::size_t>(i)], 0, i);
     }
-    m_flat = AddGlyphButton(kFlat, kFlatGlyph);
-    m_sharp = AddGlyphButton(kSharp, kSharpGlyph);
-    m_dotted = AddGlyphButton(kDotted, kDottedGlyph);
-    m_doubleDotted = AddGlyphButton(kDoubleDotted, kDoubleDottedGlyph);
-    m_triplet = AddGlyphButton(kTriplet, kTripletGlyph);
-    m_keyboardInput = AddGlyphButton(kKeyboardInput, kKeyboardInputGlyph);
-    m_midiInput = AddGlyphButton(kMidiInput, kMidiInputGlyph);
+    m_flat = AddGlyphButton(kFlat, entry_glyphs::kFlat);
+    m_sharp = AddGlyphButton(kSharp, entry_glyphs::kSharp);
+    m_dotted = AddGlyphButton(kDotted, entry_glyphs::kDotted);
+    m_doubleDotted = AddGlyphButton(kDoubleDotted, entry_glyphs::kDoubleDotted);
+    m_triplet = AddGlyphButton(kTriplet, entry_glyphs::kTriplet);
+    m_keyboardInput = AddGlyphButton(kKeyboardInput, entry_glyphs::kKeyboardInput);
+    m_midiInput = AddGlyphButton(kMidiInput, entry_glyphs::kMidiInput);
     connect(m_flat, &QPushButton::clicked, this, [this] { OnAccidental(1); });
     connect(m_sharp, &QPushButton::clicked, this, [this] { OnAccidental(2); });
     connect(m_dotted, &QPushButton::clicked, this, [this] { OnDots(1); });
@@ -117,9 +109,7 @@ void CInputToolDlg::LoadTexts() {
 }
 
 void CInputToolDlg::OnInitDialog() {
-    const QFont& glyphs = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont();
-    for (CSymbolButtonST* button : findChildren<CSymbolButtonST*>())
-        button->setFont(glyphs);
+    entry_glyphs::UseGlyphFont(*this);
     UpdateOctave();
     CheckInputMethod(m_services.Settings().User().noteInputMode);
     RefreshButtons();

@@ -1,5 +1,6 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
+#include "app/toolwindows/EntryGlyphs.h"
 #include "app/toolwindows/MidiKeyboardInput.h"
 #include "app/toolwindows/NoteInputKeys.h"
 #include "model/MidiMessage.h"
@@ -17,6 +18,7 @@
 #include "shell/WorkState.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
+#include "ui/SymbolButtonST.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,8 +44,6 @@ constexpr int kNoTrackForInstrumentRow = 1492;
 constexpr int kMiddleOctave = 5;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
-constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationTexts = {"X///", "X//", "X/", "X",
-                                                                                      "X-",   "X--", "X---"};
 constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
                                                                                          "G-", "G--", "G---"};
 constexpr std::array<const char*, 4> kKeyCounts = {"49", "61", "76", "88"};
@@ -186,8 +186,7 @@ void CMidiKeyboardDlg::BuildControls() {
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
     for (int i = 0; i < kDurationCount; ++i) {
-        auto* button = Named(new QPushButton(QString::fromLatin1(kDurationTexts[static_cast<std::size_t>(i)]), this),
-                             kFirstDuration + i);
+        auto* button = GlyphButton(kFirstDuration + i, entry_glyphs::kFirstDuration + i);
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, i] {
             m_services.NoteInput().SetInputDuration(i);
@@ -196,8 +195,7 @@ void CMidiKeyboardDlg::BuildControls() {
         });
     }
     for (const int kind : {1, 2}) {
-        auto* button = Named(new QPushButton(QString(kind, QLatin1Char('.')).prepend(QLatin1Char('X')), this),
-                             kDot + kind - 1);
+        auto* button = GlyphButton(kDot + kind - 1, kind == 1 ? entry_glyphs::kDotted : entry_glyphs::kDoubleDotted);
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, kind] {
             m_services.NoteInput().ToggleInputDots(kind);
@@ -205,7 +203,7 @@ void CMidiKeyboardDlg::BuildControls() {
             UpdateDurationPattern();
         });
     }
-    auto* triplet = Named(new QPushButton(QStringLiteral("3"), this), kTriplet);
+    auto* triplet = GlyphButton(kTriplet, entry_glyphs::kTriplet);
     triplet->setCheckable(true);
     connect(triplet, &QPushButton::clicked, this, [this](bool on) { OnTriplet(on); });
     connect(Named(new QPushButton(QStringLiteral("0"), this), kRest), &QPushButton::clicked, this,
@@ -274,7 +272,14 @@ int CMidiKeyboardDlg::PlaceTopRows() {
     return right;
 }
 
+CSymbolButtonST* CMidiKeyboardDlg::GlyphButton(int id, int glyph) {
+    auto* button = Named(new CSymbolButtonST(this), id);
+    button->SetSymbolText(QString(QChar(glyph)));
+    return button;
+}
+
 void CMidiKeyboardDlg::OnInitDialog() {
+    entry_glyphs::UseGlyphFont(*this);
     for (const ValueControl& value : kValueControls) {
         const int initial = value.slider == kWheelSlider        ? m_pitchWheel
                             : value.slider == kModulationSlider ? m_modulation

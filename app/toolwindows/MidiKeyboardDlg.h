@@ -11,6 +11,7 @@
 class CMidiKeyboardInput;
 class CNotationPainter;
 class CShellServices;
+class CSymbolButtonST;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -155,6 +156,8 @@ private:
     void EnterPlayedNote(int note);
     // The triplet button's state taken as the triplet input.
     void OnTriplet(bool on);
+    // A checkable button showing the note-entry glyph.
+    CSymbolButtonST* GlyphButton(int id, int glyph);
     // The code entered at the cursor in note input, the score refreshed.
     void EnterCode(const QString& code);
     void OnInstrument();

@@ -16,7 +16,9 @@
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
 #include "shell/WorkState.h"
+#include "render/NotationPainter.h"
 #include "texts/LangTexts.h"
+#include "ui/SymbolButtonST.h"
 #include "views/ScrollFormView.h"
 
 #include "tests/app/MidiNoteInput.h"
@@ -144,6 +146,21 @@ TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("MIDI Keyboard"));
     EXPECT_EQ(layouts.itemText(2), QStringLiteral("NoteBook Mode"));
     EXPECT_EQ(Part<QLabel>(2578).text(), QStringLiteral("Pitchbend"));
+}
+
+TEST_F(MidiKeyboard, DurationDotAndTripletButtonsShowTheirNoteEntryGlyphs) {
+    const QString entryFont = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont().family();
+    std::vector<std::pair<int, int>> buttons;  // id, glyph
+    for (int i = 0; i < CMidiKeyboardDlg::kDurationCount; ++i)
+        buttons.emplace_back(CMidiKeyboardDlg::kFirstDuration + i, 33 + i);
+    buttons.insert(buttons.end(), {{CMidiKeyboardDlg::kDot, 41}, {CMidiKeyboardDlg::kDoubleDot, 42},
+                                   {CMidiKeyboardDlg::kTriplet, 43}});
+    for (const auto& [id, glyph] : buttons) {
+        const auto& button = Part<CSymbolButtonST>(id);
+        EXPECT_EQ(button.SymbolText(), QString(QChar(glyph))) << id;
+        EXPECT_EQ(button.font().family(), entryFont) << id;
+        EXPECT_TRUE(button.isCheckable()) << id;
+    }
 }
 
 TEST_F(MidiKeyboard, AClickSoundsOneNoteOnAndOneNoteOff) {
