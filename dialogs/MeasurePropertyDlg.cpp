@@ -49,9 +49,7 @@ constexpr CDialogImpl::ControlText kTextRows[] = {
     {Dlg::kHideBarLine, 952}, {Dlg::kDefault, 950},   {Dlg::kApply, 957}};
 
 // The words of a track's bar record the dialog shows beside the hidden flag.
-// The bar line's flag has the spare word: the row painter rewrites the second
-// one with its slur levels at every draw.
-constexpr std::size_t kBarLineHiddenWord = 2;
+constexpr std::size_t kBarLineHiddenWord = midi::TrackBarRecord::kBarLineHiddenWord;
 constexpr std::size_t kStemWord = 3;
 
 // Labels and buttons whose text is the same in every language.

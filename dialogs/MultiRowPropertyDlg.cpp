@@ -66,6 +66,9 @@ constexpr int kNarrowNumberedWidth = 98;
 constexpr int kAlignLeft = 0;
 constexpr int kAlignCentre = 1;
 
+// The title that names one of the grid's columns.
+QString ColumnTitle(int column) { return g_LangTexts().Row(kColumns[static_cast<std::size_t>(column)].titleRow); }
+
 // A grid value as a whole number; an empty cell or one that is no number is 0.
 int CellInt(const CGridVariant& cell) {
     CGridVariant value = cell;
@@ -206,6 +209,8 @@ void CMultiRowPropertyDlg::OnInitDialog() {
     WriteControls();
 }
 
+int CMultiRowPropertyDlg::GridColumn(int column) const { return m_grid.FindColumn(ColumnTitle(column)); }
+
 void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
     const CLangTexts& texts = g_LangTexts();
     m_grid.SetRedraw(false);
@@ -213,13 +218,13 @@ void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
     if (m_grid.Grid().ColumnCount() == 0) {
         for (std::size_t c = 0; c < kColumns.size(); ++c) {
             const bool choice = c == kNumberedColumn || c == kStaffColumn;
-            m_grid.AddColumn(texts.Row(kColumns[c].titleRow), kColumns[c].width,
+            m_grid.AddColumn(ColumnTitle(static_cast<int>(c)), kColumns[c].width,
                              choice ? CGridCtrl::kKindDropdownList : CGridCtrl::kKindNone,
                              c == kNameColumn ? kAlignLeft : kAlignCentre, c == kNameColumn ? VtBstr : VtI4);
             if (!choice)
                 continue;
             for (std::size_t mode = 0; mode < kModeRows.size(); ++mode)
-                m_grid.AddColumnItem(texts.Row(kColumns[c].titleRow), static_cast<std::int32_t>(mode),
+                m_grid.AddColumnChoice(ColumnTitle(static_cast<int>(c)), static_cast<std::int32_t>(mode),
                                      texts.Row(kModeRows[mode]));
         }
     }
@@ -232,10 +237,11 @@ void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
                               ? visible[static_cast<std::size_t>(visibleIndex)]
                               : -1;
         const int row = m_grid.AddRow();
-        m_grid.SetCellValue(row, kNameColumn, QString::asprintf("%d:", track) + trackRow.VisibleTrackName());
-        m_grid.SetCellValue(row, kLengthColumn, static_cast<std::int32_t>(track >= 0 ? song.GetTrackBarCount(track) : 0));
-        m_grid.SetCellValue(row, kNumberedColumn, trackRow.GetNumberedRow().GetDisplayMode());
-        m_grid.SetCellValue(row, kStaffColumn, trackRow.GetStaffRow().GetDisplayMode());
+        m_grid.SetCellValue(row, GridColumn(kNameColumn), QString::asprintf("%d:", track) + trackRow.VisibleTrackName());
+        m_grid.SetCellValue(row, GridColumn(kLengthColumn),
+                            static_cast<std::int32_t>(track >= 0 ? song.GetTrackBarCount(track) : 0));
+        m_grid.SetCellValue(row, GridColumn(kNumberedColumn), trackRow.GetNumberedRow().GetDisplayMode());
+        m_grid.SetCellValue(row, GridColumn(kStaffColumn), trackRow.GetStaffRow().GetDisplayMode());
     }
     m_grid.SetRedraw(true);
 }
@@ -304,8 +310,8 @@ bool CMultiRowPropertyDlg::ApplyToSystem() {
     params.bFirstPartLead = m_values.firstPartLead;
     const int rows = std::min(system->GetTrackRowCount(), m_grid.Grid().RowCount());
     for (int r = 0; r < rows; ++r) {
-        const int numbered = CellInt(m_grid.GetCellValue(r, kNumberedColumn));
-        const int staff = CellInt(m_grid.GetCellValue(r, kStaffColumn));
+        const int numbered = CellInt(m_grid.GetCellValue(r, GridColumn(kNumberedColumn)));
+        const int staff = CellInt(m_grid.GetCellValue(r, GridColumn(kStaffColumn)));
         SetModes(system->GetTrackRow(r), numbered, staff);
     }
     return m_changed;
@@ -423,7 +429,7 @@ void CMultiRowPropertyDlg::accept() {
         return;
     int shown = 0;
     for (int r = 0; r < m_grid.Grid().RowCount(); ++r)
-        shown += CellInt(m_grid.GetCellValue(r, kNumberedColumn)) != CRgnSelCtrl::kNeverShown ? 1 : 0;
+        shown += CellInt(m_grid.GetCellValue(r, GridColumn(kNumberedColumn))) != CRgnSelCtrl::kNeverShown ? 1 : 0;
     if (shown == 0) {
         platform::CMessageBox::Show(g_LangTexts().Row(kNothingShownRow), QString());
         return;

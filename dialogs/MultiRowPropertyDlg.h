@@ -37,7 +37,8 @@ public:
     static constexpr int kInstrumentGroupsId = 3118;
     static constexpr int kModesToAllId = 3119;
     static constexpr int kGridId = 3120;
-    // The grid's columns.
+    // The grid's columns in the order they are added; the dialog finds each by
+    // its title.
     static constexpr int kNameColumn = 0;
     static constexpr int kLengthColumn = 1;
     static constexpr int kNumberedColumn = 2;
@@ -73,6 +74,8 @@ private:
 
     // The system as the layout now holds it; null when it no longer does.
     CMultiRow* System() const;
+    // The grid's index of one of the columns above.
+    int GridColumn(int column) const;
     void FillGrid(CMultiRow& system);
     // The working values into the controls.
     void WriteControls();

@@ -3,6 +3,7 @@
 #include "dialogs/DialogImpl.h"
 #include "dialogs/PageRowPlace.h"
 #include "dialogs/SpinEdit.h"
+#include "model/TrackScoreSettings.h"
 
 #include <cstddef>
 #include <functional>
@@ -33,8 +34,7 @@ public:
     static constexpr int kBarLinesOnTrackId = 3462;
     static constexpr int kEmptyOnTrackId = 3463;
     static constexpr int kNameOnTrackId = 3464;
-    // The word of a track's per-bar record that hides the bar's bar line.
-    static constexpr std::size_t kBarLineHiddenWord = 2;
+    static constexpr std::size_t kBarLineHiddenWord = midi::TrackBarRecord::kBarLineHiddenWord;
 
     CScoreRowProertyDlg(const PageRowServices& services, CRgnSelCtrl& row, int kind, QWidget* parent = nullptr);
 

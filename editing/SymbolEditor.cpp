@@ -102,6 +102,8 @@ void CSymbolEditor::FillOuterArea(gdi::CDcState& dc, const QRect& rect) { dc.Fil
 
 void CSymbolEditor::FillPageArea(gdi::CDcState& dc, const QRect& rect) { dc.FillRect(rect, m_settings.pageColour); }
 
+void CSymbolEditor::DrawGrid(gdi::CDcState&, int, int, int, int, double) {}
+
 void CSymbolEditor::DrawMarginLines(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom) {
     const auto scaled = [zoom](int margin) { return static_cast<int>(margin * zoom + 0.5); };
     const int l = left + scaled(m_settings.marginLeft);

@@ -69,6 +69,8 @@ public:
         bool snapToGrid = false;
         int gridStepX = 8;
         int gridStepY = 8;
+        // Kept for DrawGrid, which draws no grid.
+        std::uint32_t gridColour = 0xC0C0C0;
         std::uint32_t marginPenColour = 0xFF8080;
         // Page margins in pixels at zoom 1.
         int marginLeft = 8;
@@ -108,6 +110,8 @@ public:
     virtual void Paint(gdi::CDcState& dc, const QRect& rect, double zoom);
     virtual void FillOuterArea(gdi::CDcState& dc, const QRect& rect);
     virtual void FillPageArea(gdi::CDcState& dc, const QRect& rect);
+    // Draws nothing: the editors show no grid, even while they snap to one.
+    virtual void DrawGrid(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom);
     // A guide line for each margin that is not 0.
     virtual void DrawMarginLines(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom);
     // Every symbol of every visible track at its bounds.

@@ -16,11 +16,14 @@ namespace midi {
 class CMidiTrack;
 
 // One bar's notation values of a track: a hidden flag, the row painter's slur
-// level count, a spare value and the stem setting.
+// level count, whether the bar line at the bar's end is left out and the stem
+// setting.
 struct TrackBarRecord {
     static constexpr std::size_t kHiddenWord = 0;
     // How many chord layers the bar's highest slur stands over, as last drawn.
     static constexpr std::size_t kArcLevelWord = 1;
+    // The systems leave out the bar's closing bar line while it is not 0.
+    static constexpr std::size_t kBarLineHiddenWord = 2;
     std::array<std::int32_t, 4> values{};
     std::int32_t rowOffset = 0;
 };

@@ -82,9 +82,11 @@ const midi::TrackBarRecord* BarRecordOf(const midi::CMidiTrack* track, int bar) 
     return &track->Settings().GetBarRecords()[static_cast<std::size_t>(bar)];
 }
 
-bool IsBarHidden(const midi::CMidiTrack* track, int bar) {
+// A hidden bar, or one whose row hides its bar lines, ends without a bar line.
+bool IsBarLineHidden(const midi::CMidiTrack* track, int bar) {
     const midi::TrackBarRecord* record = BarRecordOf(track, bar);
-    return record != nullptr && record->values[midi::TrackBarRecord::kHiddenWord] != 0;
+    return record != nullptr && (record->values[midi::TrackBarRecord::kHiddenWord] != 0 ||
+                                 record->values[midi::TrackBarRecord::kBarLineHiddenWord] != 0);
 }
 
 // How far the bar's numbered notation stands moved; 0 for a bar without a record.
@@ -180,7 +182,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
         TrackRowSpan span;
         system.GetRowSpan(row, span);
         for (const BarLinePlacement& bar : bars) {
-            if (!IsBarHidden(track, bar.measure))
+            if (!IsBarLineHidden(track, bar.measure))
                 DrawSpanBarLine(context, graphics, bar, span, NumberedBarOffset(track, bar.measure));
         }
     }
@@ -196,7 +198,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
         const midi::CMidiTrack* first = song.GetTrack(FirstTrackOf(group));
         const std::vector<BarLineStaffPair> staves = StavesOf(list);
         for (const BarLinePlacement& bar : bars) {
-            if (!IsBarHidden(first, bar.measure))
+            if (!IsBarLineHidden(first, bar.measure))
                 DrawGroupBarLine(context, graphics, bar, group, list, staves, colour);
         }
         if (bracketed)

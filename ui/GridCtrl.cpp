@@ -63,12 +63,14 @@ void CGridCtrl::AddColumn(const QString& title, int width, int kind, int alignme
     update();
 }
 
-void CGridCtrl::AddColumnItem(const QString& key, CGridVariant value, const CGridVariant& text) {
-    CColumn& column = *m_grid->m_columns[m_grid->ColumnIndexByKey(key)];
+void CGridCtrl::AddColumnChoice(const QString& title, CGridVariant value, const CGridVariant& text) {
+    CColumn& column = *m_grid->m_columns[m_grid->ColumnIndexByKey(title)];
     if (!ChangeVariantType(value, column.m_vt))
         throw std::invalid_argument("grid choice value does not fit its column");
     column.m_choices.push_back({std::move(value), text});
 }
+
+int CGridCtrl::FindColumn(const QString& title) const { return m_grid->FindColumn(title); }
 
 int CGridCtrl::AddRow() {
     if (m_grid->ColumnCount() == 0)

@@ -81,9 +81,12 @@ public:
     // Kinds 4 and 5 always take dates. A null `key` makes the title the key.
     void AddColumn(const QString& title, int width, int kind, int alignment, GridVarType vt,
         const QString& key = QString());
-    // A choice of the column with `key` (any case; the last such column); the
-    // value is converted to the column's type first.
-    void AddColumnItem(const QString& key, CGridVariant value, const CGridVariant& text);
+    // A drop-down choice of the column `title` names (its key: the title unless
+    // AddColumn gave one; any case; the last such column); the value is
+    // converted to the column's type first.
+    void AddColumnChoice(const QString& title, CGridVariant value, const CGridVariant& text);
+    // The index of the column `title` names as AddColumnChoice finds it, or -1.
+    int FindColumn(const QString& title) const;
     int AddRow();
     void SetCellValue(int row, int column, const CGridVariant& value);
     void SetCellValue(int row, const QString& key, const CGridVariant& value);
@@ -238,6 +241,9 @@ private:
     void MoveEditors(EditorMove move);
     // Takes the open editors' values into the selected row.
     void TakeValues();
+    // Any case, the last match winning; -1 when no column has the key.
+    int FindColumn(const QString& key) const;
+    // As FindColumn, but a missing column is a caller error.
     std::size_t ColumnIndexByKey(const QString& key) const;
     // The column under a content x, -1 outside the columns.
     int ColumnAt(int contentX) const;

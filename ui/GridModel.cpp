@@ -105,12 +105,19 @@ int CGridCtrl::CGrid::ColumnAt(int contentX) const {
     return -1;
 }
 
-std::size_t CGridCtrl::CGrid::ColumnIndexByKey(const QString& key) const {
+int CGridCtrl::CGrid::FindColumn(const QString& key) const {
     for (std::size_t c = m_columns.size(); c-- > 0;) {
         if (m_columns[c]->m_key.compare(key, Qt::CaseInsensitive) == 0)
-            return c;
+            return static_cast<int>(c);
     }
-    throw std::invalid_argument("no grid column has this key");
+    return -1;
+}
+
+std::size_t CGridCtrl::CGrid::ColumnIndexByKey(const QString& key) const {
+    const int column = FindColumn(key);
+    if (column < 0)
+        throw std::invalid_argument("no grid column has this key");
+    return static_cast<std::size_t>(column);
 }
 
 int CGridCtrl::CGrid::ScrollX() const {

@@ -636,6 +636,19 @@ TEST_F(SymbolEditing, TheMarginGuidesAndThePageHandlesAreDrawn) {
     EXPECT_EQ(dc.Commands().back().kind, nvtest::Kind::FillRect);
 }
 
+TEST_F(SymbolEditing, TheGridIsNeverDrawnEvenWhileSnapping) {
+    for (const bool snap : {false, true}) {
+        CSymbolEditor::Settings& settings = scroll.GetSettings();
+        settings.snapToGrid = snap;
+        settings.gridStepX = 4;
+        settings.gridStepY = 4;
+        gdi::CDcState dc;
+        scroll.DrawGrid(dc, 0, 0, 400, 300, 1.5);
+        EXPECT_TRUE(dc.Commands().empty()) << snap;
+        EXPECT_EQ(settings.gridColour, 0xC0C0C0u);
+    }
+}
+
 TEST_F(SymbolEditing, TheScrollRowsDrawOnlyTheSymbolsOfTheirPartInTheWindow) {
     auto label = std::make_unique<CLabelCtrl>();
     label->SetLabelText(QStringLiteral("dolce"));

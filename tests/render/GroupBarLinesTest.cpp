@@ -187,25 +187,53 @@ TEST_F(SystemGroupBarLines, AJoinedGroupDrawsOneLinePerBarFromItsFirstTrackToIts
     EXPECT_EQ(barLines, 5) << "bars 3 to 7";
 }
 
-TEST_F(SystemGroupBarLines, AHiddenBarGetsNoLineInItsTrack) {
+TEST_F(SystemGroupBarLines, AHiddenBarOrHiddenBarLineGetsNoLineInItsTrackAndItsNeighboursKeepTheirs) {
     gdi::CDcState shown;
     global.Drawing().DrawSystemGroupBarLines(Context(), shown, m_system);
-    Song().GetTrack(2)->Settings().GetBarRecords()[4].values[midi::TrackBarRecord::kHiddenWord] = 1;
+    const auto before = UprightLinesByX(shown);
+    const int middle = StaffMiddles()[1];
+    for (const std::size_t word : {midi::TrackBarRecord::kHiddenWord, midi::TrackBarRecord::kBarLineHiddenWord}) {
+        SCOPED_TRACE(word);
+        std::vector<midi::TrackBarRecord>& records = Song().GetTrack(2)->Settings().GetBarRecords();
+        records[4].values[word] = 1;
+        gdi::CDcState hidden;
+        global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
+        records[4].values[word] = 0;
+        const auto after = UprightLinesByX(hidden);
+        ASSERT_EQ(before.size(), after.size());
+        int changed = 0;
+        for (auto b = before.begin(), a = after.begin(); b != before.end(); ++b, ++a) {
+            if (b->second == a->second)
+                continue;
+            ++changed;
+            ASSERT_EQ(b->second.size(), a->second.size() + 1);
+            EXPECT_EQ(std::count(a->second.begin(), a->second.end(), std::make_pair(middle - 16, middle + 16)), 0);
+        }
+        EXPECT_EQ(changed, 1) << "only bar 4";
+    }
+}
+
+TEST_F(SystemGroupBarLines, AJoinedGroupLeavesOutTheBarLinesItsFirstTrackHides) {
+    GroupAllTracks(1);
+    gdi::CDcState shown;
+    global.Drawing().DrawSystemGroupBarLines(Context(), shown, m_system);
+    Song().GetTrack(1)->Settings().GetBarRecords()[5].values[midi::TrackBarRecord::kBarLineHiddenWord] = 1;
     gdi::CDcState hidden;
     global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
     const auto before = UprightLinesByX(shown);
     const auto after = UprightLinesByX(hidden);
-    ASSERT_EQ(before.size(), after.size());
-    const int middle = StaffMiddles()[1];
-    int changed = 0;
-    for (auto b = before.begin(), a = after.begin(); b != before.end(); ++b, ++a) {
-        if (b->second == a->second)
-            continue;
-        ++changed;
-        ASSERT_EQ(b->second.size(), a->second.size() + 1);
-        EXPECT_EQ(std::count(a->second.begin(), a->second.end(), std::make_pair(middle - 16, middle + 16)), 0);
+    std::vector<int> barXs; // bars 3 to 7, the system's left edge left out
+    for (const auto& [x, lines] : before) {
+        if (x != m_system.GetLeft())
+            barXs.push_back(x);
     }
-    EXPECT_EQ(changed, 1) << "only bar 4";
+    ASSERT_EQ(barXs.size(), 5u);
+    for (const auto& [x, lines] : before) {
+        if (x == barXs[2])
+            EXPECT_EQ(after.count(x), 0u) << "bar 5's line is left out";
+        else
+            EXPECT_EQ(after.at(x), lines) << x;
+    }
 }
 
 TEST_F(SystemGroupBarLines, WhilePreviewingASystemPastTheSongsEndDrawsNothing) {

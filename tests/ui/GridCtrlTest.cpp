@@ -175,13 +175,23 @@ TEST_F(GridCtrlTest, ColumnsAreFoundByKeyInAnyCaseTheLastMatchWinning) {
     EXPECT_EQ(grid.GetCellValue(row, 2), CGridVariant("C"));
     // A null key made the title the key; a given one replaces it.
     EXPECT_THROW(grid.SetCellValue(row, "Name", "x"), std::invalid_argument);
-    EXPECT_THROW(grid.AddColumnItem("nothing", 1, "one"), std::invalid_argument);
+    EXPECT_THROW(grid.AddColumnChoice("nothing", 1, "one"), std::invalid_argument);
+
+    struct FindCase {
+        const char* title;
+        int column;
+    };
+    for (const FindCase c : {FindCase{"Pitch", 1}, FindCase{"pItCh", 1}, FindCase{"KEY", 2}, FindCase{"Length", -1},
+                             FindCase{"Name", -1}, FindCase{"", -1}, FindCase{"Pitches", -1}})
+        EXPECT_EQ(grid.FindColumn(c.title), c.column) << c.title;
 }
+
+TEST_F(GridCtrlTest, FindColumnOfAnEmptyGridIsMinusOne) { EXPECT_EQ(grid.FindColumn("Pitch"), -1); }
 
 TEST_F(GridCtrlTest, CallerErrorsAreRaised) {
     EXPECT_THROW(grid.AddRow(), std::invalid_argument);
     grid.AddColumn("A", 60, CGridCtrl::kKindText, 0, VtI4);
-    EXPECT_THROW(grid.AddColumnItem("A", "not a number", "x"), std::invalid_argument);
+    EXPECT_THROW(grid.AddColumnChoice("A", "not a number", "x"), std::invalid_argument);
     grid.AddRow();
     EXPECT_THROW(grid.AddColumn("B", 60, CGridCtrl::kKindText, 0, VtI4), std::invalid_argument);
     EXPECT_THROW(grid.SetCellValue(1, 0, 1), std::out_of_range);
@@ -207,9 +217,9 @@ TEST_F(GridCtrlTest, DateAndTimeColumnsAlwaysHoldDates) {
 TEST_F(GridCtrlTest, CellTextsFollowChoicesAndNumberFormat) {
     grid.AddColumn("Amount", 80, CGridCtrl::kKindText, 2, VtR8);
     grid.AddColumn("Mode", 80, CGridCtrl::kKindDropdownList, 0, VtI4);
-    grid.AddColumnItem("Mode", 1, "one");
-    grid.AddColumnItem("Mode", "2", "two");   // converted to the column's type
-    grid.AddColumnItem("Mode", 1, "uno");     // the last match names the value
+    grid.AddColumnChoice("Mode", 1, "one");
+    grid.AddColumnChoice("Mode", "2", "two");   // converted to the column's type
+    grid.AddColumnChoice("Mode", 1, "uno");     // the last match names the value
     const CGridCtrl::CCell& amount = *Inner().Column(0).m_cell;
     const CGridCtrl::CCell& mode = *Inner().Column(1).m_cell;
     EXPECT_EQ(amount.FormatText(1.5), "1.50");
@@ -355,9 +365,9 @@ TEST_F(GridCtrlTest, RefusedValidationKeepsTheEditorsOpen) {
 
 TEST_F(GridCtrlTest, TypingCompletesFromTheSecondChoiceOnward) {
     grid.AddColumn("Word", 120, CGridCtrl::kKindDropdown, 0, VtI4);
-    grid.AddColumnItem("Word", 1, "abacus");
-    grid.AddColumnItem("Word", 2, "about");
-    grid.AddColumnItem("Word", 3, "bear");
+    grid.AddColumnChoice("Word", 1, "abacus");
+    grid.AddColumnChoice("Word", 2, "about");
+    grid.AddColumnChoice("Word", 3, "bear");
     grid.AddRow();
     OpenEditorsOn(0);
     auto* comboBox = static_cast<QComboBox*>(Editor(0));
@@ -374,7 +384,7 @@ TEST_F(GridCtrlTest, TypingCompletesFromTheSecondChoiceOnward) {
 
 TEST_F(GridCtrlTest, AnItemAddedToAnOpenDropDownIsChosenLikeTheColumnsOwn) {
     grid.AddColumn("Word", 120, CGridCtrl::kKindDropdown, 0, VtI4);
-    grid.AddColumnItem("Word", 1, "abacus");
+    grid.AddColumnChoice("Word", 1, "abacus");
     grid.AddRow();
     OpenEditorsOn(0);
     auto& cell = static_cast<CGridCtrl::CCellDropdown&>(*Inner().Column(0).m_cell);
@@ -392,8 +402,8 @@ TEST_F(GridCtrlTest, AnItemAddedToAnOpenDropDownIsChosenLikeTheColumnsOwn) {
 
 TEST_F(GridCtrlTest, DropDownListsTakeTheChosenItem) {
     grid.AddColumn("Mode", 120, CGridCtrl::kKindDropdownList, 0, VtI4);
-    grid.AddColumnItem("Mode", 1, "one");
-    grid.AddColumnItem("Mode", 2, "two");
+    grid.AddColumnChoice("Mode", 1, "one");
+    grid.AddColumnChoice("Mode", 2, "two");
     grid.AddRow();
     grid.SetCellValue(0, 0, 2);
     OpenEditorsOn(0);
@@ -405,7 +415,7 @@ TEST_F(GridCtrlTest, DropDownListsTakeTheChosenItem) {
     EXPECT_EQ(listener.modified[0].second, CGridVariant(1));
     QTest::keyClick(comboBox, Qt::Key_Return);
     EXPECT_EQ(grid.GetCellValue(0, 0), CGridVariant(1));
-    grid.AddColumnItem("Mode", 3, "three");
+    grid.AddColumnChoice("Mode", 3, "three");
     QTest::keyClick(&Inner(), Qt::Key_Return);
     EXPECT_EQ(comboBox->count(), 3);
 }
