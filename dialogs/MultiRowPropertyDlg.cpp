@@ -243,6 +243,11 @@ void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
         m_grid.SetCellValue(row, GridColumn(kNumberedColumn), trackRow.GetNumberedRow().GetDisplayMode());
         m_grid.SetCellValue(row, GridColumn(kStaffColumn), trackRow.GetStaffRow().GetDisplayMode());
     }
+    const bool scrolls = (system.GetTrackRowCount() + 1) * (CGridCtrl::CGrid::kRowHeight + 3) > kGridRect.height();
+    m_grid.Grid().Column(GridColumn(kLengthColumn)).m_width =
+        scrolls ? kNarrowLengthWidth : kColumns[kLengthColumn].width;
+    m_grid.Grid().Column(GridColumn(kNumberedColumn)).m_width =
+        scrolls ? kNarrowNumberedWidth : kColumns[kNumberedColumn].width;
     m_grid.SetRedraw(true);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
+#include "ui/GridCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
 
@@ -295,6 +296,24 @@ TEST_F(RowPropertyDialogs, TheCommandOpensTheSelectedSystemsDialog) {
     });
     Frame().OnCommand(commands::kScoreSystemProperties);
     EXPECT_TRUE(opened);
+}
+
+TEST_F(RowPropertyDialogs, MoreRowsThanTheGridShowsNarrowTheMiddleColumns) {
+    const auto widths = [](CMultiRowPropertyDlg& dialog) {
+        CGridCtrl& grid = Child<CGridCtrl>(dialog, CMultiRowPropertyDlg::kGridId);
+        return std::make_pair(grid.Grid().Column(grid.FindColumn(g_LangTexts().Row(981))).m_width,
+                              grid.Grid().Column(grid.FindColumn(g_LangTexts().Row(982))).m_width);
+    };
+    std::pair<int, int> shown;
+    WithSystemDialog([&](CMultiRowPropertyDlg& dialog) { shown = widths(dialog); });
+    EXPECT_EQ(shown, std::make_pair(90, 105)) << "two rows fit";
+
+    const std::vector<nvtest::PlacedNote> bar = {{0, 480, 60}};
+    OpenMidiFile({bar, bar, bar, bar, bar});
+    Frame().OnCommand(commands::kWindowPageView);
+    ASSERT_EQ(FirstSystem().GetTrackRowCount(), 5);
+    WithSystemDialog([&](CMultiRowPropertyDlg& dialog) { shown = widths(dialog); });
+    EXPECT_EQ(shown, std::make_pair(96, 98)) << "five rows scroll";
 }
 
 TEST_F(RowPropertyDialogs, TheGroupsButtonOpensTheInstrumentGroupDialogOverTheSystemDialog) {

@@ -100,8 +100,9 @@ TEST_F(FontSymbolViewer, InstalledFacesGiveTheirCells) {
         const QFontMetrics metrics(grid.GridFont());
         ASSERT_EQ(metrics.maxWidth() < CFontSymbolViewerCtrl::kMinCellWidth, c.narrow);
         EXPECT_EQ(QSize(grid.CellWidth(), grid.CellHeight()), MeasuredCell());
-        if (!c.narrow)
+        if (!c.narrow) {
             EXPECT_EQ(grid.CellWidth(), metrics.maxWidth());
+        }
         EXPECT_EQ(grid.Columns(), 480 / grid.CellWidth());
         EXPECT_EQ(grid.VisibleRows(), 280 / grid.CellHeight());
         // The window holds the whole rows and the scroll bar's column.
