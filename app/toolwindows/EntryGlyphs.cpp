@@ -7,8 +7,10 @@ namespace entry_glyphs {
 
 void UseGlyphFont(QWidget& window) {
     const QFont& glyphs = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont();
-    for (CSymbolButtonST* button : window.findChildren<CSymbolButtonST*>())
-        button->setFont(glyphs);
+    // The glyph button has no meta-object of its own: find it among the push buttons.
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (auto* glyphButton = dynamic_cast<CSymbolButtonST*>(button))
+            glyphButton->setFont(glyphs);
 }
 
 } // namespace entry_glyphs

@@ -29,9 +29,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -159,8 +161,11 @@ TEST_F(MidiKeyboard, DurationDotAndTripletButtonsShowTheirNoteEntryGlyphs) {
         const auto& button = Part<CSymbolButtonST>(id);
         EXPECT_EQ(button.SymbolText(), QString(QChar(glyph))) << id;
         EXPECT_EQ(button.font().family(), entryFont) << id;
+        EXPECT_TRUE(QFontMetrics(button.font()).inFontUcs4(static_cast<uint>(glyph))) << "the font holds " << glyph;
         EXPECT_TRUE(button.isCheckable()) << id;
     }
+    EXPECT_NE(Part<QPushButton>(CMidiKeyboardDlg::kInstrument).font().family(), entryFont)
+        << "a text button keeps the window's font";
 }
 
 TEST_F(MidiKeyboard, AClickSoundsOneNoteOnAndOneNoteOff) {
