@@ -1,5 +1,6 @@
 #include "app/FrameScoreRowHost.h"
 
+#include "dialogs/LayoutStep.h"
 #include "dialogs/MultiRowPropertyDlg.h"
 #include "dialogs/ScoreRowProertyDlg.h"
 #include "layout/MultiRow.h"

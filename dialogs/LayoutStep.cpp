@@ -13,3 +13,11 @@ bool ChangeLayoutRecord(CSongDocument& document, CPagesManager& pages,
     edit.Commit();
     return true;
 }
+
+void RecordLayoutStep(CSongDocument& document, CPagesManager& pages, const std::function<bool(CMusicScore&)>& change) {
+    CSongEdit edit = document.Edit();
+    if (!change(edit.Song()))
+        return;
+    pages.StoreLayout();
+    edit.Commit();
+}

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class CMusicScore;
 class CPagesManager;
 class CPagesUndo;
 class CSongDocument;
@@ -14,3 +15,9 @@ class CSongDocument;
 // observer. Answers what the change answered. User-interface thread only.
 bool ChangeLayoutRecord(CSongDocument& document, CPagesManager& pages,
                         const std::function<bool(CPagesUndo& record)>& change);
+
+// Runs a change of the live page layout (its systems and rows, where the one
+// above changes the record) as one undo step of the document: the changed
+// layout goes into the song's record before the views lay out again from it.
+// A change that answers false records nothing and leaves the song as it was.
+void RecordLayoutStep(CSongDocument& document, CPagesManager& pages, const std::function<bool(CMusicScore&)>& change);

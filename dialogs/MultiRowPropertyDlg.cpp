@@ -1,6 +1,7 @@
 #include "dialogs/MultiRowPropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/LayoutStep.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"

@@ -3,7 +3,6 @@
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
-#include "shell/SongDocument.h"
 
 namespace {
 
@@ -69,12 +68,4 @@ CRgnSelCtrl* CPageRowPlace::Row(CPagesManager& pages, int kind) const {
     if (kind == 0)
         return &trackRow->GetNumberedRow();
     return &trackRow->GetStaffRow();
-}
-
-void RecordLayoutStep(CSongDocument& document, CPagesManager& pages, const std::function<bool(CMusicScore&)>& change) {
-    CSongEdit edit = document.Edit();
-    if (!change(edit.Song()))
-        return;
-    pages.StoreLayout();
-    edit.Commit();
 }

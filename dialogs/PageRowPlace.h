@@ -47,9 +47,3 @@ private:
     int m_system = -1;
     int m_trackRow = -1;
 };
-
-// Runs a change of the live page layout (and of the song's layout record) as
-// one undo step of the document: the layout goes into the song's record before
-// the views lay out again from it. A change that answers false records nothing
-// and leaves the song as it was.
-void RecordLayoutStep(CSongDocument& document, CPagesManager& pages, const std::function<bool(CMusicScore&)>& change);
