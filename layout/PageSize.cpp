@@ -1,5 +1,6 @@
 #include "layout/PageSize.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -46,12 +47,20 @@ void ReadRect(std::istream& is, platform::Rect& rect) {
         midi::CFileOperater::ReadInt32(is, *value);
 }
 
+// Larger than any real paper (10 m); beyond it the page's pixel sizes would overflow.
+constexpr std::int64_t kLargestPaperSide = 1000000;
+
+bool IsPlausibleSide(std::int32_t from, std::int32_t to) {
+    const std::int64_t side = static_cast<std::int64_t>(to) - from;
+    return side > 0 && side <= kLargestPaperSide;
+}
+
 // A paper row read from a file; a size of no area would give a page of none,
 // so the row keeps the size it has.
 void ReadPaperRect(std::istream& is, platform::Rect& rect) {
     platform::Rect read = rect;
     ReadRect(is, read);
-    if (read.right - read.left > 0 && read.bottom - read.top > 0)
+    if (IsPlausibleSide(read.left, read.right) && IsPlausibleSide(read.top, read.bottom))
         rect = read;
 }
 

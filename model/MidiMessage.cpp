@@ -2,6 +2,7 @@
 
 #include "model/BlockPool.h"
 #include "model/MessageText.h"
+#include "model/NoteOnMessage.h"
 #include "platform/TextError.h"
 
 #include <ostream>
@@ -94,10 +95,14 @@ int CChannelMessage::GetBufferSize(const FileContext&) const { return 4; }
 
 namespace {
 
+// A sounding note-on is always a note, whatever record it came from, so that
+// pairing gives it its note-off and length.
 std::unique_ptr<CChannelMessage> MakeChannelMessage(int command, int channel, int data1,
                                                     int data2) {
     if (command == 0xC0 || command == 0xD0)
         return std::make_unique<CChannelMessage>(command, channel, data1);
+    if (command == 0x90 && data2 > 0)
+        return std::make_unique<CNoteOnMessage>(command, channel, data1, data2, -1);
     return std::make_unique<CChannelMessage>(command, channel, data1, data2);
 }
 

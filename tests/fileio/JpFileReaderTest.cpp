@@ -317,6 +317,16 @@ TEST_F(JpFileReader, DeltasBeyondTheLimitCountOneAndANegativeDeltaEndsTheEvents)
     EXPECT_EQ(Events(1), "1:on60 1001:off60 1001:eot");
 }
 
+// A note-on in a plain channel record (status 0x91 to 0x9F) is still a note:
+// the song's preparation gives it the note-off it lacks.
+TEST_F(JpFileReader, ANoteOnInAChannelRecordGetsItsNoteOff) {
+    CFileBytes file(1200);
+    const ByteVector melody = Join({ChannelEvent(0, 0x93, 3, 64, 90), EndOfTrack(0), Settings(file, {})});
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
+    m_song.PrepareLoadedSong(1);
+    EXPECT_EQ(Events(1), "0:on64 192:off64 192:eot");
+}
+
 TEST_F(JpFileReader, TrackWithoutSettingsKeepsItsDefaults) {
     CFileBytes file(1200);
     const ByteVector melody = Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(96)});

@@ -103,6 +103,8 @@ TEST_F(PageSize, StaleIndicesAndSizesOfNoAreaReadAsTheBuiltIns) {
         {"printer turned inside out", 22, {0, 0, 20000, 25000}, {0, 0, -21590, -27940}, 22, {0, 0, 20000, 25000},
          builtIn},
         {"custom of no height", 21, {100, 500, 20000, 500}, builtIn, 21, builtIn, builtIn},
+        {"a width past the integers", 21, {-1717986752, 0, 1610612800, 25000}, builtIn, 21, builtIn, builtIn},
+        {"larger than any paper", 21, {0, 0, 2000000, 25000}, builtIn, 21, builtIn, builtIn},
         {"an offset row keeps its area", 21, {100, 100, 20000, 25000}, builtIn, 21, {100, 100, 20000, 25000},
          builtIn},
     };
