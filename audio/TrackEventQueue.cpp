@@ -88,9 +88,15 @@ const vst2::VstEvents* TrackEventQueue::TakeBlock(midi::ClockTime start, int fra
     list.numEvents = buffers->shortCount + buffers->systemCount;
     if (list.numEvents == 0)
         return nullptr;
-    // In frame order, as plug-ins read them; equal frames keep the order they came in.
-    std::stable_sort(list.events, list.events + list.numEvents,
-                     [](const vst2::VstEvent* a, const vst2::VstEvent* b) { return a->deltaFrames < b->deltaFrames; });
+    // In frame order, as plug-ins read them; equal frames keep the order they
+    // came in. The list comes nearly in order, and sorting it must not allocate.
+    for (int i = 1; i < list.numEvents; ++i) {
+        vst2::VstEvent* event = list.events[i];
+        int j = i;
+        for (; j > 0 && list.events[j - 1]->deltaFrames > event->deltaFrames; --j)
+            list.events[j] = list.events[j - 1];
+        list.events[j] = event;
+    }
     return &list;
 }
 

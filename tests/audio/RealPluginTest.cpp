@@ -66,7 +66,7 @@ TEST(RealPlugins, DescribeThemselvesThroughTheStructure) {
         {nvtest::kLspDelayMono, "VSTPluginMain", 1, 2, false, -1, false},
     };
     for (const Case& c : cases) {
-        const LibraryLeaksIgnored ignored;
+        [[maybe_unused]] const LibraryLeaksIgnored ignored;
         ASSERT_TRUE(Exports(c.path, c.entry)) << c.path;
         EXPECT_FALSE(Exports(c.path, std::strcmp(c.entry, "main") == 0 ? "VSTPluginMain" : "main")) << c.path;
         CSmpVSTHost host;

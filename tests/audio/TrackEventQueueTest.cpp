@@ -88,13 +88,16 @@ TEST(TrackEventQueue, AMessageDueAfterTheBlockWaitsForItsOwn) {
     EXPECT_TRUE(Take(queue, 100, AtFrame(200)).empty());
 }
 
+// Equal frames keep the order the messages were sent in.
 TEST(TrackEventQueue, ListsEventsInFrameOrderAtOnceOnesFirst) {
     TrackEventQueue queue;
-    Prepared(queue).SendAt(0x403C90, AtFrame(10));
-    queue.SendAt(0x003C80, AtFrame(50));
+    Prepared(queue).SendAt(0x003C80, AtFrame(50));
+    queue.SendAt(0x403C90, AtFrame(10));
+    queue.SendAt(0x403C91, AtFrame(10));
     queue.Send(0x007BB0);
     EXPECT_EQ(Take(queue), (std::vector<Seen>{{0, vst2::kVstMidiType, 0xB0, 0},
                                               {10, vst2::kVstMidiType, 0x90, 0},
+                                              {10, vst2::kVstMidiType, 0x91, 0},
                                               {50, vst2::kVstMidiType, 0x80, 0}}));
 }
 
