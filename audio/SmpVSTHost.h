@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/PendingMidi.h"
 #include "audio/SmpEffect.h"
 #include "audio/vst2/Vst2Abi.h"
 
@@ -73,6 +74,10 @@ public:
     void ProcessPlugin(CSmpEffect& plugin, const float* const* inputs, int frames, int channels,
                        const vst2::VstEvents* events, bool replacing);
 
+    // MIDI from an input of the engine's own, for the load-order renderer.
+    void QueueIncomingMessage(const CMidiDeviceMsg& message) { m_pending.Queue(message); }
+    CPendingMidi& GetPendingMidi() { return m_pending; }
+
     // The callback every plug-in is given; the plug-in is found through its structure.
     static vst2::PtrInt Callback(vst2::AEffect* effect, std::int32_t opcode, std::int32_t index, vst2::PtrInt value,
                                  void* ptr, float opt);
@@ -93,4 +98,5 @@ private:
     vst2::VstTimeInfo m_timeInfo{};
     // The inputs of a plug-in beyond those the caller has.
     std::vector<float> m_silence;
+    CPendingMidi m_pending;
 };

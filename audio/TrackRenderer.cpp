@@ -88,13 +88,15 @@ void CTrackRenderer::Mix(int frames) {
     std::fill_n(m_left.begin(), frames, 0.0f);
     std::fill_n(m_right.begin(), frames, 0.0f);
     float* const mix[] = {m_left.data(), m_right.data()};
-    for (const TrackChain& chain : m_chains) {
-        const CSmpEffect* end = chain.End();
-        for (int c = 0; c < 2 && c < end->GetOutputBufferCount(); ++c) {
-            const float* source = end->GetOutputBuffer(c);
-            float* target = mix[c];
-            for (int i = 0; i < frames; ++i)
-                target[i] += source[i];
-        }
+    for (const TrackChain& chain : m_chains)
+        AddChainEnd(*chain.End(), mix, frames, 1.0f);
+}
+
+void AddChainEnd(const CSmpEffect& end, float* const* mix, int frames, float gain) {
+    for (int c = 0; c < 2 && c < end.GetOutputBufferCount(); ++c) {
+        const float* source = end.GetOutputBuffer(c);
+        float* target = mix[c];
+        for (int i = 0; i < frames; ++i)
+            target[i] += gain * source[i];
     }
 }

@@ -17,6 +17,10 @@ public:
     virtual void WriteOutputBlock(const float* const* buffers, int frames) = 0;
 };
 
+// Adds the first two outputs of a chain's last plug-in into the two mix buffers
+// at the gain; a plug-in without outputs adds nothing.
+void AddChainEnd(const CSmpEffect& end, float* const* mix, int frames, float gain);
+
 // One track's plug-ins in the order they play: the instrument, then the effects
 // of the filled slots in slot order.
 struct TrackChain {
