@@ -1,34 +1,16 @@
 // The plug-in renderer's cost per block: 16 tracks through real plug-ins, and
 // the engine's own share (events, chains, mixing) with the fixture instrument,
 // whose audio call writes silence and its event marks. The second counts the
-// allocations per block through its own operator new.
+// allocations per block (bench/support/CountingNew.h).
 #include "audio/SmpVSTHost.h"
 #include "audio/TrackRenderer.h"
+#include "bench/support/CountingNew.h"
 #include "model/TrackPluginSlots.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -120,9 +102,9 @@ void BM_EngineShare(benchmark::State& state) {
     std::size_t blocks = 0;
     for (auto _ : state) {
         rig.QueueEvents(8, true);
-        const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::size_t before = nvbench::Allocations();
         rig.RenderBlock();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += nvbench::Allocations() - before;
         ++blocks;
     }
     state.counters["allocations_per_block"] = static_cast<double>(allocations) / static_cast<double>(blocks);
