@@ -8,6 +8,9 @@
 // frame: (its place in the list + 1) × 1000 plus its velocity, negative for a
 // note-off; a system-exclusive event adds 500 plus its length instead of a
 // velocity.
+//
+// It asks for idle calls when it is opened, and reports those it got as its
+// vendor version: the effIdle calls plus 1000 for each effEditIdle call.
 
 #include "audio/vst2/Vst2Abi.h"
 
@@ -26,6 +29,8 @@ struct Fixture {
     vst2::AEffect effect{};
     vst2::HostCallback host = nullptr;
     std::vector<Mark> marks;
+    int idleCalls = 0;
+    int editIdleCalls = 0;
 };
 
 Fixture& Of(vst2::AEffect* effect) {
@@ -52,6 +57,17 @@ void TakeEvents(Fixture& fixture, const vst2::VstEvents& events) {
 vst2::PtrInt Dispatch(vst2::AEffect* effect, std::int32_t opcode, std::int32_t, vst2::PtrInt, void* ptr, float) {
     Fixture& fixture = Of(effect);
     switch (opcode) {
+    case vst2::effOpen:
+        fixture.host(effect, vst2::audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
+        return 0;
+    case vst2::effIdle:
+        ++fixture.idleCalls;
+        return 0;
+    case vst2::effEditIdle:
+        ++fixture.editIdleCalls;
+        return 0;
+    case vst2::effGetVendorVersion:
+        return fixture.idleCalls + 1000 * fixture.editIdleCalls;
     case vst2::effClose:
         delete &fixture;
         return 1;

@@ -111,6 +111,23 @@ TEST_F(HostCallback, SizesAndClosesTheShownEditor) {
     EXPECT_FALSE(m_plugin->IsEditorOpen());
 }
 
+// The engine's idle timer: effIdle for a plug-in that asked for idle calls, and
+// effEditIdle while its editor is shown.
+TEST_F(HostCallback, IdleCallsGoToThePlugInsThatAskedForThem) {
+    const auto idleCalls = [this] { return m_plugin->Dispatcher(vst2::effGetVendorVersion); };
+    ASSERT_TRUE(m_plugin->WantsIdle()) << "the fixture asks when it is opened";
+    m_host.IdleAll();
+    EXPECT_EQ(idleCalls(), 1);
+    CEditorWindow window;
+    m_plugin->SetEditorWindow(&window);
+    m_host.IdleAll();
+    EXPECT_EQ(idleCalls(), 2 + 1000);
+    m_plugin->SetEditorWindow(nullptr);
+    m_plugin->SetWantsIdle(false);
+    m_host.IdleAll();
+    EXPECT_EQ(idleCalls(), 2 + 1000);
+}
+
 // The plug-in's own MIDI output: its MIDI and system-exclusive events go to the
 // output; the answer says whether every one was sent.
 class CRecordingMidi : public CPluginMidiOutput {
