@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -115,6 +116,36 @@ TEST(WorkThread, CloseWaitsForTheBlockUnderWay) {
     opener.join();
     EXPECT_EQ(rig.output.Blocks(), 1);
     EXPECT_FALSE(rig.thread.IsBusy());
+}
+
+// The clock's thread queues notes while a device thread offers blocks to the
+// work thread: every note is rendered once, on time or late, none lost.
+TEST(WorkThread, RendersEveryNoteTheClockThreadSendsMeanwhile) {
+    CRenderRig rig(2, 100);
+    rig.Put(1, 0, FixturePlugin("nvfx_synth"));
+    rig.Build();
+    CWorkThread thread(rig.renderer);
+    constexpr int kNotes = 500;
+    std::thread clock([&rig] {
+        for (int i = 0; i < kNotes; ++i) {
+            // Velocity 1: the fixture's marks then count their events in their last three digits.
+            while (!rig.Queue(1).SendAt(0x013C90, CRenderRig::At(i * 7)))
+                std::this_thread::yield();
+        }
+    });
+    for (int block = 0; block < kNotes * 7 / 100 + 2; ++block) {
+        ASSERT_TRUE(nvtest::WaitUntil([&thread] { return !thread.IsBusy(); }));
+        ASSERT_EQ(thread.Queue(nullptr, 100, 0, CRenderRig::At(100 * block)), 1);
+    }
+    clock.join();
+    // Notes the blocks overtook come in the next one.
+    ASSERT_TRUE(nvtest::WaitUntil([&thread] { return !thread.IsBusy(); }));
+    ASSERT_EQ(thread.Queue(nullptr, 100, 0, CRenderRig::At(100'000)), 1);
+    ASSERT_TRUE(nvtest::WaitUntil([&thread] { return !thread.IsBusy(); }));
+    long events = 0;
+    for (float sample : rig.output.Left())
+        events += std::lround(sample) % 1000;
+    EXPECT_EQ(events, kNotes);
 }
 
 } // namespace
