@@ -42,7 +42,8 @@ struct TrackChain {
 //
 // Threads: the user-interface thread rebuilds the queues and the chain table
 // while the engine is stopped, so that no render runs and no message is sent
-// meanwhile; the senders reach a track's queue through GetQueue (see
+// meanwhile (the table points at the host's plug-ins: it is built again after
+// every change of a track's plug-ins, before the engine starts again); the senders reach a track's queue through GetQueue (see
 // TrackEventQueue for who sends how); ProcessTracks runs on one audio thread at
 // a time (the work thread, or the device's own thread for an inline block),
 // which neither allocates nor waits: it takes each plug-in's lock, which only
