@@ -36,12 +36,6 @@ bool Exports(const char* path, const char* name) {
     return found;
 }
 
-std::string EffectName(CSmpEffect& plugin) {
-    char name[256] = {};
-    plugin.Dispatcher(vst2::effGetEffectName, 0, 0, name);
-    return name;
-}
-
 float Peak(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     float peak = 0.0f;
     for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
@@ -49,21 +43,42 @@ float Peak(const std::vector<float>& samples, std::size_t from = 0, std::size_t 
     return peak;
 }
 
-// Where each plug-in's structure says what it is: the magic, its counts, its flags and its category.
+constexpr std::int32_t FourCharCode(const char (&code)[5]) {
+    return code[0] << 24 | code[1] << 16 | code[2] << 8 | code[3];
+}
+
+std::string Text(CSmpEffect& plugin, std::int32_t opcode) {
+    char text[256] = {};
+    plugin.Dispatcher(opcode, 0, 0, text);
+    return text;
+}
+
+// Each plug-in's structure and dispatcher say what it is: the magic, its counts,
+// its flags, its id, its category, its names and the interface's version.
 TEST(RealPlugins, DescribeThemselvesThroughTheStructure) {
     struct Case {
         const char* path;
         const char* entry; // the one entry the library exports
         int inputs;
         int outputs;
-        bool synth;
+        int params;
+        std::int32_t flags; // the flags of bits 0 to 12
+        std::int32_t uniqueID;
         vst2::PtrInt category;
         bool midi;
+        const char* product;
     };
     const Case cases[] = {
-        {nvtest::kKars, "main", 0, 1, true, vst2::kPlugCategSynth, true},
-        {nvtest::kMaFreeverb, "main", 1, 1, false, vst2::kPlugCategEffect, false},
-        {nvtest::kLspDelayMono, "VSTPluginMain", 1, 2, false, -1, false},
+        {nvtest::kKars, "main", 0, 1, 3, vst2::effFlagsIsSynth | vst2::effFlagsCanReplacing, FourCharCode("DKrs"),
+         vst2::kPlugCategSynth, true, "Kars"},
+        {nvtest::kMaFreeverb, "main", 1, 1, 4, vst2::effFlagsCanReplacing, FourCharCode("DMfv"),
+         vst2::kPlugCategEffect, false, "MaFreeverb"},
+        {nvtest::kDragonflyRoom, "main", 2, 2, 17,
+         vst2::effFlagsHasEditor | vst2::effFlagsCanReplacing | vst2::effFlagsProgramChunks, FourCharCode("dfr2"),
+         vst2::kPlugCategEffect, false, "Dragonfly Room Reverb"},
+        {nvtest::kLspDelayMono, "VSTPluginMain", 1, 2, 580,
+         vst2::effFlagsHasEditor | vst2::effFlagsCanReplacing | vst2::effFlagsProgramChunks, FourCharCode("vxll"),
+         vst2::kPlugCategRoomFx, false, "LSP Artistic Delay Mono [VST]"},
     };
     for (const Case& c : cases) {
         [[maybe_unused]] const LibraryLeaksIgnored ignored;
@@ -76,11 +91,12 @@ TEST(RealPlugins, DescribeThemselvesThroughTheStructure) {
         EXPECT_EQ(effect.magic, vst2::kEffectMagic) << c.path;
         EXPECT_EQ(effect.numInputs, c.inputs) << c.path;
         EXPECT_EQ(effect.numOutputs, c.outputs) << c.path;
-        EXPECT_EQ((effect.flags & vst2::effFlagsIsSynth) != 0, c.synth) << c.path;
-        EXPECT_NE(effect.flags & vst2::effFlagsCanReplacing, 0) << c.path;
-        if (c.category >= 0) {
-            EXPECT_EQ(plugin->Dispatcher(vst2::effGetPlugCategory), c.category) << c.path;
-        }
+        EXPECT_EQ(effect.numParams, c.params) << c.path;
+        EXPECT_EQ(effect.flags & 0x1FFF, c.flags) << c.path;
+        EXPECT_EQ(effect.uniqueID, c.uniqueID) << c.path;
+        EXPECT_EQ(plugin->Dispatcher(vst2::effGetPlugCategory), c.category) << c.path;
+        EXPECT_EQ(plugin->Dispatcher(vst2::effGetVstVersion), vst2::kHostVersion) << c.path;
+        EXPECT_EQ(Text(*plugin, vst2::effGetProductString), c.product) << c.path;
         EXPECT_EQ(plugin->ReceivesMidi(), c.midi) << c.path;
         EXPECT_EQ(plugin->GetOutputBufferCount(), std::max(c.outputs, 2)) << c.path;
         EXPECT_EQ(plugin->GetInputCount(), c.inputs) << c.path;
@@ -92,10 +108,10 @@ TEST(RealPlugins, NameThemselvesThroughTheDispatcher) {
     CSmpVSTHost host;
     CSmpEffect* kars = host.LoadPlugin(nvtest::kKars);
     ASSERT_NE(kars, nullptr);
-    EXPECT_EQ(EffectName(*kars), "Kars");
+    EXPECT_EQ(Text(*kars, vst2::effGetEffectName), "Kars");
     CSmpEffect* reverb = host.LoadPlugin(nvtest::kMaFreeverb);
     ASSERT_NE(reverb, nullptr);
-    EXPECT_EQ(EffectName(*reverb), "MaFreeverb");
+    EXPECT_EQ(Text(*reverb, vst2::effGetEffectName), "MaFreeverb");
     EXPECT_EQ(host.GetPluginCount(), 2);
     EXPECT_EQ(host.IndexOf(reverb), 1);
     host.RemovePlugin(kars);
@@ -141,14 +157,16 @@ TEST(RealPlugins, MaFreeverbProcessesTheInstrumentsOutput) {
     EXPECT_EQ(wetLeft, wet.output.Right());
 }
 
-TEST(RealPlugins, ADragonflyReverbLoadsThroughMain) {
+// Unloading closes the plug-in and frees its library; the object stays with its buffers.
+TEST(RealPlugins, UnloadingKeepsThePlugInObject) {
     CSmpVSTHost host;
     CSmpEffect* reverb = host.LoadPlugin(nvtest::kDragonflyRoom);
     ASSERT_NE(reverb, nullptr);
-    EXPECT_EQ(reverb->GetAEffect()->numOutputs, 2);
-    EXPECT_FALSE(reverb->ReceivesMidi());
     EXPECT_TRUE(reverb->Unload());
     EXPECT_FALSE(reverb->IsLoaded());
+    EXPECT_EQ(reverb->GetOutputBufferCount(), 2);
+    EXPECT_FALSE(reverb->Unload()) << "nothing left to unload";
+    EXPECT_EQ(host.GetPluginCount(), 1);
 }
 
 } // namespace
