@@ -18,6 +18,10 @@ std::unique_ptr<CJackClient> CJackClient::Open(const char* name) {
     return std::unique_ptr<CJackClient>(new CJackClient(client));
 }
 
+bool IsJackServerRunning() {
+    return CJackClient::Open("Notavera-probe") != nullptr;
+}
+
 CJackClient::CJackClient(jack_client_t* client)
     : m_client(client), m_sampleRate(jack_get_sample_rate(client)) {
     jack_on_shutdown(m_client, &CJackClient::OnShutdown, this);
