@@ -100,6 +100,14 @@ void CSpecWaveOutDevice::FreeBlocks() {
     m_framesPerBlock = 0;
 }
 
+int CSpecWaveOutDevice::IdlePeriodMs(int waveOutBufSize) const {
+    const int blocks = m_blockCount.load();
+    if (blocks != 0)
+        return 1000 / blocks;
+    // 0 would divide by zero, and a negative size makes no period.
+    return kSampleRate / (waveOutBufSize < 1 ? kDefaultWaveOutBufSize : waveOutBufSize);
+}
+
 bool CSpecWaveOutDevice::IsBlockBusy(int block) const {
     return block >= 0 && block < m_blockCount.load() && m_busy[static_cast<std::size_t>(block)].load();
 }

@@ -80,6 +80,12 @@ public:
     void StartClock(CDeviceRenderer& renderer);
     void StopClock();
 
+    // The engine's idle period in milliseconds: 1000 / the block count, or
+    // with no blocks 44,100 / the "WaveOutBufSize" setting, where a value below
+    // 1 counts as its default, 4410.
+    int IdlePeriodMs(int waveOutBufSize) const;
+    static constexpr int kDefaultWaveOutBufSize = 4410;
+
     int GetBlockCount() const { return m_blockCount.load(); }
     int GetBusyCount() const { return m_busyCount.load(); }
     int GetFramesPerBlock() const { return m_framesPerBlock; }

@@ -69,6 +69,27 @@ TEST_F(EngineWaveOut, BlocksCoverASecondInTheEnginesBlockSize) {
     EXPECT_EQ(m_out.GetBlockCount(), 0);
 }
 
+TEST_F(EngineWaveOut, TheIdlePeriodIsABlockOrTheBufferSizeSetting) {
+    struct Case {
+        int blocks;
+        int waveOutBufSize;
+        int period;
+    };
+    const Case cases[] = {
+        {441, 4410, 2},  // the default block of 100 frames
+        {100, 4410, 10},
+        {0, 4410, 10},   // no blocks, the setting absent (its default)
+        {0, 0, 10},      // no blocks, the setting 0: as absent, not a division by zero
+        {0, -5, 10},
+        {0, 441, 100},
+    };
+    ASSERT_EQ(m_out.OpenForEngine(QStringLiteral("Speakers")), 1);
+    for (const Case& c : cases) {
+        m_out.AllocateBlocks(c.blocks);
+        EXPECT_EQ(m_out.IdlePeriodMs(c.waveOutBufSize), c.period) << c.blocks << " blocks, " << c.waveOutBufSize;
+    }
+}
+
 TEST_F(EngineWaveOut, AWriteIsSplitIntoBlocksThatPlayInOrder) {
     ASSERT_EQ(m_out.OpenForEngine(QStringLiteral("Speakers")), 1);
     m_out.AllocateBlocks(100); // 441 frames each
@@ -137,6 +158,9 @@ TEST_F(EngineWaveOut, InEventModeOnEventFreesTheBlocksThatCameBack) {
     EXPECT_TRUE(m_out.IsBlockBusy(1));
     m_out.OnEvent();
     EXPECT_EQ(m_out.GetBusyCount(), 1) << "a block comes back once";
+    m_out.Reset();
+    m_out.OnEvent();
+    EXPECT_EQ(m_out.GetBusyCount(), 0) << "a reset hands the rest back done";
 }
 
 TEST_F(EngineWaveOut, ReturnedBlocksClockTheRender) {
