@@ -76,7 +76,7 @@ CAsioHost::~CAsioHost() {
 
 bool CAsioHost::LoadDriver(const QString& name, int bufferSize) {
     UnloadDriver();
-    if (name != QLatin1String(asio::kJackDriver))
+    if (name.compare(QLatin1String(asio::kJackDriver), Qt::CaseInsensitive) != 0)
         return false;
     m_client = midi::CJackClient::Open(m_clientName.c_str());
     if (m_client == nullptr)

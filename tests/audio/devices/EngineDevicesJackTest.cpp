@@ -93,7 +93,7 @@ TEST_F(EngineDevicesJack, JackIsOfferedOnlyWhileAServerRuns) {
 TEST_F(EngineDevicesJack, TheDriversChannelsAreTheServersPortsInPairs) {
     CSpecAsioHost host;
     EXPECT_FALSE(host.LoadDriver(QStringLiteral("ASIO4ALL"), 100)) << "JACK is the one driver";
-    ASSERT_TRUE(host.LoadDriver(QStringLiteral("JACK"), 100));
+    ASSERT_TRUE(host.LoadDriver(QStringLiteral("jack"), 100)) << "named as a setting may spell it";
     EXPECT_EQ(host.GetBufferSize(), kPeriod) << "the server's cycle, whatever was asked";
     EXPECT_EQ(host.GetFloatCapacity(), kPeriod);
     EXPECT_EQ(host.GetSampleRate(), kRate);
@@ -285,14 +285,15 @@ TEST_F(EngineDevicesJack, ThePairChosenSoundsAndRendersOnJacksThread) {
     EXPECT_FALSE(host.IsStarted());
     EXPECT_TRUE(ConnectionsOf("system:playback_3").empty());
 
-    // A name that matches no output channel: the outputs carry silence.
-    ASSERT_TRUE(host.SelectChannels(QString(), QStringLiteral("nosuch")));
+    // A name that matches no channel: that side carries silence.
+    ASSERT_TRUE(host.SelectChannels(QStringLiteral("nosuch"), QStringLiteral("nosuch")));
     ASSERT_TRUE(host.Start());
     ASSERT_GE(ears.ConnectToPlayers(), 2);
     const int before = renderer.Rendered();
     EXPECT_EQ(PeakOfNextCycles(ears), 0.0f);
     EXPECT_GT(renderer.Rendered(), before) << "it still renders";
-    for (const char* port : {"system:playback_1", "system:playback_2", "system:playback_3", "system:playback_4"})
+    for (const char* port : {"system:playback_1", "system:playback_2", "system:playback_3", "system:playback_4",
+                             "system:capture_1", "system:capture_2", "system:capture_3"})
         EXPECT_TRUE(ConnectionsOf(port).empty()) << port;
     host.Stop();
 }
