@@ -2,7 +2,7 @@
 // JACK server with the dummy driver of three capture and four playback ports.
 #include "audio/devices/EngineDevices.h"
 #include "audio/devices/SampleTypes.h"
-#include "audio/devices/SpecAsioHost.h"
+#include "audio/devices/EngineAsioHost.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/RtAudioWaveSystem.h"
 #include "tests/audio/devices/ToneRenderer.h"

@@ -1,4 +1,4 @@
-#include "audio/devices/SpecAsioHost.h"
+#include "audio/devices/EngineAsioHost.h"
 
 #include "audio/devices/DeviceRenderer.h"
 #include "audio/devices/SampleTypes.h"
