@@ -123,6 +123,10 @@ public:
     QString GetDisplayName(int index) const;
     // A fixed pattern keeps its root.
     void SetRoot(int root);
+    // The chord the pattern plays: its chord kind, or its mode when the kind is 0
+    // (major). Kind 7 takes its name from the second name.
+    int GetChordKind() const { return nChordKind != 0 ? nChordKind : header.nMode; }
+    static constexpr int kCustomChordKind = 7;
 
     // Semitones from C to the tonic of the major key with the given sharps
     // (positive) or flats; 0 outside -7..7.
