@@ -163,7 +163,7 @@ int CChordBase::GetEndTick(const CMeasureInfo& grid, int startTick, int bar) con
     const int end = GetEndTickUncapped(grid, startTick);
     if (header.nSectionKind == kSectionIntro || header.nSectionKind == kSectionEnding)
         return end;
-    return std::min<std::int64_t>(end, static_cast<std::int64_t>(startTick) - 1 + BarLength(grid, bar));
+    return static_cast<int>(std::min<std::int64_t>(end, static_cast<std::int64_t>(startTick) - 1 + BarLength(grid, bar)));
 }
 
 int CChordBase::GetBarStartTick(int ticksPerQuarter) const {
