@@ -601,6 +601,9 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
     for (std::size_t p = 0; p < m_score.parts.size(); ++p)
         t = builder.Build(m_score.parts[p], states[p], t);
     AddTempoChanges(song, m_score, states, input);
+    // Recognised as a tempo track read from a file is: it ends at tick 0 after
+    // the meter changes it holds, as it does once saved and read again.
+    song.GetTrack(0)->Properties().IsTempoTrack();
     if (m_unpitchedLeftOut > 0)
         m_report.messages.push_back({g_LangTexts().Row(kPercussionLeftOutRow),
                                      g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::Ok,

@@ -102,9 +102,9 @@ void CMetaMessage::SetData(const std::uint8_t* data, int length) {
 
 void CMetaMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
     // The song keeps its texts NUL-terminated, as score files hold them; a MIDI
-    // file's text event holds the characters alone.
+    // file's text event holds the characters alone, without NULs after them.
     std::size_t length = m_data.size();
-    if (IsTextType() && length > 0 && m_data.back() == 0)
+    while (IsTextType() && length > 0 && m_data[length - 1] == 0)
         --length;
     WriteByte(os, 0xFF);
     WriteByte(os, static_cast<std::uint8_t>(m_type));

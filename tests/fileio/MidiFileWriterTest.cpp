@@ -98,7 +98,7 @@ TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
 
 // The song keeps its texts with an ending NUL; a text event in a standard MIDI
 // file holds the characters alone, as other programs write and show them.
-TEST_F(MidiFileWriter, TextEventsAreWrittenWithoutTheEndingNul) {
+TEST_F(MidiFileWriter, TextEventsAreWrittenWithoutEndingNuls) {
     struct Case {
         const char* what;
         std::function<void(midi::CMidiTrack&)> fill;
@@ -113,6 +113,13 @@ TEST_F(MidiFileWriter, TextEventsAreWrittenWithoutTheEndingNul) {
                                0);
          },
          "4D 54 72 6B 00 00 00 09 00 FF 06 01 41 00 FF 2F 00"},
+        {"a text ending in several NULs",
+         [](midi::CMidiTrack& track) {
+             const std::uint8_t text[4] = {'A', 0, 0, 0};
+             track.InsertEvent(
+                 0, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kText, text, 4), 0, 0), 0);
+         },
+         "4D 54 72 6B 00 00 00 09 00 FF 01 01 41 00 FF 2F 00"},
         {"an empty text", [](midi::CMidiTrack& track) { track.Properties().SetName(""); },
          "4D 54 72 6B 00 00 00 08 00 FF 03 00 00 FF 2F 00"},
     };
