@@ -1,5 +1,6 @@
 #include "fileio/XmlDataFile.h"
 
+#include "fileio/ReadResult.h"
 #include "model/InstrumentGroups.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -238,6 +239,22 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
     const ImportedSong cancelled = xml.ImportMusicXml({}, 96, SongOptions{}, m_input, m_slurs);
     EXPECT_EQ(cancelled.song, nullptr);
     EXPECT_TRUE(cancelled.report.messages.empty());
+}
+
+// A document far larger than any song is refused unread, with the reason and
+// the bound (the file is sparse: it takes no room on the disk).
+TEST_F(MusicXmlImport, ADocumentLargerThanAnySongIsRefusedUnread) {
+    const std::string document = Score(kOnePart, Part(Measure("1", kFirstAttributes + Note("C", 4, "whole"))));
+    const std::filesystem::path path =
+        nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
+    std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
+    CXmlDataFile xml;
+    const ImportedSong imported = xml.ImportMusicXml(path, 96, SongOptions{}, m_input, m_slurs);
+    EXPECT_EQ(imported.song, nullptr);
+    ASSERT_EQ(imported.report.messages.size(), 1u);
+    EXPECT_EQ(imported.report.messages[0].text,
+              QStringLiteral("不能打开所选文件!\n文件 %1 大于 256 MB,远大于任何乐曲,未读取。")
+                  .arg(QString::fromStdString(path.string())));
 }
 
 TEST_F(MusicXmlImport, GeneratedLargeDocument) {
