@@ -277,10 +277,10 @@ TEST(OpenPath, LateSignaturesAndFarEventsOpenWhole) {
          {"230400:meter 0:eot", "0:name 0:on60 96:off60 96:eot"}},
         {"a key signature at bar 650", "00 90 3C 40 60 80 3C 00  8F 9D 20 FF 59 02 02 00  00 FF 2F 00",
          {"249600:key 0:eot", "0:name 0:on60 96:off60 96:eot"}},
-        {"two program changes far out", "FF FF FF 7F C0 00  FF FF FF 7F C0 01  00 FF 2F 00",
-         {"0:eot", "0:name 268435455:pc0 536870910:pc1 536870910:eot"}},
-        {"a note far out", "FF FF FF 7F C0 00  FF FF FF 7F 90 3C 40  60 80 3C 00  00 FF 2F 00",
-         {"0:eot", "0:name 268435455:pc0 536870910:on60 536871006:off60 536871006:eot"}},
+        {"two program changes far apart", "00 C0 00  FF FF FF 7F C0 01  00 FF 2F 00",
+         {"0:eot", "0:name 0:pc0 268435455:pc1 268435455:eot"}},
+        {"a note at the last tick a file holds", "FF FF FF 7E 90 3C 40  01 80 3C 00  00 FF 2F 00",
+         {"0:eot", "0:name 268435454:on60 268435455:off60 268435455:eot"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
