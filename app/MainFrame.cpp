@@ -243,6 +243,7 @@ bool CMainFrame::Create() {
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     InstallInServices();
     SetUpSong();
+    RegisterFileTypes();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -539,6 +540,13 @@ void CMainFrame::ShowFolder(const QString& folder) {
     statusBar()->showMessage(g_LangTexts()
                                  .Row(kNoFileManagerRow)
                                  .arg(QDir::toNativeSeparators(folder)));
+}
+
+void CMainFrame::RegisterFileTypes() {
+    CFileTypeAccess access(
+        {CFileTypeAccess::UserDataFolder(), QCoreApplication::applicationFilePath(), ProgramIconPictures()});
+    access.RegisterExtension(QStringLiteral("jp"), QStringLiteral("jp.Notavera File"));
+    access.RegisterExtension(QStringLiteral("mid"), QStringLiteral("midi.MIDI File"));
 }
 
 void CMainFrame::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }

@@ -112,6 +112,9 @@ public:
     // Shows the folder in the desktop's file manager; where there is none, the
     // status bar says so.
     void ShowFolder(const QString& folder);
+    // Makes the desktop open score files (".jp") and MIDI files (".mid") in
+    // this copy of the program, through entries in the user's data folder.
+    void RegisterFileTypes();
     // Hands the address to the desktop, which opens it as it opens any link.
     void ShellOpen(const QUrl& address);
     // The look for a newer version, started at the frame's initialisation.

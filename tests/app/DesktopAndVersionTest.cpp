@@ -1,9 +1,11 @@
-// What the frame does with the web at its creation: the look for a newer
-// version against a loopback server of the test's own, with its offer
-// answered as a user would.
+// What the frame does with the desktop and the web at its creation: the entries
+// that open the program's file types, in the test's own data folder, and the
+// look for a newer version against a loopback server of the test's own, with
+// its offer answered as a user would.
 #include "app/MainFrame.h"
 #include "dialogs/CheckVersionDlg.h"
 #include "platform/ProfileFile.h"
+#include "shell/FileTypeAccess.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "shell/WebSettingsFile.h"
@@ -85,6 +87,33 @@ protected:
     int m_offers = 0;
     std::function<void(CCheckVersionDlg&)> m_answer;
 };
+
+TEST_F(DesktopAndVersionTest, TheFrameRegistersItsTypesInTheUsersDataFolder) {
+    Start();
+    const fs::path data = m_home.DataFolder();
+    ASSERT_EQ(CFileTypeAccess::UserDataFolder(), data);
+    const QByteArray entry = ReadBytes(data / "applications" / "notavera.desktop");
+    EXPECT_TRUE(entry.contains("\nMimeType=application/x-notavera-jp;audio/midi;\n")) << entry.constData();
+    const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
+    EXPECT_TRUE(entry.contains("\nExec=\"" + program + "\" %f\n")) << entry.constData();
+    EXPECT_TRUE(ReadBytes(data / "mime" / "packages" / "notavera.xml").contains("application/x-notavera-jp"));
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const fs::path icon = data / "icons" / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
+                              "apps" / "notavera.png";
+        EXPECT_TRUE(ReadBytes(icon).startsWith("\x89PNG")) << icon;
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(DesktopAndVersionTest, AnUnwritableDataFolderStartsWithoutAWord) {
+    // A file where the folder should be.
+    QFile blocker(QString::fromStdString(m_home.DataFolder().string()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(Start().IsInitialised());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(fs::is_regular_file(m_home.DataFolder()));
+}
 
 TEST_F(DesktopAndVersionTest, ANewerVersionIsOfferedAndItsPageOpened) {
     StoreSettings(1);
