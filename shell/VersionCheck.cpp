@@ -22,7 +22,8 @@ CVersionCheck::CVersionCheck(CAppSettings& settings, platform::CUiPoster& poster
     : m_settings(settings), m_hooks(std::move(hooks)), m_download(poster, timeoutMs) {}
 
 QUrl CVersionCheck::DownloadPage() const {
-    const QString site = g_LangTexts().Row(kWebAddressRow).split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+    const QStringList words = g_LangTexts().Row(kWebAddressRow).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString site = words.isEmpty() ? QString() : words.last();
     return QUrl(QStringLiteral("https://%1/%2").arg(site, m_settings.GetOnlinePageAnchor()));
 }
 

@@ -21,9 +21,9 @@ bool IsLoopbackHost(const QString& host) {
 
 // A redirect stays on the scheme, host and port it was asked of.
 bool IsSamePlace(const QUrl& from, const QUrl& to) {
+    const int schemePort = from.scheme() == QLatin1String("https") ? 443 : 80;
     return to.scheme() == from.scheme() && to.host().compare(from.host(), Qt::CaseInsensitive) == 0 &&
-           to.port(from.scheme() == QLatin1String("https") ? 443 : 80) ==
-               from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
+           to.port(schemePort) == from.port(schemePort);
 }
 
 } // namespace
