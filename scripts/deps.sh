@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config python3
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the sound-file tests read the WAV files back with libsndfile
+    libsndfile1-dev
     # the printing tests render the PDF files they print back to pictures
     poppler-utils
     # the file readers' fuzz targets: clang with libFuzzer and the sanitizers' runtimes
