@@ -4,6 +4,7 @@
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
 #include "accomp/PatternLibrary.h"
+#include "audio/soundfiles/Wave.h"
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
@@ -37,6 +38,7 @@
 
 #include <cstdio>
 #include <tuple>
+#include <vector>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -310,6 +312,29 @@ void WritePatternLibrarySeeds() {
                     "drum library not written");
 }
 
+// Wave images of several shapes, one of them without frames.
+void WriteWaveSeeds() {
+    struct Shape {
+        const char* name;
+        std::uint16_t channels;
+        std::uint32_t rate;
+        std::uint16_t bits;
+        std::size_t frames;
+    };
+    for (const Shape& shape : {Shape{"written-stereo16.wav", 2, 44100, 16, 64}, Shape{"written-mono8.wav", 1, 8000, 8, 33},
+                               Shape{"written-6ch24.wav", 6, 48000, 24, 5}, Shape{"written-empty.wav", 2, 22050, 16, 0}}) {
+        audio::CWave wave;
+        wave.SetFormat(shape.channels, shape.rate, shape.bits);
+        std::vector<std::uint8_t> frames(shape.frames * wave.GetFormat().blockAlign);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            frames[i] = static_cast<std::uint8_t>(i * 37);
+        wave.SetData(std::move(frames));
+        std::ostringstream os;
+        wave.Write(os);
+        SaveSeed("wave-file", shape.name, os.str());
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -328,5 +353,6 @@ int main(int argc, char** argv) {
     WriteSettingsSeeds();
     WriteCatalogueSeeds();
     WritePatternLibrarySeeds();
+    WriteWaveSeeds();
     return 0;
 }
