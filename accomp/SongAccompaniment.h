@@ -38,9 +38,10 @@ struct MeterStyleRef {
     friend bool operator==(const MeterStyleRef&, const MeterStyleRef&) = default;
 };
 
-// The accompaniment engine's state. What the score file keeps of it: the section
-// plan and the style of every time signature.
-class CChordManager {
+// The song's own accompaniment record, kept with the document and its score
+// file: the section plan and the style of every time signature. What outlives
+// a song (the pattern libraries, the previews) is the engine's, CChordManager.
+class CSongAccompaniment {
 public:
     std::vector<SectionPlanEntry>& GetSectionPlan() { return m_sectionPlan; }
     const std::vector<SectionPlanEntry>& GetSectionPlan() const { return m_sectionPlan; }

@@ -1,4 +1,4 @@
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 
 #include "tests/support/Bytes.h"
 #include "tests/support/Records.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using midi::CChordManager;
+using midi::CSongAccompaniment;
 using midi::FileContext;
 using midi::MeterStyleRef;
 using midi::SectionPlanEntry;
@@ -23,7 +23,7 @@ const ByteVector kBlock = Hex("02 00 00 00"
                               "01 00 00 00"
                               "03 00 00 00 04 00 00 00 08 00 00 00 70 6F 70 2E 73 74 79 00 01 00 00 00 00");
 
-class ChordManagerFile : public ::testing::Test {
+class SongAccompanimentFile : public ::testing::Test {
 protected:
     void SetUp() override {
         m_manager.GetSectionPlan() = {{3, 0, 1, 0, 0, 2}, {0, 0, 2, 0, 2, 8}};
@@ -34,22 +34,22 @@ protected:
         m_manager.WriteFileSection(os, context);
         return nvtest::BytesOf(os);
     }
-    static CChordManager Stale() {
-        CChordManager stale;
+    static CSongAccompaniment Stale() {
+        CSongAccompaniment stale;
         stale.GetSectionPlan() = {{1, 0, 0, 0, 5, 1}};
         stale.GetStyleMeterFiles() = {MeterStyleRef()};
         return stale;
     }
 
-    CChordManager m_manager;
+    CSongAccompaniment m_manager;
 };
 
-TEST_F(ChordManagerFile, ThePlanAndTheStylesRoundTrip) {
+TEST_F(SongAccompanimentFile, ThePlanAndTheStylesRoundTrip) {
     std::ostringstream os;
     m_manager.WriteSectionPlanAndStyles(os, FileContext());
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), nvtest::ToHex(kBlock));
 
-    CChordManager read = Stale();
+    CSongAccompaniment read = Stale();
     std::istringstream is = nvtest::InputOf(kBlock);
     EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 1);
     EXPECT_EQ(read.GetSectionPlan(), m_manager.GetSectionPlan());
@@ -57,7 +57,7 @@ TEST_F(ChordManagerFile, ThePlanAndTheStylesRoundTrip) {
     EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
 }
 
-TEST_F(ChordManagerFile, TheSectionIsWrittenFromVersion900) {
+TEST_F(SongAccompanimentFile, TheSectionIsWrittenFromVersion900) {
     struct Case {
         std::uint16_t version;
         ByteVector expected;
@@ -67,7 +67,7 @@ TEST_F(ChordManagerFile, TheSectionIsWrittenFromVersion900) {
     }
 }
 
-TEST_F(ChordManagerFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
+TEST_F(SongAccompanimentFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
     struct Case {
         std::uint16_t version;
         bool variant;
@@ -78,7 +78,7 @@ TEST_F(ChordManagerFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
         SCOPED_TRACE(c.version + 50000 * c.variant);
         FileContext context = nvtest::InVersion(c.version);
         context.variantFile = c.variant;
-        CChordManager read = Stale();
+        CSongAccompaniment read = Stale();
         std::istringstream is = nvtest::InputOf(kBlock);
         EXPECT_EQ(read.ReadFileSection(is, context), 1);
         EXPECT_EQ(static_cast<std::streamoff>(is.tellg()), c.read ? static_cast<std::streamoff>(kBlock.size()) : 0);
@@ -87,7 +87,7 @@ TEST_F(ChordManagerFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
     }
 }
 
-TEST_F(ChordManagerFile, ADamagedBlockAppendsNoHalfEntry) {
+TEST_F(SongAccompanimentFile, ADamagedBlockAppendsNoHalfEntry) {
     struct Case {
         ByteVector bytes;
         std::size_t planEntries;
@@ -100,7 +100,7 @@ TEST_F(ChordManagerFile, ADamagedBlockAppendsNoHalfEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(nvtest::ToHex(c.bytes));
-        CChordManager read = Stale();
+        CSongAccompaniment read = Stale();
         std::istringstream is = nvtest::InputOf(c.bytes);
         EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 0);
         EXPECT_EQ(read.GetSectionPlan().size(), c.planEntries);

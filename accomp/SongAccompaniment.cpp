@@ -1,4 +1,4 @@
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 
 #include "model/FileOperater.h"
 
@@ -63,18 +63,18 @@ void ReadCountedList(std::istream& is, std::vector<Entry>& list, std::int64_t mi
 
 } // namespace
 
-void CChordManager::WriteFileSection(std::ostream& os, const FileContext& context) const {
+void CSongAccompaniment::WriteFileSection(std::ostream& os, const FileContext& context) const {
     if (context.Holds(kSectionVersion))
         WriteSectionPlanAndStyles(os, context);
 }
 
-int CChordManager::ReadFileSection(std::istream& is, const FileContext& context) {
+int CSongAccompaniment::ReadFileSection(std::istream& is, const FileContext& context) {
     if (!context.Holds(kSectionVersion) || context.variantFile)
         return 1;
     return ReadSectionPlanAndStyles(is, context);
 }
 
-void CChordManager::WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const {
+void CSongAccompaniment::WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const {
     CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_sectionPlan.size()));
     for (const SectionPlanEntry& entry : m_sectionPlan)
         WritePlanEntry(os, entry);
@@ -83,7 +83,7 @@ void CChordManager::WriteSectionPlanAndStyles(std::ostream& os, const FileContex
         WriteStyleRef(os, style, context.codePage);
 }
 
-int CChordManager::ReadSectionPlanAndStyles(std::istream& is, const FileContext& context) {
+int CSongAccompaniment::ReadSectionPlanAndStyles(std::istream& is, const FileContext& context) {
     m_sectionPlan.clear();
     m_styleMeterFiles.clear();
     ReadCountedList(is, m_sectionPlan, kPlanEntrySize, ReadPlanEntry);
