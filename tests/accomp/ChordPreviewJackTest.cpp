@@ -33,7 +33,11 @@ protected:
         ASSERT_TRUE(m_catcher.Open());
         m_device = nvtest::CMidiCatcher::FindAmong(m_outputs);
         ASSERT_GE(m_device, 1) << "the catcher's input is listed as an output device";
-        m_host.onOpen = [this] { ASSERT_EQ(m_port.Open(m_device), 1); };
+        // What is sent before the output reaches the input is lost.
+        m_host.onOpen = [this] {
+            ASSERT_EQ(m_port.Open(m_device), 1);
+            ASSERT_TRUE(m_catcher.WaitForConnection());
+        };
         // JACK hands a client that leaves in the middle of its cycles its last
         // buffer once more: the output closes once what it sent is through.
         m_host.onClose = [this] {
