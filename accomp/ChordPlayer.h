@@ -6,12 +6,10 @@
 #include "playback/TickGenerator.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <memory>
+#include <vector>
 
 namespace platform {
 class CUiPoster;
@@ -32,8 +30,9 @@ class CMidiMessage;
 //   while the timer is stopped.
 // - While the timer runs, its thread owns the copy of the pattern's events, the
 //   next event's index, the channel, the key offset and the run's end flag:
-//   Play writes them before it starts the timer and Stop reads nothing of them
-//   until it has joined the timer's thread. The timer thread only reads the
+//   Play writes them only after it has stopped the timer and joined its
+//   thread, before it starts the timer again; a send that fails there ends
+//   the run as its last event would. The timer thread only reads the
 //   run's number, which the user-interface thread writes while it is stopped.
 // - At the end of the pattern the timer thread ends the keys it left sounding
 //   and posts the end (with the run's number) to the user-interface thread
