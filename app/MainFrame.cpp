@@ -199,6 +199,8 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
+    m_chords.SetHost(&m_chordHost);
+    links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
@@ -221,6 +223,9 @@ void CMainFrame::RemoveFromServices() {
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
+    if (peers.chordDialogs == &m_chords)
+        peers.chordDialogs = nullptr;
+    m_chords.SetHost(nullptr);
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)

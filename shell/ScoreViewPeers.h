@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accomp/ChordDialogs.h"
+
 #include <QString>
 
 #include <memory>
@@ -110,15 +112,6 @@ public:
     virtual void ReleaseKey(int note) = 0;
     // Whether the keyboard window is shown.
     virtual bool IsShown() const = 0;
-};
-
-// The chord and drum dialogs of an accompaniment track.
-class CChordDialogs {
-public:
-    virtual ~CChordDialogs() = default;
-    // An open selection dialog goes to the cursor's bar and beat; 1 when one did.
-    virtual int SyncSelectDialogs() = 0;
-    virtual void RefreshDefineDialogs() = 0;
 };
 
 // The lyric-writing window.

@@ -26,7 +26,7 @@ protected:
         m_document.PlayRanges().Add({0, 1, 0, 384, 2});
         m_document.Paper().SetOrientation(1);
         m_document.Groups().AddGroup(InstrumentGroup());
-        m_document.Chords().GetSectionPlan().push_back(midi::SectionPlanEntry());
+        m_document.Accompaniment().GetSectionPlan().push_back(midi::SectionPlanEntry());
     }
 
     CSongDocument m_document;
@@ -40,7 +40,7 @@ TEST_F(SongDocument, ClearingEmptiesWhatBelongsToTheSongAndKeepsThePaper) {
     EXPECT_FALSE(m_document.Undo().CanUndo());
     EXPECT_TRUE(m_document.PlayRanges().Get().empty());
     EXPECT_TRUE(m_document.Groups().GetGroups().empty());
-    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+    EXPECT_TRUE(m_document.Accompaniment().GetSectionPlan().empty());
     EXPECT_EQ(m_document.Paper().GetOrientation(), 1);
 }
 
@@ -58,7 +58,7 @@ TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
     ASSERT_EQ(m_document.PlayRanges().Get().size(), 1u);
     EXPECT_EQ(m_document.PlayRanges().Get()[0].startBar, 1);
     EXPECT_EQ(m_document.Paper().GetOrientation(), CPageSize().GetOrientation());
-    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+    EXPECT_TRUE(m_document.Accompaniment().GetSectionPlan().empty());
 
     // The parts a score file carries are the document's own.
     ScoreFileParts parts = m_document.Parts(nullptr);
