@@ -787,6 +787,9 @@ void CMainFrame::InputCursorMoved(int tick) {
     CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
     CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
     m_windows.UpdateTempoDisplays();
+    CLyricCaret* caret = m_services.Links().Peers().lyricCaret;
+    if (caret != nullptr && m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
+        caret->MoveCaretToCursor();
 }
 
 void CMainFrame::InputMarksChanged() {

@@ -221,11 +221,24 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
         << CursorTick();
     EXPECT_EQ(m_dialog->SyllableAtCaret(), 2);
 
-    for (int note : {3, 1, 0}) {
-        Frame().Services().Work().SetCursorTick(kMelody[static_cast<std::size_t>(note)].tick);
-        Global::Instance().Links().Peers().lyricCaret->MoveCaretToCursor();
-        EXPECT_EQ(m_dialog->SyllableAtCaret(), note);
-        EXPECT_EQ(Edit().textCursor().position(), 3 * note) << "at the syllable's start";
+    // The cursor put on a note as a press of the lyric tool puts it, then
+    // moved from note to note as the score's arrow keys move it.
+    Frame().Services().Work().SetCursorTick(kMelody[1].tick);
+    Global::Instance().Links().Peers().lyricCaret->MoveCaretToCursor();
+    EXPECT_EQ(m_dialog->SyllableAtCaret(), 1);
+    EXPECT_EQ(Edit().textCursor().position(), 3) << "at the syllable's start";
+    struct Step {
+        bool forward;
+        int note;
+    };
+    for (const Step step : {Step{true, 2}, Step{true, 3}, Step{false, 2}, Step{false, 1}, Step{false, 0}}) {
+        if (step.forward)
+            Frame().Services().Cursor().MoveCursorToNextNote(false);
+        else
+            Frame().Services().Cursor().MoveCursorToPrevNote(false);
+        ASSERT_EQ(CursorTick(), kMelody[static_cast<std::size_t>(step.note)].tick);
+        EXPECT_EQ(m_dialog->SyllableAtCaret(), step.note);
+        EXPECT_EQ(Edit().textCursor().position(), 3 * step.note);
     }
     EXPECT_EQ(Steps(), m_startStep + 1) << "moving records nothing";
 }
