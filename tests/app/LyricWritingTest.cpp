@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/toolwindows/LyricWritingDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "views/ScrollFormView.h"
 #include "commands/CommandIds.h"
 #include "model/TimeGrid.h"
 #include "shell/Global.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,9 @@ const std::vector<nvtest::PlacedNote> kMelody = {
     {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {2 * kQuarter, kQuarter, 64}, {3 * kQuarter, kQuarter, 65}};
 const std::vector<nvtest::PlacedNote> kSecond = {{0, 4 * kQuarter, 48}};
 
+constexpr int kNormalModeButton = CScrollFormView::kModeSelect;
+constexpr int kLyricModeButton = CScrollFormView::kModeLyrics;
+
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 class LyricWriting : public nvtest::CScrollRowsTest {
@@ -41,7 +46,7 @@ protected:
         Frame().Document().SetModified(false);
         m_dialog = dynamic_cast<CLyricWritingDlg*>(Frame().ToolWindows().Get(ToolWindowId::kLyricWriting));
         ASSERT_NE(m_dialog, nullptr);
-        Frame().Services().Work().SetWorkMode(CWorkState::kWorkLyrics);
+        EnterLyricMode();
         ASSERT_TRUE(m_dialog->isVisible());
         m_startStep = Steps();
     }
@@ -50,6 +55,11 @@ protected:
             m_dialog->OnClose();
         nvtest::CScrollRowsTest::TearDown();
     }
+
+    // The scroll window's work-mode button of a mode.
+    QToolButton& ModeButton(int id) { return Control<QToolButton>(*Frame().Windows().ScrollForm(), id); }
+    // The lyric mode's button pressed, as the user enters the mode.
+    void EnterLyricMode() { ModeButton(kLyricModeButton).click(); }
 
     int Steps() { return Frame().GetUndoManager().GetCurrent(); }
     midi::CMidiTrack& Track(int index = 1) { return *Song().GetTrack(index); }
@@ -128,6 +138,8 @@ TEST_F(LyricWriting, TypingAutoFormatAndCloseAreOneUndoStep) {
     m_dialog->OnClose();
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_EQ(Frame().Services().Work().GetWorkMode(), CWorkState::kWorkNormal);
+    EXPECT_TRUE(ModeButton(kNormalModeButton).isChecked());
+    EXPECT_FALSE(ModeButton(kLyricModeButton).isChecked());
     EXPECT_EQ(Steps(), m_startStep + 1);
     EXPECT_EQ(RecordedVerse(0), U("我/爱/你/"));
     Frame().OnCommand(commands::kEditUndo);
@@ -139,7 +151,7 @@ TEST_F(LyricWriting, TypingAutoFormatAndCloseAreOneUndoStep) {
 TEST_F(LyricWriting, FormatsAskFirstAndEditAFreshCopy) {
     Type("你好，世界");
     m_dialog->OnClose();
-    Frame().Services().Work().SetWorkMode(CWorkState::kWorkLyrics);
+    EnterLyricMode();
     const int step = Steps();
     const midi::CMidiTrack* recorded = &Track();
     ASSERT_EQ(Edit().toPlainText(), U("你好，世界/"));
@@ -211,7 +223,7 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
     ASSERT_EQ(typed.size(), 4u);
     EXPECT_EQ(NoteTick(typed[3]), kMelody[3].tick) << "the first text typed is on the notes at once";
     m_dialog->OnClose();
-    Frame().Services().Work().SetWorkMode(CWorkState::kWorkLyrics);
+    EnterLyricMode();
     // Into "mi", between its letters.
     QTextCursor caret = Edit().textCursor();
     caret.setPosition(7);
