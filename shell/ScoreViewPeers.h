@@ -120,6 +120,8 @@ public:
     virtual ~CLyricCaret() = default;
     // The caret goes to the syllable at the cursor tick.
     virtual void MoveCaretToCursor() = 0;
+    // The song's track at the index becomes the one whose lyrics are written.
+    virtual void SelectTrack(int index) = 0;
 };
 
 // The floating window that sets a measure's width.
