@@ -19,6 +19,7 @@
 #include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/LyricWritingDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
@@ -199,6 +200,8 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
+    m_chords.SetHost(&m_chordHost);
+    links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
@@ -221,6 +224,9 @@ void CMainFrame::RemoveFromServices() {
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
+    if (peers.chordDialogs == &m_chords)
+        peers.chordDialogs = nullptr;
+    m_chords.SetHost(nullptr);
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
@@ -384,6 +390,14 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
         return new CInputNoteModeDlg(mode, frame);
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kLyricWriting, [this](const ToolWindowTemplate& lyrics, QWidget& frame) {
+        CLyricWritingDlg::Actions actions{[this] { RefreshScore(1, 0); },
+                                          [this](int bar, int beat, int step, int refresh) {
+                                              if (CScrollViewCtrl* view = m_windows.ScrollView())
+                                                  view->ScrollToPosition(bar, beat, step, refresh);
+                                          }};
+        return new CLyricWritingDlg(lyrics, frame, m_services, std::move(actions));
     });
     m_toolWindows->CreateLastGroup();
     CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
@@ -709,6 +723,9 @@ void CMainFrame::ShowModeWindows(int mode) {
         return;
     // The mode windows: the note-input windows and the lyric window (the
     // symbol palettes come with the symbol tools).
+    if (auto* lyrics = dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting));
+        lyrics != nullptr && mode == CWorkState::kWorkLyrics)
+        lyrics->SelectTrack(m_document.Song().GetCurrentTrack());
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
 }
@@ -796,6 +813,9 @@ void CMainFrame::InputCursorMoved(int tick) {
     CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
     CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
     m_windows.UpdateTempoDisplays();
+    CLyricCaret* caret = m_services.Links().Peers().lyricCaret;
+    if (caret != nullptr && m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
+        caret->MoveCaretToCursor();
 }
 
 void CMainFrame::InputMarksChanged() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accomp/ChordManager.h"
+#include "app/FrameChordHost.h"
 #include "app/FrameDevices.h"
 #include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
@@ -188,6 +190,8 @@ public:
     CFrameScoreSettings& ScoreSettings() { return m_scoreSettings; }
     CFramePrinting& Printing() { return m_printing; }
     CFrameDevices& Devices() { return m_devices; }
+    // The accompaniment engine: the pattern libraries and the pattern preview.
+    midi::CChordManager& Chords() { return m_chords; }
 
     CSongDocument& Document() { return m_document; }
     CMusicScore& GetSong() { return m_document.Song(); }
@@ -328,6 +332,9 @@ private:
     CFrameSongInfo m_songInfo{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
+    // After the engine, whose output port its preview sends through.
+    CFrameChordHost m_chordHost{*this};
+    midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.

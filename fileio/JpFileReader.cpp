@@ -1,6 +1,6 @@
 #include "fileio/JpFileReader.h"
 
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 #include "fileio/ScoreFileFormat.h"
 #include "fileio/SongHeader.h"
 #include "layout/PageSize.h"
@@ -430,7 +430,7 @@ void CJpFileReader::ReadSections(std::istream& is) {
     m_parts.paper.ReadFromFile(is, m_context);
     fileio::ReadAppStateSection(is, m_appState, m_context);
     m_parts.groups.Read(is, m_context);
-    m_parts.chords.ReadFileSection(is, m_context);
+    m_parts.accompaniment.ReadFileSection(is, m_context);
     Require(is, kReadError);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainFrame.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "texts/LangTexts.h"
@@ -11,12 +13,15 @@
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -40,6 +45,23 @@ struct CFrameTestBench : CFrameTestPlace {
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_outputs{m_log};
 };
+
+// Writes a MIDI file of three tracks on channels 0, 1 and 2, each with a note
+// at the start (keys 60, 62 and 64), after a program change where `programs`
+// gives one (-1: none); whether it was written.
+inline bool WriteThreeTrackMidi(const std::filesystem::path& path, std::array<int, 3> programs = {-1, -1, -1}) {
+    CMusicScore song;
+    song.NewSong();
+    for (int channel = 0; channel < 3; ++channel) {
+        midi::CMidiTrack& track = channel == 0 ? *song.GetTrack(1) : AddTrack(song);
+        track.AssignChannel(channel);
+        if (const int program = programs[static_cast<std::size_t>(channel)]; program >= 0)
+            track.InsertEvent(0, ProgramEvent(channel, program), 1);
+        track.InsertNote(0, NoteOnEvent(channel, 60 + 2 * channel, 100, 48));
+    }
+    midi::CMidiFileWriter writer(song);
+    return writer.WriteSong(path, QStringLiteral("test")).value;
+}
 
 // Runs the open; once a modal run has begun, its window goes to the look when
 // it is a Dialog and is closed afterwards if it is still up; any other modal
