@@ -289,17 +289,17 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
     InstrumentGroup group;
     group.bracket = InstrumentGroup::kBrace;
     m_groups.AddGroup(group);
-    m_chords.GetSectionPlan().push_back({1, 0, 2, 0, 0, 8});
+    m_accompaniment.GetSectionPlan().push_back({1, 0, 2, 0, 0, 8});
     const ScoreFileAppState appState = m_appState;
     const CInstrumentGroups groups = m_groups;
-    const std::vector<midi::SectionPlanEntry> plan = m_chords.GetSectionPlan();
+    const std::vector<midi::SectionPlanEntry> plan = m_accompaniment.GetSectionPlan();
     const ByteVector first = Write(m_song);
 
     // Each part starts from what a fresh document holds.
     m_appState = ScoreFileAppState();
     m_paper = CPageSize();
     m_groups = CInstrumentGroups();
-    m_chords.GetSectionPlan().clear();
+    m_accompaniment.GetSectionPlan().clear();
     CMusicScore song;
     ASSERT_EQ(Read(first, song), fileio::ReadStatus::kRead);
     EXPECT_TRUE(m_messages.empty());
@@ -313,7 +313,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
     EXPECT_EQ(m_paper.GetOrientation(), 1);
     EXPECT_EQ(m_appState, appState);
     EXPECT_TRUE(m_groups == groups);
-    EXPECT_EQ(m_chords.GetSectionPlan(), plan);
+    EXPECT_EQ(m_accompaniment.GetSectionPlan(), plan);
     song.ApplyLoadedVerseTexts();
     EXPECT_EQ(Write(song), first);
 }
