@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -19,11 +20,13 @@ constexpr const char* kAnswerPrefix = "probe-result: ";
 
 } // namespace
 
-void RunPluginProbeCommand(const char* path) {
+void RunPluginProbeCommandIfAsked(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], kProbePluginArgument) != 0)
+        return;
     PluginProbeResult result = kProbeNotAPlugin;
     {
         CPluginProbe probe;
-        result = probe.Probe(path);
+        result = probe.Probe(argv[2]);
     }
     std::printf("\n%s%d\n", kAnswerPrefix, static_cast<int>(result));
     std::fflush(stdout);

@@ -10,9 +10,10 @@
 // `PROGRAM --probe-plugin PATH`.
 inline constexpr const char* kProbePluginArgument = "--probe-plugin";
 
-// The child's side: probes the library, prints the answer line after the probe's
-// trace and ends the process at once with exit code 0.
-[[noreturn]] void RunPluginProbeCommand(const char* path);
+// The child's side, called first thing in main: when the arguments are the
+// probe's, probes the library, prints the answer line after the probe's trace
+// and ends the process at once with exit code 0; otherwise returns.
+void RunPluginProbeCommandIfAsked(int argc, char** argv);
 
 // Runs each probe in a child process of the program (the probe's argument and
 // the library's path as an argument list), so that a library that crashes or
