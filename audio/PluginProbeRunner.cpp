@@ -1,12 +1,10 @@
 #include "audio/PluginProbeRunner.h"
 
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStringList>
+#include "platform/ChildProcess.h"
 
-#include <algorithm>
+#include <QByteArray>
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,8 @@ namespace {
 
 // Printed by the child after everything the library and the probe wrote.
 constexpr const char* kAnswerPrefix = "probe-result: ";
+// The answer is on the last line; a library may write without end before it.
+constexpr std::size_t kKeptOutputBytes = 64 * 1024;
 
 } // namespace
 
@@ -52,24 +52,9 @@ CPluginProbeRunner::CPluginProbeRunner(QString program, int limitMs)
     : m_program(std::move(program)), m_limitMs(limitMs) {}
 
 PluginProbeResult CPluginProbeRunner::Probe(const std::string& path) const {
-    QProcess child;
-    child.setProgram(m_program);
-    child.setArguments({QString::fromLatin1(kProbePluginArgument), QFile::decodeName(QByteArray::fromStdString(path))});
-    child.setStandardInputFile(QProcess::nullDevice());
-    // What a library says on its error output is of no use to the program.
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QIODevice::ReadOnly);
-    if (!child.waitForStarted(m_limitMs))
+    const platform::ChildOutput child = platform::RunChildForOutput(
+        {QFile::encodeName(m_program).toStdString(), kProbePluginArgument, path}, m_limitMs, kKeptOutputBytes);
+    if (!child.ended || child.exitCode != 0)
         return kProbeNotAPlugin;
-    const int left = std::max(1, m_limitMs - static_cast<int>(clock.elapsed()));
-    if (!child.waitForFinished(left)) {
-        child.kill();
-        child.waitForFinished(-1);
-        return kProbeNotAPlugin;
-    }
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return kProbeNotAPlugin;
-    return ReadProbeAnswer(child.readAllStandardOutput());
+    return ReadProbeAnswer(QByteArray::fromStdString(child.output));
 }

@@ -16,9 +16,9 @@ inline constexpr const char* kProbePluginArgument = "--probe-plugin";
 void RunPluginProbeCommandIfAsked(int argc, char** argv);
 
 // Runs each probe in a child process of the program (the probe's argument and
-// the library's path as an argument list), so that a library that crashes or
-// hangs while asked costs only that child. A child that crashes, outlives the
-// limit or answers nothing readable gives kProbeNotAPlugin.
+// the library's path as an argument list, never shell words), so that a library
+// that crashes or hangs while asked costs only that child. A child that
+// crashes, outlives the limit or answers nothing readable gives kProbeNotAPlugin.
 //
 // Threads: const and without shared state; any thread may probe, several at once.
 class CPluginProbeRunner {

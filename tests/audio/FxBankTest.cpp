@@ -1,4 +1,6 @@
 #include "audio/FxBank.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +117,7 @@ TEST(FxBank, FileHoldsBigEndianNumbersOnEveryHeader) {
     bank.SetParam(1, 0, 1.0f);
     bank.SetPluginId(0x4E76426B);
     bank.SetPluginVersion(0x01020304);
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "nv-fxbank-test.fxb";
+    const std::filesystem::path path = nvtest::TestFilePath(".fxb");
     ASSERT_EQ(bank.SaveToFile(path), 1);
     std::ifstream file(path, std::ios::binary);
     const std::string bytes = Rest(file);
@@ -215,8 +217,8 @@ TEST(FxBank, MakesNothingOfImpossibleSizes) {
 }
 
 TEST(FxBank, ReadsNoFileThatIsNoBank) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::filesystem::path program = folder / "nv-fxbank-test.fxp";
+    const std::filesystem::path& folder = nvtest::CScratchFolder::OfThisProgram();
+    const std::filesystem::path program = nvtest::TestFilePath(".fxp");
     std::ofstream(program, std::ios::binary) << CImage().Program(2).Bytes();
     EXPECT_TRUE(CFxBank(program).IsEmpty());
     EXPECT_TRUE(CFxBank(folder / "nv-no-such-bank.fxb").IsEmpty());

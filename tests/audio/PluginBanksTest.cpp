@@ -1,6 +1,7 @@
 #include "AudioRig.h"
 #include "audio/PluginBanks.h"
 #include "platform/gui/FileChooser.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,7 @@ public:
 class PluginBanks : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("nv-banks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder = nvtest::CScratchFolder::ForRunningTest("", ".d");
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }

@@ -1,10 +1,12 @@
 #include "AudioRig.h"
 #include "audio/PluginProbeRunner.h"
+#include "platform/ChildProcess.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/DeviceFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QProcess>
 
 #include <dlfcn.h>
 
@@ -18,7 +20,10 @@ namespace {
 
 using nvtest::FixturePlugin;
 
-CPluginProbeRunner Runner(int limitMs = CPluginProbeRunner::kDefaultLimitMs) {
+// Children that answer get the tests' generous limit: a sanitized child on a busy
+// machine may start slowly.
+CPluginProbeRunner Runner(
+    int limitMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count())) {
     return CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM), limitMs);
 }
 
@@ -56,7 +61,7 @@ TEST(PluginProbe, TellsInstrumentsFromEffectsAmongInstalledPlugIns) {
 }
 
 TEST(PluginProbe, RefusesWhatIsNoPlugInAndOutlivesWhatCrashes) {
-    const std::filesystem::path text = std::filesystem::temp_directory_path() / "nv-probe-text.so";
+    const std::filesystem::path text = nvtest::TestFilePath(".so");
     std::ofstream(text) << "not a library\n";
     struct Case {
         std::string path;
@@ -104,11 +109,12 @@ TEST(PluginProbe, RunsFromSeveralThreadsAtOnce) {
 // callbacks (the version asked, the idle line once), the close without an open,
 // and the answer last.
 TEST(PluginProbe, ChildTracesTheProbeAndAnswersLast) {
-    QProcess child;
-    child.start(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM),
-                {QString::fromLatin1(kProbePluginArgument), QString::fromStdString(FixturePlugin("nvpf_synth_inputs"))});
-    ASSERT_TRUE(child.waitForFinished(30'000));
-    const std::string out = child.readAllStandardOutput().toStdString();
+    const platform::ChildOutput child = platform::RunChildForOutput(
+        {NV_PLUGIN_PROBE_PROGRAM, kProbePluginArgument, FixturePlugin("nvpf_synth_inputs")},
+        static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count()), 1 << 20);
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.exitCode, 0);
+    const std::string& out = child.output;
     EXPECT_EQ(out.find("*** This is a 64 Bit Build! ***\n"
                        "VstIntPtr = 8 Bytes, VstInt32 = 4 Bytes, Pointer = 8 Bytes, AEffect = 192 Bytes\n\n"),
               0u)
