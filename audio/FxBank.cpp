@@ -133,21 +133,17 @@ std::int32_t CFxBank::GetPluginId() const { return IsEmpty() ? 0 : Word(kIdAt); 
 
 std::int32_t CFxBank::GetPluginVersion() const { return IsEmpty() ? 0 : Word(kPluginVersionAt); }
 
-void CFxBank::SetPluginId(std::int32_t id) {
+void CFxBank::SetOnEveryHeader(std::size_t offset, std::int32_t value) {
     if (IsEmpty())
         return;
-    SetWord(kIdAt, id);
+    SetWord(offset, value);
     for (const Program& program : m_programs)
-        SetWord(program.offset + kIdAt, id);
+        SetWord(program.offset + offset, value);
 }
 
-void CFxBank::SetPluginVersion(std::int32_t version) {
-    if (IsEmpty())
-        return;
-    SetWord(kPluginVersionAt, version);
-    for (const Program& program : m_programs)
-        SetWord(program.offset + kPluginVersionAt, version);
-}
+void CFxBank::SetPluginId(std::int32_t id) { SetOnEveryHeader(kIdAt, id); }
+
+void CFxBank::SetPluginVersion(std::int32_t version) { SetOnEveryHeader(kPluginVersionAt, version); }
 
 const CFxBank::Program* CFxBank::FindProgram(int program) const {
     if (program < 0 || program >= GetProgramCount())

@@ -86,6 +86,8 @@ private:
     static void SwapNumbers(std::vector<std::uint8_t>& image, bool chunk, const std::vector<Program>& programs);
     std::int32_t Word(std::size_t offset) const;
     void SetWord(std::size_t offset, std::int32_t value);
+    // A number of the bank header and the same of every program header.
+    void SetOnEveryHeader(std::size_t offset, std::int32_t value);
     const Program* FindProgram(int program) const;
 
     std::vector<std::uint8_t> m_image;

@@ -43,6 +43,25 @@ bool IsMapped(const std::string& path) {
     return true;
 }
 
+struct ProbeCase {
+    std::string path;
+    PluginProbeResult expected;
+    // Only a child may ask it.
+    bool crashes;
+};
+
+// The libraries built to be probed, and an ordinary effect.
+std::vector<ProbeCase> FixtureCases() {
+    return {
+        {FixturePlugin("nvpf_no_entry"), kProbeNotAPlugin, false},
+        {FixturePlugin("nvpf_wrong_magic"), kProbeNotAPlugin, false},
+        {FixturePlugin("nvpf_crash"), kProbeNotAPlugin, true},
+        {FixturePlugin("nvpf_synth_inputs"), kProbeInstrument, false},
+        {FixturePlugin("nvpf_shell"), kProbeEffect, false},
+        {FixturePlugin("nvfx_double"), kProbeEffect, false},
+    };
+}
+
 // The probe's answer for Debian's plug-ins, each asked in a child of its own.
 TEST(PluginProbe, TellsInstrumentsFromEffectsAmongInstalledPlugIns) {
     struct Case {
@@ -63,22 +82,11 @@ TEST(PluginProbe, TellsInstrumentsFromEffectsAmongInstalledPlugIns) {
 TEST(PluginProbe, RefusesWhatIsNoPlugInAndOutlivesWhatCrashes) {
     const std::filesystem::path text = nvtest::TestFilePath(".so");
     std::ofstream(text) << "not a library\n";
-    struct Case {
-        std::string path;
-        PluginProbeResult expected;
-    };
-    const Case cases[] = {
-        {FixturePlugin("nvpf_no_entry"), kProbeNotAPlugin},
-        {FixturePlugin("nvpf_wrong_magic"), kProbeNotAPlugin},
-        {FixturePlugin("nvpf_crash"), kProbeNotAPlugin},
-        {FixturePlugin("nvpf_synth_inputs"), kProbeInstrument},
-        {FixturePlugin("nvpf_shell"), kProbeEffect},
-        {FixturePlugin("nvfx_double"), kProbeEffect},
-        {text.string(), kProbeNotAPlugin},
-        {"/nonexistent/plug-in.so", kProbeNotAPlugin},
-    };
+    std::vector<ProbeCase> cases = FixtureCases();
+    cases.push_back({text.string(), kProbeNotAPlugin, false});
+    cases.push_back({"/nonexistent/plug-in.so", kProbeNotAPlugin, false});
     const CPluginProbeRunner runner = Runner();
-    for (const Case& c : cases)
+    for (const ProbeCase& c : cases)
         EXPECT_EQ(runner.Probe(c.path), c.expected) << c.path;
     std::filesystem::remove(text);
 }
@@ -149,17 +157,9 @@ TEST(PluginProbe, ReadsOnlyAnAnswerOnTheLastLine) {
 
 // In this process: the library goes on every path, whatever the answer.
 TEST(PluginProbe, FreesTheLibraryOnEveryPath) {
-    struct Case {
-        std::string path;
-        PluginProbeResult expected;
-    };
-    const Case cases[] = {
-        {FixturePlugin("nvpf_no_entry"), kProbeNotAPlugin},
-        {FixturePlugin("nvpf_wrong_magic"), kProbeNotAPlugin},
-        {FixturePlugin("nvpf_synth_inputs"), kProbeInstrument},
-        {FixturePlugin("nvpf_shell"), kProbeEffect},
-    };
-    for (const Case& c : cases) {
+    for (const ProbeCase& c : FixtureCases()) {
+        if (c.crashes)
+            continue;
         ASSERT_FALSE(IsMapped(c.path)) << c.path;
         CPluginProbe probe;
         testing::internal::CaptureStdout();
