@@ -1,96 +1,113 @@
 #include "accomp/ChordManager.h"
 
-#include "model/FileOperater.h"
+#include "model/MidiMessage.h"
 
-#include <array>
-#include <istream>
-#include <ostream>
+#include <utility>
 
 namespace midi {
-namespace {
 
-constexpr int kSectionVersion = 900;
-
-// The stored words of a plan entry, in order.
-constexpr std::array<std::int32_t SectionPlanEntry::*, 6> kPlanWords = {
-    &SectionPlanEntry::kind,     &SectionPlanEntry::ordinal,  &SectionPlanEntry::variation,
-    &SectionPlanEntry::reserved, &SectionPlanEntry::firstBar, &SectionPlanEntry::barCount};
-constexpr std::int64_t kPlanEntrySize = 4 * static_cast<std::int64_t>(kPlanWords.size());
-// Two words and two string counts.
-constexpr std::int64_t kMinStyleRefSize = 16;
-
-void WritePlanEntry(std::ostream& os, const SectionPlanEntry& entry) {
-    for (std::int32_t SectionPlanEntry::*word : kPlanWords)
-        CFileOperater::WriteInt32(os, entry.*word);
+CChordManager::CChordManager(CMidiOutSink& out, platform::CUiPoster& poster) : m_out(out), m_player(out, poster) {
+    m_player.SetEndHandler([this] { ReleasePreviewOutput(); });
 }
 
-SectionPlanEntry ReadPlanEntry(std::istream& is) {
-    SectionPlanEntry entry;
-    for (std::int32_t SectionPlanEntry::*word : kPlanWords)
-        CFileOperater::ReadInt32(is, entry.*word);
-    return entry;
+CChordManager::~CChordManager() { m_player.Stop(); }
+
+void CChordManager::ClearChordList(std::vector<CChord>& list) {
+    StopPatternPreview();
+    list.clear();
 }
 
-void WriteStyleRef(std::ostream& os, const MeterStyleRef& style, int codePage) {
-    CFileOperater::WriteInt32(os, style.numerator);
-    CFileOperater::WriteInt32(os, style.denominator);
-    CFileOperater::WriteString(os, style.styleFile, false, codePage);
-    CFileOperater::WriteString(os, style.second, false, codePage);
+void CChordManager::ClearDrumList(std::vector<CDrum>& list) {
+    StopPatternPreview();
+    list.clear();
 }
 
-MeterStyleRef ReadStyleRef(std::istream& is, int codePage) {
-    MeterStyleRef style;
-    CFileOperater::ReadInt32(is, style.numerator);
-    CFileOperater::ReadInt32(is, style.denominator);
-    style.styleFile = CFileOperater::ReadString(is, false, codePage);
-    style.second = CFileOperater::ReadString(is, false, codePage);
-    return style;
-}
-
-// Reads a count and that many entries; only entries read whole are appended.
-template <class Entry, class ReadEntry>
-void ReadCountedList(std::istream& is, std::vector<Entry>& list, std::int64_t minEntrySize, ReadEntry readEntry) {
-    const std::uint32_t count = CFileOperater::ReadLittleEndian32(is);
-    if (!is || !CFileOperater::CountFits(is, count, minEntrySize))
+void CChordManager::FocusPatternTrack(int track, bool focus) {
+    if (m_host == nullptr)
         return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Entry entry = readEntry(is);
-        if (!is)
-            return;
-        list.push_back(std::move(entry));
+    m_host->ShowTrackAlone(track, focus);
+    m_host->RefreshViews();
+}
+
+void CChordManager::GotoBar(int bar, int beat, int direction) {
+    if (m_host == nullptr)
+        return;
+    const int tick = m_host->BarTick(bar, beat);
+    if (tick < 0)
+        return;
+    const int firstShown = m_host->FirstShownBar();
+    m_host->MoveCursor(tick, direction == 1 ? bar > firstShown : bar < firstShown);
+}
+
+void CChordManager::RefreshDefineDialogs() {
+    if (m_host == nullptr)
+        return;
+    for (CPatternWindow* editor : {m_windows.chordEditor, m_windows.drumEditor}) {
+        if (editor != nullptr && editor->IsShown())
+            editor->ShowAt(m_host->CursorTick());
     }
 }
 
-} // namespace
-
-void CChordManager::WriteFileSection(std::ostream& os, const FileContext& context) const {
-    if (context.Holds(kSectionVersion))
-        WriteSectionPlanAndStyles(os, context);
+int CChordManager::SyncSelectDialogs() {
+    CPatternWindow* chords = m_windows.chordBrowser;
+    CPatternWindow* drums = m_windows.drumBrowser;
+    const auto shown = [](const CPatternWindow* browser) { return browser != nullptr && browser->IsShown(); };
+    if (m_host == nullptr || (!shown(chords) && !shown(drums)))
+        return 0;
+    const int part = m_host->CurrentTrackPart();
+    if (part < 0) {
+        // An ordinary track has no patterns to show.
+        for (CPatternWindow* browser : {chords, drums}) {
+            if (browser != nullptr)
+                browser->Hide();
+        }
+        return 0;
+    }
+    CPatternWindow* own = part == 0 ? drums : chords;
+    CPatternWindow* other = part == 0 ? chords : drums;
+    if (other != nullptr)
+        other->Hide();
+    if (own == nullptr)
+        return 0;
+    own->ShowAt(m_host->CursorTick());
+    return 1;
 }
 
-int CChordManager::ReadFileSection(std::istream& is, const FileContext& context) {
-    if (!context.Holds(kSectionVersion) || context.variantFile)
-        return 1;
-    return ReadSectionPlanAndStyles(is, context);
+void CChordManager::PreviewChordPattern(const CChord& pattern) {
+    if (pattern.ArrDatas.empty())
+        return;
+    OpenPreviewOutput();
+    const int program = m_host != nullptr ? m_host->CurrentTrackProgram() : 0;
+    // A track without a program change has no instrument to preview with: the
+    // channel keeps the one it has.
+    if (program >= 0)
+        m_out.SendShortMsg(CShortMessage::PackMessage(0xC0, kChordChannel, program), CChordPlayer::kTrack, 0);
+    m_player.Play(pattern, kChordChannel, pattern.header.nRoot);
 }
 
-void CChordManager::WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const {
-    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_sectionPlan.size()));
-    for (const SectionPlanEntry& entry : m_sectionPlan)
-        WritePlanEntry(os, entry);
-    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_styleMeterFiles.size()));
-    for (const MeterStyleRef& style : m_styleMeterFiles)
-        WriteStyleRef(os, style, context.codePage);
+void CChordManager::PreviewDrumPattern(const CDrum& pattern) {
+    if (pattern.ArrDatas.empty())
+        return;
+    OpenPreviewOutput();
+    m_player.Play(pattern, kDrumChannel, 0);
 }
 
-int CChordManager::ReadSectionPlanAndStyles(std::istream& is, const FileContext& context) {
-    m_sectionPlan.clear();
-    m_styleMeterFiles.clear();
-    ReadCountedList(is, m_sectionPlan, kPlanEntrySize, ReadPlanEntry);
-    if (is)
-        ReadCountedList(is, m_styleMeterFiles, kMinStyleRefSize,
-                        [&context](std::istream& in) { return ReadStyleRef(in, context.codePage); });
-    return is ? 1 : 0;
+void CChordManager::StopPatternPreview() {
+    if (!m_player.IsPlaying())
+        return;
+    m_player.Stop();
+    ReleasePreviewOutput();
+}
+
+void CChordManager::OpenPreviewOutput() {
+    if (m_host != nullptr && m_host->OpenOutputIfClosed())
+        m_previewOpenedOutput = true;
+}
+
+void CChordManager::ReleasePreviewOutput() {
+    // A song that plays meanwhile has taken the output over.
+    if (std::exchange(m_previewOpenedOutput, false) && m_host != nullptr && !m_host->IsSongPlaying())
+        m_host->CloseOutput();
 }
 
 } // namespace midi

@@ -1,68 +1,95 @@
 #pragma once
 
-#include "model/FileContext.h"
+#include "accomp/ChordDialogs.h"
+#include "accomp/ChordManagerHost.h"
+#include "accomp/ChordPlayer.h"
+#include "model/ChordBase.h"
 
-#include <QString>
-
-#include <cstdint>
-#include <iosfwd>
 #include <vector>
+
+namespace platform {
+class CUiPoster;
+}
 
 namespace midi {
 
-// One section of the song's accompaniment plan, in bar order. Stored as six
-// little-endian words.
-struct SectionPlanEntry {
-    // PatternSectionKind; -1 marks an entry to be removed during an edit.
-    std::int32_t kind = 0;
-    // Position among the entries of its kind, or 0.
-    std::int32_t ordinal = 0;
-    // Which variation of the style's section group plays.
-    std::int32_t variation = 0;
-    std::int32_t reserved = 0;
-    std::int32_t firstBar = 0;
-    // The distance to the next entry's first bar; -1 while the plan is built.
-    std::int32_t barCount = 0;
+class CMidiMessage;
+class CMidiOutSink;
 
-    friend bool operator==(const SectionPlanEntry&, const SectionPlanEntry&) = default;
-};
-
-// The style chosen for one time signature of the song.
-struct MeterStyleRef {
-    std::int32_t numerator = 4;
-    std::int32_t denominator = 4;
-    // Relative to the styles folder.
-    QString styleFile;
-    QString second;
-
-    friend bool operator==(const MeterStyleRef&, const MeterStyleRef&) = default;
-};
-
-// The accompaniment engine's state. What the score file keeps of it: the section
-// plan and the style of every time signature.
-class CChordManager {
+// The accompaniment engine: what outlives a song (the chord and drum pattern
+// libraries, the pattern preview), and what the pattern windows share. The
+// song's own accompaniment record is CSongAccompaniment. The main frame owns
+// one engine for the whole run and installs its host.
+//
+// Threads: the user-interface thread calls everything; the preview plays on
+// the player's timer thread (see CChordPlayer), which reads only its own copy
+// of the pattern, so the libraries may change while it plays.
+class CChordManager final : public CChordDialogs {
 public:
-    std::vector<SectionPlanEntry>& GetSectionPlan() { return m_sectionPlan; }
-    const std::vector<SectionPlanEntry>& GetSectionPlan() const { return m_sectionPlan; }
-    std::vector<MeterStyleRef>& GetStyleMeterFiles() { return m_styleMeterFiles; }
-    const std::vector<MeterStyleRef>& GetStyleMeterFiles() const { return m_styleMeterFiles; }
+    // Channels of the previews (0-based).
+    static constexpr int kChordChannel = 15;
+    static constexpr int kDrumChannel = 9;
 
-    // The score file's accompaniment section, from format version 900 on; files
-    // of the second product variant have none. The reader returns 1, or 0 when
-    // the stream failed.
-    void WriteFileSection(std::ostream& os, const FileContext& context) const;
-    int ReadFileSection(std::istream& is, const FileContext& context);
+    // The output (the frame's MIDI output port) and the poster outlive the engine.
+    CChordManager(CMidiOutSink& out, platform::CUiPoster& poster);
+    ~CChordManager() override;
+    CChordManager(const CChordManager&) = delete;
+    CChordManager& operator=(const CChordManager&) = delete;
 
-    // The section's pieces: the plan entries and the style assignments, each list
-    // after its count, the style names in the context's code page. The reader
-    // replaces both lists, appending whole entries only; it returns 1, or 0 when
-    // the stream failed.
-    void WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const;
-    int ReadSectionPlanAndStyles(std::istream& is, const FileContext& context);
+    // Set before the engine is used (not owned; null removes it).
+    void SetHost(CChordManagerHost* host) { m_host = host; }
+    PatternWindows& Windows() { return m_windows; }
+
+    std::vector<CChord> ChordLibrary;
+    std::vector<CDrum> DrumLibrary;
+
+    // The preview stops first, then the list is emptied.
+    void ClearChordList(std::vector<CChord>& list);
+    void ClearDrumList(std::vector<CDrum>& list);
+
+    // With focus the track is soloed and shown alone, without every track is
+    // unmuted and shown again; then the views are refreshed.
+    void FocusPatternTrack(int track, bool focus);
+    // The cursor and the player go to the beat of the bar (nothing past the
+    // bar grid); the score scrolls there when the bar lies after the first
+    // bar shown (direction 1) or before it (any other direction).
+    void GotoBar(int bar, int beat, int direction);
+
+    // The pattern editors that are shown follow the cursor.
+    void RefreshDefineDialogs() override;
+    // For an accompaniment track while a pattern browser is shown: the
+    // browser of the track's kind (drums or chords) shows the cursor's
+    // patterns and the other hides; 1 then, else 0.
+    int SyncSelectDialogs() override;
+
+    // Plays a copy of the pattern: a chord pattern on channel 15 moved by its
+    // root, after the current track's program (none for a track without one),
+    // a drum pattern on channel 9 as written. A pattern without events starts
+    // nothing. The output is opened when it is closed, and closed again at the
+    // end or the stop when the preview opened it and no song plays.
+    void PreviewChordPattern(const CChord& pattern);
+    void PreviewDrumPattern(const CDrum& pattern);
+    void StopPatternPreview();
+    bool IsPreviewPlaying() const { return m_player.IsPlaying(); }
+    const CChordPlayer& Player() const { return m_player; }
+
+    // The preview player's live-input echo (see CChordPlayer).
+    void AllNotesOff() { m_player.AllNotesOff(); }
+    void SetHold(int hold) { m_player.SetHold(hold); }
+    void EchoInputMessage(const CMidiMessage& message) { m_player.EchoInputMessage(message); }
 
 private:
-    std::vector<SectionPlanEntry> m_sectionPlan;
-    std::vector<MeterStyleRef> m_styleMeterFiles;
+    // Opens the output for a preview, remembering whether the preview opened it.
+    void OpenPreviewOutput();
+    // Closes the output when the preview opened it and no song plays.
+    void ReleasePreviewOutput();
+
+    CMidiOutSink& m_out;
+    CChordManagerHost* m_host = nullptr;
+    PatternWindows m_windows;
+    bool m_previewOpenedOutput = false;
+    // Last: it stops before the rest goes.
+    CChordPlayer m_player;
 };
 
 } // namespace midi

@@ -19,6 +19,7 @@
 #include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/LyricWritingDlg.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
@@ -26,6 +27,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
+#include "dialogs/CheckVersionDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/ScoreFileParts.h"
@@ -40,7 +42,9 @@
 #include "texts/LangTexts.h"
 #include "ui/VolumeControlWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -130,6 +134,13 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
       m_noteEntry(services, m_drawing.Context(),
                   [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
+      m_versionCheck(services.Settings(), m_poster,
+                     {[this](std::int32_t) {
+                          QWidget* over = QApplication::activeWindow();
+                          CCheckVersionDlg offer(m_services.Settings(), over != nullptr ? over : this);
+                          return offer.exec() == QDialog::Accepted;
+                      },
+                      [this](const QUrl& page) { ShellOpen(page); }}),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
       m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services), m_entryEditor(services.Song()) {
     setWindowIcon(ProgramIcon());
@@ -189,6 +200,8 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
+    m_chords.SetHost(&m_chordHost);
+    links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
@@ -211,6 +224,9 @@ void CMainFrame::RemoveFromServices() {
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
+    if (peers.chordDialogs == &m_chords)
+        peers.chordDialogs = nullptr;
+    m_chords.SetHost(nullptr);
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
@@ -233,6 +249,7 @@ bool CMainFrame::Create() {
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     InstallInServices();
     SetUpSong();
+    RegisterFileTypes();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -374,6 +391,14 @@ int CMainFrame::InitFrame() {
     m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
         return new CInputNoteModeDlg(mode, frame);
     });
+    m_toolWindows->SetMaker(ToolWindowId::kLyricWriting, [this](const ToolWindowTemplate& lyrics, QWidget& frame) {
+        CLyricWritingDlg::Actions actions{[this] { RefreshScore(1, 0); },
+                                          [this](int bar, int beat, int step, int refresh) {
+                                              if (CScrollViewCtrl* view = m_windows.ScrollView())
+                                                  view->ScrollToPosition(bar, beat, step, refresh);
+                                          }};
+        return new CLyricWritingDlg(lyrics, frame, m_services, std::move(actions));
+    });
     m_toolWindows->CreateLastGroup();
     CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
     m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor(),
@@ -395,6 +420,7 @@ int CMainFrame::InitFrame() {
         *m_toolWindows, FrameServices{[this] { return m_files.IsDocumentOpen(); }, [this] { RefreshAll(); }},
         m_services);
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
+    m_versionCheck.CheckNewVersion();
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
     // The dictionary editor saves the whole list: the file's pairs come first.
     m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
@@ -529,6 +555,15 @@ void CMainFrame::ShowFolder(const QString& folder) {
                                  .Row(kNoFileManagerRow)
                                  .arg(QDir::toNativeSeparators(folder)));
 }
+
+void CMainFrame::RegisterFileTypes() {
+    CFileTypeAccess access(
+        {CFileTypeAccess::UserDataFolder(), QCoreApplication::applicationFilePath(), ProgramIconPictures()});
+    access.RegisterExtension(QStringLiteral("jp"), QStringLiteral("jp.Notavera File"));
+    access.RegisterExtension(QStringLiteral("mid"), QStringLiteral("midi.MIDI File"));
+}
+
+void CMainFrame::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }
 
 void CMainFrame::StopPlayback() {
     // The recorder writes into the live song's track: a recording ends before
@@ -688,6 +723,9 @@ void CMainFrame::ShowModeWindows(int mode) {
         return;
     // The mode windows: the note-input windows and the lyric window (the
     // symbol palettes come with the symbol tools).
+    if (auto* lyrics = dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting));
+        lyrics != nullptr && mode == CWorkState::kWorkLyrics)
+        lyrics->SelectTrack(m_document.Song().GetCurrentTrack());
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
 }
@@ -775,6 +813,9 @@ void CMainFrame::InputCursorMoved(int tick) {
     CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
     CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
     m_windows.UpdateTempoDisplays();
+    CLyricCaret* caret = m_services.Links().Peers().lyricCaret;
+    if (caret != nullptr && m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
+        caret->MoveCaretToCursor();
 }
 
 void CMainFrame::InputMarksChanged() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accomp/ChordManager.h"
+#include "app/FrameChordHost.h"
 #include "app/FrameDevices.h"
 #include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
@@ -38,6 +40,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
+#include "shell/VersionCheck.h"
 #include "views/RightNemu.h"
 #include "views/tools/ScoreKeyDispatcher.h"
 #include "views/tools/ScoreTools.h"
@@ -111,6 +114,13 @@ public:
     // Shows the folder in the desktop's file manager; where there is none, the
     // status bar says so.
     void ShowFolder(const QString& folder);
+    // Makes the desktop open score files (".jp") and MIDI files (".mid") in
+    // this copy of the program, through entries in the user's data folder.
+    void RegisterFileTypes();
+    // Hands the address to the desktop, which opens it as it opens any link.
+    void ShellOpen(const QUrl& address);
+    // The look for a newer version, started at the frame's initialisation.
+    CVersionCheck& VersionCheck() { return m_versionCheck; }
     // The program's own volume control at (x, y) on the screen, standing where
     // the desktop's would (the desktop's volume is never changed): the master
     // and synthesizer lines, the master alone when compact, or the recording
@@ -180,6 +190,8 @@ public:
     CFrameScoreSettings& ScoreSettings() { return m_scoreSettings; }
     CFramePrinting& Printing() { return m_printing; }
     CFrameDevices& Devices() { return m_devices; }
+    // The accompaniment engine: the pattern libraries and the pattern preview.
+    midi::CChordManager& Chords() { return m_chords; }
 
     CSongDocument& Document() { return m_document; }
     CMusicScore& GetSong() { return m_document.Song(); }
@@ -320,6 +332,9 @@ private:
     CFrameSongInfo m_songInfo{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
+    // After the engine, whose output port its preview sends through.
+    CFrameChordHost m_chordHost{*this};
+    midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.
@@ -335,6 +350,8 @@ private:
     CNoteEntry m_noteEntry;
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
+    // Its offer of a newer version is a modal window over the frame.
+    CVersionCheck m_versionCheck;
     CProgramException m_backup;
     QTimer m_safetyTimer;
 

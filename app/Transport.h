@@ -41,6 +41,9 @@ public:
     // The end of a song stops it as the Stop command does; a fault or a failure
     // is shown, and a failure leaves the work mode the engine has left.
     void OnEngineEvent(const midi::EngineEvent& event);
+    // The cursor and the player's start go to the tick, the player is placed
+    // there and the measure positions follow.
+    void MoveTo(int tick);
 
     // How long the audition's test note sounds.
     static constexpr int kTestNoteMs = 700;
@@ -50,7 +53,6 @@ private:
     // to where it started.
     void EndWorkMode();
     void StepMeasure(int step);
-    void MoveTo(int tick);
     // The channel of the current track; 15 without one.
     int AuditionChannel() const;
     void Send(std::uint32_t message);

@@ -285,7 +285,9 @@ void CTracksManagerDlg::SoloTrack(midi::CMidiTrack* track) {
             row.m_muteState = 0;
             m_host.MuteTrack(row.m_trackNumber, 0);
         } else {
+            // The player too: a solo is heard alone.
             row.m_muteState = 1;
+            m_host.MuteTrack(row.m_trackNumber, 1);
         }
         RefreshRow(row);
     }

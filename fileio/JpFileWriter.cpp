@@ -1,6 +1,6 @@
 #include "fileio/JpFileWriter.h"
 
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 #include "fileio/SafeFileWrite.h"
 #include "fileio/ScoreFileFormat.h"
 #include "layout/PageSize.h"
@@ -198,7 +198,7 @@ void CJpFileWriter::WriteSections(std::ostream& os, const FileContext& context) 
     m_parts.paper.WriteToFile(os, context);
     fileio::WriteAppStateSection(os, m_appState, context);
     m_parts.groups.Write(os, context);
-    m_parts.chords.WriteFileSection(os, context);
+    m_parts.accompaniment.WriteFileSection(os, context);
 }
 
 } // namespace midi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 #include "fileio/ScoreFileParts.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
@@ -17,7 +17,7 @@ struct SongContent {
     midi::CPlayRanges playRanges;
     CPageSize paper;
     CInstrumentGroups groups;
-    midi::CChordManager chords;
+    midi::CSongAccompaniment accompaniment;
 
-    ScoreFileParts Parts(CPluginHost* pluginHost) { return {playRanges, paper, groups, chords, pluginHost}; }
+    ScoreFileParts Parts(CPluginHost* pluginHost) { return {playRanges, paper, groups, accompaniment, pluginHost}; }
 };

@@ -83,13 +83,7 @@ QString CTrackLyrics::GetVerseTextPart(int verse, int count) const {
 void CTrackLyrics::SetVerseText(const QString& text, int verse) {
     std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     syllables.clear();
-    QStringList pieces = text.split(kSeparator);
-    // A text that ends with "/" has no empty last syllable; a text without "/"
-    // is one syllable.
-    if (pieces.size() > 1 && pieces.back().isEmpty())
-        pieces.removeLast();
-    for (const QString& piece : pieces)
-        syllables.push_back({-1, -1, -1, piece});
+    AppendVerseText(text, verse);
 
     const std::vector<LyricSyllable> places = NoteSlots(m_track.Analysis().GetStructure());
     for (std::size_t i = 0; i < syllables.size() && i < places.size(); ++i) {
@@ -97,6 +91,25 @@ void CTrackLyrics::SetVerseText(const QString& text, int verse) {
         syllables[i].beat = places[i].beat;
         syllables[i].step = places[i].step;
     }
+}
+
+void CTrackLyrics::AppendVerseText(const QString& text, int verse) {
+    std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
+    QStringList pieces = text.split(kSeparator);
+    // A text that ends with "/" has no empty last syllable; a text without "/"
+    // is one syllable.
+    if (pieces.size() > 1 && pieces.back().isEmpty())
+        pieces.removeLast();
+    for (const QString& piece : pieces)
+        syllables.push_back({-1, -1, -1, piece});
+}
+
+int CTrackLyrics::GetSyllableTextPosition(int verse, int syllable) const {
+    const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
+    int position = 0;
+    for (int i = 0; i < syllable && i < static_cast<int>(syllables.size()); ++i)
+        position += static_cast<int>(syllables[static_cast<std::size_t>(i)].text.size()) + 1;
+    return position;
 }
 
 void CTrackLyrics::ImportLyricEvents() {

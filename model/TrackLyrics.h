@@ -66,6 +66,12 @@ public:
     // Splits the text at "/" and places the syllables on the notes in order;
     // syllables beyond the notes stay unplaced (-1).
     void SetVerseText(const QString& text, int verse);
+    // Appends the "/"-separated pieces of the text to the verse as syllables
+    // not placed on any note.
+    void AppendVerseText(const QString& text, int verse);
+    // Where the syllable starts in the verse's text; the text's length for a
+    // syllable past the last.
+    int GetSyllableTextPosition(int verse, int syllable) const;
     // Verse 0 from the Lyric events, and back.
     void ImportLyricEvents();
     void WriteVerseToLyricEvents();

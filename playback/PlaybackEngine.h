@@ -58,6 +58,10 @@ struct EngineEvent {
 //   track players, the tick generator's counters and the metronome. It reads
 //   the song only through immutable snapshots (CSongSnapshot) that hold their
 //   tracks, so the song may be edited or replaced at any time.
+// - The pattern preview's timer thread (the accompaniment engine's
+//   CChordPlayer, on a tick generator and timer of its own) sends to the output
+//   port at once, as track 0, never timed; it opens and closes nothing, and
+//   reads nothing of the song.
 // - The MIDI input thread sends to the output port and queues what is played
 //   for the recorder, whose recording flag and current tick are atomics. It
 //   reads nothing of the song: the track it plays through for is an atomic the

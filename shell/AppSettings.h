@@ -86,6 +86,9 @@ public:
     // The version tag of the online pages, built from the write version; also
     // stored as the setting.
     QString MakeWebVersionTag();
+    // The anchor of the online pages: "#", the version tag and the run count
+    // put in a bucket (up to 4 as it is, then 5, 20 and 50 from those counts on).
+    QString GetOnlinePageAnchor() const;
 
     // The patches of the external keyboard's instrument script; empty until one is
     // read. Reading one and clearing it also set the script the settings name.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accomp/ChordDialogs.h"
+
 #include <QString>
 
 #include <memory>
@@ -112,21 +114,14 @@ public:
     virtual bool IsShown() const = 0;
 };
 
-// The chord and drum dialogs of an accompaniment track.
-class CChordDialogs {
-public:
-    virtual ~CChordDialogs() = default;
-    // An open selection dialog goes to the cursor's bar and beat; 1 when one did.
-    virtual int SyncSelectDialogs() = 0;
-    virtual void RefreshDefineDialogs() = 0;
-};
-
 // The lyric-writing window.
 class CLyricCaret {
 public:
     virtual ~CLyricCaret() = default;
     // The caret goes to the syllable at the cursor tick.
     virtual void MoveCaretToCursor() = 0;
+    // The song's track at the index becomes the one whose lyrics are written.
+    virtual void SelectTrack(int index) = 0;
 };
 
 // The floating window that sets a measure's width.

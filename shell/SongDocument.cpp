@@ -39,7 +39,25 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
     }
 }
 
+CSongEdit& CSongDocument::LastingEdit(const QString& what) {
+    if (!m_lasting)
+        m_lasting.emplace(Song(), *this, what);
+    return *m_lasting;
+}
+
+void CSongDocument::CommitLastingEdit() {
+    // The observer told of the step may begin another edit, which finds this
+    // one being recorded.
+    if (!m_lasting || m_committingLasting)
+        return;
+    m_committingLasting = true;
+    m_lasting->Commit();
+    m_lasting.reset();
+    m_committingLasting = false;
+}
+
 bool CSongDocument::StepThroughHistory(bool redo) {
+    CommitLastingEdit();
     if (redo ? !m_undo.CanRedo() : !m_undo.CanUndo())
         return false;
     CMusicScore& song = Song();
@@ -107,18 +125,20 @@ void CSongDocument::SetModified(bool modified) {
 }
 
 void CSongDocument::Replace(SongContent&& content) {
+    CommitLastingEdit();
     m_content = std::move(content);
     m_undo.Reset();
 }
 
 void CSongDocument::Clear() {
+    CommitLastingEdit();
     Song().ClearTracks();
     Song().SetVisibleTracks({});
     m_undo.Reset();
     m_content.playRanges = midi::CPlayRanges();
     // The option to bracket all tracks outlives the song's groups.
     m_content.groups.Clear();
-    m_content.chords.GetSectionPlan().clear();
+    m_content.accompaniment.GetSectionPlan().clear();
 }
 
 void CSongDocument::NewSong() {

@@ -18,8 +18,20 @@ class CDocumentObserver;
 // one undo step and the observer is told once, with what changed.
 class CSongDocument final : public CEditRecorder {
 public:
-    // An edit of the song, for the caller to take tracks from and commit.
-    CSongEdit Edit(QString what = QString()) { return CSongEdit(Song(), *this, std::move(what)); }
+    // An edit of the song, for the caller to take tracks from and commit. The
+    // lasting edit, when one is open, is recorded first.
+    CSongEdit Edit(QString what = QString()) {
+        CommitLastingEdit();
+        return CSongEdit(Song(), *this, std::move(what));
+    }
+    // An edit left open across the user's actions, for changes typed a piece
+    // at a time (the lyrics of a track) that are to be one undo step: begun on
+    // the first ask, it is recorded by CommitLastingEdit, and before any other
+    // edit, step through the history, replacement or clearing of the song.
+    CSongEdit& LastingEdit(const QString& what = QString());
+    bool HasLastingEdit() const { return m_lasting.has_value(); }
+    // Records the lasting edit as one undo step; nothing when none is open.
+    void CommitLastingEdit();
     // Told after every committed edit and of the modified flag (not owned; null for none).
     void SetObserver(CDocumentObserver* observer) { m_observer = observer; }
     // While one lives, committed edits are recorded step by step and the
@@ -59,7 +71,7 @@ public:
     CPageSize& Paper() { return m_content.paper; }
     const CPageSize& Paper() const { return m_content.paper; }
     CInstrumentGroups& Groups() { return m_content.groups; }
-    midi::CChordManager& Chords() { return m_content.chords; }
+    midi::CSongAccompaniment& Accompaniment() { return m_content.accompaniment; }
     // The parts a score file writes and reads beside the song.
     ScoreFileParts Parts(CPluginHost* pluginHost) { return m_content.Parts(pluginHost); }
 
@@ -95,4 +107,7 @@ private:
     // The notify-once batches alive, and what their edits changed so far.
     int m_notifyOnceDepth = 0;
     std::optional<SongEditScope> m_pendingScope;
+    // Last, so that an edit still open goes before the song it would put back.
+    std::optional<CSongEdit> m_lasting;
+    bool m_committingLasting = false;
 };

@@ -18,8 +18,9 @@ bool IsSystemKey(const QKeyEvent& event) {
 
 } // namespace
 
-void CEditCtrlEx::mousePressEvent(QMouseEvent* event) {
-    QLineEdit::mousePressEvent(event);
+template <class Field>
+void CEditCtrlExOf<Field>::mousePressEvent(QMouseEvent* event) {
+    Field::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const bool second = IsSecondPressOfDoubleClick(*event);
@@ -33,8 +34,9 @@ void CEditCtrlEx::mousePressEvent(QMouseEvent* event) {
     });
 }
 
-void CEditCtrlEx::keyPressEvent(QKeyEvent* event) {
-    QLineEdit::keyPressEvent(event);
+template <class Field>
+void CEditCtrlExOf<Field>::keyPressEvent(QKeyEvent* event) {
+    Field::keyPressEvent(event);
     if (IsSystemKey(*event) || !onKeyDown)
         return;
     const KeyDown press{event->key(), event->modifiers(), event->count(), event->nativeScanCode(),
@@ -45,7 +47,8 @@ void CEditCtrlEx::keyPressEvent(QKeyEvent* event) {
     });
 }
 
-bool CEditCtrlEx::IsSecondPressOfDoubleClick(const QMouseEvent& event) const {
+template <class Field>
+bool CEditCtrlExOf<Field>::IsSecondPressOfDoubleClick(const QMouseEvent& event) const {
     if (!m_lastPress)
         return false;
     const QStyleHints& hints = *QGuiApplication::styleHints();
@@ -55,6 +58,10 @@ bool CEditCtrlEx::IsSecondPressOfDoubleClick(const QMouseEvent& event) const {
            moved.manhattanLength() <= hints.mouseDoubleClickDistance();
 }
 
-void CEditCtrlEx::Queue(std::function<void()> report) {
-    QMetaObject::invokeMethod(this, std::move(report), Qt::QueuedConnection);
+template <class Field>
+void CEditCtrlExOf<Field>::Queue(std::function<void()> report) {
+    QMetaObject::invokeMethod(static_cast<QObject*>(this), std::move(report), Qt::QueuedConnection);
 }
+
+template class CEditCtrlExOf<QLineEdit>;
+template class CEditCtrlExOf<QPlainTextEdit>;

@@ -1,7 +1,7 @@
 // Reading and writing the program's own score file of the same 16-track, 200-bar
 // song as the MIDI file benchmark. The "bytes_per_second" counter gives the
 // throughput; the time is per file.
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 #include "tests/support/GeneratedSong.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
@@ -23,9 +23,9 @@ struct Owners {
     midi::CPlayRanges ranges;
     CPageSize paper;
     CInstrumentGroups groups;
-    midi::CChordManager chords;
+    midi::CSongAccompaniment accompaniment;
 
-    ScoreFileParts Parts() { return {ranges, paper, groups, chords}; }
+    ScoreFileParts Parts() { return {ranges, paper, groups, accompaniment}; }
 };
 
 void BM_WriteScoreFile(benchmark::State& state) {

@@ -1,111 +1,238 @@
+// The accompaniment engine with a recording host: the cursor and track
+// operations it asks of the program, the pattern windows it keeps in step, and
+// the preview's output handling, on the player's own timer.
 #include "accomp/ChordManager.h"
-
-#include "tests/support/Bytes.h"
-#include "tests/support/Records.h"
+#include "model/MetaMessage.h"
+#include "model/MidiMessage.h"
+#include "platform/gui/UiPoster.h"
+#include "tests/accomp/PreviewRecorders.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
+using midi::CChord;
 using midi::CChordManager;
-using midi::FileContext;
-using midi::MeterStyleRef;
-using midi::SectionPlanEntry;
-using nvtest::ByteVector;
-using nvtest::Hex;
+using midi::CDrum;
+using nvtest::MakePattern;
 
-// An intro, an A main section and a 3/4 style.
-const ByteVector kBlock = Hex("02 00 00 00"
-                              "03 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00"
-                              "00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00 02 00 00 00 08 00 00 00"
-                              "01 00 00 00"
-                              "03 00 00 00 04 00 00 00 08 00 00 00 70 6F 70 2E 73 74 79 00 01 00 00 00 00");
-
-class ChordManagerFile : public ::testing::Test {
+class ChordEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_manager.GetSectionPlan() = {{3, 0, 1, 0, 0, 2}, {0, 0, 2, 0, 2, 8}};
-        m_manager.GetStyleMeterFiles() = {{3, 4, QStringLiteral("pop.sty"), QString()}};
-    }
-    ByteVector WrittenSection(const FileContext& context) const {
-        std::ostringstream os;
-        m_manager.WriteFileSection(os, context);
-        return nvtest::BytesOf(os);
-    }
-    static CChordManager Stale() {
-        CChordManager stale;
-        stale.GetSectionPlan() = {{1, 0, 0, 0, 5, 1}};
-        stale.GetStyleMeterFiles() = {MeterStyleRef()};
-        return stale;
+    ChordEngine() {
+        m_engine.SetHost(&m_host);
+        m_sink.SetTickSource([this] { return m_engine.Player().GetTick(); });
     }
 
-    CChordManager m_manager;
+    std::vector<std::uint32_t> SentMessages() {
+        std::vector<std::uint32_t> messages;
+        for (const nvtest::CTickedSink::Sent& sent : m_sink.Messages())
+            messages.push_back(sent.message);
+        return messages;
+    }
+    bool WaitForPreviewEnd() {
+        return nvtest::WaitServingUi([this] { return !m_engine.IsPreviewPlaying(); });
+    }
+
+    platform::CUiPoster m_poster;
+    nvtest::CRecordingChordHost m_host;
+    nvtest::CTickedSink m_sink;
+    CChordManager m_engine{m_sink, m_poster};
 };
 
-TEST_F(ChordManagerFile, ThePlanAndTheStylesRoundTrip) {
-    std::ostringstream os;
-    m_manager.WriteSectionPlanAndStyles(os, FileContext());
-    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), nvtest::ToHex(kBlock));
+// A short chord: key 60 for half a quarter at 600 beats a minute.
+CChord ShortChord(int root = 0) { return MakePattern<CChord>({{0, 60, 100}, {48, 60, 0}}, root, 600); }
 
-    CChordManager read = Stale();
-    std::istringstream is = nvtest::InputOf(kBlock);
-    EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 1);
-    EXPECT_EQ(read.GetSectionPlan(), m_manager.GetSectionPlan());
-    EXPECT_EQ(read.GetStyleMeterFiles(), m_manager.GetStyleMeterFiles());
-    EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
-}
-
-TEST_F(ChordManagerFile, TheSectionIsWrittenFromVersion900) {
+TEST_F(ChordEngine, GotoBarMovesTheCursorAndScrollsTowardsTheBar) {
     struct Case {
-        std::uint16_t version;
-        ByteVector expected;
-    };
-    for (const Case& c : {Case{1200, kBlock}, Case{900, kBlock}, Case{899, {}}, Case{860, {}}}) {
-        EXPECT_EQ(nvtest::ToHex(WrittenSection(nvtest::InVersion(c.version))), nvtest::ToHex(c.expected)) << c.version;
-    }
-}
-
-TEST_F(ChordManagerFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
-    struct Case {
-        std::uint16_t version;
-        bool variant;
-        bool read;
-    };
-    for (const Case& c :
-         {Case{1200, false, true}, Case{900, false, true}, Case{860, false, false}, Case{900, true, false}}) {
-        SCOPED_TRACE(c.version + 50000 * c.variant);
-        FileContext context = nvtest::InVersion(c.version);
-        context.variantFile = c.variant;
-        CChordManager read = Stale();
-        std::istringstream is = nvtest::InputOf(kBlock);
-        EXPECT_EQ(read.ReadFileSection(is, context), 1);
-        EXPECT_EQ(static_cast<std::streamoff>(is.tellg()), c.read ? static_cast<std::streamoff>(kBlock.size()) : 0);
-        EXPECT_EQ(read.GetSectionPlan(), c.read ? m_manager.GetSectionPlan() : Stale().GetSectionPlan());
-        EXPECT_EQ(read.GetStyleMeterFiles(), c.read ? m_manager.GetStyleMeterFiles() : Stale().GetStyleMeterFiles());
-    }
-}
-
-TEST_F(ChordManagerFile, ADamagedBlockAppendsNoHalfEntry) {
-    struct Case {
-        ByteVector bytes;
-        std::size_t planEntries;
-    };
-    const Case cases[] = {
-        {Hex("FF FF FF 0F 00 00 00 00"), 0},                                     // a plan count the file cannot hold
-        {ByteVector(kBlock.begin(), kBlock.begin() + 40), 0},                    // inside the second plan entry
-        {ByteVector(kBlock.begin(), kBlock.end() - 3), 2},                       // inside the style's second string
-        {Hex(nvtest::ToHex(ByteVector(kBlock.begin(), kBlock.begin() + 52)) + "FF FF FF 0F"), 2}, // a style count
+        int bar, beat, direction;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {6, 1, 1, {"MoveCursor(2400,1)"}},  // after the first shown bar, forwards
+        {2, 0, 1, {"MoveCursor(768,0)"}},   // before it, forwards: no scroll
+        {2, 0, -1, {"MoveCursor(768,1)"}},  // before it, backwards
+        {6, 0, 0, {"MoveCursor(2304,0)"}},  // after it, backwards
+        {4, 2, 1, {"MoveCursor(1728,0)"}},  // the first shown bar itself
+        {16, 0, 1, {}},                     // past the bar grid
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(nvtest::ToHex(c.bytes));
-        CChordManager read = Stale();
-        std::istringstream is = nvtest::InputOf(c.bytes);
-        EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 0);
-        EXPECT_EQ(read.GetSectionPlan().size(), c.planEntries);
-        EXPECT_TRUE(read.GetStyleMeterFiles().empty());
+        m_host.calls.clear();
+        m_engine.GotoBar(c.bar, c.beat, c.direction);
+        EXPECT_EQ(m_host.calls, c.calls) << "bar " << c.bar << " direction " << c.direction;
     }
+}
+
+TEST_F(ChordEngine, FocusingAPatternTrackShowsItAloneAndUnfocusingShowsAll) {
+    m_engine.FocusPatternTrack(3, true);
+    m_engine.FocusPatternTrack(3, false);
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"ShowTrackAlone(3,1)", "RefreshViews()", "ShowTrackAlone(3,0)",
+                                                      "RefreshViews()"}));
+}
+
+// A pattern window that records what it is told.
+class CRecordedWindow : public midi::CPatternWindow {
+public:
+    CRecordedWindow(std::string name, std::vector<std::string>& calls) : m_name(std::move(name)), m_calls(calls) {}
+    bool shown = false;
+    bool IsShown() const override { return shown; }
+    void ShowAt(int tick) override { m_calls.push_back(m_name + ".ShowAt(" + std::to_string(tick) + ")"); }
+    void Hide() override { m_calls.push_back(m_name + ".Hide()"); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(ChordEngine, TheBrowserOfTheCurrentTracksPartFollowsTheCursor) {
+    struct Case {
+        bool chordShown, drumShown;
+        int part;
+        int result;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {false, false, 2, 0, {}},
+        {true, false, 2, 1, {"drums.Hide()", "chords.ShowAt(1000)"}},
+        {true, false, 0, 1, {"chords.Hide()", "drums.ShowAt(1000)"}},
+        {false, true, 6, 1, {"drums.Hide()", "chords.ShowAt(1000)"}},
+        {true, true, -1, 0, {"chords.Hide()", "drums.Hide()"}},
+    };
+    std::vector<std::string> calls;
+    CRecordedWindow chords("chords", calls), drums("drums", calls);
+    m_engine.Windows().chordBrowser = &chords;
+    m_engine.Windows().drumBrowser = &drums;
+    m_host.cursorTick = 1000;
+    for (const Case& c : cases) {
+        calls.clear();
+        chords.shown = c.chordShown;
+        drums.shown = c.drumShown;
+        m_host.part = c.part;
+        EXPECT_EQ(m_engine.SyncSelectDialogs(), c.result) << "part " << c.part;
+        EXPECT_EQ(calls, c.calls) << "part " << c.part;
+    }
+}
+
+TEST_F(ChordEngine, NoBrowserGivesNoSync) {
+    m_host.part = 1;
+    EXPECT_EQ(m_engine.SyncSelectDialogs(), 0);
+}
+
+TEST_F(ChordEngine, TheShownEditorsFollowTheCursor) {
+    std::vector<std::string> calls;
+    CRecordedWindow chords("chordEditor", calls), drums("drumEditor", calls);
+    m_engine.Windows().chordEditor = &chords;
+    m_engine.Windows().drumEditor = &drums;
+    m_host.cursorTick = 768;
+    m_engine.RefreshDefineDialogs();
+    EXPECT_TRUE(calls.empty()) << "hidden editors are left alone";
+    drums.shown = true;
+    m_engine.RefreshDefineDialogs();
+    EXPECT_EQ(calls, std::vector<std::string>{"drumEditor.ShowAt(768)"});
+}
+
+TEST_F(ChordEngine, APreviewClosesTheOutputAtItsEndOnlyWhenItOpenedItAndNoSongPlays) {
+    struct Case {
+        const char* name;
+        bool openBefore, songPlaying, closed;
+    } const cases[] = {
+        {"opened by the preview", false, false, true},
+        {"open before", true, false, false},
+        {"a song plays", false, true, false},
+    };
+    for (const Case& c : cases) {
+        m_host.outputOpen = c.openBefore;
+        m_host.songPlaying = c.songPlaying;
+        m_host.calls.clear();
+        m_engine.PreviewChordPattern(ShortChord());
+        ASSERT_TRUE(m_engine.IsPreviewPlaying()) << c.name;
+        ASSERT_TRUE(WaitForPreviewEnd()) << c.name;
+        EXPECT_EQ(m_host.outputOpen, !c.closed) << c.name;
+        m_host.songPlaying = false;
+        // A later stop has nothing left to close.
+        m_engine.StopPatternPreview();
+        EXPECT_EQ(m_host.outputOpen, !c.closed) << c.name;
+    }
+}
+
+TEST_F(ChordEngine, StoppingAPreviewEndsItsKeysAndClosesTheOutputItOpened) {
+    // A note that lasts far longer than the test.
+    m_engine.PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}, 0, 120));
+    ASSERT_TRUE(nvtest::WaitServingUi([this] { return SentMessages().size() >= 2; }));
+    m_engine.StopPatternPreview();
+    EXPECT_FALSE(m_engine.IsPreviewPlaying());
+    EXPECT_FALSE(m_host.outputOpen);
+    // The program change, the note and its end, nothing else.
+    EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x00CF, 0x5A409F, 0x00409F}));
+}
+
+TEST_F(ChordEngine, ClearingALibraryStopsThePreviewAndEmptiesTheList) {
+    m_engine.ChordLibrary = {ShortChord(), ShortChord(2)};
+    m_engine.DrumLibrary = {MakePattern<CDrum>({{0, 36, 100}})};
+    m_engine.PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}));
+    m_engine.ClearChordList(m_engine.ChordLibrary);
+    EXPECT_FALSE(m_engine.IsPreviewPlaying());
+    EXPECT_TRUE(m_engine.ChordLibrary.empty());
+    m_engine.ClearDrumList(m_engine.DrumLibrary);
+    EXPECT_TRUE(m_engine.DrumLibrary.empty());
+}
+
+TEST_F(ChordEngine, ATrackWithoutAProgramChangeSendsNone) {
+    m_host.program = -1;
+    m_engine.PreviewChordPattern(ShortChord());
+    ASSERT_TRUE(WaitForPreviewEnd());
+    EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x643C9F, 0x003C9F}));
+}
+
+TEST_F(ChordEngine, ThePreviewPlaysItsCopyWhileTheLibraryChanges) {
+    m_engine.ChordLibrary = {MakePattern<CChord>({{0, 60, 100}, {96, 60, 0}, {192, 62, 100}, {288, 62, 0}}, 0, 600)};
+    m_engine.PreviewChordPattern(m_engine.ChordLibrary.front());
+    m_engine.ChordLibrary.clear();
+    ASSERT_TRUE(WaitForPreviewEnd());
+    EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x00C0 | 15, 0x643C9F, 0x003C9F, 0x643E9F, 0x003E9F}));
+}
+
+TEST_F(ChordEngine, LiveInputIsEchoedOrKeptWhileHeld) {
+    const midi::CChannelMessage on(0x90, 2, 60, 80), off(0x80, 2, 60, 0), bend(0xE0, 2, 0, 64),
+        sustain(0xB0, 2, 64, 127), release(0xB0, 2, 64, 10);
+    m_engine.EchoInputMessage(on);
+    EXPECT_EQ(m_engine.Player().GetHeldNote(60), on.GetPacked());
+    m_engine.EchoInputMessage(sustain);
+    EXPECT_EQ(m_engine.Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), sustain.GetPacked());
+    m_engine.EchoInputMessage(bend);
+    EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{on.GetPacked(), sustain.GetPacked(), bend.GetPacked()}));
+
+    // Holding ends the sounding key; held notes are only kept.
+    m_sink.Clear();
+    m_engine.SetHold(1);
+    m_engine.EchoInputMessage(off);
+    m_engine.EchoInputMessage(release);
+    m_engine.EchoInputMessage(on);
+    EXPECT_EQ(SentMessages(), std::vector<std::uint32_t>{0x003C92});
+    EXPECT_EQ(m_engine.Player().GetHeldNote(60), on.GetPacked());
+    EXPECT_EQ(m_engine.Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), 0u);
+
+    m_sink.Clear();
+    m_engine.SetHold(0);
+    m_engine.EchoInputMessage(off);
+    EXPECT_EQ(m_engine.Player().GetHeldNote(60), 0u);
+    m_engine.AllNotesOff();
+    EXPECT_EQ(SentMessages(), std::vector<std::uint32_t>{off.GetPacked()}) << "nothing was left sounding";
+
+    const std::uint8_t tempo[] = {0x07, 0xA1, 0x20};
+    m_engine.EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, tempo, 3));
+    EXPECT_EQ(m_engine.Player().GetTempo(), 500000);
+    const std::uint8_t faster[] = {0x03, 0xD0, 0x90};
+    m_engine.EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, faster, 3));
+    EXPECT_EQ(m_engine.Player().GetTempo(), 250000);
+}
+
+TEST(ChordPlayerTempo, APatternsTempoInBeatsBecomesMicrosecondsPerQuarter) {
+    struct Case {
+        int bpm, micros;
+    } const cases[] = {{120, 500000}, {60, 1000000}, {97, 618556}, {0, 500000}, {-30, 500000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(midi::CChordPlayer::PatternTempo(MakePattern<CChord>({}, 0, c.bpm)), c.micros) << c.bpm;
 }
 
 } // namespace

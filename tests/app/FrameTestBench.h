@@ -1,22 +1,27 @@
 #pragma once
 
 #include "app/MainFrame.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -41,14 +46,21 @@ struct CFrameTestBench : CFrameTestPlace {
     midi::CLoopbackDeviceList m_outputs{m_log};
 };
 
-// Handles events until the condition holds or the tests' wait limit passes;
-// whether it held.
-inline bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
+// Writes a MIDI file of three tracks on channels 0, 1 and 2, each with a note
+// at the start (keys 60, 62 and 64), after a program change where `programs`
+// gives one (-1: none); whether it was written.
+inline bool WriteThreeTrackMidi(const std::filesystem::path& path, std::array<int, 3> programs = {-1, -1, -1}) {
+    CMusicScore song;
+    song.NewSong();
+    for (int channel = 0; channel < 3; ++channel) {
+        midi::CMidiTrack& track = channel == 0 ? *song.GetTrack(1) : AddTrack(song);
+        track.AssignChannel(channel);
+        if (const int program = programs[static_cast<std::size_t>(channel)]; program >= 0)
+            track.InsertEvent(0, ProgramEvent(channel, program), 1);
+        track.InsertNote(0, NoteOnEvent(channel, 60 + 2 * channel, 100, 48));
+    }
+    midi::CMidiFileWriter writer(song);
+    return writer.WriteSong(path, QStringLiteral("test")).value;
 }
 
 // Runs the open; once a modal run has begun, its window goes to the look when

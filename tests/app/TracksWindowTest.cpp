@@ -6,7 +6,6 @@
 #include "commands/CommandIds.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TracksManagerDlg.h"
-#include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
@@ -14,7 +13,6 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
 #include "tests/support/LocaleScope.h"
-#include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,17 +33,8 @@ protected:
     nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     TracksWindow() {
         Frame().show();
-        // Three tracks on channels 0, 1 and 2, each with a note at the start.
-        CMusicScore song;
-        song.NewSong();
-        for (int channel = 0; channel < 3; ++channel) {
-            midi::CMidiTrack& track = channel == 0 ? *song.GetTrack(1) : nvtest::AddTrack(song);
-            track.AssignChannel(channel);
-            track.InsertNote(0, nvtest::NoteOnEvent(channel, 60 + 2 * channel, 100, 48));
-        }
         m_midi = m_home.Folder() / "three.mid";
-        midi::CMidiFileWriter writer(song);
-        EXPECT_TRUE(writer.WriteSong(m_midi, QStringLiteral("test")).value);
+        EXPECT_TRUE(nvtest::WriteThreeTrackMidi(m_midi));
         Global::Instance().Song().SetModified(0);
     }
     ~TracksWindow() override { Frame().Engine().Stop(); }

@@ -321,7 +321,8 @@ TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEvery
     m_manager.SoloTrack(second);
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(m_manager.GetCurrentRow(), 1);
-    EXPECT_FALSE(m_host.output.engine.IsTrackMuted(2));
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(m_host.output.engine.IsTrackMuted(t), t != 2) << t;
     m_manager.ShowOnlyTrack(second);
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));
     EXPECT_EQ(ShowFlags(), (std::vector<int>{0, 1, 0}));
@@ -329,6 +330,8 @@ TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEvery
     m_manager.UnmuteAllTracks();
     m_manager.ShowAllTracks();
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0}));
+    for (int t = 1; t < 4; ++t)
+        EXPECT_FALSE(m_host.output.engine.IsTrackMuted(t)) << t;
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ShowFlags(), (std::vector<int>{1, 1, 1}));
     EXPECT_TRUE(Box(CTracksManagerDlg::kShowAllId)->isChecked());

@@ -238,7 +238,7 @@ TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
         midi::CPlayRanges ranges;
         CPageSize paper;
         CInstrumentGroups groups;
-        midi::CChordManager chords;
+        midi::CSongAccompaniment accompaniment;
     };
     Reading older(860);
     Reading newer(1200);
@@ -246,8 +246,8 @@ TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
         nvtest::SaveTestFile(TwoTrackFile(older.file, MelodySettings(older.file)), ".860.jp");
     const std::filesystem::path newerPath =
         nvtest::SaveTestFile(TwoTrackFile(newer.file, MelodySettings(newer.file)), ".1200.jp");
-    midi::CJpFileReader olderReader(older.song, {older.ranges, older.paper, older.groups, older.chords}, {});
-    midi::CJpFileReader newerReader(newer.song, {newer.ranges, newer.paper, newer.groups, newer.chords}, {});
+    midi::CJpFileReader olderReader(older.song, {older.ranges, older.paper, older.groups, older.accompaniment}, {});
+    midi::CJpFileReader newerReader(newer.song, {newer.ranges, newer.paper, newer.groups, newer.accompaniment}, {});
     olderReader.SetPath(olderPath);
     newerReader.SetPath(newerPath);
     olderReader.Resume();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accomp/ChordManager.h"
+#include "accomp/SongAccompaniment.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/ScoreFileAppState.h"
@@ -26,7 +26,7 @@ namespace nvtest {
 // real files.
 class ScoreFileTest : public ::testing::Test {
 protected:
-    ScoreFileParts Parts() { return {m_ranges, m_paper, m_groups, m_chords}; }
+    ScoreFileParts Parts() { return {m_ranges, m_paper, m_groups, m_accompaniment}; }
 
     // Reads the file into the song on the reader's own thread; returns how far it
     // got and keeps its messages. The reader starts from the application state,
@@ -60,7 +60,7 @@ protected:
     midi::CPlayRanges m_ranges;
     CPageSize m_paper;
     CInstrumentGroups m_groups;
-    midi::CChordManager m_chords;
+    midi::CSongAccompaniment m_accompaniment;
     ScoreFileAppState m_appState;
     midi::FileContext m_readContext;
     std::vector<int> m_progress;

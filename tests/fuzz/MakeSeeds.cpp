@@ -292,6 +292,24 @@ void WriteBankSeeds() {
     save(chunk, "written-chunk");
 }
 
+// The first byte even: the rest is UTF-8; odd: UTF-16 units, low byte first.
+// The second byte chooses the lyric row.
+void WriteLyricSeeds() {
+    const auto utf8 = [](const char* name, char row, const char* text) {
+        SaveSeed("lyric-text", name, std::string{'\0', row} + text);
+    };
+    utf8("plain.txt", 0, "我爱你");
+    utf8("marks.txt", 1, "“你好”，世界！\r\n再见。");
+    utf8("separated.txt", 2, "我/ 爱/你/ 好，/世/界/");
+    utf8("latin.txt", 24, "Hello world, la la!");
+    std::string units{'\1', '\3'};
+    for (const char16_t unit : {u'a', u'\xD834', u'\xDD1E', u'/', u'\xDC00', u'\x201C'}) {
+        units.push_back(static_cast<char>(unit & 0xFF));
+        units.push_back(static_cast<char>(unit >> 8));
+    }
+    SaveSeed("lyric-text", "units.txt", units);
+}
+
 } // namespace
 
 // Chord patterns of every kind of window (a two-bar main section that plays its
@@ -357,5 +375,6 @@ int main(int argc, char** argv) {
     WriteCatalogueSeeds();
     WriteBankSeeds();
     WritePatternLibrarySeeds();
+    WriteLyricSeeds();
     return 0;
 }

@@ -26,7 +26,7 @@ protected:
         m_document.PlayRanges().Add({0, 1, 0, 384, 2});
         m_document.Paper().SetOrientation(1);
         m_document.Groups().AddGroup(InstrumentGroup());
-        m_document.Chords().GetSectionPlan().push_back(midi::SectionPlanEntry());
+        m_document.Accompaniment().GetSectionPlan().push_back(midi::SectionPlanEntry());
     }
 
     CSongDocument m_document;
@@ -40,7 +40,7 @@ TEST_F(SongDocument, ClearingEmptiesWhatBelongsToTheSongAndKeepsThePaper) {
     EXPECT_FALSE(m_document.Undo().CanUndo());
     EXPECT_TRUE(m_document.PlayRanges().Get().empty());
     EXPECT_TRUE(m_document.Groups().GetGroups().empty());
-    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+    EXPECT_TRUE(m_document.Accompaniment().GetSectionPlan().empty());
     EXPECT_EQ(m_document.Paper().GetOrientation(), 1);
 }
 
@@ -58,7 +58,7 @@ TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
     ASSERT_EQ(m_document.PlayRanges().Get().size(), 1u);
     EXPECT_EQ(m_document.PlayRanges().Get()[0].startBar, 1);
     EXPECT_EQ(m_document.Paper().GetOrientation(), CPageSize().GetOrientation());
-    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+    EXPECT_TRUE(m_document.Accompaniment().GetSectionPlan().empty());
 
     // The parts a score file carries are the document's own.
     ScoreFileParts parts = m_document.Parts(nullptr);
@@ -146,6 +146,61 @@ TEST(UntitledSong, IsTitledInTheInterfaceLanguage) {
         nvtest::AddTrack(read.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         read.PrepareReadMidiSong();
         EXPECT_EQ(read.Song().GetTitle().GetText(CTitleTexts::kTitle), c.title) << c.locale;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The lasting edit: what it takes is a copy the undo history never sees, and
+// it becomes one step when it is committed, or when any other change of the
+// document comes first: another edit, a step through the history, a
+// replacement or a clearing of the song.
+TEST_F(SongDocument, ALastingEditIsOneStepRecordedBeforeAnyOtherChange) {
+    enum class Next { kCommit, kEdit, kUndo, kReplace, kClear };
+    for (const Next next : {Next::kCommit, Next::kEdit, Next::kUndo, Next::kReplace, Next::kClear}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        CSongDocument document;
+        nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        document.StartHistory();
+        const midi::CMidiTrack* before = document.Song().GetTrack(0);
+        const int steps = document.Undo().GetCurrent();
+
+        midi::CMidiTrack* copy = document.LastingEdit().Track(0);
+        ASSERT_NE(copy, before) << "a copy, not the track the history holds";
+        copy->GetNotation().lyricDistance = 1;
+        EXPECT_EQ(document.LastingEdit().Track(0), copy) << "later changes go to the same copy";
+        document.LastingEdit().Track(0)->GetNotation().lyricLineSpacing = 2;
+        EXPECT_TRUE(document.HasLastingEdit());
+        EXPECT_EQ(document.Undo().GetCurrent(), steps);
+
+        switch (next) {
+        case Next::kCommit: document.CommitLastingEdit(); break;
+        case Next::kEdit: {
+            CSongEdit edit = document.Edit();
+            EXPECT_EQ(document.Undo().GetCurrent(), steps + 1) << "recorded before the other edit begins";
+            edit.Track(0)->GetNotation().lyricDistance = 3;
+            edit.Commit();
+            break;
+        }
+        case Next::kUndo: document.StepThroughHistory(false); break;
+        case Next::kReplace: document.Replace(SongContent()); break;
+        case Next::kClear: document.Clear(); break;
+        }
+        EXPECT_FALSE(document.HasLastingEdit());
+        if (next == Next::kCommit) {
+            EXPECT_EQ(document.Undo().GetCurrent(), steps + 1) << "one step for every change";
+            EXPECT_TRUE(document.IsModified());
+            EXPECT_EQ(document.Song().GetTrack(0)->GetNotation().lyricDistance, 1);
+            EXPECT_EQ(document.Song().GetTrack(0)->GetNotation().lyricLineSpacing, 2);
+            document.CommitLastingEdit();
+            EXPECT_EQ(document.Undo().GetCurrent(), steps + 1) << "nothing more to record";
+        }
+        if (next == Next::kUndo) {
+            EXPECT_EQ(document.Song().GetTrack(0), before) << "the step undone is the lasting edit's";
+            EXPECT_EQ(document.Undo().GetCurrent(), steps);
+        }
     }
 }
 

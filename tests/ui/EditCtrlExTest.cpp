@@ -133,3 +133,43 @@ TEST(EditCtrlExLifetime, AReportWaitingForADeletedFieldIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+// The field of several lines reports as the one-line field does: a left press
+// on its text area where it landed, with the caret moved there by then, and a
+// key once its character is in; Return makes a new line.
+TEST(MultiLineEditCtrlEx, ReportsPressesOnItsTextAreaAndKeys) {
+    CMultiLineEditCtrlEx edit;
+    std::vector<QPoint> clicks;
+    std::vector<int> caretsSeen;
+    std::vector<int> keys;
+    edit.onLeftButtonDown = [&](const CMultiLineEditCtrlEx::LeftButtonDown& press) {
+        clicks.push_back(press.position);
+        caretsSeen.push_back(edit.textCursor().position());
+    };
+    edit.onKeyDown = [&](const CMultiLineEditCtrlEx::KeyDown& press) { keys.push_back(press.key); };
+    edit.resize(200, 100);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+
+    edit.setPlainText(QStringLiteral("ab/cd/"));
+    QTextCursor caret = edit.textCursor();
+    caret.setPosition(4);
+    const QPoint point = edit.cursorRect(caret).center();
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(edit.viewport(), Qt::RightButton, {}, point);
+    EXPECT_TRUE(clicks.empty()) << "reported only from the queue";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], point);
+    EXPECT_EQ(caretsSeen, std::vector<int>{4});
+
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Return, Qt::Key_Left}));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("ab/c\nd/"));
+}
+
+} // namespace

@@ -80,6 +80,7 @@ public:
     }
     void RefreshDefineDialogs() override { Log("RefreshDefineDialogs"); }
     void MoveCaretToCursor() override { Log("MoveCaretToCursor"); }
+    void SelectTrack(int index) override { Log("SelectTrack", index); }
     void SetTarget(int, int, int bandPart, const CRgnSelCtrl* row) override {
         Log("SetTarget", bandPart > 0 ? 1 : 0, row != nullptr ? 1 : 0);
     }

@@ -1,9 +1,15 @@
 #include "views/tools/LyricsTool.h"
 
-#include "shell/ShellServices.h"
+#include "model/MusicScore.h"
 #include "shell/ScoreViewPeers.h"
+#include "shell/ShellServices.h"
 
-CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
+CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event,
+                                          bool trackChanged) const {
+    CLyricCaret* caret = m_global.Links().Peers().lyricCaret;
+    // Another track's row pressed: its lyrics are the ones written from now.
+    if (trackChanged && caret != nullptr)
+        caret->SelectTrack(m_global.Song().GetMusicScore().GetCurrentTrack());
     if (host.SelectRowUnderPress(event.point))
         return PressEnd::kEnded;
     const ScoreHit note = ClickNote(host, event);
@@ -12,7 +18,7 @@ CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouse
     if (!host.OnTimeAxis(event.point.x()))
         return PressEnd::kSettled;
     host.CursorToX(event.point.x());
-    if (CLyricCaret* caret = m_global.Links().Peers().lyricCaret)
+    if (caret != nullptr)
         caret->MoveCaretToCursor();
     host.Redraw();
     return PressEnd::kEnded;

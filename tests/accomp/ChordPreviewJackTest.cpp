@@ -1,0 +1,173 @@
+// Pattern previews played by the accompaniment engine through a JACK MIDI
+// output port into the test's MIDI input, on a JACK server with the dummy
+// driver: what arrives, on which channel, and that every note ends.
+#include "accomp/ChordManager.h"
+#include "playback/MidiOutPort.h"
+#include "playback/SystemMidiOutputs.h"
+#include "platform/gui/UiPoster.h"
+#include "tests/accomp/PreviewRecorders.h"
+#include "tests/support/JackHarness.h"
+#include "tests/support/JackServerTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using midi::CChord;
+using midi::CDrum;
+using nvtest::MakePattern;
+using Bytes = std::vector<unsigned char>;
+
+class ChordPreviewJack : public nvtest::CJackServerTest {
+protected:
+    static constexpr std::int64_t kCloseAfterNanos = 50000000;
+
+    void SetUp() override {
+        nvtest::CJackServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_catcher.Open());
+        m_device = nvtest::CMidiCatcher::FindAmong(m_outputs);
+        ASSERT_GE(m_device, 1) << "the catcher's input is listed as an output device";
+        // What is sent before the output reaches the input is lost.
+        m_host.onOpen = [this] {
+            ASSERT_EQ(m_port.Open(m_device), 1);
+            ASSERT_TRUE(m_catcher.WaitForConnection());
+        };
+        // JACK hands a client that leaves in the middle of its cycles its last
+        // buffer once more: the output closes once what it sent is through.
+        m_host.onClose = [this] {
+            m_catcher.WaitPastOutputClock(m_port, kCloseAfterNanos);
+            m_port.Close();
+        };
+        m_engine.SetHost(&m_host);
+        m_sink.SetTickSource([this] { return m_engine.Player().GetTick(); });
+    }
+    void TearDown() override {
+        m_engine.StopPatternPreview();
+        m_port.Close();
+    }
+
+    // Plays to the end, and waits until the last message has arrived.
+    void PlayToEnd(const std::function<void()>& start, std::size_t expected) {
+        start();
+        ASSERT_TRUE(nvtest::WaitServingUi([this] { return !m_engine.IsPreviewPlaying(); }));
+        ASSERT_TRUE(nvtest::WaitUntil([&] { return Arrived().size() >= expected; }))
+            << Arrived().size() << " of " << expected << " messages arrived";
+    }
+    std::vector<Bytes> Arrived() {
+        std::vector<Bytes> bytes;
+        for (const nvtest::CMidiCatcher::Received& message : m_catcher.Messages())
+            bytes.push_back(message.bytes);
+        return bytes;
+    }
+
+    nvtest::CMidiCatcher m_catcher;
+    midi::CSystemMidiOutputs m_outputs;
+    midi::CMIDIOutPort m_port{m_outputs};
+    int m_device = -1;
+    platform::CUiPoster m_poster;
+    nvtest::CRecordingChordHost m_host;
+    nvtest::CTickedSink m_sink{&m_port};
+    midi::CChordManager m_engine{m_sink, m_poster};
+};
+
+TEST_F(ChordPreviewJack, AChordPatternPlaysOnChannel15MovedByItsRootAfterTheTracksProgram) {
+    m_host.program = 24;
+    // Key 1 moved down by 3 leaves the keyboard: it is not played.
+    const CChord chord = MakePattern<CChord>({{0, 60, 100}, {0, 1, 100}, {48, 60, 0}, {48, 1, 0}}, -3, 600);
+    PlayToEnd([&] { m_engine.PreviewChordPattern(chord); }, 3);
+    EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCF, 24}, {0x9F, 57, 100}, {0x9F, 57, 0}}));
+    EXPECT_FALSE(m_port.IsOpen()) << "the preview opened the output and closes it";
+}
+
+TEST_F(ChordPreviewJack, ADrumPatternPlaysOnChannel9AsWritten) {
+    m_host.program = 24;
+    CDrum drum = MakePattern<CDrum>({{0, 36, 110}, {24, 36, 0}, {48, 42, 80}, {72, 42, 0}}, 0, 600);
+    drum.header.nRoot = 5;
+    PlayToEnd([&] { m_engine.PreviewDrumPattern(drum); }, 4);
+    EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0x99, 36, 110}, {0x99, 36, 0}, {0x99, 42, 80}, {0x99, 42, 0}}));
+}
+
+TEST_F(ChordPreviewJack, AnEmptyPatternStartsNothing) {
+    m_engine.PreviewChordPattern(CChord());
+    m_engine.PreviewDrumPattern(CDrum());
+    EXPECT_FALSE(m_engine.IsPreviewPlaying());
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_TRUE(m_host.calls.empty());
+    EXPECT_TRUE(m_sink.Messages().empty());
+}
+
+TEST_F(ChordPreviewJack, ATempoOf0PlaysAt120BeatsAMinute) {
+    const CChord chord = MakePattern<CChord>({{0, 67, 100}, {24, 67, 0}}, 0, 0);
+    m_engine.PreviewChordPattern(chord);
+    EXPECT_EQ(m_engine.Player().GetTempo(), 500000);
+    PlayToEnd([] {}, 3);
+    EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCF, 0}, {0x9F, 67, 100}, {0x9F, 67, 0}}));
+}
+
+TEST_F(ChordPreviewJack, ARestartBeginsAtTick0) {
+    // Two notes a quarter apart, and an end far away.
+    const CChord chord =
+        MakePattern<CChord>({{0, 60, 100}, {48, 60, 0}, {96, 62, 100}, {144, 62, 0}, {100000, 64, 100}}, 0, 600);
+    m_engine.PreviewChordPattern(chord);
+    const auto sentKey62 = [this] {
+        for (const nvtest::CTickedSink::Sent& sent : m_sink.Messages())
+            if (sent.message == 0x643E9F)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(nvtest::WaitServingUi(sentKey62));
+    m_sink.Clear();
+    m_engine.PreviewChordPattern(chord);
+    ASSERT_TRUE(nvtest::WaitServingUi(sentKey62));
+    m_engine.StopPatternPreview();
+
+    // Each event of the new run comes at its own tick, counted from 0.
+    std::map<std::uint32_t, int> ticks;
+    for (const nvtest::CTickedSink::Sent& sent : m_sink.Messages())
+        ticks.emplace(sent.message, sent.tick);
+    ASSERT_TRUE(ticks.contains(0x643C9F));
+    EXPECT_EQ(ticks[0x643C9F], 1) << "the first note comes on the first tick";
+    EXPECT_EQ(ticks[0x003C9F], 49);
+    EXPECT_EQ(ticks[0x643E9F], 97);
+}
+
+TEST_F(ChordPreviewJack, EveryNoteOnMeetsItsOff) {
+    // A note off missing, one before the pattern's start, a key sounding twice.
+    const CChord chord = MakePattern<CChord>(
+        {{-5, 70, 100}, {0, 60, 100}, {0, 64, 100}, {24, 60, 0}, {24, 60, 90}, {48, 60, 0}, {72, 67, 100}}, 0, 600);
+    PlayToEnd([&] { m_engine.PreviewChordPattern(chord); }, 9);
+    // And one stopped while its notes sound.
+    const CDrum drum = MakePattern<CDrum>({{0, 38, 100}, {0, 49, 100}, {100000, 38, 0}}, 0, 120);
+    m_engine.PreviewDrumPattern(drum);
+    ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 11; }));
+    m_engine.StopPatternPreview();
+    ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 13; }));
+
+    std::map<std::pair<int, int>, int> sounding;
+    int notesOn = 0;
+    for (const Bytes& bytes : Arrived()) {
+        if (bytes.size() != 3 || (bytes[0] & 0xF0) != 0x90)
+            continue;
+        const std::pair<int, int> key{bytes[0] & 0x0F, bytes[1]};
+        if (bytes[2] > 0) {
+            EXPECT_EQ(sounding[key], 0) << "key " << key.second << " struck again while it sounds";
+            ++sounding[key];
+            ++notesOn;
+        } else {
+            EXPECT_EQ(sounding[key], 1) << "key " << key.second << " ended without sounding";
+            --sounding[key];
+        }
+    }
+    EXPECT_EQ(notesOn, 6) << "70 before the start is not played";
+    for (const auto& [key, count] : sounding)
+        EXPECT_EQ(count, 0) << "key " << key.second << " on channel " << key.first << " never ended";
+    EXPECT_EQ(Arrived().size(), 13u) << "a program change and six notes, no flood of note offs";
+}
+
+} // namespace
