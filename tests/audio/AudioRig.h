@@ -22,6 +22,10 @@ inline constexpr const char* kKars = "/usr/lib/vst/Kars-vst.so";
 inline constexpr const char* kMaFreeverb = "/usr/lib/vst/MaFreeverb-vst.so";
 inline constexpr const char* kDragonflyRoom = "/usr/lib/lxvst/DragonflyRoomReverb-vst.so";
 inline constexpr const char* kLspDelayMono = "/usr/lib/vst/lsp-plugins/art-delay-mono.so";
+inline constexpr const char* kNekobi = "/usr/lib/vst/Nekobi-vst.so";
+inline constexpr const char* kPingPongPan = "/usr/lib/vst/PingPongPan-vst.so";
+// The library the LSP plug-ins share: no entry point of its own.
+inline constexpr const char* kLspCore = "/usr/lib/vst/lsp-plugins/lsp-plugins-vst2-1.2.5.so";
 
 // Keeps every block written to it, both channels one after the other.
 class CCapturedOutput : public CBlockOutput {

@@ -5,6 +5,7 @@
 // seeds are documents of tests/data/make_large_score.py.
 #include "accomp/PatternLibrary.h"
 #include "audio/soundfiles/Wave.h"
+#include "audio/FxBank.h"
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
@@ -40,6 +41,7 @@
 #include <tuple>
 #include <vector>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -266,6 +268,32 @@ void WriteCatalogueSeeds() {
     SaveSeed("symbol-catalogue", "hand-made-first-form.smbl", first);
 }
 
+// Banks as the program writes them, each as a file and as a song's record. The
+// corpus also keeps banks saved from Debian's plug-ins (files "real-*").
+void WriteBankSeeds() {
+    const auto save = [](const CFxBank& bank, const std::string& name) {
+        bank.SaveToFile(Seed("plugin-bank", (name + ".fxb").c_str()));
+        std::ostringstream record(std::ios::binary);
+        bank.SaveToStream(record);
+        SaveSeed("plugin-bank", (name + ".record").c_str(), record.str());
+    };
+    CFxBank programs = CFxBank::MakePrograms(3, 4);
+    for (int program = 0; program < 3; ++program) {
+        programs.SetProgramName(program, "Program " + std::to_string(program));
+        for (int param = 0; param < 4; ++param)
+            programs.SetParam(program, param, 0.25f * static_cast<float>(param));
+    }
+    programs.SetPluginId(0x4E76426B);
+    programs.SetPluginVersion(2);
+    save(programs, "written-programs");
+    save(CFxBank::MakePrograms(0, 0), "written-no-programs");
+    CFxBank chunk = CFxBank::MakeChunk(16);
+    for (std::uint32_t i = 0; i < chunk.GetChunkSize(); ++i)
+        chunk.GetChunk()[i] = static_cast<std::uint8_t>(i * 7);
+    chunk.SetPluginId(0x64667232);
+    save(chunk, "written-chunk");
+}
+
 // The first byte even: the rest is UTF-8; odd: UTF-16 units, low byte first.
 // The second byte chooses the lyric row.
 void WriteLyricSeeds() {
@@ -370,6 +398,7 @@ int main(int argc, char** argv) {
     WriteListSeeds();
     WriteSettingsSeeds();
     WriteCatalogueSeeds();
+    WriteBankSeeds();
     WritePatternLibrarySeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
