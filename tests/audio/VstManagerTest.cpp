@@ -3,6 +3,7 @@
 // output port's messages go into.
 #include "audio/VstManager.h"
 #include "playback/MidiOutputDevice.h"
+#include "playback/mixer/OutputStage.h"
 #include "tests/audio/AudioRig.h"
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeWaveSystem.h"
@@ -301,6 +302,56 @@ TEST_F(VstManagerQueues, AMessageBeyondTheQueuesRebuildsThem) {
     EXPECT_TRUE(m_engine->SendTrackMessage(NoteOn(60, 100), 5, 0));
     EXPECT_EQ(m_engine->GetQueueCount(), 6);
     EXPECT_EQ(m_engine->RouteTrackMessage(NoteOn(60, 100), 5, 0, {}), midi::CPluginRouter::kHandled);
+}
+
+} // namespace
+
+namespace {
+
+// The engine clocked by the wave output the test plays, its block scaled by the
+// output stage.
+class VstManagerWaveOut : public VstManager {
+protected:
+    // The loudest left sample of the next blocks the output plays.
+    int LoudestOfNextBlocks(int blocks) {
+        int loudest = 0;
+        for (int i = 0; i < blocks; ++i) {
+            const std::vector<std::int16_t> played = m_system->Play(100);
+            for (std::size_t s = 0; s < played.size(); s += 2)
+                loudest = std::max(loudest, std::abs(static_cast<int>(played[s])));
+        }
+        return loudest;
+    }
+};
+
+TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
+    AddTracks(2);
+    auto stage = std::make_shared<COutputStage>();
+    CVstManager::Services services;
+    services.waves = m_system;
+    services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
+    services.stage = stage;
+    services.tracks = [this] { return std::vector<CTrackPluginSlots*>{m_tracks[0].get(), m_tracks[1].get()}; };
+    CVstManager engine(std::move(services));
+    Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
+    engine.RebuildTrackQueues();
+    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    engine.StartEngine();
+    struct Case {
+        int level;
+        bool muted;
+        int loudest; // of the fixture's mark 1100 for a note-on of velocity 100
+    };
+    const Case cases[] = {{1, false, 550}, {2, false, 1100}, {0, false, 0}, {2, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(c.muted);
+        stage->SetLevel(COutputStage::kMaster, 0, c.level);
+        stage->SetMuted(COutputStage::kMaster, c.muted);
+        LoudestOfNextBlocks(4);
+        ASSERT_TRUE(engine.SendTrackMessage(NoteOn(60, 100), 1, 0));
+        EXPECT_NEAR(LoudestOfNextBlocks(6), c.loudest, 2);
+    }
 }
 
 } // namespace
