@@ -114,6 +114,8 @@ public:
     // Opens the devices the settings name and starts the engine; once, after
     // the main window shows. The plug-in lists come later. Returns 1.
     int Init();
+    // The clock the timed messages are due on; set while the engine is stopped.
+    void SetClock(midi::CTimeSource* clock) { m_services.clock = clock; }
     bool IsInitialised() const { return m_initialised; }
 
     // 1 when the device opened.
