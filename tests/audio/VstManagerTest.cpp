@@ -10,6 +10,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <QCoreApplication>
+
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -23,20 +24,10 @@ constexpr std::uint32_t NoteOn(int key, int velocity) {
     return 0x90u | (static_cast<std::uint32_t>(key) << 8) | (static_cast<std::uint32_t>(velocity) << 16);
 }
 
-// Timers need an application object.
-void EnsureApplication() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "nv_audio_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-    }
-}
-
 class VstManager : public ::testing::Test {
 protected:
     VstManager() {
-        EnsureApplication();
+        nvtest::EnsureCoreApplication();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((m_scratch.Path() / "settings").string()));
         QSettings(QStringLiteral("notavera")).clear();
