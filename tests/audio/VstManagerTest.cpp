@@ -346,3 +346,52 @@ TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
 }
 
 } // namespace
+
+namespace {
+
+// What the engine asked of the frame's windows, in order.
+class CRecordedWindows : public CEngineWindows {
+public:
+    void ShowNotice(const QString& text) override { calls.push_back(QStringLiteral("notice:") + text); }
+    void ShowPluginWindow(int track, int slot, int mode) override {
+        calls.push_back(QStringLiteral("window:%1,%2,%3").arg(track).arg(slot).arg(mode));
+    }
+    void SetCurrentTrackRow(int row) override { calls.push_back(QStringLiteral("row:%1").arg(row)); }
+    void MarkPlayListsDirty() override { calls.push_back(QStringLiteral("dirty")); }
+    std::vector<QString> calls;
+};
+
+TEST_F(VstManager, ReloadingASongsPluginsShowsTheNoticeAndRestartsARunningEngine) {
+    AddTracks(3);
+    CRecordedWindows windows;
+    CVstManager::Services services;
+    services.waves = m_system;
+    services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
+    services.tracks = [this] {
+        std::vector<CTrackPluginSlots*> tracks;
+        for (auto& track : m_tracks)
+            tracks.push_back(track.get());
+        return tracks;
+    };
+    services.windows = &windows;
+    CVstManager engine(std::move(services));
+    engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
+    engine.StartEngine();
+    Put(engine, 2, 0, nvtest::FixturePlugin("nvfx_synth"));
+    EXPECT_EQ(engine.RouteTrackMessage(NoteOn(60, 100), 2, 0, {}), midi::CPluginRouter::kToDevice)
+        << "the chain table is built by the reload, not by the slot alone";
+    engine.ReloadTrackPlugins();
+    EXPECT_TRUE(engine.IsRunning()) << "a running engine runs again";
+    EXPECT_EQ(engine.RouteTrackMessage(NoteOn(60, 100), 2, 0, {}), midi::CPluginRouter::kHandled);
+    EXPECT_EQ(windows.calls, (std::vector<QString>{QStringLiteral("notice:") + QString::fromUtf8("请稍候..."),
+                                                   QStringLiteral("row:0"), QStringLiteral("notice:")}));
+    engine.StopEngine();
+    engine.ReloadTrackPlugins();
+    EXPECT_FALSE(engine.IsRunning()) << "a stopped engine stays stopped";
+
+    windows.calls.clear();
+    engine.ShowTrackPluginWindow(2, 1);
+    EXPECT_EQ(windows.calls, (std::vector<QString>{QStringLiteral("window:2,1,5"), QStringLiteral("dirty")}));
+}
+
+} // namespace
