@@ -206,3 +206,53 @@ TEST_F(VstManagerJack, AMutedTrackOrMasterLevelZeroSilencesTheEngine) {
 }
 
 } // namespace
+
+namespace {
+
+// The engine's ASIO pairs on a server whose sound card has three capture and
+// four playback channels.
+TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
+    nvtest::EnsureCoreApplication();
+    const std::string jackd = nvtest::FindJackd();
+    if (jackd.empty())
+        GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK tests need it";
+    nvtest::CJackServer server;
+    ASSERT_TRUE(server.Start(jackd, kRate, kPeriod, nvtest::CJackServer::Clocking::kSynchronous, {3, 4}));
+    CVstManager::Services services;
+    services.waves = std::make_shared<nvtest::CFakeWaveSystem>();
+    services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
+    services.asioClientName = "nvpairs";
+    CVstManager engine(std::move(services));
+
+    std::vector<QString> inputs = {QStringLiteral("kept")};
+    std::vector<QString> outputs;
+    engine.ListAsioChannelPairs(inputs, outputs);
+    EXPECT_EQ(inputs, std::vector<QString>{QStringLiteral("kept")}) << "no driver: the lists stay";
+    EXPECT_EQ(engine.SelectAsioChannels({}, {}), 0);
+
+    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100), 1);
+    engine.ListAsioChannelPairs(inputs, outputs);
+    EXPECT_EQ(inputs, std::vector<QString>{QStringLiteral("system:capture_1+system:capture_2")});
+    EXPECT_EQ(outputs, (std::vector<QString>{QStringLiteral("system:playback_1+system:playback_2"),
+                                             QStringLiteral("system:playback_3+system:playback_4")}));
+
+    engine.StartEngine();
+    engine.SetAsioChannelPairs(1, 2);
+    EXPECT_TRUE(engine.IsRunning()) << "the engine runs again after the change";
+    CSpecAsioHost& asio = engine.Asio();
+    const int in = asio.CountInputBuffers();
+    const std::vector<bool> expected = {true, true, false, false, false, true, true};
+    for (int buffer = 0; buffer < asio.CountBuffers(); ++buffer)
+        EXPECT_EQ(asio.IsChannelEnabled(buffer), expected[static_cast<std::size_t>(buffer)]) << buffer;
+    ASSERT_EQ(in, 3);
+
+    engine.SetAsioChannelPairs(0, 0);
+    for (int buffer = 0; buffer < asio.CountBuffers(); ++buffer)
+        EXPECT_TRUE(asio.IsChannelEnabled(buffer)) << "pair 0: every channel of the side";
+    EXPECT_EQ(engine.SelectAsioChannels(QStringLiteral("nothing"), QStringLiteral("SYSTEM:PLAYBACK_3")), 1);
+    EXPECT_FALSE(asio.IsChannelEnabled(0)) << "a name matching no channel leaves the side silent";
+    EXPECT_TRUE(asio.IsChannelEnabled(in + 2)) << "names compare without case";
+    engine.StopEngine();
+}
+
+} // namespace
