@@ -369,8 +369,6 @@ int CVstManager::SelectAsioChannels(const QString& inputName, const QString& out
 }
 
 void CVstManager::SetAsioChannelPairs(int inputPair, int outputPair) {
-    m_asioInputPair = inputPair;
-    m_asioOutputPair = outputPair;
     if (!m_asio.IsLoaded())
         return;
     const QString input = inputPair < 1 ? QString() : m_asio.ChannelName(true, 2 * inputPair - 2);

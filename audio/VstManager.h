@@ -116,7 +116,6 @@ public:
     int Init();
     // The clock the timed messages are due on; set while the engine is stopped.
     void SetClock(midi::CTimeSource* clock) { m_services.clock = clock; }
-    bool IsInitialised() const { return m_initialised; }
 
     // 1 when the device opened.
     int OpenOutputDevice(const QString& name, int blockSize);
@@ -226,8 +225,6 @@ private:
     int m_blockIndex = kDefaultBlockIndex;
     QString m_outputName;
     QString m_inputName;
-    int m_asioInputPair = 0;
-    int m_asioOutputPair = 0;
     std::vector<VstPluginInfo> m_instruments;
     std::vector<VstPluginInfo> m_effects;
 
