@@ -27,6 +27,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
+#include "dialogs/CheckVersionDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/ScoreFileParts.h"
@@ -41,8 +42,9 @@
 #include "texts/LangTexts.h"
 #include "ui/VolumeControlWindow.h"
 
-#include <QTimer>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -50,6 +52,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -132,6 +135,13 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
       m_noteEntry(services, m_drawing.Context(),
                   [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
+      m_versionCheck(services.Settings(), m_poster,
+                     {[this](std::int32_t) {
+                          QWidget* over = QApplication::activeWindow();
+                          CCheckVersionDlg offer(m_services.Settings(), over != nullptr ? over : this);
+                          return offer.exec() == QDialog::Accepted;
+                      },
+                      [this](const QUrl& page) { ShellOpen(page); }}),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
       m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services), m_entryEditor(services.Song()) {
     setWindowIcon(ProgramIcon());
@@ -242,6 +252,7 @@ bool CMainFrame::Create() {
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     InstallInServices();
     SetUpSong();
+    RegisterFileTypes();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -404,6 +415,7 @@ int CMainFrame::InitFrame() {
         *m_toolWindows, FrameServices{[this] { return m_files.IsDocumentOpen(); }, [this] { RefreshAll(); }},
         m_services);
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
+    m_versionCheck.CheckNewVersion();
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
     // The dictionary editor saves the whole list: the file's pairs come first.
     m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
@@ -551,6 +563,15 @@ void CMainFrame::ShowFolder(const QString& folder) {
                                  .Row(kNoFileManagerRow)
                                  .arg(QDir::toNativeSeparators(folder)));
 }
+
+void CMainFrame::RegisterFileTypes() {
+    CFileTypeAccess access(
+        {CFileTypeAccess::UserDataFolder(), QCoreApplication::applicationFilePath(), ProgramIconPictures()});
+    access.RegisterExtension(QStringLiteral("jp"), QStringLiteral("jp.Notavera File"));
+    access.RegisterExtension(QStringLiteral("mid"), QStringLiteral("midi.MIDI File"));
+}
+
+void CMainFrame::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }
 
 void CMainFrame::StopPlayback() {
     // The recorder writes into the live song's track: a recording ends before

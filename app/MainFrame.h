@@ -38,6 +38,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
+#include "shell/VersionCheck.h"
 #include "views/RightNemu.h"
 #include "views/tools/ScoreKeyDispatcher.h"
 #include "views/tools/ScoreTools.h"
@@ -117,6 +118,13 @@ public:
     // Shows the folder in the desktop's file manager; where there is none, the
     // status bar says so.
     void ShowFolder(const QString& folder);
+    // Makes the desktop open score files (".jp") and MIDI files (".mid") in
+    // this copy of the program, through entries in the user's data folder.
+    void RegisterFileTypes();
+    // Hands the address to the desktop, which opens it as it opens any link.
+    void ShellOpen(const QUrl& address);
+    // The look for a newer version, started at the frame's initialisation.
+    CVersionCheck& VersionCheck() { return m_versionCheck; }
     // The program's own volume control at (x, y) on the screen, standing where
     // the desktop's would (the desktop's volume is never changed): the master
     // and synthesizer lines, the master alone when compact, or the recording
@@ -342,6 +350,8 @@ private:
     CNoteEntry m_noteEntry;
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
+    // Its offer of a newer version is a modal window over the frame.
+    CVersionCheck m_versionCheck;
     CProgramException m_backup;
     QTimer m_safetyTimer;
 

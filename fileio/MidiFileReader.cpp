@@ -203,7 +203,7 @@ int CMidiFileReader::Run() {
 fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
     std::string bytes;
-    if (const auto fault = platform::ReadRegularFile(m_path, bytes); fault != platform::FileReadFault::kNone)
+    if (const auto fault = platform::ReadRegularFile(m_path, bytes, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
         return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::NumberedErrorCaption(390))}};
     // The bytes as read, not copied: a song's file may take megabytes.
     const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -220,11 +220,12 @@ Quarters PositionBefore(const ImportedMeasure& measure, std::size_t index, const
     return cursor.Position();
 }
 
-// Tied notes are matched by pitch, staff and voice.
-using TieKey = std::tuple<QString, int, int, int, int>;
+// Tied notes are matched by pitch and staff, and by voice where they can be: a
+// tie may pass from one voice to another.
+using TieKey = std::tuple<QString, int, int, int>;
 
 TieKey TieKeyOf(const ImportedNote& note) {
-    return {note.pitch.step, note.pitch.octave, note.pitch.alter, std::max(note.staff, 1), note.voice};
+    return {note.pitch.step, note.pitch.octave, note.pitch.alter, std::max(note.staff, 1)};
 }
 
 bool HasTiedMark(const ImportedNote& note, const QString& type) {
@@ -232,33 +233,49 @@ bool HasTiedMark(const ImportedNote& note, const QString& type) {
                        [&type](const musicxml::ImportedTied& mark) { return mark.type == type; });
 }
 
+// An open tie: the voice it goes on in and the note that started it.
+struct OpenTie {
+    int voice;
+    ImportedNote* start;
+};
+// The open ties of one pitch and staff, the earliest first.
+using OpenTies = std::vector<OpenTie>;
+
+OpenTies::iterator TieOfVoice(OpenTies& ties, int voice) {
+    return std::find_if(ties.begin(), ties.end(), [voice](const OpenTie& tie) { return tie.voice == voice; });
+}
+
 // Folds the notes that continue a tie into the note that starts it: the start
-// note sounds on through them, and they are switched off. Each stop ends the tie
-// of its own pitch, staff and voice that is open, once; a note that stops and
-// starts passes the tie on. A tie whose end never comes sounds through the notes
-// it reached. Grace notes and rests take no part.
+// note sounds on through them, and they are switched off. Each stop ends one
+// open tie of its pitch and staff, once: the one of its own voice, else the
+// earliest of another voice. A note that stops and starts passes the tie on in
+// its own voice. A tie whose end never comes sounds through the notes it
+// reached. Grace notes and rests take no part.
 void MergeTiedNotes(ImportedPart& part, const std::vector<MeasureState>& states, int ticksPerQuarter,
                     const MusicXmlNoteInput& input) {
-    std::map<TieKey, ImportedNote*> open;
+    std::map<TieKey, OpenTies> open;
     for (std::size_t m = 0; m < part.measures.size(); ++m) {
         const CNoteLengths lengths(states[m].divisions, ticksPerQuarter, input);
         for (ImportedNote& note : part.measures[m].notes) {
             if (!IsNote(note) || note.grace != 0 || note.rest != 0)
                 continue;
-            const TieKey key = TieKeyOf(note);
-            const bool starts = HasTiedMark(note, kStartType);
-            if (HasTiedMark(note, kStopType)) {
-                const auto tie = open.find(key);
-                if (tie != open.end()) {
-                    tie->second->extraTiedQuarters = tie->second->extraTiedQuarters + lengths.Of(note);
-                    note.active = 0;
-                    if (!starts)
-                        open.erase(tie);
-                    continue;
-                }
+            OpenTies& ties = open[TieKeyOf(note)];
+            ImportedNote* start = &note;
+            if (HasTiedMark(note, kStopType) && !ties.empty()) {
+                auto tie = TieOfVoice(ties, note.voice);
+                if (tie == ties.end())
+                    tie = ties.begin();
+                start = tie->start;
+                start->extraTiedQuarters = start->extraTiedQuarters + lengths.Of(note);
+                note.active = 0;
+                ties.erase(tie);
             }
-            if (starts)
-                open[key] = &note;
+            if (!HasTiedMark(note, kStartType))
+                continue;
+            // A new tie of the voice takes the place of one left open in it.
+            if (const auto left = TieOfVoice(ties, note.voice); left != ties.end())
+                ties.erase(left);
+            ties.push_back({note.voice, start});
         }
     }
 }
@@ -309,9 +326,14 @@ private:
         item.ticks = std::max(end - tick - (tuplet ? 0 : 1), 1);
         // An unpitched note sounds where it is shown, untransposed.
         const int alter = note.unpitched != 0 ? 0 : std::clamp(note.pitch.alter, -kMaxAlter, kMaxAlter);
-        item.accidental = AccidentalInKey(item.step, alter, tick, clef);
+        const int againstKey = AlterationAgainstKey(item.step, alter, tick, clef);
+        // A record writes at most a double sharp or flat against the key; a
+        // double sharp on a step the key flattens (B in F major) sounds a
+        // semitone above what the record can write.
+        const int written = std::clamp(againstKey, -kMaxAlter, kMaxAlter);
+        item.accidental = 2 + written;
         InsertNoteRecord(m_track, tick, item, clef, m_input.beatVelocity, NoteRecordPairing::kLeaveToCaller,
-                         note.unpitched != 0 ? 0 : place.transpose);
+                         (note.unpitched != 0 ? 0 : place.transpose) + againstKey - written);
         m_lastNote = ImportedNoteInput{tick, item.triplet};
     }
 
@@ -331,16 +353,16 @@ private:
         return item;
     }
 
-    // The note's accidental against the key signature at the tick, as note entry
+    // The note's alteration against the key signature at the tick, as note entry
     // writes it: the key's own alteration of the step counts as none, so the
     // inserted key is the step's natural pitch plus the document's alteration.
-    int AccidentalInKey(int step, int alter, int tick, int clef) const {
+    int AlterationAgainstKey(int step, int alter, int tick, int clef) const {
         int measure = 0;
         int beat = 0;
         int split = 0;
         TickToMeasureBeatStep(m_grid, tick, GridRounding::kNearest, measure, beat, split);
         const int keyAlteration = CClef::GetKeyAlteration(step, m_grid.GetKey(measure), clef);
-        return 2 + std::clamp(alter - keyAlteration, -2, 2);
+        return alter - keyAlteration;
     }
 
     midi::CMidiTrack& m_track;
@@ -417,6 +439,25 @@ int DocumentMeasureCount(const ImportedScore& score) {
     for (const ImportedPart& part : score.parts)
         count = std::max(count, part.measures.size());
     return static_cast<int>(std::min<std::size_t>(count, kMaxTick));
+}
+
+// How far the records of each measure reach, in quarters, the furthest of any
+// part's: an irregular measure is as long as its fullest voice.
+std::vector<Quarters> MeasureReaches(const ImportedScore& score, int ticksPerQuarter, const MusicXmlNoteInput& input) {
+    std::vector<Quarters> reaches(static_cast<std::size_t>(DocumentMeasureCount(score)));
+    for (const ImportedPart& part : score.parts) {
+        const std::vector<MeasureState> states = MeasureStates(part);
+        for (std::size_t k = 0; k < part.measures.size() && k < reaches.size(); ++k)
+            reaches[k] = std::max(
+                reaches[k], MeasureLength(part.measures[k], CNoteLengths(states[k].divisions, ticksPerQuarter, input)));
+    }
+    return reaches;
+}
+
+// The length of a meter as the bar grid holds it: meters it cannot hold are 4/4 there.
+Quarters GridMeterLength(int beats, int beatType) {
+    const bool held = beats >= 1 && beats <= kMaxNumerator && beatType >= 1 && beatType <= kMaxDenominator;
+    return held ? Quarters(std::int64_t{beats} * 4, beatType) : Quarters(4);
 }
 
 // A meter that the grid can hold and that is as long as the quarters: over the
@@ -560,6 +601,9 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
     for (std::size_t p = 0; p < m_score.parts.size(); ++p)
         t = builder.Build(m_score.parts[p], states[p], t);
     AddTempoChanges(song, m_score, states, input);
+    // Recognised as a tempo track read from a file is: it ends at tick 0 after
+    // the meter changes it holds, as it does once saved and read again.
+    song.GetTrack(0)->Properties().IsTempoTrack();
     if (m_unpitchedLeftOut > 0)
         m_report.messages.push_back({g_LangTexts().Row(kPercussionLeftOutRow),
                                      g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::Ok,
@@ -574,6 +618,7 @@ int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInpu
     CMeasureInfo& grid = song.GetMeasureInfo();
     while (!grid.GetChanges().empty())
         grid.RemoveMeterKey(0);
+    const std::vector<Quarters> reaches = MeasureReaches(m_score, song.GetPPQ(), input);
     for (std::size_t i = 0; i < m_score.parts.size(); ++i) {
         if (song.GetTrack(static_cast<int>(i) + 1) == nullptr)
             throw std::invalid_argument("a part without its track");
@@ -591,13 +636,17 @@ int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInpu
             }
             if (a.keyPresent != 0 || a.timePresent != 0)
                 grid.SetMeterKey({a.beats, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, index, 0}, 0);
-            if (measure.implicit != kYes)
+            // A measure that is not counted, as a pickup, is as long as its records
+            // reach; so is one whose voices fill more than its meter (an
+            // irregular bar). The meter is in force again from the next measure on.
+            const bool implicit = measure.implicit == kYes;
+            const Quarters length =
+                implicit ? MeasureLength(measure, CNoteLengths(states[k].divisions, song.GetPPQ(), input)) : reaches[k];
+            const Quarters meterLength = GridMeterLength(beats, beatType);
+            if (implicit ? length == meterLength : length <= meterLength)
                 continue;
-            // A measure that is not counted, as a pickup: as long as its records
-            // reach, and the meter in force again from the next measure on.
-            const Quarters length = MeasureLength(measure, CNoteLengths(states[k].divisions, song.GetPPQ(), input));
             const std::optional<std::pair<int, int>> meter = MeterOfLength(length, beatType);
-            if (!meter || (beatType > 0 && length == Quarters(std::int64_t{beats} * 4, beatType)))
+            if (!meter)
                 continue;
             grid.SetMeterKey({meter->first, meter->second, 1, 0, 0, 0, index, 0}, 0);
             grid.SetMeterKey({beats, beatType, 1, 0, 0, 0, index + 1, 0}, 0);

@@ -17,6 +17,8 @@ constexpr int kUnreadableRow = 1280;
 constexpr int kEmptyRow = 1281;
 constexpr int kDamagedRow = 1284;
 constexpr int kNumberedErrorRow = 1286;
+// "The file %1 is larger than %2 MB, far larger than any song; it is not read."
+constexpr int kTooLargeRow = 1499;
 
 // The read only says that the path is no regular file or cannot be read; the
 // path is looked at again to tell the user which.
@@ -24,6 +26,7 @@ int ReasonRow(const std::filesystem::path& path, platform::FileReadFault fault) 
     switch (fault) {
     case platform::FileReadFault::kMissing: return kMissingRow;
     case platform::FileReadFault::kEmpty: return kEmptyRow;
+    case platform::FileReadFault::kTooLarge: return kTooLargeRow;
     case platform::FileReadFault::kNotAFile: {
         std::error_code error;
         return std::filesystem::is_directory(path, error) ? kFolderRow : kNotAFileRow;
@@ -35,7 +38,8 @@ int ReasonRow(const std::filesystem::path& path, platform::FileReadFault fault) 
 } // namespace
 
 QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault fault) {
-    return g_LangTexts().Row(ReasonRow(path, fault)).arg(QString::fromStdString(path.string()));
+    const QString reason = g_LangTexts().Row(ReasonRow(path, fault)).arg(QString::fromStdString(path.string()));
+    return fault == platform::FileReadFault::kTooLarge ? reason.arg(kMaxSongFileBytes >> 20) : reason;
 }
 
 QString DamageReason(std::size_t byte) { return g_LangTexts().Row(kDamagedRow).arg(byte); }

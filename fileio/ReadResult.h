@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -23,8 +24,13 @@ struct ReadResult {
     bool Usable() const { return status != ReadStatus::kFailed; }
 };
 
+// The largest song file the readers take, far above any real song: a larger
+// one is refused unread, rather than held whole in memory for minutes.
+inline constexpr std::uintmax_t kMaxSongFileBytes = std::uintmax_t{256} << 20;
+
 // Why the bytes of a song file could not be had, in the interface's language:
-// not found, a folder, not a regular file, no permission, unreadable, empty.
+// not found, a folder, not a regular file, no permission, unreadable, empty,
+// larger than kMaxSongFileBytes.
 QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault fault);
 // Where the reading of a damaged file stopped.
 QString DamageReason(std::size_t byte);

@@ -202,7 +202,9 @@ platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std
     // A document that is not well-formed would give only the notes before its
     // fault: it is refused as a whole, saying where the fault is when the
     // parser could tell it as a byte of the file.
-    if (!xml.XmlLoadFile(path)) {
+    if (!xml.XmlLoadFile(path, fileio::kMaxSongFileBytes)) {
+        if (xml.XmlReadFault() == platform::FileReadFault::kTooLarge)
+            return {false, fileio::RefusedFileBox(path, platform::FileReadFault::kTooLarge, Caption())};
         const platform::MessageBoxRequest refusal = Warning(message, Caption());
         const std::optional<std::size_t> fault = xml.XmlFaultByte();
         return {false, fault ? fileio::WithDamageReason(refusal, *fault) : refusal};

@@ -52,11 +52,12 @@ bool CXmlDocument::Parse(const char* data, std::size_t size, pugi::xml_encoding 
     return Load(data, size, encoding) && m_document.document_element();
 }
 
-bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path) {
+bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     m_prolog.clear();
     m_faultByte.reset();
     std::string bytes;
-    if (platform::ReadRegularFile(path, bytes) != platform::FileReadFault::kNone) {
+    m_readFault = platform::ReadRegularFile(path, bytes, maxBytes);
+    if (m_readFault != platform::FileReadFault::kNone) {
         m_document.reset();
         XmlRewind();
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QString>
 
 #include <pugixml.hpp>
@@ -21,8 +23,11 @@ public:
 
     // Reads the whole file. The encoding is taken from a byte-order mark, else
     // from the declaration, else UTF-8 when the bytes are valid UTF-8, else the
-    // ANSI code page. False when the file cannot be read or holds no element.
-    bool XmlLoadFile(const std::filesystem::path& path);
+    // ANSI code page. False when the file cannot be read (a file of more than
+    // maxBytes is not read at all) or holds no element.
+    bool XmlLoadFile(const std::filesystem::path& path, std::uintmax_t maxBytes = platform::kAnyFileSize);
+    // Why the file last loaded could not be read; kNone when it was read.
+    platform::FileReadFault XmlReadFault() const { return m_readFault; }
     // Where the file last loaded was found not well-formed, as a byte of the
     // file; none when it was well-formed or unreadable, or when its text came
     // from another encoding than UTF-8 and was converted before it was parsed.
@@ -63,6 +68,7 @@ private:
     // The prolog as given to XmlSetDocument, written ahead of the elements.
     std::string m_prolog;
     std::optional<std::size_t> m_faultByte;
+    platform::FileReadFault m_readFault = platform::FileReadFault::kNone;
     Position m_position;
     std::map<QString, Position> m_saved;
 };

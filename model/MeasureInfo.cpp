@@ -265,6 +265,9 @@ void CMeasureInfo::ApplyMeterKey() {
         }
     }
     for (const MeterKeyEntry& entry : m_changes) {
+        // A change past the measure limit has no measure in the grid to mark.
+        if (entry.nMeasureStart < 0 || entry.nMeasureStart >= GetMeasureCount())
+            continue;
         MeasureStepInfo& record = GetMeasure(entry.nMeasureStart);
         if (entry.bKey != 0) {
             record.key = static_cast<std::int8_t>(entry.key);
@@ -337,9 +340,12 @@ void CMeasureInfo::TickToMeasureBeatTick(int tick, int& measure, int& beat, int&
     const int ppq = TicksPerQuarter();
     measure = TickToMeasure(tick);
     const MeasureStepInfo& record = GetMeasure(measure);
-    const int offset = tick - record.nTicks;
-    beat = offset * 8 / (ppq * record.nSplitsPerBeat);
-    tickInBeat = static_cast<int>(offset - ppq * beat * record.nSplitsPerBeat * 0.125);
+    // A tick far past the last measure lies far from its start: eight times the
+    // distance needs more than an int.
+    const std::int64_t offset = std::int64_t{tick} - record.nTicks;
+    beat = static_cast<int>(offset * 8 / (ppq * record.nSplitsPerBeat));
+    tickInBeat =
+        static_cast<int>(static_cast<double>(offset) - static_cast<double>(beat) * ppq * record.nSplitsPerBeat * 0.125);
 }
 
 int CMeasureInfo::GetMeasureCountForTick(int tick) const {

@@ -101,10 +101,15 @@ void CMetaMessage::SetData(const std::uint8_t* data, int length) {
 }
 
 void CMetaMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
+    // The song keeps its texts NUL-terminated, as score files hold them; a MIDI
+    // file's text event holds the characters alone, without NULs after them.
+    std::size_t length = m_data.size();
+    while (IsTextType() && length > 0 && m_data[length - 1] == 0)
+        --length;
     WriteByte(os, 0xFF);
     WriteByte(os, static_cast<std::uint8_t>(m_type));
-    WriteVarLen(os, GetLength());
-    WriteBytes(os, m_data.data(), m_data.size());
+    WriteVarLen(os, static_cast<int>(length));
+    WriteBytes(os, m_data.data(), length);
     state.runningStatus = 0;
 }
 

@@ -22,7 +22,7 @@ void CTrackImport::AddImportedNote(int tick, int value, const std::vector<Import
     TickToMeasureBeatStep(m_track.GetSong()->GetMeasureInfo(), tick, GridRounding::kNearest, measure, beat, step);
     std::vector<LyricVerse>& verses = m_track.Lyrics().GetVerses();
     for (const ImportedLyric& lyric : lyrics) {
-        const std::size_t verse = static_cast<std::size_t>(std::max(lyric.number.toInt() - 1, 0));
+        const std::size_t verse = static_cast<std::size_t>(std::max(lyric.number.toInt(), 1) - 1);
         if (verse < verses.size())
             verses[verse].syllables.push_back({measure, beat, step, lyric.text});
     }

@@ -28,25 +28,28 @@ FileReadFault FaultOfOpen(int error) {
     return error == ENOENT || error == ENOTDIR ? FileReadFault::kMissing : FileReadFault::kUnreadable;
 }
 
-bool ReadAll(int fd, off_t expected, std::string& bytes) {
+FileReadFault ReadAll(int fd, off_t expected, std::uintmax_t maxBytes, std::string& bytes) {
     bytes.reserve(static_cast<std::size_t>(expected));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0)
-            return true;
+            return FileReadFault::kNone;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return FileReadFault::kUnreadable;
         }
+        // A file that grows while it is read is held to the bound as well.
+        if (static_cast<std::uintmax_t>(got) > maxBytes - bytes.size())
+            return FileReadFault::kTooLarge;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
 } // namespace
 
-FileReadFault ReadRegularFile(const std::filesystem::path& path, std::string& bytes) {
+FileReadFault ReadRegularFile(const std::filesystem::path& path, std::string& bytes, std::uintmax_t maxBytes) {
     bytes.clear();
     struct stat status {};
     // Only a regular file is opened at all: opening a FIFO waits for a writer,
@@ -63,9 +66,12 @@ FileReadFault ReadRegularFile(const std::filesystem::path& path, std::string& by
         return FileReadFault::kUnreadable;
     if (!S_ISREG(status.st_mode))
         return FileReadFault::kNotAFile;
-    if (!ReadAll(file.Get(), status.st_size, bytes)) {
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return FileReadFault::kTooLarge;
+    if (const FileReadFault fault = ReadAll(file.Get(), status.st_size, maxBytes, bytes);
+        fault != FileReadFault::kNone) {
         bytes.clear();
-        return FileReadFault::kUnreadable;
+        return fault;
     }
     return bytes.empty() ? FileReadFault::kEmpty : FileReadFault::kNone;
 }

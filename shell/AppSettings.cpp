@@ -52,8 +52,14 @@ QString CAppSettings::MakeWebVersionTag() {
     return m_values.settings.webVersionTag;
 }
 
+QString CAppSettings::GetOnlinePageAnchor() const {
+    const std::int32_t runs = m_values.settings.runCount;
+    const std::int32_t bucket = runs <= 4 ? runs : runs < 20 ? 5 : runs < 50 ? 20 : 50;
+    return QStringLiteral("#%1%2").arg(m_values.settings.webVersionTag).arg(bucket);
+}
+
 void CAppSettings::InitDefaults() {
-    m_values.stylesFolder = JoinPath(GetAppDir(), QString::fromLatin1(platform::kStylesFolder)) + QLatin1Char('/');
+    m_values.stylesFolder = GetStylesFolder();
     const UserSettings fresh;
     m_values.settings.dialogColor = fresh.dialogColor;
     m_values.settings.customColors = fresh.customColors;

@@ -68,7 +68,8 @@ public:
         return count < m_values.settings.measureLimit ? count : m_values.settings.measureLimit;
     }
 
-    // The folder of the style files, below the program folder.
+    // The styles folder as start-up found it (GetStylesFolder): where the style
+    // scans look and the pattern libraries' file choosers open.
     const QString& StylesFolder() const { return m_values.stylesFolder; }
     // The background of dialogs that the skin does not set, not stored.
     ColorRef SecondDialogColor() const { return m_values.secondDialogColor; }
@@ -85,6 +86,9 @@ public:
     // The version tag of the online pages, built from the write version; also
     // stored as the setting.
     QString MakeWebVersionTag();
+    // The anchor of the online pages: "#", the version tag and the run count
+    // put in a bucket (up to 4 as it is, then 5, 20 and 50 from those counts on).
+    QString GetOnlinePageAnchor() const;
 
     // The patches of the external keyboard's instrument script; empty until one is
     // read. Reading one and clearing it also set the script the settings name.

@@ -122,7 +122,7 @@ using Line = UserSettings::LineStyle;
 const std::array<NumberKey, 41> kGlobalKeys = {{
     {"UNDO_DATA", &U::undoDepth, 18},
     {"SMART_KEY", &U::smartKey, 1},
-    {"SHOW_NEW_VERSION", &U::showNewVersion, 1},
+    {"SHOW_NEW_VERSION", &U::showNewVersion, 0},
     // Until the user chooses one, the interface follows the system's language
     // at each start: nothing is stored.
     {"LANG_DATA", &U::language, CLangTexts::kAutomatic},

@@ -22,7 +22,7 @@ struct UserSettings {
 
     std::int32_t undoDepth = 18;  // stored only: the undo history has a fixed depth
     std::int32_t smartKey = 1;    // find the key signature of a MIDI file read
-    std::int32_t showNewVersion = 1;
+    std::int32_t showNewVersion = 0; // look for a newer version at start-up: only when the user asks
     std::int32_t language = 0;    // the interface language (CLangTexts::UiLanguage)
     ColorRef dialogColor = 0x00CDB9AD;
     std::array<ColorRef, 3> customColors = {0x00CDB9AD, 0x0082604D, 0x003E918C};

@@ -14,6 +14,7 @@
 #include "symbols/PictureCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
+#include "symbols/TempoCtrl.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ std::unique_ptr<CSymbolBase> ReadListSymbol(std::istream& is, std::uint32_t kind
         return CSymbolCtrls::ReadFromFile(is, context);
     case kSymbolMeter:
         return CMeterCtrl::ReadFromFile(is, context);
+    case kSymbolTempo:
+        return CTempoCtrl::ReadFromFile(is, context);
     default:
         return nullptr;
     }

@@ -19,6 +19,7 @@ PictureFault FaultOf(platform::FileReadFault fault) {
     case platform::FileReadFault::kNotAFile: return PictureFault::kNotAFile;
     case platform::FileReadFault::kUnreadable: return PictureFault::kUnreadable;
     case platform::FileReadFault::kEmpty: return PictureFault::kUndecodable;
+    case platform::FileReadFault::kTooLarge: return PictureFault::kTooLarge;
     }
     return PictureFault::kUnreadable;
 }
@@ -52,7 +53,7 @@ PictureLoad CPictureCache::Load(const QString& path) {
 PictureLoad CPictureCache::Decode(const std::filesystem::path& path) {
     ++m_decodes;
     std::string bytes;
-    const platform::FileReadFault read = platform::ReadRegularFile(path, bytes);
+    const platform::FileReadFault read = platform::ReadRegularFile(path, bytes, kMaxPictureFileBytes);
     if (read != platform::FileReadFault::kNone)
         return {nullptr, FaultOf(read)};
     QImage image = DecodePicture(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

@@ -6,13 +6,13 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,16 +40,6 @@ struct CFrameTestBench : CFrameTestPlace {
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_outputs{m_log};
 };
-
-// Handles events until the condition holds or the tests' wait limit passes;
-// whether it held.
-inline bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 // Runs the open; once a modal run has begun, its window goes to the look when
 // it is a Dialog and is closed afterwards if it is still up; any other modal

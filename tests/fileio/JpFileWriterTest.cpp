@@ -6,13 +6,27 @@
 #include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
+#include "symbols/OrnamentCtrls.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
+#include "symbols/TempoCtrl.h"
 #include "tests/fileio/ScoreFileTest.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -221,6 +235,87 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     EXPECT_EQ(read.GetTranspose().GetIntervalPreset(), 5);
     EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("小河淌水"));
     EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
+}
+
+// Whatever the writer writes, the reader reads back whole: a track holding a
+// symbol of each kind a track can hold, a tempo mark among them, then the
+// sections after the tracks (page layout, title block, page numbers, track
+// names, visible tracks, paper, application state, instrument groups and the
+// accompaniment's section plan). Written again, the song read gives the same bytes.
+TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
+    struct Kind {
+        SymbolKind kind;
+        std::function<std::unique_ptr<CSymbolBase>()> make;
+    };
+    const Kind kinds[] = {
+        {kSymbolSelf, [] { return std::make_unique<CSelfSymbolCtrls>(); }},
+        {kSymbolBarLine, [] { return std::make_unique<CBarLineCtrls>(); }},
+        {kSymbolGraph, [] { return std::make_unique<CGraphCtrls>(); }},
+        {kSymbolLine, [] { return std::make_unique<CLineCtrl>(); }},
+        {kSymbolArc, [] { return std::make_unique<CArcNCtrl>(); }},
+        {kSymbolLabel, [] { return std::make_unique<CLabelCtrl>(); }},
+        {kSymbolFreeNote, [] { return std::make_unique<CFreeNoteCtrl>(); }},
+        {kSymbolOrnament, [] { return std::make_unique<COrnamentCtrls>(); }},
+        {kSymbolPicture, [] { return std::make_unique<CPictureCtrl>(); }},
+        {kSymbolMultiBar, [] { return std::make_unique<CMultBarCtrl>(); }},
+        {kSymbolSymbol, [] { return std::make_unique<CSymbolCtrls>(); }},
+        // A time signature is made as the title block's; in a track it hangs on a tick.
+        {kSymbolMeter,
+         [] {
+             auto meter = std::make_unique<CMeterCtrl>(kOnTick, 18, 0.8f, kNumberedRows);
+             meter->SetPageRole(kOnTick);
+             return meter;
+         }},
+        {kSymbolTempo, [] { return std::make_unique<CTempoCtrl>(); }},
+        {kSymbolFreeStaffNote, [] { return std::make_unique<CFreeStaffNoteCtrl>(); }},
+    };
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    std::vector<int> written;
+    for (const Kind& k : kinds) {
+        std::unique_ptr<CSymbolBase> symbol = k.make();
+        ASSERT_EQ(symbol->GetKind(), k.kind);
+        symbol->SetTick(96 * static_cast<int>(written.size()));
+        written.push_back(k.kind);
+        melody.InsertSymbol(std::move(symbol));
+    }
+    m_song.GetTrack(0)->Settings().SetTrackClef(0);
+    melody.Settings().SetTrackClef(0);
+    SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
+    SongPages(m_song).GetPageNumber().SetFirstPageNumber(3);
+    m_song.SetVisibleTracks({1});
+    m_paper.SetOrientation(1);
+    m_appState.zoom = 1.5f;
+    m_appState.workMode = 4;
+    InstrumentGroup group;
+    group.bracket = InstrumentGroup::kBrace;
+    m_groups.AddGroup(group);
+    m_chords.GetSectionPlan().push_back({1, 0, 2, 0, 0, 8});
+    const ScoreFileAppState appState = m_appState;
+    const CInstrumentGroups groups = m_groups;
+    const std::vector<midi::SectionPlanEntry> plan = m_chords.GetSectionPlan();
+    const ByteVector first = Write(m_song);
+
+    // Each part starts from what a fresh document holds.
+    m_appState = ScoreFileAppState();
+    m_paper = CPageSize();
+    m_groups = CInstrumentGroups();
+    m_chords.GetSectionPlan().clear();
+    CMusicScore song;
+    ASSERT_EQ(Read(first, song), fileio::ReadStatus::kRead);
+    EXPECT_TRUE(m_messages.empty());
+    std::vector<int> read;
+    for (const auto& symbol : song.GetTrack(1)->GetSymbols())
+        read.push_back(symbol->GetKind());
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
+    EXPECT_EQ(SongPages(song).GetPageNumber().GetFirstPageNumber(), 3);
+    EXPECT_EQ(song.GetVisibleTracks(), std::vector<int>{1});
+    EXPECT_EQ(m_paper.GetOrientation(), 1);
+    EXPECT_EQ(m_appState, appState);
+    EXPECT_TRUE(m_groups == groups);
+    EXPECT_EQ(m_chords.GetSectionPlan(), plan);
+    song.ApplyLoadedVerseTexts();
+    EXPECT_EQ(Write(song), first);
 }
 
 // Files before version 950 hold their texts in the code page only: a vertical

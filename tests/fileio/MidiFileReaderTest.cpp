@@ -436,6 +436,24 @@ TEST_F(MidiFileReader, FailuresAreReported) {
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
 }
 
+// A file far larger than any song is refused unread, with the reason and the
+// bound (the file is sparse: it takes no room on the disk).
+TEST_F(MidiFileReader, AFileLargerThanAnySongIsRefusedUnread) {
+    const std::filesystem::path path = nvtest::SaveTestFile(File(1, 1, 96, {Track(kEnd)}), ".mid");
+    std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
+    midi::CMidiFileReader reader(m_song);
+    reader.SetPath(path);
+    const fileio::ReadResult result = reader.ReadFile();
+    EXPECT_EQ(result.status, ReadStatus::kFailed);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].text,
+              QStringLiteral("不能打开所选文件!\n文件 %1 大于 256 MB,远大于任何乐曲,未读取。").arg(QString::fromStdString(path.string())));
+    EXPECT_EQ(m_song.GetTrackCount(), 0);
+    // Within the bound the same file is read.
+    std::filesystem::resize_file(path, 26);
+    EXPECT_EQ(Read(nvtest::LoadFile(path)), ReadStatus::kRead);
+}
+
 TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
     midi::CMidiFileReader reader(m_song);
     const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid";

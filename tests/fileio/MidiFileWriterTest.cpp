@@ -1,6 +1,7 @@
 #include "fileio/MidiFileWriter.h"
 
 #include "fileio/MidiFileReader.h"
+#include "model/MetaMessage.h"
 #include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +94,42 @@ TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
     std::ostringstream os;
     midi::CMidiFileWriter(m_song).WriteTrackChunk(os, track);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");
+}
+
+// The song keeps its texts with an ending NUL; a text event in a standard MIDI
+// file holds the characters alone, as other programs write and show them.
+TEST_F(MidiFileWriter, TextEventsAreWrittenWithoutEndingNuls) {
+    struct Case {
+        const char* what;
+        std::function<void(midi::CMidiTrack&)> fill;
+        const char* chunk;
+    };
+    const Case cases[] = {
+        {"a name given to an unnamed track", [](midi::CMidiTrack& track) { track.Properties().SetName("Track 1"); },
+         "4D 54 72 6B 00 00 00 0F 00 FF 03 07 54 72 61 63 6B 20 31 00 FF 2F 00"},
+        {"a marker",
+         [](midi::CMidiTrack& track) {
+             track.InsertEvent(0, midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kMarker, "A"), 0, 0),
+                               0);
+         },
+         "4D 54 72 6B 00 00 00 09 00 FF 06 01 41 00 FF 2F 00"},
+        {"a text ending in several NULs",
+         [](midi::CMidiTrack& track) {
+             const std::uint8_t text[4] = {'A', 0, 0, 0};
+             track.InsertEvent(
+                 0, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kText, text, 4), 0, 0), 0);
+         },
+         "4D 54 72 6B 00 00 00 09 00 FF 01 01 41 00 FF 2F 00"},
+        {"an empty text", [](midi::CMidiTrack& track) { track.Properties().SetName(""); },
+         "4D 54 72 6B 00 00 00 08 00 FF 03 00 00 FF 2F 00"},
+    };
+    for (const Case& c : cases) {
+        midi::CMidiTrack track(&m_song);
+        c.fill(track);
+        std::ostringstream os;
+        midi::CMidiFileWriter(m_song).WriteTrackChunk(os, track);
+        EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), c.chunk) << c.what;
+    }
 }
 
 // Ticks are the reference of what is written: a file read at a fine resolution

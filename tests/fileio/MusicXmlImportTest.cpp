@@ -1,5 +1,6 @@
 #include "fileio/XmlDataFile.h"
 
+#include "fileio/ReadResult.h"
 #include "model/InstrumentGroups.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -65,6 +66,11 @@ std::string Note(const char* step, int octave, const char* type, const std::stri
            "</octave></pitch><duration>2</duration><type>" + type + "</type>" + after + "</note>";
 }
 
+// A whole note of the step altered by semitones.
+std::string Altered(const char* step, int alter, int octave) {
+    return std::string("<note><pitch><step>") + step + "</step><alter>" + std::to_string(alter) + "</alter><octave>" +
+           std::to_string(octave) + "</octave></pitch><duration>8</duration><type>whole</type></note>";
+}
 std::string Voice(int voice) { return "<voice>" + std::to_string(voice) + "</voice>"; }
 std::string Staff(int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; }
 std::string Tied(const char* type) { return std::string("<notations><tied type=\"") + type + "\"/></notations>"; }
@@ -235,6 +241,22 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
     EXPECT_TRUE(cancelled.report.messages.empty());
 }
 
+// A document far larger than any song is refused unread, with the reason and
+// the bound (the file is sparse: it takes no room on the disk).
+TEST_F(MusicXmlImport, ADocumentLargerThanAnySongIsRefusedUnread) {
+    const std::string document = Score(kOnePart, Part(Measure("1", kFirstAttributes + Note("C", 4, "whole"))));
+    const std::filesystem::path path =
+        nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
+    std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
+    CXmlDataFile xml;
+    const ImportedSong imported = xml.ImportMusicXml(path, 96, SongOptions{}, m_input, m_slurs);
+    EXPECT_EQ(imported.song, nullptr);
+    ASSERT_EQ(imported.report.messages.size(), 1u);
+    EXPECT_EQ(imported.report.messages[0].text,
+              QStringLiteral("不能打开所选文件!\n文件 %1 大于 256 MB,远大于任何乐曲,未读取。")
+                  .arg(QString::fromStdString(path.string())));
+}
+
 TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     CXmlDataFile xml;
     const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, m_input, m_slurs);
@@ -393,6 +415,39 @@ INSTANTIATE_TEST_SUITE_P(
                             "<note><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration><type>half</type>" +
                             Tuplet(2147483647, 1) + "</note>")},
                      {{{0, 95, 122}, {96, 95, 0}, {192, 1, 64}}}},
+        // A bar that holds five quarters under 4/4 (written without "implicit") is
+        // five quarters long, and the next bar starts after it.
+        DocumentCase{"IrregularBarIsAsLongAsItsVoicesFill",
+                     {First(Note("C", 4, "quarter") + Note("D", 4, "quarter") + Note("E", 4, "quarter") +
+                            Note("F", 4, "quarter") + Backup(8) + Note("C", 3, "half", "", Voice(2)) +
+                            Note("E", 3, "half", "", Voice(2)) + Note("G", 3, "quarter", "", Voice(2))) +
+                      Measure("2", Note("A", 4, "whole"))},
+                     {{{0, 191, 48},
+                       {0, 95, 60},
+                       {96, 95, 62},
+                       {192, 191, 52},
+                       {192, 95, 64},
+                       {288, 95, 65},
+                       {384, 95, 55},
+                       {480, 383, 69}}}},
+        // B double sharp in F major, F double flat in G major: two semitones from the natural step.
+        DocumentCase{"DoubleAccidentalsAgainstTheKeySoundTwoSemitonesAway",
+                     {Measure("1", "<attributes><divisions>2</divisions><key><fifths>-1</fifths></key></attributes>" +
+                                       Altered("B", 2, 4) + Altered("B", -2, 4)) +
+                      Measure("2", "<attributes><key><fifths>1</fifths></key></attributes>" + Altered("F", -2, 4) +
+                                       Altered("F", 2, 4))},
+                     {{{0, 383, 73}, {384, 383, 69}, {768, 383, 63}, {1152, 383, 67}}}},
+        // MuseScore ties the note of one voice to the note of the next: the note sounds once.
+        DocumentCase{"TieFromOneVoiceToAnotherJoinsTheNotes",
+                     {First(Note("G", 4, "half", Voice(1), Tied("start")) + Note("E", 4, "half", Voice(1))) +
+                      Measure("2", Note("C", 4, "half", Voice(1)) + Note("C", 4, "half", Voice(1)) + Backup(8) +
+                                       Note("G", 4, "whole", Voice(2), Tied("stop")))},
+                     {{{0, 575, 67}, {192, 191, 64}, {384, 191, 60}, {576, 191, 60}}}},
+        DocumentCase{"LyricNumbersOfAnySizeStandForTheFirstVerse",
+                     {First(Note("C", 4, "whole", "",
+                                 "<lyric number=\"-2147483648\"><text>la</text></lyric>"
+                                 "<lyric number=\"2147483647\"><text>lo</text></lyric>"))},
+                     {{{0, 383, 60}}}},
         DocumentCase{"TranspositionsOfAnySizeSaturate",
                      {First("<attributes><transpose><chromatic>-2147483648</chromatic>"
                             "<octave-change>2147483647</octave-change></transpose></attributes>" +

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SongContent content;
     content.song = std::move(imported.song);
     content.groups = std::move(*imported.groups);
-    nvfuzz::RequireScoreFileRoundTrip(content, ScoreFileAppState());
+    nvfuzz::RequireScoreFileRoundTrip(*content.song, content.Parts(nullptr), ScoreFileAppState());
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.result.Usable())
         return 0;
     nvfuzz::CheckSong(*content.song);
-    nvfuzz::RequireScoreFileRoundTrip(content, read.appState);
+    nvfuzz::RequireScoreFileRoundTrip(*content.song, content.Parts(nullptr), read.appState);
     return 0;
 }

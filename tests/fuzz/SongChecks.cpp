@@ -4,9 +4,11 @@
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "shell/SongDocument.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <array>
@@ -55,9 +57,10 @@ void CheckTrack(const midi::CMidiTrack& track) {
         Require(pending == 0, "a note-on has no note-off");
 }
 
-std::string SaveScoreFile(SongContent& content, const ScoreFileAppState& appState, const char* name) {
+std::string SaveScoreFile(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState,
+                          const char* name) {
     const std::filesystem::path path = ScratchPath(name);
-    midi::CJpFileWriter writer(*content.song, content.Parts(nullptr), appState);
+    midi::CJpFileWriter writer(song, parts, appState);
     Require(writer.WriteFile(path, kCaption).value, "a song read cannot be saved");
     return ReadBytes(path);
 }
@@ -76,13 +79,38 @@ ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& cont
     return read;
 }
 
-fileio::ReadResult ReadMidiFile(const std::filesystem::path& path, SongContent& content) {
+namespace {
+
+fileio::ReadResult ReadMidiBytes(const std::filesystem::path& path, SongContent& content) {
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetPath(path);
-    fileio::ReadResult result = reader.ReadFile();
+    return reader.ReadFile();
+}
+
+// Reads a standard MIDI file into the fresh content, prepared as a song read.
+fileio::ReadResult ReadMidiFile(const std::filesystem::path& path, SongContent& content) {
+    fileio::ReadResult result = ReadMidiBytes(path, content);
     if (result.Usable())
         content.song->PrepareLoadedSong(0);
+    return result;
+}
+
+} // namespace
+
+fileio::ReadResult OpenMidiFile(const std::filesystem::path& path, CSongDocument& document) {
+    SongContent content;
+    fileio::ReadResult result = ReadMidiBytes(path, content);
+    if (!result.Usable())
+        return result;
+    document.Replace(std::move(content));
+    document.PrepareReadMidiSong();
+    // An opened MIDI file lays its measures out by splits.
+    CMeasureInfo& grid = document.Song().GetMeasureInfo();
+    grid.SetLayoutMode(1);
+    grid.AnalyzeAndPlace();
+    document.FinishReadMidiSong(true);
+    document.StartHistory();
     return result;
 }
 
@@ -108,20 +136,20 @@ void RequireSameSong(const CMusicScore& first, const CMusicScore& second) {
     }
 }
 
-void RequireScoreFileRoundTrip(SongContent& content, const ScoreFileAppState& appState) {
-    SaveScoreFile(content, appState, "saved.jp");
+void RequireScoreFileRoundTrip(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState) {
+    SaveScoreFile(song, parts, appState, "saved.jp");
     SongContent again;
     const ScoreFileRead read = ReadScoreFile(ScratchPath("saved.jp"), again);
     Require(read.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
     CheckSong(*again.song);
-    RequireSameSong(*content.song, *again.song);
+    RequireSameSong(song, *again.song);
     // The first save may settle what a reader leaves unset (an unset track clef
     // reads back as treble); from then on a save reads back to the same bytes.
-    const std::string saved = SaveScoreFile(again, read.appState, "saved-again.jp");
+    const std::string saved = SaveScoreFile(*again.song, again.Parts(nullptr), read.appState, "saved-again.jp");
     SongContent third;
     const ScoreFileRead thirdRead = ReadScoreFile(ScratchPath("saved-again.jp"), third);
     Require(thirdRead.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
-    Require(SaveScoreFile(third, thirdRead.appState, "saved-third.jp") == saved,
+    Require(SaveScoreFile(*third.song, third.Parts(nullptr), thirdRead.appState, "saved-third.jp") == saved,
             "a score file read back saves to other bytes");
 }
 

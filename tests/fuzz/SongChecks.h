@@ -7,6 +7,7 @@
 #include <filesystem>
 
 class CMusicScore;
+class CSongDocument;
 
 // The song files as the program reads and writes them, and the invariants every
 // song read must keep: each track's events in tick order, every note-on with its
@@ -22,8 +23,10 @@ struct ScoreFileRead {
 // preparation of a usable song; a file of a newer version is read on, as after
 // the user's Yes.
 ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content);
-// Reads a standard MIDI file into the fresh content as the window layer does.
-fileio::ReadResult ReadMidiFile(const std::filesystem::path& path, SongContent& content);
+// Opens a standard MIDI file into the document as the window layer does: read,
+// prepared, analysed on the bar grid of an imported song and finished with the
+// key chosen; nothing of it when the read is not usable.
+fileio::ReadResult OpenMidiFile(const std::filesystem::path& path, CSongDocument& document);
 
 // Aborts unless each track's events are in tick order, from tick 0 on, and
 // every note-on that is not a symbol's is followed by a note-off of its key.
@@ -33,7 +36,7 @@ void RequireSameSong(const CMusicScore& first, const CMusicScore& second);
 
 // Saves the song as a score file, reads it back whole and requires the same
 // song, and the same bytes when that song is saved again.
-void RequireScoreFileRoundTrip(SongContent& content, const ScoreFileAppState& appState);
+void RequireScoreFileRoundTrip(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState);
 // Exports the song as a standard MIDI file, reads it back whole and requires
 // the same song.
 void RequireMidiFileRoundTrip(CMusicScore& song);

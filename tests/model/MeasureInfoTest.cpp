@@ -92,6 +92,15 @@ TEST_F(BarGrid, TickLookupsOutsideTheMeasures) {
     EXPECT_EQ(Grid().TickToMeasure(1000000), 59);
     EXPECT_EQ(Grid().SetFirstMeasureByTick(800), 2);
     EXPECT_EQ(Grid().GetOriginMeasure(), 2);
+    // However far past the last measure, its beats of 96 ticks and the tick in
+    // the beat add back up to the tick.
+    for (const int tick : {1000000, 0x0FFFFFFF, 0x10000000, 0x7FFFFFFF}) {
+        SCOPED_TRACE(tick);
+        int measure = 0, beat = 0, tickInBeat = 0;
+        Grid().TickToMeasureBeatTick(tick, measure, beat, tickInBeat);
+        EXPECT_EQ(measure, 59);
+        EXPECT_EQ(Grid().GetMeasure(59).nTicks + std::int64_t{beat} * 96 + tickInBeat, tick);
+    }
 }
 
 TEST_F(BarGrid, ChangesFromEventsMoveToTheNextMeasureStart) {

@@ -39,6 +39,23 @@ TEST(RegularFile, WhatIsNoReadableFileIsRefused) {
     }
 }
 
+// A file over the caller's bound is refused unread; one of just the bound is read.
+TEST(RegularFile, AFileOverTheBoundIsRefusedUnread) {
+    struct Case {
+        std::uintmax_t bound;
+        FileReadFault fault;
+        std::string read;
+    };
+    const std::filesystem::path path = nvtest::SaveTestFile({'M', 'T', 'h', 'd', 0}, ".mid");
+    for (const Case& c : {Case{4, FileReadFault::kTooLarge, ""}, Case{0, FileReadFault::kTooLarge, ""},
+                          Case{5, FileReadFault::kNone, std::string("MThd") + '\0'}}) {
+        SCOPED_TRACE(c.bound);
+        std::string bytes = "left from before";
+        EXPECT_EQ(platform::ReadRegularFile(path, bytes, c.bound), c.fault);
+        EXPECT_EQ(bytes, c.read);
+    }
+}
+
 TEST(RegularFile, APathThroughAFileIsMissing) {
     const std::filesystem::path file = nvtest::SaveTestFile({'x'}, ".jp");
     std::string bytes;

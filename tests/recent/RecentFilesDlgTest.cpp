@@ -4,13 +4,13 @@
 #include "shell/Global.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/OpenedUrls.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +19,6 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextBrowser>
 
 #include <functional>
 #include <memory>
@@ -27,20 +26,7 @@
 
 namespace {
 
-// Catches what the dialog hands to the desktop for "file" URLs, so that no file
-// manager starts. The desktop services call the browser's setSource slot.
-class COpenedUrls : public QTextBrowser {
-public:
-    COpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "setSource"); }
-    ~COpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    const std::vector<QUrl>& Urls() const { return m_urls; }
-
-protected:
-    void doSetSource(const QUrl& url, QTextDocument::ResourceType) override { m_urls.push_back(url); }
-
-private:
-    std::vector<QUrl> m_urls;
-};
+using nvtest::COpenedUrls;
 
 QString SizeKey(const char* axis) { return QStringLiteral("RecentFilesDlg/dialog_448_%1").arg(QLatin1String(axis)); }
 

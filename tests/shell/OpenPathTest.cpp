@@ -9,8 +9,10 @@
 #include "model/NoteOnMessage.h"
 #include "model/StaffPosition.h"
 #include "tests/support/GeneratedSong.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/OpenPath.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +214,7 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
     // The song's tracks have no names: the open names them before analysing.
     // The notes are written in the file's key; a key chosen moves the pitches
     // before the analysis, which lays out the notes as they sound.
-    for (const Case& c : {Case{true, "f616a5d4d14b1769"}, Case{false, "e1279d9b42c4eb63"}}) {
+    for (const Case& c : {Case{true, "1282f92fb1ac1ec9"}, Case{false, "ed2176baf321e123"}}) {
         SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
         CSongDocument document;
         const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
@@ -257,6 +259,54 @@ TEST(OpenPath, NotesAreWrittenInTheKeyOfTheFile) {
                                              {7, N::kNatural, -1},
                                              {7, N::kFlat, N::kNatural},
                                              {4, N::kSharp, N::kSharp}}));
+}
+
+// A file of one track at 96 ticks per quarter holding the events: opened,
+// every event stays where the file put it (the tempo track first, then the
+// track), and the bar, beat and tick the grid gives each event add back up to
+// its tick, however far past the grid it lies.
+TEST(OpenPath, LateSignaturesAndFarEventsOpenWhole) {
+    struct Case {
+        const char* what;
+        std::string events;
+        std::vector<std::string> tracks;
+    };
+    // 4/4 at 96 ticks: bar 600 starts at tick 230400, bar 650 at 249600, both past the measure limit.
+    const Case cases[] = {
+        {"a time signature at bar 600", "00 90 3C 40 60 80 3C 00  8E 87 20 FF 58 04 03 02 18 08  00 FF 2F 00",
+         {"230400:meter 0:eot", "0:name 0:on60 96:off60 96:eot"}},
+        {"a key signature at bar 650", "00 90 3C 40 60 80 3C 00  8F 9D 20 FF 59 02 02 00  00 FF 2F 00",
+         {"249600:key 0:eot", "0:name 0:on60 96:off60 96:eot"}},
+        {"two program changes far apart", "00 C0 00  FF FF FF 7F C0 01  00 FF 2F 00",
+         {"0:eot", "0:name 0:pc0 268435455:pc1 268435455:eot"}},
+        {"a note at the last tick a file holds", "FF FF FF 7E 90 3C 40  01 80 3C 00  00 FF 2F 00",
+         {"0:eot", "0:name 268435454:on60 268435455:off60 268435455:eot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const nvtest::ByteVector events = nvtest::Hex(c.events);
+        nvtest::ByteVector file = nvtest::Hex("4D 54 68 64 00 00 00 06 00 00 00 01 00 60 4D 54 72 6B");
+        for (int shift : {24, 16, 8, 0})
+            file.push_back(static_cast<std::uint8_t>(events.size() >> shift));
+        file.insert(file.end(), events.begin(), events.end());
+        CSongDocument document;
+        ASSERT_NE(nvtest::OpenMidiFile(nvtest::SaveTestFile(file, ".mid"), document), nullptr);
+        const CMusicScore& song = document.Song();
+        const CMeasureInfo& grid = song.GetMeasureInfo();
+        std::vector<std::string> tracks;
+        for (int t = 0; t < song.GetTrackCount(); ++t) {
+            tracks.push_back(nvtest::Describe(*song.GetTrack(t)));
+            for (const midi::CMidiEvent& event : song.GetTrack(t)->GetEvents()) {
+                int measure = 0, beat = 0, tickInBeat = 0;
+                grid.TickToMeasureBeatTick(event.GetTick(), measure, beat, tickInBeat);
+                const MeasureStepInfo& record = grid.GetMeasure(measure);
+                EXPECT_EQ(std::int64_t{record.nTicks} + std::int64_t{beat} * song.GetPPQ() * record.nSplitsPerBeat / 8 +
+                              tickInBeat,
+                          event.GetTick());
+            }
+        }
+        EXPECT_EQ(tracks, c.tracks);
+    }
 }
 
 } // namespace

@@ -80,6 +80,7 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_TRUE(s.webScoreDomain.endsWith(QLatin1Char('/')));
     EXPECT_EQ(s.measureLimit, 300);
     EXPECT_EQ(s.startView, 1);
+    EXPECT_EQ(s.showNewVersion, 0) << "the program looks for new versions only when asked to";
     EXPECT_EQ(s.scoreType, 3);
     EXPECT_EQ(s.velocityMode, 1);
     EXPECT_EQ(s.synthAudioDriver, 0) << "automatic";
@@ -153,6 +154,11 @@ TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
     global.Settings().SaveSettings();
     EXPECT_EQ(FileText().find("LANG_DATA"), std::string::npos);
     EXPECT_EQ(LoadWith(kGlobal, "LANG_DATA", 2).language, 2);
+}
+
+TEST_F(Settings, AStoredVersionCheckStands) {
+    EXPECT_EQ(LoadWith(kGlobal, "SHOW_NEW_VERSION", 1).showNewVersion, 1);
+    EXPECT_EQ(LoadWith(kGlobal, "SHOW_NEW_VERSION", 0).showNewVersion, 0);
 }
 
 TEST_F(Settings, EmptyTextsFallBackAsEachKeyDoes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MidiOutputDevice.h"
+#include "tests/support/EventWait.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,12 +13,6 @@
 #include <thread>
 
 namespace nvtest {
-
-// How long the tests wait for something another thread does before they call
-// it a failure: long enough for a busy machine under ThreadSanitizer, whose
-// first report of a library's suppressed race alone can stall a thread for
-// seconds. Only a failing test waits that long.
-inline constexpr std::chrono::seconds kEventWaitLimit{30};
 
 // Polls until the condition holds; false when it did not within the limit.
 inline bool WaitUntil(const std::function<bool()>& condition) {

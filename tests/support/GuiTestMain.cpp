@@ -1,6 +1,6 @@
 // The entry point of test programs that use windows: one application object for
-// the whole run, on the offscreen platform, with a program folder and settings
-// of its own.
+// the whole run, on the offscreen platform, with a program folder, data folder
+// and settings of its own.
 #include <QApplication>
 #include <QSettings>
 
@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
+    ::setenv("XDG_DATA_HOME", NV_TEST_HOME "/xdg-data", 1);
     QApplication application(argc, argv);
     // Remembered dialog sizes stay in the test folder, never in the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(NV_TEST_HOME "/settings"));

@@ -1,5 +1,5 @@
 // The entry point of every test program: tests run without a display and with a
-// program folder of their own, never the user's.
+// program folder and data folder of their own, never the user's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
+    ::setenv("XDG_DATA_HOME", NV_TEST_HOME "/xdg-data", 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

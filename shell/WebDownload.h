@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace platform {
+class CUiPoster;
+}
+
+// Fetches one small file from the web into a file of the program's. Only https
+// addresses are fetched (plain http only from this machine's loopback, which
+// tests serve); a redirect may not change the scheme, host or port; a body over
+// kMaxBytes is refused, and a transfer that stalls longer than the time-out
+// fails. The file is written, through platform::SaveFileSafely, only when the
+// whole body arrived, so a failed fetch never leaves a file behind.
+//
+// Threads: made, used and destroyed on the user-interface thread. Qt's network
+// access moves the bytes apart from it, so nothing here waits; the result
+// reaches the caller through the poster, after Qt's handling of the reply has
+// ended, so the caller may open a modal window from it.
+class CWebDownload {
+public:
+    static constexpr qint64 kMaxBytes = 64 * 1024;
+    static constexpr int kTimeoutMs = 20000;
+
+    enum class Result {
+        kSaved,    // the file holds the body
+        kRefused,  // an address or redirect that may not be fetched
+        kTooLarge, // the body is over the cap
+        kFailed,   // no answer, an error status, or the time-out
+        kNotSaved  // the body arrived but the file could not be written
+    };
+    using Done = std::function<void(Result)>;
+
+    explicit CWebDownload(platform::CUiPoster& poster, int timeoutMs = kTimeoutMs);
+    ~CWebDownload();
+    CWebDownload(const CWebDownload&) = delete;
+    CWebDownload& operator=(const CWebDownload&) = delete;
+
+    // Starts fetching the address into the file; done runs once, later, with
+    // the result. A fetch still running is abandoned: its done never runs, nor
+    // does the done of a fetch running when the downloader goes.
+    void Start(const QUrl& address, const std::filesystem::path& target, Done done);
+    bool IsRunning() const { return m_reply != nullptr; }
+
+    // Whether the address may be fetched at all.
+    static bool IsAllowedAddress(const QUrl& address);
+
+private:
+    void OnFinished(QNetworkReply* reply, const std::filesystem::path& target);
+    void Finish(Result result);
+
+    platform::CUiPoster& m_poster;
+    const int m_timeoutMs;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkReply> m_reply;
+    Done m_done;
+    // What the fetch was stopped for, when it was stopped on purpose.
+    Result m_stopReason = Result::kFailed;
+    // The posted results reach the caller only while this lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
