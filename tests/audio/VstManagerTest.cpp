@@ -36,7 +36,8 @@ protected:
         QSettings settings(QStringLiteral("notavera"));
         settings.setValue(QStringLiteral("Settings/") + QString::fromLatin1(key), value);
     }
-    std::unique_ptr<CVstManager> Make() {
+    // The test's wave system, a loopback MIDI list and the test's tracks.
+    CVstManager::Services EngineServices() {
         CVstManager::Services services;
         services.waves = m_system;
         services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
@@ -46,8 +47,9 @@ protected:
                 tracks.push_back(track.get());
             return tracks;
         };
-        return std::make_unique<CVstManager>(std::move(services));
+        return services;
     }
+    std::unique_ptr<CVstManager> Make() { return std::make_unique<CVstManager>(EngineServices()); }
     void AddTracks(int count) {
         for (int i = 0; i < count; ++i)
             m_tracks.push_back(std::make_unique<CTrackPluginSlots>());
@@ -318,11 +320,8 @@ protected:
 TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
     AddTracks(2);
     auto stage = std::make_shared<COutputStage>();
-    CVstManager::Services services;
-    services.waves = m_system;
-    services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
+    CVstManager::Services services = EngineServices();
     services.stage = stage;
-    services.tracks = [this] { return std::vector<CTrackPluginSlots*>{m_tracks[0].get(), m_tracks[1].get()}; };
     CVstManager engine(std::move(services));
     Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
     engine.RebuildTrackQueues();
@@ -364,15 +363,7 @@ public:
 TEST_F(VstManager, ReloadingASongsPluginsShowsTheNoticeAndRestartsARunningEngine) {
     AddTracks(3);
     CRecordedWindows windows;
-    CVstManager::Services services;
-    services.waves = m_system;
-    services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
-    services.tracks = [this] {
-        std::vector<CTrackPluginSlots*> tracks;
-        for (auto& track : m_tracks)
-            tracks.push_back(track.get());
-        return tracks;
-    };
+    CVstManager::Services services = EngineServices();
     services.windows = &windows;
     CVstManager engine(std::move(services));
     engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
