@@ -4,6 +4,9 @@
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
+#include "audio/VstManager.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
@@ -47,13 +50,23 @@ private:
     platform::CMessageBoxPresenter* m_previous;
 };
 
+// The plug-in slots of the song's tracks, in track order; none without a song.
+std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
+    std::vector<CTrackPluginSlots*> trackSlots;
+    for (int track = 0; song != nullptr && track < song->GetTrackCount(); ++track)
+        trackSlots.push_back(&song->GetTrack(track)->GetPluginSlots());
+    return trackSlots;
+}
+
 } // namespace
 
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
-        midi::CMidiInputDeviceList& inputs) {
+        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine) {
     CMainFrame frame(services, outputs, inputs);
+    if (audioEngine != nullptr)
+        frame.AttachAudioEngine(*audioEngine);
     // Every window of the run shows the frame's icon, its pictures read once.
     QApplication::setWindowIcon(frame.windowIcon());
     platform::CQtMessageBoxPresenter presenter(&frame);
@@ -130,5 +143,12 @@ int RunApplication(int argc, char** argv) {
         },
         [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
     midi::CSystemMidiInputs inputs(jack);
-    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
+    CVstManager::Services engineServices;
+    engineServices.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(jack);
+    // The list lives for the whole run: the engine only borrows it.
+    engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
+    engineServices.stage = stage;
+    engineServices.tracks = [&services] { return SongPluginSlots(services.Song().OpenSong()); };
+    CVstManager audioEngine(std::move(engineServices));
+    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine);
 }

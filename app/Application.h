@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class CShellServices;
+class CVstManager;
 namespace midi {
 class CMidiInputDeviceList;
 class CMidiOutputDeviceList;
@@ -16,8 +17,9 @@ int RunApplication(int argc, char** argv);
 // The main frame's run over the services: created with the command-line path,
 // shown maximised and served until it closes. Exit code 1 after an ordinary
 // close, 0 when the frame's initialisation did not complete.
+// The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine).
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
-        midi::CMidiInputDeviceList& inputs);
+        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr);
 
 // The path named on the command line: the first argument after the program's
 // name, empty when there is none.

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "audio/VstManager.h"
 #include "render/ScoreRefresh.h"
 #include "views/LineEventsViewCtrl.h"
 #include "views/PageContainerCtrl.h"
@@ -52,6 +53,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -157,6 +159,13 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
 }
 
 CMainFrame::~CMainFrame() {
+    if (m_audioEngine != nullptr) {
+        m_audioEngine->StopEngine();
+        m_engine.OutPort().SetPluginRouter(nullptr);
+        m_engine.SetAudioEngine(nullptr);
+        m_services.Devices().SetPluginHost(nullptr);
+        m_audioEngine->SetClock(nullptr);
+    }
     // The document windows and the bars go after the commands; what they tell
     // meanwhile must not reach the commands.
     if (m_mdiArea != nullptr)
@@ -453,6 +462,17 @@ void CMainFrame::ShowAtStart() {
     m_commands->FitToolBars(available.width());
     setGeometry(available);
     showMaximized();
+    // The devices open once the window shows, so that start-up never waits for them.
+    if (m_audioEngine != nullptr)
+        QTimer::singleShot(0, this, [this] { m_audioEngine->Init(); });
+}
+
+void CMainFrame::AttachAudioEngine(CVstManager& engine) {
+    m_audioEngine = &engine;
+    engine.SetClock(&m_engine.OutPort());
+    m_engine.OutPort().SetPluginRouter(&engine);
+    m_engine.SetAudioEngine(&engine);
+    m_services.Devices().SetPluginHost(&engine);
 }
 
 void CMainFrame::ShowStartupPanels() {
@@ -517,6 +537,8 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    if (m_audioEngine != nullptr)
+        m_audioEngine->StopEngine();
     // An ordinary close ends the run with exit code 1.
     QCoreApplication::exit(1);
 }
@@ -572,6 +594,8 @@ void CMainFrame::StopPlayback() {
         m_transport.StopRecording();
     if (m_engine.IsPlaying())
         m_transport.StopPlayer();
+    if (m_audioEngine != nullptr)
+        m_audioEngine->StopEngine();
 }
 
 void CMainFrame::UpdateCommandUI() {

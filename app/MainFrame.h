@@ -51,6 +51,7 @@
 #include <memory>
 
 class CAudioEngineDialogs;
+class CVstManager;
 class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
@@ -93,6 +94,11 @@ public:
     // even where nothing maximises it), the tool bars in as many rows as that
     // width needs, maximised.
     void ShowAtStart();
+    // The audio engine the plug-in tracks sound through (not owned; it outlives
+    // the frame): installed as the output port's router and the slots' host,
+    // started with every play, stopped with playback and at close. Its Init runs
+    // once the window shows.
+    void AttachAudioEngine(CVstManager& engine);
     void ShowStartupPanels();
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
@@ -312,6 +318,7 @@ private:
     midi::CPreparedMidiOutputs m_preparedOutputs;
     midi::CPreparedMidiInputs m_preparedInputs;
     midi::CPlaybackEngine m_engine;
+    CVstManager* m_audioEngine = nullptr;
     QString m_commandLinePath;
     int m_initialised = 0;
     CSongDocument m_document;

@@ -1,6 +1,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include "model/MusicScore.h"
+#include "model/TrackPluginSlots.h"
 #include "playback/FirstFailure.h"
 #include "playback/StoredDevice.h"
 
@@ -105,6 +106,8 @@ PlaybackFault CPlaybackEngine::Play() {
             m_mutes.resize(song->tracks.size(), false);
         Post(PlayCommand{std::move(song), m_mutes});
     }
+    if (m_audioEngine != nullptr)
+        m_audioEngine->StartEngine();
     if (OwnsParts())
         StartClockIfNeeded();
     return PlaybackFault::kNone;

@@ -20,6 +20,7 @@
 
 class CMusicScore;
 class CSymbolScene;
+class CPluginHost;
 
 namespace midi {
 
@@ -123,6 +124,9 @@ public:
     // The scene the score symbols that sound put their notes in through, when
     // the play lists are built (not owned; null: they add none).
     void SetSymbolScene(const CSymbolScene* scene) { m_symbolScene = scene; }
+    // The audio engine the plug-in tracks sound through, started with every
+    // play (not owned; null: none).
+    void SetAudioEngine(CPluginHost* engine) { m_audioEngine = engine; }
     // sets another), placed at the start tick.
     void SetSong(CMusicScore* song, int startTick);
     // The document's play ranges, in order; a playing song follows them at once.
@@ -212,6 +216,7 @@ private:
     // The mute flag of every track of the song, as the player has them.
     std::vector<bool> m_mutes;
     const CSymbolScene* m_symbolScene = nullptr;
+    CPluginHost* m_audioEngine = nullptr;
     std::vector<PlayRange> m_ranges;
     int m_startTick = 0;
     LoopSettings m_loop;

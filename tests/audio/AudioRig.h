@@ -4,6 +4,8 @@
 #include "audio/TrackRenderer.h"
 #include "model/TrackPluginSlots.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -11,6 +13,17 @@
 #include <vector>
 
 namespace nvtest {
+
+// The engine's idle timer needs an application object; one is made for the
+// whole run when the test program has none.
+inline void EnsureCoreApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "nv_audio_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
 
 // The plug-ins built from tests/audio/FixturePlugin.cpp, by shape.
 inline std::string FixturePlugin(const std::string& name) {
