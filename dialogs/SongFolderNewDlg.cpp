@@ -44,8 +44,6 @@ void CSongFolderNewDlg::OnChooseFolder() {
     const QString chosen = m_folderChooser.ChooseFolder(this, m_path);
     if (chosen.isEmpty())
         return;
-    const QString path = chosen;
-    const QString name = GetPathFileName(path);
-    m_pathEdit->setText(path);
-    m_nameEdit->setText(name);
+    m_pathEdit->setText(chosen);
+    m_nameEdit->setText(GetPathFileName(chosen));
 }

@@ -1,5 +1,6 @@
 #include "dialogs/SongListDlg.h"
 
+#include "dialogs/ListWidgetBox.h"
 #include "dialogs/SongFolderNewDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,29 +31,6 @@ constexpr FixedText kFixedTexts[] = {{Dlg::kFolderUp, "上移"},
                                      {Dlg::kStoreSong, "存入当前曲库"}};
 
 constexpr char kRemoveFolderQuestion[] = "您确定要移除当前曲库的文件夹吗？";
-
-// A list box the library fills. Filling and selecting from the program tell
-// nobody: only the user's choices are selection changes.
-class CListWidgetBox final : public CSongListBox {
-public:
-    explicit CListWidgetBox(QListWidget& list) : m_list(list) {}
-    void ResetContent() override {
-        const QSignalBlocker quiet(m_list);
-        m_list.clear();
-    }
-    void AddStrings(const QStringList& texts) override {
-        const QSignalBlocker quiet(m_list);
-        m_list.addItems(texts);
-    }
-    int GetCount() const override { return m_list.count(); }
-    void SetCurSel(int index) override {
-        const QSignalBlocker quiet(m_list);
-        m_list.setCurrentRow(index);
-    }
-
-private:
-    QListWidget& m_list;
-};
 
 QListWidget* MakeList(QWidget& parent) {
     auto* list = new QListWidget(&parent);
