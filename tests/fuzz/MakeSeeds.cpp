@@ -8,6 +8,8 @@
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/UserDict.h"
+#include "library/PlayListCtrl.h"
+#include "texts/LangTexts.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -263,6 +265,20 @@ void WriteCatalogueSeeds() {
     SaveSeed("symbol-catalogue", "hand-made-first-form.smbl", first);
 }
 
+// Play lists as the library writes them: an empty one and one of several songs.
+void WritePlayListSeeds() {
+    CLangTexts texts;
+    const CPlayListCtrl library(texts);
+    library.SavePlayListFile(QString::fromStdString(Seed("play-list", "empty.nvpl").string()),
+                             {0, QStringLiteral("TEST"), {}});
+    const SongPlayList songs{3,
+                             QStringLiteral("我的歌"),
+                             {{0, QStringLiteral("a.mid"), QStringLiteral("/songs/a.mid")},
+                              {2, QStringLiteral("茉莉花.jp"), QStringLiteral("/歌曲/茉莉花.jp")},
+                              {-1, QString(), QString()}}};
+    library.SavePlayListFile(QString::fromStdString(Seed("play-list", "songs.nvpl").string()), songs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -282,5 +298,6 @@ int main(int argc, char** argv) {
     WriteListSeeds();
     WriteSettingsSeeds();
     WriteCatalogueSeeds();
+    WritePlayListSeeds();
     return 0;
 }
