@@ -91,6 +91,13 @@ protected:
         CXmlDataFile list;
         ASSERT_TRUE(list.WriteWorkingFolders(folders));
     }
+    // The folders the list file holds.
+    static std::vector<SongFolderEntry> SavedFolders() {
+        std::vector<SongFolderEntry> saved;
+        CXmlDataFile list;
+        EXPECT_EQ(list.ReadWorkingFolders(saved).value, 1);
+        return saved;
+    }
     void KeepFoldersAB() {
         KeepFolders({{0, QStringLiteral("A"), Text(FolderA())}, {0, QStringLiteral("B"), Text(FolderB())}});
     }
@@ -189,9 +196,7 @@ TEST_F(SongLibraryWindow, DeletingAFolderAsksFirst) {
     EXPECT_EQ(Items(Folders()), QStringList{"B"});
     EXPECT_EQ(Folders().currentRow(), 0);
     EXPECT_EQ(Items(Files()), QStringList{"b1.mid"}) << "the folder that followed is current";
-    std::vector<SongFolderEntry> saved;
-    CXmlDataFile list;
-    EXPECT_EQ(list.ReadWorkingFolders(saved).value, 1);
+    const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, QStringLiteral("B"));
 }
@@ -218,9 +223,7 @@ TEST_F(SongLibraryWindow, MovingAFolderSavesTheNewOrder) {
     EXPECT_EQ(Items(Files()), QStringList{"b1.mid"});
     Button(CSongListDlg::kFolderUp).click();
     EXPECT_EQ(Items(Folders()), (QStringList{"B", "A"})) << "the first folder goes no higher";
-    std::vector<SongFolderEntry> saved;
-    CXmlDataFile list;
-    EXPECT_EQ(list.ReadWorkingFolders(saved).value, 1);
+    const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].name, QStringLiteral("B"));
 }
@@ -255,9 +258,7 @@ TEST_F(SongLibraryWindow, AddedFoldersAreTakenAsTyped) {
                                                         dialog.accept();
                                                     }));
     EXPECT_EQ(Items(Folders()), (QStringList{"A", "B", "C", ""}));
-    std::vector<SongFolderEntry> saved;
-    CXmlDataFile list;
-    EXPECT_EQ(list.ReadWorkingFolders(saved).value, 1);
+    const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 4u);
     EXPECT_EQ(saved[3].name, QString());
     EXPECT_EQ(saved[3].path, Text(folderC));
@@ -304,6 +305,16 @@ TEST_F(SongLibraryWindow, AChangedSongIsAskedForBeforeAFileReplacesIt) {
     EXPECT_EQ(Frame().Services().Song().CurrentFile(), Text(FolderA() / "a1.mid"));
     EXPECT_EQ(Frame().Services().Song().IsModified(), 0);
     EXPECT_EQ(Frame().Services().Settings().RecentFiles().Items().front().pathname, Text(FolderA() / "a1.mid"));
+}
+
+TEST_F(SongLibraryWindow, AFileGoneSinceTheScanIsPassedOver) {
+    KeepFoldersAB();
+    ShowLibrary();
+    const QString before = Frame().Services().Song().CurrentFile();
+    fs::remove(FolderA() / "a1.mid");
+    Button(CSongListDlg::kOpenFile).click();
+    EXPECT_EQ(Frame().Services().Song().CurrentFile(), before);
+    EXPECT_EQ(m_boxes.Shown(), std::vector<platform::MessageBoxRequest>{});
 }
 
 TEST_F(SongLibraryWindow, TheCurrentSongIsStoredIntoTheChosenFolder) {
