@@ -26,10 +26,11 @@ tests/fuzz/run.sh 20 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
 # JACK threads, the user-interface thread of the frame and of the views that
-# follow the clock, the piano roll's key listeners, and the on-screen piano
-# played from a MIDI input thread. Only they are built.
+# follow the clock, the piano roll's key listeners, the on-screen piano
+# played from a MIDI input thread, and the audio engine's work thread, track
+# queues and devices. Only they are built.
 tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests nv_piano_roll_tests
-    nv_toolwindows_tests)
+    nv_toolwindows_tests nv_audio_tests nv_audio_devices_tests)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan --target "${tsan_suites[@]}"
 

@@ -84,7 +84,7 @@ QString CChordBase::FormatChordName(int rootPitchClass) const {
     const bool knownRoot = rootPitchClass >= 0 && rootPitchClass < static_cast<int>(kRootTexts.size());
     QString name = QString::fromLatin1(kRootTexts[knownRoot ? static_cast<std::size_t>(rootPitchClass) : 0]);
     const int sourceType = ChannelTable.SourceChordType();
-    switch (nChordKind != 0 ? nChordKind : header.nMode) {
+    switch (GetChordKind()) {
     case 0:
         if (sourceType == kSourceMajorSeventh)
             name += QStringLiteral("Maj7");
@@ -97,7 +97,7 @@ QString CChordBase::FormatChordName(int rootPitchClass) const {
     case 4: name += QStringLiteral("m7"); break;
     case 5: name += QStringLiteral("m9"); break;
     case 6: name += QStringLiteral("终止"); break;
-    case 7: name += strName2; break;
+    case kCustomChordKind: name += strName2; break;
     default: break;
     }
     return name;

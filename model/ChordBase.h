@@ -7,10 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <vector>
 
+class CMeasureInfo;
+
 namespace midi {
+
+class CMidiTrack;
 
 // The kinds of accompaniment section a pattern is written for.
 enum PatternSectionKind : std::int32_t {
@@ -49,8 +54,13 @@ struct CasmChannelEntry {
     std::array<std::uint8_t, kSize> bytes{kNoTable};
 
     bool HasTable() const { return bytes[0] != kNoTable; }
+    int DestinationChannel() const { return bytes[9]; }
     // 0 major, 2 major seventh, 8 minor, 10 minor seventh, 19 seventh.
     int SourceChordType() const { return bytes[24]; }
+    // Note transposition rule: 0 the notes follow the root, 1 the root stays.
+    int TranspositionRule() const { return bytes[27]; }
+    // Note transposition table: 0 bypass, 1 melody; 128 and 129 the same for a bass.
+    int TranspositionTable() const { return bytes[28]; }
 
     friend bool operator==(const CasmChannelEntry&, const CasmChannelEntry&) = default;
 };
@@ -113,6 +123,10 @@ public:
     QString GetDisplayName(int index) const;
     // A fixed pattern keeps its root.
     void SetRoot(int root);
+    // The chord the pattern plays: its chord kind, or its mode when the kind is 0
+    // (major). Kind 7 takes its name from the second name.
+    int GetChordKind() const { return nChordKind != 0 ? nChordKind : header.nMode; }
+    static constexpr int kCustomChordKind = 7;
 
     // Semitones from C to the tonic of the major key with the given sharps
     // (positive) or flats; 0 outside -7..7.
@@ -123,6 +137,52 @@ public:
     bool Read(std::istream& is, const FileContext& context);
     void Write(std::ostream& os, const FileContext& context) const;
 
+    // Fitting notes to a chord and a key. adaptToMode is the program's chord-mode
+    // adaptation switch; a fixed pattern is never adapted.
+    // The highest of the C keys 12..120 that any event names; 0 when none.
+    int FindHighestC() const;
+    // Without a channel table: a major mode (0) raises E-flat and B-flat a
+    // semitone, a minor mode (3) lowers E and B.
+    int AdaptKeyToMode(int key, int mode, bool adaptToMode) const;
+    // With a channel table: a key of the style's source chord moved onto the
+    // major (0) or minor (3) triad.
+    int MapSourceNote(int key, int chordKind, bool adaptToMode) const;
+    // A key taken through the channel table into the chord's root in the key.
+    int MapNoteThroughTable(int key, int keySignature, int highestC, bool adaptToMode) const;
+
+    // The window of pattern ticks that rendering plays: a main section's bar
+    // (nBarIndex) and length, else the whole pattern. A beat unit that is not
+    // positive counts as quarter beats.
+    void GetEventWindow(int& start, int& end) const;
+    int GetWindowStart() const;
+    int GetWindowEnd() const;
+    // The last song tick a placement at startTick may sound: the pattern's length
+    // from the bar of startTick, at most one measure (that of bar) unless the
+    // pattern is an intro or an ending.
+    int GetEndTick(const CMeasureInfo& grid, int startTick, int bar) const;
+    int GetEndTickUncapped(const CMeasureInfo& grid, int startTick) const;
+    // The song tick of the bar that plays.
+    int GetBarStartTick(int ticksPerQuarter) const;
+    // The indices of the events that rendering plays, in event order: the notes
+    // of the window with their note offs, pitch bends and modulation.
+    std::vector<int> SelectEvents() const;
+
+    // Inserts the pattern's notes at startTick of the track (after the events at
+    // each tick), in the key of the bar there; the caller normalises the track.
+    virtual void RenderToTrack(CMidiTrack& track, int startTick, bool adaptToMode);
+    // Replaces the events by the notes of the track's bars from firstBar on (the
+    // bar count of shape), their keys fitted to its mode. Nothing changes when the
+    // bars hold no complete note.
+    void CaptureFromTrack(const CMidiTrack& track, int firstBar, const PatternHeader& shape, bool adaptToMode);
+    // The ascending indices of the track's notes (note on and its note off) that
+    // start in [fromTick, toTick), and with the flag of the pitch bends and
+    // modulation there.
+    static std::vector<int> CollectTrackEventIndices(const CMidiTrack& track, int fromTick, int toTick,
+                                                     bool withBendAndModulation);
+    // Writes the events as text, a diagnostic aid; false when the file cannot be
+    // written (also told to the debug log).
+    bool DumpEvents(const std::filesystem::path& path) const;
+
     QString strName;
     // The chord-name suffix when the chord kind is 7.
     QString strName2;
@@ -132,6 +192,15 @@ public:
     // seventh, 5 minor ninth, 6 ending, 7 custom name.
     std::int32_t nChordKind = 0;
     CasmChannelEntry ChannelTable;
+
+protected:
+    // Rendering of both pattern kinds: drums play their keys as they are and
+    // only their notes.
+    void Render(CMidiTrack& track, int startTick, bool drums, bool adaptToMode);
+
+private:
+    int RenderedKey(int sourceKey, int keySignature, int highestC, bool drums, bool adaptToMode) const;
+    bool IsMainWindow() const;
 };
 
 // A pattern of a melodic part.
@@ -146,6 +215,8 @@ class CDrum : public CChordBase {
 public:
     CDrum() = default;
     explicit CDrum(const CChordBase& pattern) : CChordBase(pattern) {}
+
+    void RenderToTrack(CMidiTrack& track, int startTick, bool adaptToMode) override;
 };
 
 } // namespace midi

@@ -9,6 +9,8 @@
 #include "model/TimeGrid.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -48,6 +50,9 @@ bool IsShown(int displayMode, int showChanges, int changed) {
     return displayMode == 1 || (displayMode == 0 && showChanges == 1 && changed != 0);
 }
 
+// The largest magnitude below which every whole number is a float.
+constexpr std::int64_t kLargestExactFloat = std::int64_t{1} << 24;
+
 // A running sum of a measure's widths with the next width, scaled by the factor.
 int AddScaledWidth(int sum, std::int32_t width, float factor) {
     return static_cast<int>(static_cast<float>(sum) + static_cast<float>(width) * factor);
@@ -81,6 +86,20 @@ int CMeasureInfo::SumWidths(const MeasureStepInfo& record, int count) const {
     const std::vector<std::int32_t>& widths = beats ? record.beatWidths : record.splitWidths;
     static_cast<void>(widths.at(static_cast<std::size_t>(count - 1)));
     const std::int32_t perWidth = beats ? record.nSplitsPerBeat : 1;
+    if (record.widthFactor == 1.0f) {
+        // Unscaled, the float sum is the whole-number sum while every term and
+        // every partial sum is a whole number a float holds exactly: add them as
+        // integers, without a conversion chained through each step.
+        std::int64_t whole = 0;
+        bool exact = true;
+        for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index) {
+            const std::int64_t width = std::int64_t{perWidth} * widths[index];
+            whole += width;
+            exact &= std::llabs(width) <= kLargestExactFloat && std::llabs(whole) <= kLargestExactFloat;
+        }
+        if (exact)
+            return static_cast<int>(whole);
+    }
     int sum = 0;
     for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index)
         sum = AddScaledWidth(sum, perWidth * widths[index], record.widthFactor);

@@ -7,10 +7,11 @@
 
 namespace midi {
 
-// The largest tick of a song. Ticks stay far below the int range, so that a tick
-// plus a note's length or a bar never overflows; what a file places beyond it is
-// refused.
-inline constexpr int kMaxTick = (1 << 30) - 1;
+// The largest tick of a song: the largest delta a standard MIDI file can hold, so
+// that every song can be exported whatever track an event ends up in. Ticks stay
+// far below the int range, so that a tick plus a note's length or a bar never
+// overflows; what a file places beyond it is refused.
+inline constexpr int kMaxTick = 0x0FFFFFFF;
 
 // One message at a position in time: its delta from the previous event of its
 // list and its absolute tick, which is the reference (deltas are recomputed from

@@ -20,6 +20,7 @@ qsizetype LastSeparator(const QString& path) {
 
 QString GetAppDir() { return QString::fromStdString(platform::ProgramFolder().string()); }
 QString GetBackupDir() { return Folder(platform::kBackupFolder); }
+QString GetStylesFolder() { return Folder(platform::kStylesFolder) + QLatin1Char('/'); }
 QString GetConfigFilePath(const char* name) {
     return JoinPath(Folder(platform::kConfigFolder), QString::fromLatin1(name));
 }

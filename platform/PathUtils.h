@@ -15,6 +15,8 @@
 QString GetAppDir();
 // Data paths below the program folder.
 QString GetBackupDir();
+// The folder of the style files and pattern libraries, with a trailing separator.
+QString GetStylesFolder();
 // A file of the program's "config" folder.
 QString GetConfigFilePath(const char* name);
 QString GetUserDictPath();

@@ -1,6 +1,9 @@
 #include "playback/JackClient.h"
 
 #include <cstdint>
+#include <string>
+
+#include <unistd.h>
 
 namespace midi {
 namespace {
@@ -16,6 +19,14 @@ std::unique_ptr<CJackClient> CJackClient::Open(const char* name) {
     if (client == nullptr)
         return nullptr;
     return std::unique_ptr<CJackClient>(new CJackClient(client));
+}
+
+bool IsJackServerRunning() {
+    // Named for the process: JACK names a client's socket after the client and
+    // the user alone, so two processes probing under one name at once could
+    // make one of them fail, even on different servers.
+    const std::string name = "Notavera-probe-" + std::to_string(::getpid());
+    return CJackClient::Open(name.c_str()) != nullptr;
 }
 
 CJackClient::CJackClient(jack_client_t* client)

@@ -74,4 +74,8 @@ private:
     bool m_active = false;
 };
 
+// Whether a JACK server runs: a client of ours opens on it (and closes at
+// once). Asking never starts a server.
+bool IsJackServerRunning();
+
 } // namespace midi

@@ -60,13 +60,13 @@ bool CMIDIOutPort::SendUntimed(CMidiOutputDevice& device, std::uint32_t message)
     return device.SendShort(message);
 }
 
-bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
+bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff, ClockTime due) const {
     CPluginRouter* router = m_router.load();
-    return router != nullptr && router->RouteTrackMessage(message, track, noteOff) == CPluginRouter::kHandled;
+    return router != nullptr && router->RouteTrackMessage(message, track, noteOff, due) == CPluginRouter::kHandled;
 }
 
 void CMIDIOutPort::SendShortMsg(std::uint32_t message, int track, int noteOff) {
-    if (track == -1 || Routed(message, track, noteOff))
+    if (track == -1 || Routed(message, track, noteOff, {}))
         return;
     if (!OnDevice([this, message](CMidiOutputDevice* device) {
             return device == nullptr || SendUntimed(*device, message);
@@ -75,7 +75,7 @@ void CMIDIOutPort::SendShortMsg(std::uint32_t message, int track, int noteOff) {
 }
 
 void CMIDIOutPort::SendShortMsgAt(std::uint32_t message, int track, int noteOff, ClockTime due) {
-    if (track == -1 || Routed(message, track, noteOff))
+    if (track == -1 || Routed(message, track, noteOff, due))
         return;
     const bool taken = OnDevice([this, message, due](CMidiOutputDevice* device) {
         if (device == nullptr)

@@ -10,12 +10,14 @@
 namespace midi {
 
 // Where a track's messages go when its instrument slot holds a plug-in: the audio
-// engine implements it.
+// engine implements it. A timed message comes with its due instant, so that the
+// plug-in sounds it at its frame, not a look-ahead early; an at-once one with
+// no clock.
 class CPluginRouter {
 public:
     enum Route { kToDevice, kHandled };
     virtual ~CPluginRouter() = default;
-    virtual Route RouteTrackMessage(std::uint32_t message, int track, int noteOff) = 0;
+    virtual Route RouteTrackMessage(std::uint32_t message, int track, int noteOff, ClockTime due) = 0;
 };
 
 // How far ahead of their instants timed messages go to an output with a clock of
@@ -93,7 +95,7 @@ private:
     // Runs the call on the open device (null when the port is closed) and returns its result.
     template <typename Call> auto OnDevice(Call call);
     // Whether a plug-in took the message.
-    bool Routed(std::uint32_t message, int track, int noteOff) const;
+    bool Routed(std::uint32_t message, int track, int noteOff, ClockTime due) const;
     // Sends at once, counting the note-ons a device without a clock of its own is handed.
     bool SendUntimed(CMidiOutputDevice& device, std::uint32_t message);
 

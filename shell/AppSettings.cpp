@@ -53,7 +53,7 @@ QString CAppSettings::MakeWebVersionTag() {
 }
 
 void CAppSettings::InitDefaults() {
-    m_values.stylesFolder = JoinPath(GetAppDir(), QString::fromLatin1(platform::kStylesFolder)) + QLatin1Char('/');
+    m_values.stylesFolder = GetStylesFolder();
     const UserSettings fresh;
     m_values.settings.dialogColor = fresh.dialogColor;
     m_values.settings.customColors = fresh.customColors;

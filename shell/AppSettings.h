@@ -68,7 +68,8 @@ public:
         return count < m_values.settings.measureLimit ? count : m_values.settings.measureLimit;
     }
 
-    // The folder of the style files, below the program folder.
+    // The styles folder as start-up found it (GetStylesFolder): where the style
+    // scans look and the pattern libraries' file choosers open.
     const QString& StylesFolder() const { return m_values.stylesFolder; }
     // The background of dialogs that the skin does not set, not stored.
     ColorRef SecondDialogColor() const { return m_values.secondDialogColor; }

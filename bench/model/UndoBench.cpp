@@ -12,29 +12,10 @@
 #include "model/NoteOnMessage.h"
 #include "model/SongEdit.h"
 #include "model/UndoManager.h"
+#include "bench/support/CountingNew.h"
 #include "tests/support/UndoRecorder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<std::size_t> g_allocatedBytes{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -76,13 +57,13 @@ void BM_EditEmptyTrackWithUndoStep(benchmark::State& state) {
     std::size_t bytes = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        const std::size_t before = g_allocatedBytes.load(std::memory_order_relaxed);
+        const std::size_t before = nvbench::AllocatedBytes();
         CSongEdit edit(song, history);
         midi::CMidiTrack* track = edit.CurrentTrack();
         track->InsertNote(96, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48), 0, 96));
         track->Events().DeleteNote(track->Events().FindEventIndex(96, 0));
         edit.Commit();
-        bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
+        bytes += nvbench::AllocatedBytes() - before;
         ++steps;
     }
     state.counters["bytes_per_step"] = static_cast<double>(bytes) / static_cast<double>(steps);

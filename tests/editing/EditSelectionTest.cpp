@@ -228,8 +228,8 @@ TEST_F(EditSelection, ARepeatedPastePutsTheCopiesInARow) {
 
 TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
     m_song.SetPPQ(8);
-    m_track->InsertSymbol(Label(1000000000, "far"));
-    ASSERT_FALSE(Copy(1, 0, 1000000001).has_value());
+    m_track->InsertSymbol(Label(200000000, "far"));
+    ASSERT_FALSE(Copy(1, 0, 200000001).has_value());
 
     NewTarget(960);
     CAnsweredPasteDialog dialog(PasteChoice{0, 1});

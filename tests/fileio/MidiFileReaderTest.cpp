@@ -415,11 +415,11 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         {"velocity 0x80 under running status", File(1, 1, 96, {Track("00 90 3C 40 00 3E 80 " + kEnd)}),
          ReadStatus::kPartial, 27},
         {"program 0x90", File(1, 1, 96, {Track("00 C0 90 " + kEnd)}), ReadStatus::kPartial, 23},
-        {"deltas summed past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 5) + kEnd)}),
-         ReadStatus::kPartial, 50},
-        {"an End of Track past a song's ticks",
-         File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}), ReadStatus::kPartial,
-         50},
+        // A song's last tick is the largest delta a file can hold, so every song can be written back.
+        {"deltas summed past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 2) + kEnd)}),
+         ReadStatus::kPartial, 29},
+        {"an End of Track past a song's ticks", File(1, 1, 96, {Track("FF FF FF 7F B0 07 40 01 FF 2F 00")}),
+         ReadStatus::kPartial, 29},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.file), c.status) << c.what;

@@ -3,6 +3,7 @@
 // tests assemble by hand in every version, and small hand-made texts for the
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
+#include "accomp/PatternLibrary.h"
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
@@ -281,6 +282,50 @@ void WritePlayListSeeds() {
 
 } // namespace
 
+// Chord patterns of every kind of window (a two-bar main section that plays its
+// second bar, a fill of a few quarters, a fixed intro) with a channel table, a
+// custom chord name and bends, and a library of drum patterns.
+void WritePatternLibrarySeeds() {
+    using midi::PatternEvent;
+    midi::CChord main;
+    main.strName = QStringLiteral("和弦一");
+    main.header.nBars = 2;
+    main.header.nBarIndex = 1;
+    main.header.nMode = 3;
+    main.nChordKind = 4;
+    main.ArrDatas = {{PatternEvent::kNoteOn, 57, 90, 0, 0, 0},     {PatternEvent::kPitchBend, 0, 70, 0, 0, 200},
+                     {PatternEvent::kNoteOff, 57, 0, 0, 380, 380}, {PatternEvent::kNoteOn, 64, 80, 0, 4, 384},
+                     {PatternEvent::kController, 1, 40, 0, 0, 400}, {PatternEvent::kNoteOff, 64, 0, 0, 96, 480},
+                     {PatternEvent::kNoteOn, 72, 80, 0, 0, 500},   {PatternEvent::kNoteOff, 72, 0, 0, 96, 596}};
+    midi::CChord fill = main;
+    fill.strName = QStringLiteral("fill");
+    fill.header.nSectionKind = midi::kSectionFill;
+    fill.header.nLength = 3;
+    fill.ChannelTable.bytes[0] = 2;
+    fill.ChannelTable.bytes[24] = 10;
+    fill.ChannelTable.bytes[27] = 1;
+    fill.ChannelTable.bytes[28] = 2;
+    midi::CChord intro = main;
+    intro.strName = QStringLiteral("C");
+    intro.strName2 = QStringLiteral("sus4");
+    intro.nChordKind = midi::CChordBase::kCustomChordKind;
+    intro.header.bFixed = 1;
+    intro.header.nSectionKind = midi::kSectionIntro;
+    intro.header.nBeatsPerBar = 6;
+    intro.header.nBeatUnit = 8;
+    nvfuzz::Require(midi::WriteChordLibrary(Seed("pattern-library", "written.crd"), {main, fill, intro}, false).value == 1,
+                    "chord library not written");
+
+    midi::CDrum beat;
+    beat.strName = QStringLiteral("beat");
+    beat.header.bFixed = 1;
+    beat.ArrDatas = {{PatternEvent::kNoteOn, 36, 100, 0, 0, 0},  {PatternEvent::kNoteOn, 42, 70, 0, 0, 0},
+                     {PatternEvent::kNoteOff, 36, 0, 0, 20, 20}, {PatternEvent::kNoteOff, 42, 0, 0, 0, 20},
+                     {PatternEvent::kNoteOn, 38, 110, 0, 172, 192}, {PatternEvent::kNoteOff, 38, 0, 0, 20, 212}};
+    nvfuzz::Require(midi::WriteDrumLibrary(Seed("pattern-library", "written.drm"), {beat, midi::CDrum(main)}, true).value == 1,
+                    "drum library not written");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -298,6 +343,7 @@ int main(int argc, char** argv) {
     WriteListSeeds();
     WriteSettingsSeeds();
     WriteCatalogueSeeds();
+    WritePatternLibrarySeeds();
     WritePlayListSeeds();
     return 0;
 }

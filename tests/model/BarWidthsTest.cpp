@@ -111,6 +111,31 @@ TEST_F(BarWidths, WidthFactorScalesEveryTermWithTruncation) {
     EXPECT_EQ(Grid().GetBeatsWidth(2), expected);
 }
 
+// Unscaled widths sum as whole numbers only where the float sum is exact; past
+// a float's whole numbers the sum rounds at each term as the scaled one does.
+TEST_F(BarWidths, UnscaledWidthsSumAsTheFloatSumDoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> firstWidths;
+    };
+    const Case cases[] = {
+        {"ordinary widths", {40, 20, 37}},
+        {"a sum just past a float's whole numbers", {16777215, 2}},
+        {"one width past them", {16777217, 1}},
+        {"a negative width", {-300, 20, 20}},
+        {"partial sums past them, the whole sum within", {16777215, 16777215, -16777215}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeasureStepInfo& record = Grid().GetMeasure(2);
+        std::copy(c.firstWidths.begin(), c.firstWidths.end(), record.splitWidths.begin());
+        int expected = 0;
+        for (const std::int32_t width : record.splitWidths)
+            expected = static_cast<int>(static_cast<float>(expected) + static_cast<float>(width) * 1.0f);
+        EXPECT_EQ(Grid().GetBeatsWidth(2), expected);
+    }
+}
+
 TEST_F(BarWidths, OnePassGridPointsMatchPointByPointOffsets) {
     MeasureStepInfo& record = Grid().GetMeasure(2);
     record.widthFactor = 1.05f;

@@ -77,7 +77,7 @@ TEST_F(TrackEditing, NothingIsAppendedPastASongsLastTick) {
     EXPECT_FALSE(m_track.Events().SetEndOfTrackDelta(1));
     EXPECT_FALSE(m_track.Events().SetEndOfTrackDelta(-1));
     EXPECT_TRUE(m_track.Events().SetEndOfTrackDelta(0));
-    EXPECT_EQ(Describe(m_track), "1073741823:cc7=5 1073741823:eot");
+    EXPECT_EQ(Describe(m_track), "268435455:cc7=5 268435455:eot");
 }
 
 TEST_F(TrackEditing, NoteOffsGoBehindZeroLengthNotesAndBeforeEventsAtTheirEnd) {

@@ -49,6 +49,7 @@ TEST(DataPaths, LieBelowTheProgramFolder) {
     EXPECT_EQ(GetRecentListPath(), home + QStringLiteral("/config/NvRescent.xml"));
     EXPECT_EQ(GetConfigFilePath("x.ini"), home + QStringLiteral("/config/x.ini"));
     EXPECT_EQ(GetBackupDir(), home + QStringLiteral("/bk"));
+    EXPECT_EQ(GetStylesFolder(), home + QStringLiteral("/styles/"));
 }
 
 TEST(TextNumbers, LeadingNumbersOfParts) {

@@ -30,16 +30,20 @@ public:
     std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return std::make_unique<CBroken>(); }
 };
 
-// Takes the messages of track 2, as a plug-in would.
+// Takes the messages of track 2, as a plug-in would, with their due instants.
 class CTrackTwoRouter : public midi::CPluginRouter {
 public:
-    Route RouteTrackMessage(std::uint32_t message, int track, int) override {
+    Route RouteTrackMessage(std::uint32_t message, int track, int, midi::ClockTime due) override {
         if (track != 2)
             return kToDevice;
         taken.push_back(message);
+        dues.push_back(due.nanos);
+        clocks.push_back(due.clock);
         return kHandled;
     }
     std::vector<std::uint32_t> taken;
+    std::vector<std::int64_t> dues;
+    std::vector<std::uint64_t> clocks;
 };
 
 class OutPort : public ::testing::Test {
@@ -67,6 +71,21 @@ TEST_F(OutPort, RoutesByTrackAndDropsWhatHasNowhereToGo) {
     m_port.Close();
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_EQ(m_port.GetID(), -1);
+}
+
+// A plug-in sounds a timed message at its instant: the router is told it; an
+// at-once message comes without a clock.
+TEST_F(OutPort, TheRouterIsGivenEachTimedMessagesDueInstant) {
+    ASSERT_EQ(m_port.Open(0), 1);
+    CTrackTwoRouter router;
+    m_port.SetPluginRouter(&router);
+    const midi::ClockTime due{midi::kMonotonicClock, midi::MonotonicNow().nanos + 40'000'000};
+    m_port.SendShortMsgAt(0x643C90, 2, 0, due);
+    m_port.SendShortMsg(0x003C80, 2, 1);
+    EXPECT_EQ(router.taken, (std::vector<std::uint32_t>{0x643C90, 0x003C80}));
+    EXPECT_EQ(router.dues, (std::vector<std::int64_t>{due.nanos, 0}));
+    EXPECT_EQ(router.clocks, (std::vector<std::uint64_t>{midi::kMonotonicClock, 0}));
+    EXPECT_TRUE(m_log->ShortMessages().empty());
 }
 
 TEST_F(OutPort, FailuresAreResultsForTheWindowToShow) {

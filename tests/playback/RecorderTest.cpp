@@ -464,7 +464,7 @@ TEST_F(RecordingInput, NothingIsEchoedWithoutAPlayThroughTrack) {
 // MIDI input thread adds to it while the test reads it.
 class CTrackRuns : public midi::CPluginRouter {
 public:
-    Route RouteTrackMessage(std::uint32_t, int track, int) override {
+    Route RouteTrackMessage(std::uint32_t, int track, int, midi::ClockTime) override {
         std::lock_guard lock(m_lock);
         if (m_runs.empty() || m_runs.back() != track)
             m_runs.push_back(track);

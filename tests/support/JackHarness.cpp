@@ -58,7 +58,8 @@ std::string FindJackd() {
     return {};
 }
 
-bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFrames, Clocking clocking) {
+bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFrames, Clocking clocking,
+                        Channels channels) {
     const std::string name = "nvtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -76,7 +77,8 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
         // client timeout: a user's server.
         args.push_back("--realtime");
     }
-    args.insert(args.end(), {"-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)});
+    args.insert(args.end(), {"-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames), "-C",
+                             std::to_string(channels.capture), "-P", std::to_string(channels.playback)});
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

@@ -36,6 +36,12 @@ struct CycleTimes {
     std::int64_t NanosAt(jack_nframes_t offset, jack_nframes_t frames) const;
 };
 
+// The dummy driver's physical ports: system:capture_1.. and system:playback_1..
+struct DummyChannels {
+    int capture = 2;
+    int playback = 2;
+};
+
 // A JACK server of the caller's own, with the dummy driver and no sound card.
 // Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it). It
 // ends with the destructor, or with the thread that started it when the process
@@ -55,9 +61,11 @@ public:
         kRealTime,
     };
 
+    using Channels = DummyChannels;
+
     ~CJackServer();
     bool Start(const std::string& jackd, int sampleRate, int periodFrames,
-               Clocking clocking = Clocking::kSynchronous);
+               Clocking clocking = Clocking::kSynchronous, Channels channels = {});
 
 private:
     pid_t m_pid = -1;
