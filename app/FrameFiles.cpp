@@ -45,6 +45,7 @@ constexpr int kNotASongNameRow = 1285;
 constexpr int kCloseFailedRow = 1287;
 constexpr int kNotAScoreNameRow = 1288;
 constexpr int kNothingToSaveRow = 1289;
+constexpr int kReplaceFileRow = 216;
 // How long after an open its spare room is given back: by then the window has
 // drawn the song and the player has made its play lists.
 constexpr int kSettleMs = 1000;
@@ -539,6 +540,26 @@ void CFrameFiles::OpenAndRemember(const QString& path) {
         OnFileOpened(path);
     m_services.Settings().AddRecentFile(m_services.Song().CurrentFile());
     m_frame.RefreshAll();
+}
+
+int CFrameFiles::OpenFileAsked(const QString& path) {
+    if (!PrepareToOpen())
+        return 0;
+    return OpenFile(path);
+}
+
+QString CFrameFiles::SaveSongToFolder(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const QString title = GetPathTitle(m_services.Song().CurrentFile());
+    const QString name = title.isEmpty() ? g_LangTexts().Row(kUntitledRow) : title + QStringLiteral(".jp");
+    const QString path = JoinPath(folder, name);
+    if (QFileInfo::exists(path) &&
+        platform::CMessageBox::Show(g_LangTexts().Row(kReplaceFileRow), m_frame.WindowTitle(),
+                                    platform::MsgButtons::YesNo,
+                                    platform::MsgIcon::Question) != platform::MsgResult::Yes)
+        return {};
+    return WriteSongCopy(path) ? path : QString();
 }
 
 void CFrameFiles::OnFileOpen() {

@@ -43,6 +43,13 @@ public:
     bool OpenRestoredCopy(const QString& copy, const QString& songName);
     // Opens the path, adds the current file to the recent files and refreshes.
     void OpenAndRemember(const QString& path);
+    // Opens the path after the save prompt, as the Open command does; 1 when
+    // it was opened, 0 when cancelled or refused.
+    int OpenFileAsked(const QString& path);
+    // Writes the song as a score file into the folder, named after its file
+    // (a new song by the untitled name), asking before it replaces a file; the
+    // file's path, or empty when nothing was written. The song keeps its file.
+    QString SaveSongToFolder(const QString& folder);
     // Asks the save prompt when the song is modified, then stops playback; false
     // (and nothing stopped) when the user cancelled.
     bool MaySongGo();

@@ -335,6 +335,7 @@ int CMainFrame::InitFrame() {
     m_rowHost.SetInstrumentGroupsEditor([this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
+    m_songLibrary.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         CMidiKeyboardDlg::Actions actions{
             [this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
@@ -638,6 +639,7 @@ void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
+    m_songLibrary.ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();
     m_symbolState.RefreshTexts();

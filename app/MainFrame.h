@@ -11,6 +11,7 @@
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreSettings.h"
 #include "app/FrameSongInfo.h"
+#include "app/FrameSongLibrary.h"
 #include "app/FrameWindows.h"
 #include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
@@ -189,6 +190,11 @@ public:
     // The parts of the frame.
     CFrameWindows& Windows() { return m_windows; }
     CFrameFiles& Files() { return m_files; }
+    // The song library window's pane and what it reaches of the frame.
+    CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
+    // The current song stored as a score file into the folder; the file's
+    // path, empty when nothing was stored.
+    QString SaveSongToFolder(const QString& folder) { return m_files.SaveSongToFolder(folder); }
     CFrameEditing& Editing() { return m_editing; }
     // The piano roll's notes, which the piano-roll view shows and edits.
     CPianoRollModel& PianoRoll() { return m_pianoRoll; }
@@ -337,6 +343,7 @@ private:
     CLineEventsModel m_lineEvents;
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFrameSongInfo m_songInfo{*this};
+    CFrameSongLibrary m_songLibrary{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     // After the engine, whose output port its preview sends through.

@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 CRenameDlg::CRenameDlg(const QString& caption, const QString& prompt, const QString& name, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_name(name), m_caption(caption), m_prompt(prompt),
-      m_promptLabel(new QLabel(this)), m_edit(new QLineEdit(this)) {
-    m_promptLabel->setObjectName(QString::number(kPromptId));
-    m_edit->setObjectName(QString::number(kNameId));
+    : CRenameDlg({kDialogId, kPromptId, kNameId}, caption, prompt, name, parent) {}
+
+CRenameDlg::CRenameDlg(const Ids& ids, const QString& caption, const QString& prompt, const QString& name,
+                       QWidget* parent)
+    : CDialogImpl({ids.dialog}, parent), m_name(name), m_caption(caption), m_prompt(prompt),
+      m_promptLabel(Named(new QLabel(this), ids.prompt)), m_edit(Named(new QLineEdit(this), ids.name)) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_promptLabel);
     layout->addWidget(m_edit);

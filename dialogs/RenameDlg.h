@@ -24,6 +24,14 @@ public:
     void reject() override;
 
 protected:
+    // The ids of a dialog made the same way from another template.
+    struct Ids {
+        int dialog;
+        int prompt;
+        int name;
+    };
+    CRenameDlg(const Ids& ids, const QString& caption, const QString& prompt, const QString& name, QWidget* parent);
+
     void LoadTexts() override;
     void OnInitDialog() override;
 

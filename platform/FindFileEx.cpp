@@ -36,20 +36,20 @@ platform::Reported<bool> CFindFileEx::FindFile(const QString& path, const QStrin
 
     if (target.isDir() && m_filter) {
         const QDir folder(path);
-        m_listing.push_back({QStringLiteral("."), folder.absolutePath(), true, 0});
-        m_listing.push_back({QStringLiteral(".."), folder.absoluteFilePath(QStringLiteral("..")), true, 0});
+        m_listing.push_back({QStringLiteral("."), folder.absolutePath(), true});
+        m_listing.push_back({QStringLiteral(".."), folder.absoluteFilePath(QStringLiteral("..")), true});
         for (const QFileInfo& info : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                               QDir::NoDotAndDotDot,
                                                           QDir::Name | QDir::IgnoreCase))
-            m_listing.push_back({info.fileName(), info.absoluteFilePath(), info.isDir(), info.size()});
+            m_listing.push_back({info.fileName(), info.absoluteFilePath(), info.isDir()});
     } else if (target.exists()) {
-        m_listing.push_back({target.fileName(), target.absoluteFilePath(), target.isDir(), target.isDir() ? 0 : target.size()});
+        m_listing.push_back({target.fileName(), target.absoluteFilePath(), target.isDir()});
     } else {
         // A path with wildcards in its name lists what matches them.
         const QDir folder = target.dir();
         for (const QFileInfo& info : folder.entryInfoList({target.fileName()}, QDir::AllEntries | QDir::NoDotAndDotDot,
                                                           QDir::Name | QDir::IgnoreCase))
-            m_listing.push_back({info.fileName(), info.absoluteFilePath(), info.isDir(), info.size()});
+            m_listing.push_back({info.fileName(), info.absoluteFilePath(), info.isDir()});
     }
     // Every passing entry is reported, the listing's first included.
     for (std::size_t i = 0; i < m_listing.size(); ++i) {
@@ -83,7 +83,11 @@ bool CFindFileEx::IsDots() const {
     return name == QStringLiteral(".") || name == QStringLiteral("..");
 }
 
-std::int64_t CFindFileEx::GetFileSize() const { return Current().size; }
+std::int64_t CFindFileEx::GetFileSize() const {
+    // Asked of few entries: a listing does not read every file's size.
+    const Entry& entry = Current();
+    return entry.directory || entry.path.isEmpty() ? 0 : QFileInfo(entry.path).size();
+}
 
 QString CFindFileEx::GetLastErrorText() const {
     return m_lastError >= 0 && m_lastError < static_cast<int>(std::size(kRegExErrorTexts))
@@ -95,13 +99,13 @@ bool CFindFileEx::Passes(const Entry& entry) {
     if (!m_filter || entry.directory)
         return true;
     bool passes = m_includes.empty();
-    for (const QString& pattern : m_includes) {
+    for (const QRegularExpression& pattern : m_includes) {
         if (Matches(pattern, entry.name)) {
             passes = true;
             break;
         }
     }
-    for (const QString& pattern : m_excludes) {
+    for (const QRegularExpression& pattern : m_excludes) {
         if (Matches(pattern, entry.name)) {
             passes = false;
             break;
@@ -110,26 +114,26 @@ bool CFindFileEx::Passes(const Entry& entry) {
     return passes;
 }
 
-bool CFindFileEx::Matches(const QString& pattern, const QString& name) {
-    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+bool CFindFileEx::Matches(const QRegularExpression& expression, const QString& name) {
     if (!expression.isValid()) {
         m_lastError = kUnexpectedSyntax;
         if (!m_patternError)
             m_patternError = platform::MessageBoxRequest{
-                QStringLiteral("Error on regex %1:%2").arg(pattern, GetLastErrorText()), QStringLiteral("错误！"),
-                platform::MsgButtons::Ok, platform::MsgIcon::Error};
+                QStringLiteral("Error on regex %1:%2").arg(expression.pattern(), GetLastErrorText()),
+                QStringLiteral("错误！"), platform::MsgButtons::Ok, platform::MsgIcon::Error};
         return false;
     }
     return expression.match(name).hasMatch();
 }
 
-std::vector<QString> CFindFileEx::ParsePatterns(const QString& list) const {
-    std::vector<QString> patterns;
+std::vector<QRegularExpression> CFindFileEx::ParsePatterns(const QString& list) const {
+    std::vector<QRegularExpression> patterns;
     // The tokens up to the first empty one.
     for (const QString& token : list.split(QLatin1Char('|'))) {
         if (token.isEmpty())
             break;
-        patterns.push_back(m_regExMode == 0 ? WildcardToRegex(token) : token);
+        patterns.emplace_back(m_regExMode == 0 ? WildcardToRegex(token) : token,
+                              QRegularExpression::CaseInsensitiveOption);
     }
     return patterns;
 }

@@ -3,6 +3,7 @@
 #include "platform/Reported.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstdint>
@@ -68,16 +69,16 @@ private:
         QString name;
         QString path;
         bool directory = false;
-        std::int64_t size = 0;
     };
 
     // The current entry: the listing's first right after FindFile.
     const Entry& Current() const;
     bool Passes(const Entry& entry);
-    // The patterns of a list as regular-expression texts.
-    std::vector<QString> ParsePatterns(const QString& list) const;
+    // The patterns of a list as regular expressions, each made once for the
+    // whole listing.
+    std::vector<QRegularExpression> ParsePatterns(const QString& list) const;
     static QString WildcardToRegex(const QString& pattern);
-    bool Matches(const QString& pattern, const QString& name);
+    bool Matches(const QRegularExpression& expression, const QString& name);
 
     std::vector<Entry> m_listing;
     std::vector<std::size_t> m_passing;
@@ -85,8 +86,8 @@ private:
     int m_current = -1;
     int m_regExMode = 0;
     bool m_filter = false;
-    std::vector<QString> m_includes;
-    std::vector<QString> m_excludes;
+    std::vector<QRegularExpression> m_includes;
+    std::vector<QRegularExpression> m_excludes;
     int m_lastError = 0;
     // The error box of the first pattern that failed to parse in this search.
     std::optional<platform::MessageBoxRequest> m_patternError;

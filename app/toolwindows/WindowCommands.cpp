@@ -3,6 +3,7 @@
 #include "app/toolwindows/PatternSelectPanel.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "dialogs/SelTracksDlg.h"
+#include "dialogs/SongListDlg.h"
 
 #include "model/MidiTrack.h"
 #include "shell/ShellServices.h"
@@ -104,7 +105,13 @@ void CWindowCommands::OnAnalysisTool() const { ShowTool(ToolWindowId::kMeterSear
 
 void CWindowCommands::OnKaraokeControl() const { ShowTool(ToolWindowId::kKalaokCtrl); }
 
-void CWindowCommands::OnSongList() const { ShowTool(ToolWindowId::kSongList); }
+void CWindowCommands::OnSongList() const {
+    ShowTool(ToolWindowId::kSongList);
+    // The library lists the chosen folder's files afresh each time it is shown.
+    const CToolWindow* window = m_tools.Get(ToolWindowId::kSongList);
+    if (auto* library = window != nullptr ? window->findChild<CSongListDlg*>() : nullptr)
+        library->RefreshForShow();
+}
 
 void CWindowCommands::OnMidiKeyboard() const {
     ShowTool(ToolWindowId::kMidiKeyboard);

@@ -11,6 +11,8 @@
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/UserDict.h"
+#include "library/PlayListCtrl.h"
+#include "texts/LangTexts.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -312,6 +314,20 @@ void WriteLyricSeeds() {
     SaveSeed("lyric-text", "units.txt", units);
 }
 
+// Play lists as the library writes them: an empty one and one of several songs.
+void WritePlayListSeeds() {
+    CLangTexts texts;
+    const CPlayListCtrl library(texts);
+    library.SavePlayListFile(QString::fromStdString(Seed("play-list", "empty.nvpl").string()),
+                             {0, QStringLiteral("TEST"), {}});
+    const SongPlayList songs{3,
+                             QStringLiteral("我的歌"),
+                             {{0, QStringLiteral("a.mid"), QStringLiteral("/songs/a.mid")},
+                              {2, QStringLiteral("茉莉花.jp"), QStringLiteral("/歌曲/茉莉花.jp")},
+                              {-1, QString(), QString()}}};
+    library.SavePlayListFile(QString::fromStdString(Seed("play-list", "songs.nvpl").string()), songs);
+}
+
 } // namespace
 
 // Chord patterns of every kind of window (a two-bar main section that plays its
@@ -402,5 +418,6 @@ int main(int argc, char** argv) {
     WritePatternLibrarySeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
+    WritePlayListSeeds();
     return 0;
 }
