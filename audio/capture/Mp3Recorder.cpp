@@ -73,6 +73,7 @@ QString CMp3Recorder::Start() {
     if (IsCapturing())
         return {};
     RemoveTemporary();
+    mp3Writer::RemoveLeftovers(m_folder);
     std::unique_ptr<mp3Writer> writer;
     try {
         writer = std::make_unique<mp3Writer>(kBitRate, 0);

@@ -17,7 +17,8 @@ class QWidget;
 // Captures what the chosen input hears into an MP3 file: the device choice,
 // the running capture, and saving the capture under a name the user gives.
 // A capture is encoded into a temporary file of its own in the given folder,
-// which is removed once saved or, when kept, by the next Start.
+// which is removed once saved or, when kept, by the next Start, which also
+// removes what a capture of an ended run of the program left.
 //
 // Threads: every member runs on the UI thread; the writer's Receive runs on
 // the device's recording thread between Start and Stop (see CCaptureDevice).

@@ -7,12 +7,15 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kSampleRate = 44100;
+constexpr const char* kFilePrefix = "capture-";
+constexpr const char* kFileSuffix = ".mp3.tmp";
 // The encoder's worst case for one 2-second buffer (1.25 x samples + 7,200).
 constexpr std::size_t kOutBytes = kCaptureBufferBytes / 4 * 5 / 4 + 7200;
 
@@ -48,12 +51,14 @@ mp3Writer::~mp3Writer() {
 }
 
 void mp3Writer::CreateFile(const std::filesystem::path& folder) {
-    std::string pattern = (folder / "capture-XXXXXX.mp3.tmp").string();
+    std::string pattern = (folder / (std::string(kFilePrefix) + "XXXXXX" + kFileSuffix)).string();
     // mkstemps creates the file new, readable and writable by its owner only,
     // and never follows a link planted under the name.
-    const int fd = mkstemps(pattern.data(), 8);
+    const int fd = mkstemps(pattern.data(), static_cast<int>(std::strlen(kFileSuffix)));
     if (fd < 0)
         throw CCaptureError(kCantCreateMp3File);
+    // The lock tells RemoveLeftovers that the file is in use; it goes with the file's closing.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     m_file = fdopen(fd, "wb");
     if (m_file == nullptr) {
         ::close(fd);
@@ -63,16 +68,33 @@ void mp3Writer::CreateFile(const std::filesystem::path& folder) {
     m_path = pattern;
 }
 
+void mp3Writer::RemoveLeftovers(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kFilePrefix) || !name.ends_with(kFileSuffix))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+        ::close(fd);
+    }
+}
+
 void mp3Writer::Receive(const std::uint8_t* bytes, std::size_t count) {
     m_received += count;
     // Whole frames only; a 2-second buffer is always whole.
     const std::size_t frames = count / 4;
-    std::vector<short> samples(frames * 2);
-    std::memcpy(samples.data(), bytes, frames * 4);
+    m_samples.resize(frames * 2);
+    std::memcpy(m_samples.data(), bytes, frames * 4);
     const std::size_t needed = frames * 5 / 4 + 7200;
     if (m_out.size() < needed)
         m_out.resize(needed);
-    const int size = lame_encode_buffer_interleaved(m_lame, samples.data(), static_cast<int>(frames), m_out.data(),
+    const int size = lame_encode_buffer_interleaved(m_lame, m_samples.data(), static_cast<int>(frames), m_out.data(),
                                                     static_cast<int>(m_out.size()));
     WriteOut(m_out.data(), size);
 }

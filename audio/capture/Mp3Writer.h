@@ -30,8 +30,11 @@ public:
     mp3Writer& operator=(const mp3Writer&) = delete;
 
     // Opens a new, uniquely named file in the folder that only its owner may
-    // read; throws CCaptureError(kCantCreateMp3File).
+    // read, locked while it is open; throws CCaptureError(kCantCreateMp3File).
     void CreateFile(const std::filesystem::path& folder);
+    // Removes the files that writers left in the folder and no writer holds
+    // open any more, in this process or another.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
     const std::filesystem::path& GetPath() const { return m_path; }
 
     void Receive(const std::uint8_t* bytes, std::size_t count) override;
@@ -46,6 +49,7 @@ private:
     lame_global_struct* m_lame = nullptr;
     std::FILE* m_file = nullptr;
     std::filesystem::path m_path;
+    std::vector<short> m_samples;
     std::vector<unsigned char> m_out;
     std::atomic<std::uint64_t> m_received{0};
     bool m_writeFailed = false;

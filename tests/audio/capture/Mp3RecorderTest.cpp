@@ -153,6 +153,22 @@ TEST_F(Mp3RecorderTest, CancelKeepsTheTemporaryFileUntilTheNextStart) {
     m_recorder.Stop(&m_window);
 }
 
+TEST_F(Mp3RecorderTest, StartRemovesWhatEndedRunsLeftButNotFilesInUse) {
+    ChooseFirstDevice();
+    const fs::path program = m_folder / "program";
+    { std::ofstream(program / "capture-ended.mp3.tmp") << "left by a run that ended"; }
+    { std::ofstream(program / "notes.txt") << "not ours"; }
+    mp3Writer running;
+    running.CreateFile(program);
+
+    m_system->framesToDeliver = 0;
+    ASSERT_EQ(m_recorder.Start(), QString());
+    EXPECT_FALSE(fs::exists(program / "capture-ended.mp3.tmp"));
+    EXPECT_TRUE(fs::exists(program / "notes.txt"));
+    EXPECT_TRUE(fs::exists(running.GetPath())) << "another capture still writes it";
+    m_recorder.Stop(&m_window);
+}
+
 TEST_F(Mp3RecorderTest, FolderThatCannotTakeTheFileNamesItAndKeepsTheTemporaryFile) {
     ChooseFirstDevice();
     // Root writes into read-only folders, so a folder that is not there stands
