@@ -106,6 +106,31 @@ void CJackSession::Disconnect(jack_port_t* ours) {
         jack_port_disconnect(m_client->Handle(), ours);
 }
 
+void CJackSession::Disconnect(jack_port_t* ours, const std::string& other) {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_client == nullptr || !m_client->IsAlive())
+        return;
+    const bool output = (jack_port_flags(ours) & JackPortIsOutput) != 0;
+    const char* name = jack_port_name(ours);
+    jack_disconnect(m_client->Handle(), output ? name : other.c_str(), output ? other.c_str() : name);
+}
+
+std::vector<std::string> CJackSession::Connections(const std::string& port) {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    CJackClient* client = OpenClient();
+    if (client == nullptr || !client->IsAlive())
+        return {};
+    jack_port_t* found = jack_port_by_name(client->Handle(), port.c_str());
+    if (found == nullptr)
+        return {};
+    std::vector<std::string> names;
+    const char** connections = jack_port_get_all_connections(client->Handle(), found);
+    for (const char** name = connections; name != nullptr && *name != nullptr; ++name)
+        names.emplace_back(*name);
+    jack_free(static_cast<void*>(connections));
+    return names;
+}
+
 bool CJackSession::Attach(CJackCycleUser& user) {
     const std::lock_guard<std::mutex> lock(m_lock);
     if (m_client == nullptr || !m_client->IsAlive())

@@ -65,6 +65,11 @@ public:
     bool Connect(jack_port_t* ours, const std::string& other);
     // Ends every connection of a port of ours.
     void Disconnect(jack_port_t* ours);
+    // Ends the connection of a port of ours to another port.
+    void Disconnect(jack_port_t* ours, const std::string& other);
+    // The full names of the ports connected to a port; none when no server runs
+    // or there is no such port.
+    std::vector<std::string> Connections(const std::string& port);
 
     // The user's cycle runs from the next cycle on; false when no client runs,
     // it does not start or there is no free slot.

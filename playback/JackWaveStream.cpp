@@ -11,6 +11,9 @@ constexpr std::chrono::milliseconds kPumpPeriod{1};
 // Frames rendered or captured at a time.
 constexpr std::size_t kChunkFrames = 256;
 constexpr float kFullScale = 32768.0f;
+// How many of the thread's passes go by between two looks at what a stereo
+// mix follows (about 0.1 s).
+constexpr std::size_t kFollowPasses = 100;
 // Channels a stream can have: one port each.
 constexpr std::size_t kMaxChannels = 8;
 
@@ -30,16 +33,39 @@ std::int16_t ToPcm(float sample) {
 
 } // namespace
 
+bool CJackWaveStream::Fits(midi::CJackSession& session, const WaveFormat& format) {
+    midi::CJackClient* client = session.Client();
+    return client != nullptr && format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
+           format.channels != 0 && format.channels <= kMaxChannels && format.samplesPerSec == client->SampleRate();
+}
+
 std::unique_ptr<CJackWaveStream> CJackWaveStream::Open(std::shared_ptr<midi::CJackSession> session,
                                                        const std::string& device, const WaveFormat& format,
                                                        CWaveCapture* capture, CWaveRender* render) {
-    midi::CJackClient* client = session->Client();
-    if (client == nullptr || format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-        format.channels == 0 || format.channels > kMaxChannels || format.samplesPerSec != client->SampleRate() || (capture == nullptr) == (render == nullptr))
+    if (!Fits(*session, format) || (capture == nullptr) == (render == nullptr))
         return nullptr;
     // RtAudio's JACK devices count as a device's channels the ports whose names hold the client's name.
     const unsigned long side = render != nullptr ? JackPortIsInput : JackPortIsOutput;
     if (session->Ports(nullptr, side, device.c_str()).size() < format.channels)
+        return nullptr;
+    return Make(std::move(session), device, format, capture, render);
+}
+
+std::unique_ptr<CJackWaveStream> CJackWaveStream::OpenStereoMix(std::shared_ptr<midi::CJackSession> session,
+                                                                const WaveFormat& format, CWaveCapture& capture) {
+    if (!Fits(*session, format))
+        return nullptr;
+    std::unique_ptr<CJackWaveStream> stream = Make(std::move(session), std::string(), format, &capture, nullptr);
+    if (stream != nullptr)
+        stream->m_followPlayback = true;
+    return stream;
+}
+
+std::unique_ptr<CJackWaveStream> CJackWaveStream::Make(std::shared_ptr<midi::CJackSession> session,
+                                                       const std::string& device, const WaveFormat& format,
+                                                       CWaveCapture* capture, CWaveRender* render) {
+    midi::CJackClient* client = session->Client();
+    if (client == nullptr)
         return nullptr;
     std::unique_ptr<CJackWaveStream> stream(new CJackWaveStream(session, device, format.channels, capture, render));
     const char* prefix = render != nullptr ? "play" : "record";
@@ -79,6 +105,9 @@ bool CJackWaveStream::Start() {
     if (!m_session->Attach(*this))
         return false;
     m_pump = std::thread([this] { Pump(); });
+    // The stream's thread wires a stereo mix, and keeps it wired.
+    if (m_followPlayback)
+        return true;
     const unsigned long side = m_render != nullptr ? JackPortIsInput : JackPortIsOutput;
     const std::vector<std::string> peers = m_session->Ports(nullptr, side, m_device.c_str());
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
@@ -137,9 +166,12 @@ void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) 
 
 void CJackWaveStream::Pump() {
     std::vector<std::int16_t> pcm(kChunkFrames * m_channels);
+    std::size_t pass = 0;
     std::unique_lock<std::mutex> lock(m_stopLock);
     while (!m_stopped.wait_for(lock, kPumpPeriod, [this] { return m_stopAsked; })) {
         lock.unlock();
+        if (m_followPlayback && pass++ % kFollowPasses == 0)
+            FollowPlayback();
         if (m_render != nullptr)
             FillRing(pcm);
         else
@@ -166,6 +198,28 @@ void CJackWaveStream::DrainRing(std::vector<std::int16_t>& pcm) {
         }
         m_framesOut.fetch_add(frames, std::memory_order_release);
         m_capture->Capture(reinterpret_cast<const std::uint8_t*>(pcm.data()), frames);
+    }
+}
+
+} // namespace mmsys
+
+namespace mmsys {
+
+void CJackWaveStream::FollowPlayback() {
+    const std::vector<std::string> playback =
+        m_session->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    for (std::size_t c = 0; c < m_ports.size(); ++c) {
+        const std::vector<std::string> wanted =
+            c < playback.size() ? m_session->Connections(playback[c]) : std::vector<std::string>();
+        const std::vector<std::string> held = m_session->Connections(jack_port_name(m_ports[c]));
+        for (const std::string& port : wanted) {
+            if (std::find(held.begin(), held.end(), port) == held.end())
+                m_session->Connect(m_ports[c], port);
+        }
+        for (const std::string& port : held) {
+            if (std::find(wanted.begin(), wanted.end(), port) == wanted.end())
+                m_session->Disconnect(m_ports[c], port);
+        }
     }
 }
 

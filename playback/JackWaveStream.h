@@ -26,7 +26,8 @@ namespace mmsys {
 // little, an input drops what finds the ring full. The stream's own thread,
 // while started, keeps the ring filled from the render or drained into the
 // capture every millisecond; it is the only thread that calls them, and it has
-// ended when Stop returns.
+// ended when Stop returns. A stereo mix's thread also keeps its connections
+// following the graph, through the session.
 class CJackWaveStream : public CWaveStream, private midi::CJackCycleUser {
 public:
     // Null when no server runs, the device has too few ports of the side, or
@@ -35,6 +36,11 @@ public:
     static std::unique_ptr<CJackWaveStream> Open(std::shared_ptr<midi::CJackSession> session,
                                                  const std::string& device, const WaveFormat& format,
                                                  CWaveCapture* capture, CWaveRender* render);
+    // An input that records what the system plays: each channel's port
+    // follows every port that feeds the system's playback port of the same
+    // number, as connections come and go. Null as Open.
+    static std::unique_ptr<CJackWaveStream> OpenStereoMix(std::shared_ptr<midi::CJackSession> session,
+                                                          const WaveFormat& format, CWaveCapture& capture);
     ~CJackWaveStream() override;
 
     bool Start() override;
@@ -46,6 +52,14 @@ private:
 
     CJackWaveStream(std::shared_ptr<midi::CJackSession> session, std::string device, int channels,
                     CWaveCapture* capture, CWaveRender* render);
+    // Whether the session's server runs at the format's rate and the format is one a stream takes.
+    static bool Fits(midi::CJackSession& session, const WaveFormat& format);
+    static std::unique_ptr<CJackWaveStream> Make(std::shared_ptr<midi::CJackSession> session,
+                                                 const std::string& device, const WaveFormat& format,
+                                                 CWaveCapture* capture, CWaveRender* render);
+    // On the stream's thread: connects a stereo mix's ports to what feeds the
+    // playback ports now, and ends the connections to what no longer does.
+    void FollowPlayback();
     void RunCycle(jack_nframes_t first, jack_nframes_t frames) override;
     void Pump();
     // On the stream's thread: renders while the ring has less than a few
@@ -69,6 +83,7 @@ private:
     std::atomic<std::size_t> m_framesIn{0};
     std::atomic<std::size_t> m_framesOut{0};
 
+    bool m_followPlayback = false;
     std::mutex m_stopLock;
     std::condition_variable m_stopped;
     bool m_stopAsked = false;

@@ -17,6 +17,7 @@ struct DeviceRef {
     RtAudio::Api api;
     QString name;
     bool isDefault;
+    bool stereoMix = false;
 };
 
 std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
@@ -60,6 +61,9 @@ std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
     for (RtAudio::Api api : apis) {
         if (api == RtAudio::UNIX_JACK) {
             ListJackDevices(input, jack, devices);
+            // What the system plays can be recorded once there is a playback port to follow.
+            if (input && !jack.Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput).empty())
+                devices.push_back({RtAudio::UNIX_JACK, QString::fromLatin1(CRtAudioWaveSystem::kStereoMixName), false, true});
             continue;
         }
         std::unique_ptr<RtAudio> audio = MakeAudio(api);
@@ -175,6 +179,8 @@ std::unique_ptr<CWaveStream> OpenStream(const std::vector<DeviceRef>& devices, i
     DeviceRef device;
     if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || !FindDevice(devices, id, device))
         return nullptr;
+    if (device.stereoMix)
+        return capture != nullptr ? CJackWaveStream::OpenStereoMix(jack, format, *capture) : nullptr;
     if (device.api == RtAudio::UNIX_JACK)
         return CJackWaveStream::Open(jack, device.name.toStdString(), format, capture, render);
     std::unique_ptr<RtAudio> audio = MakeAudio(device.api);

@@ -14,9 +14,13 @@ namespace mmsys {
 // names them, listed and streamed through ports of the program's JACK
 // session, so RtAudio opens no JACK client of its own). The default device
 // (-1) is the default device of the first of them that has devices. Streams
-// take 16-bit PCM at the device's rate; outputs offer volume control.
+// take 16-bit PCM at the device's rate; outputs offer volume control. While a
+// JACK server plays to physical ports, the last JACK input, kStereoMixName,
+// records what the system plays (CJackWaveStream::OpenStereoMix).
 class CRtAudioWaveSystem : public CWaveSystem {
 public:
+    static constexpr const char* kStereoMixName = "Stereo Mix";
+
     // The session lists and streams the devices of JACK (one of the system's own when none is handed in).
     explicit CRtAudioWaveSystem(std::shared_ptr<midi::CJackSession> jack = std::make_shared<midi::CJackSession>())
         : m_jack(std::move(jack)) {}

@@ -62,8 +62,12 @@ inline constexpr std::uint32_t kWimData = 0x3C0;
 
 // Capabilities of a device. The support flags of an output offer pitch, playback
 // rate and volume control.
+// The formats an input records: kWaveFormat4S16 is 44,100 Hz 16-bit stereo,
+// which every stream of the layer offers unless its system says otherwise.
+inline constexpr std::uint32_t kWaveFormat4S16 = 0x800;
 struct WaveInCaps {
     QString name;
+    std::uint32_t formats = kWaveFormat4S16;
 };
 struct WaveOutCaps {
     QString name;

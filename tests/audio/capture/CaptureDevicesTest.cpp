@@ -1,0 +1,154 @@
+#include "audio/capture/CaptureDevices.h"
+
+#include "tests/audio/capture/SineCaptureSystem.h"
+#include "tests/support/EventWait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nvtest::CCollectingReceiver;
+using nvtest::CSineCaptureSystem;
+
+constexpr std::size_t kBufferFrames = kCaptureBufferBytes / 4;
+
+// The bytes a stream delivers for its first frames.
+std::vector<std::uint8_t> SineBytes(std::size_t frames) {
+    std::vector<std::int16_t> samples(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i)
+        samples[2 * i] = samples[2 * i + 1] = nvtest::SineSample(i);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+    return {bytes, bytes + samples.size() * 2};
+}
+
+std::string ThrownText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CCaptureError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+class CaptureDevicesTest : public ::testing::Test {
+protected:
+    CaptureDevicesTest() : m_system(std::make_shared<CSineCaptureSystem>()) {}
+
+    CCaptureDevice& Device() { return Devices().FindCaptureDevice(QStringLiteral("Line In")); }
+    CCaptureDevices& Devices() {
+        if (m_devices == nullptr)
+            m_devices = std::make_unique<CCaptureDevices>(m_system);
+        return *m_devices;
+    }
+    // Records the frames through the device into the receiver, then stops.
+    void Record(std::size_t frames, CCollectingReceiver& receiver) {
+        m_system->framesToDeliver = frames;
+        m_system->pace = &receiver;
+        Device().StartRecording(&receiver);
+        ASSERT_TRUE(nvtest::WaitFor([&] { return m_system->Delivered(); }));
+        Device().StopRecording();
+    }
+
+    std::shared_ptr<CSineCaptureSystem> m_system;
+    std::unique_ptr<CCaptureDevices> m_devices;
+};
+
+TEST_F(CaptureDevicesTest, ListsOnlyInputsThatRecordCdQualityStereo) {
+    m_system->inputs = {{QStringLiteral("Mono Mic"), 0}, {QStringLiteral("Line In")}, {QStringLiteral("Stereo Mix")}};
+    const auto& devices = Devices().GetCaptureDevices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0]->GetName(), QStringLiteral("Line In"));
+    EXPECT_EQ(devices[0]->GetId(), 1);
+    EXPECT_EQ(devices[1]->GetId(), 2);
+    EXPECT_EQ(&Devices().FindCaptureDevice(QStringLiteral("Stereo Mix")), devices[1].get());
+}
+
+TEST_F(CaptureDevicesTest, NamesThatMatchNoListedDeviceAreNotFound) {
+    m_system->inputs = {{QStringLiteral("Mono Mic"), 0}, {QStringLiteral("Line In")}};
+    for (const QString& name : {QString(), QStringLiteral("line in"), QStringLiteral("LINE IN"),
+                                QStringLiteral("Line In "), QStringLiteral("Mono Mic")}) {
+        EXPECT_EQ(ThrownText([&] { Devices().FindCaptureDevice(name); }), "Device not found.") << name.toStdString();
+    }
+}
+
+TEST_F(CaptureDevicesTest, TenSecondsArriveAsFiveWholeBuffersAndThePartBeforeStop) {
+    CCollectingReceiver receiver;
+    const std::size_t frames = 5 * kBufferFrames + 22050;
+    Record(frames, receiver);
+
+    const std::vector<std::size_t> expected = {kCaptureBufferBytes, kCaptureBufferBytes, kCaptureBufferBytes,
+                                               kCaptureBufferBytes, kCaptureBufferBytes, 22050 * 4};
+    EXPECT_EQ(receiver.Sizes(), expected);
+    EXPECT_TRUE(receiver.Bytes() == SineBytes(frames)) << "the sound arrives whole and in order";
+    EXPECT_FALSE(Device().IsOpen());
+}
+
+TEST_F(CaptureDevicesTest, StopRightAfterStartStillHandsOnThePartialBuffer) {
+    CCollectingReceiver receiver;
+    Record(1000, receiver);
+    EXPECT_EQ(receiver.Sizes(), std::vector<std::size_t>{4000});
+}
+
+TEST_F(CaptureDevicesTest, StopWithNothingRecordedCallsNoReceiver) {
+    CCollectingReceiver receiver;
+    Record(0, receiver);
+    EXPECT_EQ(receiver.Calls(), 0);
+    EXPECT_FALSE(Device().IsOpen());
+}
+
+TEST_F(CaptureDevicesTest, SecondStartKeepsTheFirstReceiver) {
+    CCollectingReceiver first;
+    CCollectingReceiver second;
+    m_system->framesToDeliver = 1000;
+    Device().StartRecording(&first);
+    Device().StartRecording(&second);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return m_system->Delivered(); }));
+    Device().StopRecording();
+    EXPECT_EQ(first.Calls(), 1);
+    EXPECT_EQ(second.Calls(), 0);
+}
+
+TEST_F(CaptureDevicesTest, SecondRunReusesTheBufferBlock) {
+    CCollectingReceiver first;
+    Record(kBufferFrames + 10, first);
+    const std::uint8_t* block = Device().GetBlock();
+    ASSERT_NE(block, nullptr);
+
+    CCollectingReceiver second;
+    Record(3 * kBufferFrames, second);
+    EXPECT_EQ(Device().GetBlock(), block);
+    EXPECT_EQ(second.Sizes(), std::vector<std::size_t>(3, kCaptureBufferBytes));
+    EXPECT_TRUE(second.Bytes() == SineBytes(3 * kBufferFrames));
+}
+
+TEST_F(CaptureDevicesTest, TheSoundFileSinkGetsEveryBufferToo) {
+    CCollectingReceiver receiver;
+    CCollectingReceiver sink;
+    Devices().ConnectSoundFileSink(&sink);
+    Record(2 * kBufferFrames + 5, receiver);
+    Devices().ConnectSoundFileSink(nullptr);
+    EXPECT_EQ(sink.Sizes(), receiver.Sizes());
+    EXPECT_TRUE(sink.Bytes() == receiver.Bytes());
+}
+
+TEST_F(CaptureDevicesTest, FailedStartsSayWhyAndLeaveTheDeviceIdle) {
+    struct Case {
+        bool failOpen;
+        bool failStart;
+        const char* text;
+    };
+    for (const Case& c : {Case{true, false, "Can't open WaveIN Device."}, Case{false, true, "Error starting record."}}) {
+        m_system->failOpen = c.failOpen;
+        m_system->failStart = c.failStart;
+        CCollectingReceiver receiver;
+        EXPECT_EQ(ThrownText([&] { Device().StartRecording(&receiver); }), c.text);
+        EXPECT_FALSE(Device().IsOpen()) << c.text;
+    }
+    // A device that failed records on the next start.
+    m_system->failOpen = m_system->failStart = false;
+    CCollectingReceiver receiver;
+    Record(100, receiver);
+    EXPECT_EQ(receiver.Sizes(), std::vector<std::size_t>{400});
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "audio/capture/CaptureDevices.h"
+
+#include "playback/JackSession.h"
+#include "playback/RtAudioWaveSystem.h"
+#include "playback/mixer/Mixer.h"
+#include "playback/mixer/OutputStageMixer.h"
+#include "tests/audio/capture/SineCaptureSystem.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/JackServerTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Plays a 1 kHz tone, counting the frames it rendered, on the stream's thread.
+class CToneRender : public mmsys::CWaveRender {
+public:
+    void Render(std::uint8_t* bytes, std::size_t frames) override {
+        auto* samples = reinterpret_cast<std::int16_t*>(bytes);
+        const std::size_t first = m_frames.load();
+        for (std::size_t i = 0; i < frames; ++i)
+            samples[2 * i] = samples[2 * i + 1] = nvtest::SineSample(first + i);
+        m_frames += frames;
+    }
+    std::size_t Frames() const { return m_frames.load(); }
+
+private:
+    std::atomic<std::size_t> m_frames{0};
+};
+
+int IndexOf(mmsys::CWaveSystem& system, const QString& name) {
+    for (int id = 0; id < system.CountOutputs(); ++id) {
+        mmsys::WaveOutCaps caps;
+        if (system.GetOutputCaps(id, caps) && caps.name == name)
+            return id;
+    }
+    return -1;
+}
+
+class StereoMixJack : public nvtest::CJackServerTest {};
+
+TEST_F(StereoMixJack, StereoMixIsACaptureDeviceThatTheRecordingMixerTakesForItsOwn) {
+    const auto session = std::make_shared<midi::CJackSession>("nvmixlist");
+    CCaptureDevices devices(std::make_shared<mmsys::CRtAudioWaveSystem>(session));
+    std::vector<QString> names;
+    for (const auto& device : devices.GetCaptureDevices())
+        names.push_back(device->GetName());
+    ASSERT_NE(std::find(names.begin(), names.end(), QStringLiteral("Stereo Mix")), names.end());
+
+    CMixers mixers;
+    mixers.Init(std::make_unique<mixer::COutputStageMixer>(std::make_shared<COutputStage>(), names));
+    const CMixerLines& lines = mixers.Recording().ControlledLines();
+    ASSERT_NE(lines.FindStereoMix(), -1);
+    EXPECT_EQ(lines.At(lines.FindStereoMix())->GetName(), QStringLiteral("Stereo Mix"));
+}
+
+TEST_F(StereoMixJack, StereoMixRecordsWhatThePlaybackPortsAreFedFromWhenTheyStart) {
+    const auto session = std::make_shared<midi::CJackSession>("nvmix");
+    const auto system = std::make_shared<mmsys::CRtAudioWaveSystem>(session);
+    CCaptureDevices devices(system);
+    CCaptureDevice& mix = devices.FindCaptureDevice(QStringLiteral("Stereo Mix"));
+    nvtest::CCollectingReceiver receiver;
+    mix.StartRecording(&receiver);
+
+    // The program starts to sound only now: the mix follows.
+    CToneRender tone;
+    std::unique_ptr<mmsys::CWaveStream> output =
+        system->OpenOutput(IndexOf(*system, QStringLiteral("system")), mmsys::WaveFormat{}, tone);
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(output->Start());
+    EXPECT_TRUE(nvtest::WaitFor([&] { return tone.Frames() >= 44100; }));
+    mix.StopRecording();
+    output->Stop();
+
+    const std::vector<std::uint8_t> bytes = receiver.Bytes();
+    ASSERT_GE(bytes.size(), 4u * 22050) << "half a second at least was recorded";
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    const std::size_t frames = bytes.size() / 4;
+    // The last half second: the tone, on both channels.
+    int peaks[2] = {0, 0};
+    int rising = 0;
+    for (std::size_t i = frames - 22050; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c)
+            peaks[c] = std::max(peaks[c], std::abs(int{samples[2 * i + c]}));
+        if (samples[2 * (i - 1)] < 0 && samples[2 * i] >= 0)
+            ++rising;
+    }
+    EXPECT_NEAR(peaks[0], 12000, 600);
+    EXPECT_NEAR(peaks[1], 12000, 600);
+    EXPECT_NEAR(rising * 2.0, 1000.0, 20.0);
+}
+
+} // namespace
