@@ -24,6 +24,13 @@ inline constexpr std::array<int, kPartCount> kPartChannels = {9, 10, 11, 12, 13,
 // The program each part starts with; -1 none (the drums).
 inline constexpr std::array<int, kPartCount> kDefaultPartPrograms = {-1, 33, 0, 25, 50, 26, 27};
 
+// The text-table rows of the part track names "鼓", "贝司", "钢琴", "吉他",
+// "弦乐" (parts 0..4), and of the 16 style categories from "流行" on.
+inline constexpr int kPartNameRow = 219;
+inline constexpr int kPartNameCount = 5;
+inline constexpr int kStyleCategoryRow = 1225;
+inline constexpr int kStyleCategoryCount = 16;
+
 // The starting program of a part; -1 for the drums and for a number that is no part.
 int DefaultPartProgram(int part);
 
