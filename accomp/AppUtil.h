@@ -8,13 +8,26 @@
 
 #include <vector>
 
-// The names and folder scans the accompaniment windows share: section and
-// pattern names, an accompaniment part's short instrument label, and the
-// pattern libraries and style files of the styles folder. Stateless; the
-// folder is handed in. User-interface thread (the texts follow the interface
-// language).
+class CInstrumentScript;
+
+// Small stateless helpers of the application: the names and folder scans the
+// accompaniment windows share (section and pattern names, an accompaniment
+// part's short instrument label, the pattern libraries and style files of a
+// folder, which is handed in), and the instrument names of tracks, which the
+// application state defines beside its instrument script. User-interface
+// thread (the texts follow the interface language).
 class CAppUtil {
 public:
+    // The instrument name shown for a track: with useScript and an index inside
+    // the script's list, that entry's name (a patch's trimmed of white space at
+    // both ends, any other entry's as it stands); otherwise the General MIDI name
+    // of the program (0 to 127) in the interface language.
+    static QString GetPatchName(const CInstrumentScript& script, int index, int program, bool useScript);
+    // Whether a track of the bank mode takes its instruments from the script:
+    // bank mode 1 while a script is loaded. A track saved in bank mode on
+    // another machine may meet no script here; it uses General MIDI then.
+    static bool UsesScript(const CInstrumentScript& script, int bankMode);
+
     // The section kind's name and index + 1 ("A段1"); empty for a kind outside 0..4.
     static QString MakeSectionName(int kind, int index);
     // The section name, "_min3" or "_Maj3", and for more than one bar the bar

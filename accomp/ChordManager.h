@@ -182,9 +182,15 @@ public:
 private:
     CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
     void ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume);
+    // The generated notes go and the drum (or chord) patterns render again;
+    // for a melodic part the part's program is set at tick 0.
+    void RenderTrackPatterns(CMidiTrack& track, bool drums, int programPart);
     // The current track's index when it is the drum part (drums) or a melodic
     // part; -1 otherwise.
     int CurrentPartTrackIndex(bool drums);
+    // One step: the pattern at the beat of the bar on the current drum (or
+    // melodic) part track.
+    int PlacePatternAtBar(const CChordBase& pattern, int bar, int beat, bool drums);
     // Places copies of the drum pattern at the bars [fromBar, endBar) as one step.
     int FillDrumPattern(const CChordBase& pattern, int fromBar, int endBar);
     int StepToBar(int& bar, int& beat, int step);

@@ -284,17 +284,23 @@ int CChordManager::FindPatternAtBar(const CMidiTrack& track, int bar, int, int& 
     return parts.GetKind() == kDrumPart ? find(parts.GetDrumPatterns()) : find(parts.GetChordPatterns());
 }
 
-int CChordManager::RenderPartTrack(CMidiTrack& track, bool refresh) {
+void CChordManager::RenderTrackPatterns(CMidiTrack& track, bool drums, int programPart) {
     CTrackAccompaniment& parts = track.Accompaniment();
-    if (!parts.IsAccompaniment())
-        return 0;
     parts.RemoveGeneratedNotes();
-    if (parts.GetKind() == kDrumPart)
+    if (drums)
         RenderPatterns(parts.GetDrumPatterns(), track, false);
     else
         RenderPatterns(parts.GetChordPatterns(), track, bAdaptToMode);
+    if (programPart >= 1 && programPart < kPartCount)
+        track.Properties().SetProgramAt(0, std::max(PartSettings[At(programPart)].program, 0), -1, -1);
     track.Events().Normalize();
     track.Events().UpdateNotation();
+}
+
+int CChordManager::RenderPartTrack(CMidiTrack& track, bool refresh) {
+    if (!track.IsAccompaniment())
+        return 0;
+    RenderTrackPatterns(track, track.Accompaniment().GetKind() == kDrumPart, -1);
     if (refresh && m_host != nullptr)
         m_host->RefreshViews();
     return 1;
@@ -308,20 +314,10 @@ void CChordManager::RenderAllPartTracks(CSongEdit& edit) {
 }
 
 void CChordManager::RenderPartTrackWithProgram(CMidiTrack& track, int part) {
-    track.Accompaniment().RemoveGeneratedNotes();
-    RenderPatterns(track.Accompaniment().GetChordPatterns(), track, bAdaptToMode);
-    if (part >= 1 && part < kPartCount)
-        track.Properties().SetProgramAt(0, std::max(PartSettings[At(part)].program, 0), -1, -1);
-    track.Events().Normalize();
-    track.Events().UpdateNotation();
+    RenderTrackPatterns(track, false, part);
 }
 
-void CChordManager::RenderDrumPartTrack(CMidiTrack& track) {
-    track.Accompaniment().RemoveGeneratedNotes();
-    RenderPatterns(track.Accompaniment().GetDrumPatterns(), track, false);
-    track.Events().Normalize();
-    track.Events().UpdateNotation();
-}
+void CChordManager::RenderDrumPartTrack(CMidiTrack& track) { RenderTrackPatterns(track, true, -1); }
 
 int CChordManager::StepToBar(int& bar, int& beat, int step) {
     if (m_songHost == nullptr || m_host == nullptr)
@@ -362,30 +358,29 @@ int CChordManager::CurrentPartTrackIndex(bool drums) {
     return qualifies ? index : -1;
 }
 
-int CChordManager::ApplyChordPatternAtBar(const CChordBase& pattern, int bar, int beat) {
-    const int index = CurrentPartTrackIndex(false);
+int CChordManager::PlacePatternAtBar(const CChordBase& pattern, int bar, int beat, bool drums) {
+    const int index = CurrentPartTrackIndex(drums);
     if (index < 0 || BeatTick(m_songHost->Song(), bar, beat) < 0)
         return 0;
     CSongEdit edit = m_songHost->EditSong(QString());
     CMidiTrack& track = *edit.Track(index);
-    PlacePattern(track.Accompaniment().GetChordPatterns(), pattern, BarStartTick(edit.ReadSong(), bar),
-                 BeatTick(edit.ReadSong(), bar, beat));
+    const int barTick = BarStartTick(edit.ReadSong(), bar);
+    const int startTick = BeatTick(edit.ReadSong(), bar, beat);
+    if (drums)
+        PlacePattern(track.Accompaniment().GetDrumPatterns(), pattern, barTick, startTick);
+    else
+        PlacePattern(track.Accompaniment().GetChordPatterns(), pattern, barTick, startTick);
     RenderPartTrack(track, false);
     edit.Commit();
     return 1;
 }
 
+int CChordManager::ApplyChordPatternAtBar(const CChordBase& pattern, int bar, int beat) {
+    return PlacePatternAtBar(pattern, bar, beat, false);
+}
+
 int CChordManager::ApplyDrumPatternAtBar(const CChordBase& pattern, int bar, int beat) {
-    const int index = CurrentPartTrackIndex(true);
-    if (index < 0 || BeatTick(m_songHost->Song(), bar, beat) < 0)
-        return 0;
-    CSongEdit edit = m_songHost->EditSong(QString());
-    CMidiTrack& track = *edit.Track(index);
-    PlacePattern(track.Accompaniment().GetDrumPatterns(), pattern, BarStartTick(edit.ReadSong(), bar),
-                 BeatTick(edit.ReadSong(), bar, beat));
-    RenderPartTrack(track, false);
-    edit.Commit();
-    return 1;
+    return PlacePatternAtBar(pattern, bar, beat, true);
 }
 
 int CChordManager::DeletePatternAtBar(int bar, int) {

@@ -360,6 +360,45 @@ TEST_F(PartTracks, StepsMoveTheCursorBarByBar) {
     EXPECT_EQ(m_chordHost.calls, (std::vector<std::string>{"MoveCursor(2304,1)", "MoveCursor(0,1)"}));
 }
 
+TEST_F(PartTracks, AllPartTracksInOneStepDetachedOrNot) {
+    const int steps = Steps();
+    m_engine.CreateAllPartTracks(false);
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(Song().GetTrackCount(), 2 + midi::kPartCount);
+    for (int part = 0; part < midi::kPartCount; ++part) {
+        EXPECT_EQ(Track(2 + part).Accompaniment().GetKind(), part);
+        EXPECT_EQ(Track(2 + part).GetChannel(), midi::kPartChannels[static_cast<std::size_t>(part)]);
+    }
+    // Asked again, the parts' tracks are found and none is added.
+    m_engine.CreateAllPartTracks(false);
+    EXPECT_EQ(Song().GetTrackCount(), 2 + midi::kPartCount);
+
+    CSongEdit edit = m_host.EditSong(QString());
+    m_engine.RemoveOrdinaryTracks(edit);
+    edit.Commit();
+    EXPECT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
+    EXPECT_EQ(Track(1).Accompaniment().GetKind(), 0);
+
+    m_engine.CreateAllPartTracks(true);
+    EXPECT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
+    for (int i = 1; i < Song().GetTrackCount(); ++i)
+        EXPECT_FALSE(Track(i).IsAccompaniment()) << i;
+    EXPECT_EQ(Track(2).Properties().GetFirstProgram(), 33);
+}
+
+TEST_F(PartTracks, RenderingWithTheProgramSetsThePartsProgram) {
+    const int piano = AddPart(3);
+    ASSERT_EQ(m_engine.ApplyChordPatternAtBar(Chord("c"), 0, 0), 1);
+    m_engine.PartSettings[3].program = 29;
+    CSongEdit edit = m_host.EditSong(QString());
+    CMidiTrack& track = *edit.Track(piano);
+    m_engine.RenderPartTrackWithProgram(track, 3);
+    edit.Commit();
+    EXPECT_EQ(Track(piano).Properties().GetFirstProgram(), 29);
+    EXPECT_EQ(NoteCount(piano), 1);
+    EXPECT_EQ(m_engine.RenderPartTrack(Track(1), false), 0);
+}
+
 TEST_F(PartTracks, EngineDefaults) {
     EXPECT_EQ(m_engine.StyleCategories.size(), 16u);
     EXPECT_EQ(m_engine.StyleCategories.front(), QStringLiteral("流行"));
