@@ -2,30 +2,22 @@
 //   nv_make_patterns <table.tsv> <output folder> <library>...
 // A ".drm" library holds drum patterns, a ".crd" library chord patterns.
 #include "accomp/PatternLibrary.h"
+#include "platform/TableTool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace {
 
 using midi::PatternEvent;
 
-int Fail(const QString& text) {
-    std::fprintf(stderr, "nv_make_patterns: %s\n", qPrintable(text));
-    return 1;
-}
+constexpr char kTool[] = "nv_make_patterns";
 
-int ToInt(const QString& field, bool& ok) {
-    bool converted = false;
-    const int value = field.toInt(&converted);
-    ok = ok && converted;
-    return value;
-}
+using table_tool::ToInt;
 
 struct TimedEvent {
     int tick;
@@ -94,11 +86,11 @@ bool ReadPattern(const QStringList& fields, midi::CChordBase& pattern) {
 
 int main(int argc, char** argv) {
     if (argc < 4)
-        return Fail(QStringLiteral("usage: nv_make_patterns <table.tsv> <output folder> <library>..."));
+        return table_tool::Fail(kTool, QStringLiteral("usage: nv_make_patterns <table.tsv> <output folder> <library>..."));
     const QString tablePath = QString::fromLocal8Bit(argv[1]);
     QFile table(tablePath);
     if (!table.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read %1").arg(tablePath));
+        return table_tool::Fail(kTool, QStringLiteral("cannot read %1").arg(tablePath));
     std::map<QString, midi::ChordPatternList> chords;
     std::map<QString, midi::DrumPatternList> drums;
     QStringList current;
@@ -127,7 +119,7 @@ int main(int argc, char** argv) {
             ok = false;
         }
         if (!ok)
-            return Fail(QStringLiteral("%1:%2: a bad line").arg(tablePath).arg(lineNumber));
+            return table_tool::Fail(kTool, QStringLiteral("%1:%2: a bad line").arg(tablePath).arg(lineNumber));
     }
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     for (int i = 3; i < argc; ++i) {
@@ -139,7 +131,7 @@ int main(int argc, char** argv) {
         else if (chords.count(name) != 0)
             written = midi::WriteChordLibrary(path, chords[name], false).value;
         if (written != 1)
-            return Fail(QStringLiteral("cannot write %1").arg(name));
+            return table_tool::Fail(kTool, QStringLiteral("cannot write %1").arg(name));
     }
     return 0;
 }
