@@ -134,7 +134,8 @@ public:
     void ReadPartSettingsFromTrack(CMidiTrack& track, int part);
     // The tracks named for the parts ("NV_DRUM" or "NV_01" ..., exact), their
     // settings read, the others' parts switched off (drums and bass stay on);
-    // the visible tracks become the found ones in part order.
+    // the visible tracks become the found ones in part order, the only ones
+    // the player plays.
     void MapPartTracksByName(std::array<int, kPartCount>& indices);
     // With clear every track is ordinary; else kinds follow the first program
     // (channel 9 drums, 32..39 bass, 0..8 piano, 24..31 guitar, 48..51 strings;

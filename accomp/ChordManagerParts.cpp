@@ -246,6 +246,7 @@ void CChordManager::MapPartTracksByName(std::array<int, kPartCount>& indices) {
             visible.push_back(index);
     }
     song.SetVisibleTracks(std::move(visible));
+    m_songHost->PlayVisibleTracksOnly();
 }
 
 void CChordManager::ClassifyTracksByProgram(CSongEdit& edit, bool clear) {

@@ -27,6 +27,13 @@ void CFramePartTracks::PartTrackAdded(int index) {
     m_frame.Windows().TracksManager().SetCurrentTrack(index - 1);
 }
 
+void CFramePartTracks::PlayVisibleTracksOnly() {
+    // The rows keep the mute states, which the player takes at every start.
+    CTracksManagerDlg& tracks = m_frame.Windows().TracksManager();
+    tracks.ApplyTrackSelection();
+    tracks.ApplyMuteStates();
+}
+
 midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
     return m_frame.Chords().AddPartTrack(part, channel);
 }

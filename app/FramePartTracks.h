@@ -17,6 +17,7 @@ public:
     midi::CSongAccompaniment& SongAccompaniment() override;
     void AddTrackRow(midi::CMidiTrack* track, int index) override;
     void PartTrackAdded(int index) override;
+    void PlayVisibleTracksOnly() override;
 
     midi::CMidiTrack* AddPartTrack(int part, int channel) override;
 

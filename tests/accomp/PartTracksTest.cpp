@@ -34,12 +34,14 @@ public:
     midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
     void AddTrackRow(CMidiTrack*, int index) override { rows.push_back(index); }
     void PartTrackAdded(int index) override { added.push_back(index); }
+    void PlayVisibleTracksOnly() override { playing = song.GetVisibleTracks(); }
 
     CMusicScore song;
     nvtest::CUndoRecorder recorder;
     midi::CSongAccompaniment accompaniment;
     std::vector<int> rows;
     std::vector<int> added;
+    std::vector<int> playing;
 };
 
 class PartTracks : public ::testing::Test {
@@ -220,6 +222,7 @@ TEST_F(PartTracks, TracksNamedForPartsAreFoundByExactName) {
     EXPECT_EQ(m_engine.PartSettings[0].on, 1);
     EXPECT_EQ(m_engine.PartSettings[1].program, 35);
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{4, 2}));
+    EXPECT_EQ(m_host.playing, (std::vector<int>{4, 2}));
 }
 
 TEST_F(PartTracks, ProgramsGiveKindsAndOtherProgramsKeepThem) {

@@ -283,3 +283,24 @@ TEST_F(TracksWindow, AutomaticTracksAreTheEnginesPartTracks) {
 }
 
 } // namespace
+
+namespace {
+
+// The tracks named for accompaniment parts become the only ones shown and heard.
+TEST_F(TracksWindow, TracksNamedForPartsAreTheOnlyOnesShownAndPlayed) {
+    Open();
+    ASSERT_GE(Song().GetTrackCount(), 4);
+    Song().GetTrack(2)->Properties().SetName(QStringLiteral("NV_BASS"));
+    Song().GetTrack(3)->Properties().SetName(QStringLiteral("nv_drum"));
+    std::array<int, midi::kPartCount> parts{};
+    Frame().Chords().MapPartTracksByName(parts);
+    EXPECT_EQ(parts[1], 2);
+    EXPECT_EQ(parts[0], -1);
+    EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));
+    for (int row = 0; row < Manager().RowCount(); ++row) {
+        EXPECT_EQ(Manager().Row(row).m_muteState, row == 1 ? 0 : 1) << row;
+        EXPECT_EQ(Frame().Engine().IsTrackMuted(row + 1), row != 1) << row;
+    }
+}
+
+} // namespace
