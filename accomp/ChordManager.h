@@ -3,8 +3,13 @@
 #include "accomp/ChordDialogs.h"
 #include "accomp/ChordManagerHost.h"
 #include "accomp/ChordPlayer.h"
+#include "accomp/PartTrackHost.h"
+#include "accomp/StyleRecords.h"
 #include "model/ChordBase.h"
 
+#include <QString>
+
+#include <array>
 #include <vector>
 
 namespace platform {
@@ -77,6 +82,121 @@ public:
     void AllNotesOff() { m_player.AllNotesOff(); }
     void SetHold(int hold) { m_player.SetHold(hold); }
     void EchoInputMessage(const CMidiMessage& message) { m_player.EchoInputMessage(message); }
+
+    // ---- The accompaniment parts, their tracks and the patterns placed at bars ----
+    // A part track is a song track whose accompaniment kind is its part
+    // (AccompanimentPart: 0 drums on channel 9, 1 bass 10, 2 piano 11, 3 guitar
+    // 12, 4 strings 13, 5 and 6 the extra parts 14 and 15); its notes are always
+    // rendered from its patterns. What belongs to one song (the plan, the style
+    // of each time signature, the loaded meter sets, the intro and ending bars)
+    // is the document's CSongAccompaniment, reached through the song host.
+
+    // Set before part tracks are used (not owned; null removes it).
+    void SetSongHost(CPartTrackHost* host) { m_songHost = host; }
+
+    // The intro variation chosen for the plan.
+    int nIntroVariation = 0;
+    // The reset argument when the plan is renumbered after an edit.
+    int nPlanNumbering = 0;
+    // A part track's volume is written as 127 instead of the part's.
+    int bMaxVolume = 1;
+    // The settings' "ACC_AUTO_PRE": 1 starts the plan with an intro.
+    int nIntroOption = 0;
+    // The chord patterns' notes fit the chord's mode as they render.
+    bool bAdaptToMode = true;
+    // The settings of parts 0..6, each {1, the part's program, 100, 64, -1, -1}.
+    std::array<StyleChannelSetting, kPartCount> PartSettings = DefaultPartSettings();
+    // The meter sets of a new style.
+    std::array<StyleMeterSet, 2> DefaultMeterSets;
+    // The 16 style categories, in the interface language at construction.
+    std::vector<QString> StyleCategories = StyleCategoryTexts();
+    static std::array<StyleChannelSetting, kPartCount> DefaultPartSettings();
+    static std::vector<QString> StyleCategoryTexts();
+
+    // Edits: the caller commits. The part's first track, emptied of patterns and
+    // notes as a copy for the edit (undo snapshots keep what it held); else a new
+    // one on the part's channel (any other number makes a piano part), told to
+    // the host. Null when the song has no room.
+    CMidiTrack* GetOrCreatePartTrack(CSongEdit& edit, int part);
+    // A new part track appended to the live song, which the caller's edit holds,
+    // with its row and the part's settings. Channel -1 chooses: 9 for the drums,
+    // else the track count - 1 below 17 tracks, else none; a melodic part never
+    // gets 9 but 10. Null when the song has no room.
+    CMidiTrack* AddPartTrack(int part, int channel);
+    // For a part that is on and has a track: program at tick 0 (none counts as
+    // 0), the program's instrument name, the volume (127 with maxVolume) and pan.
+    int ApplyPartSettings(CSongEdit& edit, int part, bool maxVolume);
+    void ApplyAllPartSettings(CSongEdit& edit, bool maxVolume);
+    // One undo step: a track for every part; detached tracks become ordinary
+    // tracks that keep the part's channel, program and name.
+    void CreateAllPartTracks(bool detach);
+    // The part becomes {1, the track's first program, its volume, its pan}.
+    void ReadPartSettingsFromTrack(CMidiTrack& track, int part);
+    // The tracks named for the parts ("NV_DRUM" or "NV_01" ..., exact), their
+    // settings read, the others' parts switched off (drums and bass stay on);
+    // the visible tracks become the found ones in part order, the only ones
+    // the player plays.
+    void MapPartTracksByName(std::array<int, kPartCount>& indices);
+    // With clear every track is ordinary; else kinds follow the first program
+    // (channel 9 drums, 32..39 bass, 0..8 piano, 24..31 guitar, 48..51 strings;
+    // other programs keep the kind).
+    void ClassifyTracksByProgram(CSongEdit& edit, bool clear);
+    // Takes every ordinary track but the tempo track out of the song.
+    void RemoveOrdinaryTracks(CSongEdit& edit);
+    CMidiTrack* FindPartTrack(int part);
+    int FindPartTrackIndex(int part);
+    // The table name of parts 0..4; empty otherwise.
+    static QString PartTrackName(int part);
+    // The index in the part track's pattern array of the first pattern that
+    // starts at or after the bar (exact set to 1 when at it), the array's size
+    // when all start earlier, -1 for an ordinary track.
+    int FindPatternAtBar(const CMidiTrack& track, int bar, int beat, int& exact) const;
+    // The notes of a part track rendered again from its patterns; 0 for an
+    // ordinary track. With refresh the views are refreshed.
+    int RenderPartTrack(CMidiTrack& track, bool refresh);
+    void RenderAllPartTracks(CSongEdit& edit);
+    // The chord patterns rendered, then for parts 1..6 the part's program at tick 0.
+    void RenderPartTrackWithProgram(CMidiTrack& track, int part);
+    void RenderDrumPartTrack(CMidiTrack& track);
+    // The cursor to the next (previous) bar at beat 0 for the usual beat units;
+    // the new tick, -1 past the bar grid.
+    int StepToNextBar(int& bar, int& beat);
+    int StepToPreviousBar(int& bar, int& beat);
+
+    // One undo step each, on the current track, which must be a melodic part
+    // track (chord patterns) or the drum part track: the pattern that starts at
+    // the bar is replaced, else a copy inserted in order, starting at the beat.
+    // 0, changing nothing, when the track does not qualify.
+    int ApplyChordPatternAtBar(const CChordBase& pattern, int bar, int beat);
+    int ApplyDrumPatternAtBar(const CChordBase& pattern, int bar, int beat);
+    // The current part track's pattern that starts at the bar goes; 0, changing
+    // nothing, without one.
+    int DeletePatternAtBar(int bar, int beat);
+    // The drum pattern at every bar from fromBar to the song's last bar (or for
+    // barCount bars, at most to the last).
+    int FillDrumPatternToEnd(const CChordBase& pattern, int fromBar);
+    int FillDrumPatternRange(const CChordBase& pattern, int fromBar, int barCount);
+    // The chord of the melodic part track's pattern that starts at the bar;
+    // 0 for another track, 1 otherwise.
+    int SetPatternChordAt(int track, int bar, int beat, int root, int kind);
+
+private:
+    CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
+    void ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume);
+    // The generated notes go and the drum (or chord) patterns render again;
+    // for a melodic part the part's program is set at tick 0.
+    void RenderTrackPatterns(CMidiTrack& track, bool drums, int programPart);
+    // The current track's index when it is the drum part (drums) or a melodic
+    // part; -1 otherwise.
+    int CurrentPartTrackIndex(bool drums);
+    // One step: the pattern at the beat of the bar on the current drum (or
+    // melodic) part track.
+    int PlacePatternAtBar(const CChordBase& pattern, int bar, int beat, bool drums);
+    // Places copies of the drum pattern at the bars [fromBar, endBar) as one step.
+    int FillDrumPattern(const CChordBase& pattern, int fromBar, int endBar);
+    int StepToBar(int& bar, int& beat, int step);
+    CPartTrackHost* m_songHost = nullptr;
+    // ---- end of the part tracks ----
 
 private:
     // Opens the output for a preview, remembering whether the preview opened it.

@@ -63,6 +63,8 @@ void ReadCountedList(std::istream& is, std::vector<Entry>& list, std::int64_t mi
 
 } // namespace
 
+void CSongAccompaniment::Clear() { *this = CSongAccompaniment(); }
+
 void CSongAccompaniment::WriteFileSection(std::ostream& os, const FileContext& context) const {
     if (context.Holds(kSectionVersion))
         WriteSectionPlanAndStyles(os, context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accomp/StyleRecords.h"
 #include "model/FileContext.h"
 
 #include <QString>
@@ -39,7 +40,8 @@ struct MeterStyleRef {
 };
 
 // The song's own accompaniment record, kept with the document and its score
-// file: the section plan and the style of every time signature. What outlives
+// file: the section plan, the style of every time signature, the style loaded
+// for them and the intro and ending lengths the plan was made with. What outlives
 // a song (the pattern libraries, the previews) is the engine's, CChordManager.
 class CSongAccompaniment {
 public:
@@ -47,6 +49,15 @@ public:
     const std::vector<SectionPlanEntry>& GetSectionPlan() const { return m_sectionPlan; }
     std::vector<MeterStyleRef>& GetStyleMeterFiles() { return m_styleMeterFiles; }
     const std::vector<MeterStyleRef>& GetStyleMeterFiles() const { return m_styleMeterFiles; }
+    // The loaded style: one pattern set per time signature.
+    std::vector<StyleMeterSet>& GetMeterSets() { return m_meterSets; }
+    const std::vector<StyleMeterSet>& GetMeterSets() const { return m_meterSets; }
+    // Bars of the intro chosen for the plan and of the ending; 0 none.
+    int nIntroBars = 0;
+    int nEndingBars = 0;
+
+    // Everything of the song goes (a new song).
+    void Clear();
 
     // The score file's accompaniment section, from format version 900 on; files
     // of the second product variant have none. The reader returns 1, or 0 when
@@ -64,6 +75,7 @@ public:
 private:
     std::vector<SectionPlanEntry> m_sectionPlan;
     std::vector<MeterStyleRef> m_styleMeterFiles;
+    std::vector<StyleMeterSet> m_meterSets;
 };
 
 } // namespace midi

@@ -23,8 +23,10 @@ struct StyleHeaderInfo {
     QString pathname;
     QString filename;
     QString stylename = QStringLiteral("无风格名");
-    QString author;
+    QString author = QStringLiteral("NV");
     QString detail;
+
+    void CopyFrom(const StyleHeaderInfo& other) { *this = other; }
 
     friend bool operator==(const StyleHeaderInfo&, const StyleHeaderInfo&) = default;
 };

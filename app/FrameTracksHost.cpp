@@ -2,7 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "render/ScoreRefresh.h"
-#include "shell/AppUtil.h"
+#include "accomp/AppUtil.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 

@@ -210,6 +210,7 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
     m_chords.SetHost(&m_chordHost);
+    m_chords.SetSongHost(&m_partTracks);
     links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
@@ -236,6 +237,7 @@ void CMainFrame::RemoveFromServices() {
     if (peers.chordDialogs == &m_chords)
         peers.chordDialogs = nullptr;
     m_chords.SetHost(nullptr);
+    m_chords.SetSongHost(nullptr);
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
@@ -302,6 +304,8 @@ int CMainFrame::InitFrame() {
     m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
     LoadLanguage(m_services.Settings().User().language);
+    m_chords.nIntroOption = user.accompanimentIntro;
+    m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
     m_initialised = 1;
     SetWindowTitleFromTexts();
 
@@ -322,6 +326,7 @@ int CMainFrame::InitFrame() {
                             });
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
+    m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
     m_drawing.Context().SetViews(*m_windows.ScoreViews());
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());

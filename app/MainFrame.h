@@ -2,6 +2,7 @@
 
 #include "accomp/ChordManager.h"
 #include "app/FrameChordHost.h"
+#include "app/FramePartTracks.h"
 #include "app/FrameDevices.h"
 #include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
@@ -348,6 +349,7 @@ private:
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     // After the engine, whose output port its preview sends through.
     CFrameChordHost m_chordHost{*this};
+    CFramePartTracks m_partTracks{*this};
     midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};

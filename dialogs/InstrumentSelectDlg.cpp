@@ -3,7 +3,7 @@
 #include "dialogs/DialogButtons.h"
 #include "dialogs/PatchList.h"
 #include "model/MidiTrack.h"
-#include "shell/AppUtil.h"
+#include "accomp/AppUtil.h"
 #include "shell/InstrumentScript.h"
 #include "shell/TransportControl.h"
 

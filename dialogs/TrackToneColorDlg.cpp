@@ -6,7 +6,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/AppUtil.h"
+#include "accomp/AppUtil.h"
 #include "shell/InstrumentScript.h"
 #include "shell/SongDocument.h"
 #include "symbols/dialogs/FontDialogEx.h"

@@ -1,5 +1,8 @@
 #include "platform/SafeSave.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -14,6 +17,22 @@ bool SaveFileSafely(const std::filesystem::path& path, std::string_view bytes) {
         return false;
     }
     return file.commit();
+}
+
+QStringList InstallMissingResources(const QString& resourceFolder, const QStringList& names, const QString& folder) {
+    QStringList failed;
+    for (const QString& name : names) {
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+            continue;
+        QFile shipped(QDir(resourceFolder).filePath(name));
+        const bool read = shipped.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? shipped.readAll() : QByteArray();
+        if (!read || !SaveFileSafely(std::filesystem::path(target.toStdU16String()),
+                                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+            failed.push_back(name);
+    }
+    return failed;
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/ProfileFile.h"
 #include "shell/SettingsFile.h"
 #include "shell/SongDocument.h"
+#include "accomp/library/DefaultPatternFiles.h"
 #include "symbols/catalogue/DefaultCatalogueFiles.h"
 #include "texts/LangTexts.h"
 
@@ -75,6 +76,9 @@ platform::Reported<int> CAppSettings::LoadSettings() {
     // A failed copy shows later, as the palette cannot read the catalogue.
     default_catalogue::InstallMissing(
         QString::fromStdString(platform::ProgramSubFolder(platform::kConfigFolder).string()));
+    // A failed copy shows later, as the pattern windows cannot read the library.
+    default_patterns::InstallMissing(
+        QString::fromStdString(platform::ProgramSubFolder(platform::kStylesFolder).string()));
     if (m_values.settings.instrumentScriptFile.isEmpty())
         return {1, std::nullopt};
     return {1, m_values.instrumentScript.ReadInstrumentScript(m_values.settings.instrumentScriptFile).box};

@@ -1,4 +1,4 @@
-#include "shell/AppUtil.h"
+#include "accomp/AppUtil.h"
 
 #include "shell/InstrumentScript.h"
 #include "texts/LangTexts.h"

@@ -138,7 +138,7 @@ void CSongDocument::Clear() {
     m_content.playRanges = midi::CPlayRanges();
     // The option to bracket all tracks outlives the song's groups.
     m_content.groups.Clear();
-    m_content.accompaniment.GetSectionPlan().clear();
+    m_content.accompaniment.Clear();
 }
 
 void CSongDocument::NewSong() {

@@ -92,8 +92,8 @@ public:
     // markers. The caller starts the history once the pages are laid out.
     void FinishReadMidiSong(bool chooseKey);
     // Empties the song (the object stays), its undo history and the records that
-    // belong to one song alone: play ranges, instrument groups and the accompaniment's
-    // section plan. The paper stays the user's.
+    // belong to one song alone: play ranges, instrument groups and the accompaniment
+    // record (plan, styles, intro and ending). The paper stays the user's.
     void Clear();
 
 private:

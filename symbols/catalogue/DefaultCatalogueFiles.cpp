@@ -2,12 +2,6 @@
 
 #include "platform/SafeSave.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <filesystem>
-
 namespace default_catalogue {
 
 QStringList FileNames() {
@@ -16,19 +10,7 @@ QStringList FileNames() {
 }
 
 QStringList InstallMissing(const QString& configFolder) {
-    QStringList failed;
-    for (const QString& name : FileNames()) {
-        const QString target = QDir(configFolder).filePath(name);
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;
-        QFile shipped(QStringLiteral(":/notavera/config/") + name);
-        const bool read = shipped.open(QIODevice::ReadOnly);
-        const QByteArray bytes = read ? shipped.readAll() : QByteArray();
-        if (!read || !platform::SaveFileSafely(std::filesystem::path(target.toStdU16String()),
-                                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-            failed.push_back(name);
-    }
-    return failed;
+    return platform::InstallMissingResources(QStringLiteral(":/notavera/config"), FileNames(), configFolder);
 }
 
 } // namespace default_catalogue

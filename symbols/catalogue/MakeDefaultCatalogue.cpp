@@ -1,25 +1,17 @@
 // Writes the shipped catalogue files from the committed table:
 //   nv_make_catalogue <table.tsv> <output.smbl>...
 #include "symbols/catalogue/SymbolsLibrary.h"
+#include "platform/TableTool.h"
 
 #include <QFile>
 #include <QStringList>
 
-#include <cstdio>
 
 namespace {
 
-int Fail(const QString& text) {
-    std::fprintf(stderr, "nv_make_catalogue: %s\n", qPrintable(text));
-    return 1;
-}
+constexpr char kTool[] = "nv_make_catalogue";
 
-int ToInt(const QString& field, bool& ok) {
-    bool converted = false;
-    const int value = field.toInt(&converted);
-    ok = ok && converted;
-    return value;
-}
+using table_tool::ToInt;
 
 // Fills the catalogue from the table's lines; an error names the first bad line.
 QString ReadTable(const QString& path, CSymbolsLibrary& library) {
@@ -66,14 +58,14 @@ QString ReadTable(const QString& path, CSymbolsLibrary& library) {
 
 int main(int argc, char** argv) {
     if (argc < 3)
-        return Fail(QStringLiteral("usage: nv_make_catalogue <table.tsv> <output.smbl>..."));
+        return table_tool::Fail(kTool, QStringLiteral("usage: nv_make_catalogue <table.tsv> <output.smbl>..."));
     CSymbolsLibrary library;
     const QString error = ReadTable(QString::fromLocal8Bit(argv[1]), library);
     if (!error.isEmpty())
-        return Fail(error);
+        return table_tool::Fail(kTool, error);
     for (int i = 2; i < argc; ++i) {
         if (library.WriteFile(QString::fromLocal8Bit(argv[i])).value != 1)
-            return Fail(QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(argv[i])));
+            return table_tool::Fail(kTool, QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(argv[i])));
     }
     return 0;
 }

@@ -109,3 +109,22 @@ TEST_F(SongAccompanimentFile, ADamagedBlockAppendsNoHalfEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SongAccompanimentRecord, ClearingLeavesNothingOfTheSong) {
+    midi::CSongAccompaniment record;
+    record.GetSectionPlan().push_back({3, 0, 1, 0, 0, 4});
+    record.GetStyleMeterFiles().push_back({3, 4, QStringLiteral("waltz.sy"), QString()});
+    record.GetMeterSets().emplace_back();
+    record.nIntroBars = 4;
+    record.nEndingBars = 2;
+    record.Clear();
+    EXPECT_TRUE(record.GetSectionPlan().empty());
+    EXPECT_TRUE(record.GetStyleMeterFiles().empty());
+    EXPECT_TRUE(record.GetMeterSets().empty());
+    EXPECT_EQ(record.nIntroBars, 0);
+    EXPECT_EQ(record.nEndingBars, 0);
+}
+
+} // namespace

@@ -235,3 +235,72 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
 }
 
 } // namespace
+
+namespace {
+
+// The accompaniment's part tracks as the add-track dialog's automatic choices
+// make them: the part's channel, program, name, volume and pan, one undo step
+// each, and the engine then places drum patterns on the drum track.
+TEST_F(TracksWindow, AutomaticTracksAreTheEnginesPartTracks) {
+    Open();
+    const int tracks = Song().GetTrackCount();
+    const int steps = UndoSteps();
+    nvtest::AnswerAddTrack(2858);
+    Button(CTracksManagerDlg::kAddId)->click();
+    ASSERT_EQ(Song().GetTrackCount(), tracks + 1);
+    nvtest::AnswerAddTrack(2857);
+    Button(CTracksManagerDlg::kAddId)->click();
+    ASSERT_EQ(Song().GetTrackCount(), tracks + 2);
+    EXPECT_EQ(UndoSteps(), steps + 2);
+    EXPECT_EQ(Manager().RowCount(), tracks + 1);
+
+    midi::CMidiTrack& drums = *Song().GetTrack(tracks);
+    EXPECT_EQ(drums.Accompaniment().GetKind(), 0);
+    EXPECT_EQ(drums.GetChannel(), 9);
+    EXPECT_EQ(drums.GetName(), QStringLiteral("鼓"));
+    EXPECT_EQ(drums.Properties().GetPan(), 64);
+    midi::CMidiTrack& piano = *Song().GetTrack(tracks + 1);
+    EXPECT_EQ(piano.Accompaniment().GetKind(), 2);
+    EXPECT_EQ(piano.GetChannel(), tracks);
+    EXPECT_EQ(piano.Properties().GetFirstProgram(), 0);
+    EXPECT_EQ(piano.GetName(), QStringLiteral("大钢琴"));
+    EXPECT_EQ(Song().GetCurrentTrack(), tracks + 1);
+
+    // A groove on the drum track, one step, and undo takes it back out.
+    Song().SetCurrentTrack(tracks);
+    midi::CDrum groove;
+    groove.strName = QStringLiteral("groove");
+    groove.ArrDatas = {{midi::PatternEvent::kNoteOn, 42, 90, 0, 0, 0}, {midi::PatternEvent::kNoteOff, 42, 0, 0, 0, 48}};
+    ASSERT_EQ(Frame().Chords().ApplyDrumPatternAtBar(groove, 1, 0), 1);
+    EXPECT_EQ(UndoSteps(), steps + 3);
+    EXPECT_EQ(Song().GetTrack(tracks)->Accompaniment().GetDrumPatterns().size(), 1u);
+    EXPECT_TRUE(Frame().Document().IsModified());
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_TRUE(Song().GetTrack(tracks)->Accompaniment().GetDrumPatterns().empty());
+    Frame().OnCommand(commands::kEditUndo);
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Song().GetTrackCount(), tracks);
+}
+
+} // namespace
+
+namespace {
+
+// The tracks named for accompaniment parts become the only ones shown and heard.
+TEST_F(TracksWindow, TracksNamedForPartsAreTheOnlyOnesShownAndPlayed) {
+    Open();
+    ASSERT_GE(Song().GetTrackCount(), 4);
+    Song().GetTrack(2)->Properties().SetName(QStringLiteral("NV_BASS"));
+    Song().GetTrack(3)->Properties().SetName(QStringLiteral("nv_drum"));
+    std::array<int, midi::kPartCount> parts{};
+    Frame().Chords().MapPartTracksByName(parts);
+    EXPECT_EQ(parts[1], 2);
+    EXPECT_EQ(parts[0], -1);
+    EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));
+    for (int row = 0; row < Manager().RowCount(); ++row) {
+        EXPECT_EQ(Manager().Row(row).m_muteState, row == 1 ? 0 : 1) << row;
+        EXPECT_EQ(Frame().Engine().IsTrackMuted(row + 1), row != 1) << row;
+    }
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "shell/InstrumentScript.h"
 
 #include "platform/TextCodec.h"
-#include "shell/AppUtil.h"
+#include "accomp/AppUtil.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"

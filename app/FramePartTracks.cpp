@@ -1,0 +1,39 @@
+#include "app/FramePartTracks.h"
+
+#include "app/FrameWindows.h"
+#include "app/MainFrame.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "model/MusicScore.h"
+#include "playback/PlaybackEngine.h"
+#include "render/ScoreRefresh.h"
+
+CMusicScore& CFramePartTracks::Song() { return m_frame.GetSong(); }
+
+CSongEdit CFramePartTracks::EditSong(const QString& what) { return m_frame.Document().Edit(what); }
+
+midi::CSongAccompaniment& CFramePartTracks::SongAccompaniment() { return m_frame.Document().Accompaniment(); }
+
+void CFramePartTracks::AddTrackRow(midi::CMidiTrack* track, int index) {
+    m_frame.Windows().TracksManager().AppendTrackRow(track, index);
+}
+
+void CFramePartTracks::PartTrackAdded(int index) {
+    m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
+    CScoreRefresh refresh(m_frame.DrawContext());
+    refresh.ScrollToTick(m_frame.Engine().GetCurrentTick());
+    refresh.ShowAllTracks();
+    m_frame.RefreshScore(0, 0);
+    m_frame.UpdateCommandUI();
+    m_frame.Windows().TracksManager().SetCurrentTrack(index - 1);
+}
+
+void CFramePartTracks::PlayVisibleTracksOnly() {
+    // The rows keep the mute states, which the player takes at every start.
+    CTracksManagerDlg& tracks = m_frame.Windows().TracksManager();
+    tracks.ApplyTrackSelection();
+    tracks.ApplyMuteStates();
+}
+
+midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
+    return m_frame.Chords().AddPartTrack(part, channel);
+}
