@@ -1,5 +1,7 @@
 #include "app/patterns/ChordDefineDlg.h"
 
+#include "accomp/ChordManager.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kDrumChannel = 9;
 
 constexpr std::array<CDialogImpl::ControlText, 23> kTexts = {{
     {CChordDefineDlg::kRangeGroup, 450}, {CChordDefineDlg::kSourceLabel, 451}, {CChordDefineDlg::kMeterLabel, 452},
@@ -59,7 +59,9 @@ CChordDefineDlg::CChordDefineDlg(const ToolWindowTemplate& windowTemplate, QWidg
     Exchange(false);
 }
 
-bool CChordDefineDlg::IsSourceChannel(int channel) const { return channel != kDrumChannel; }
+bool CChordDefineDlg::IsSourceChannel(int channel) const {
+    return channel != midi::CChordManager::kDrumChannel;
+}
 
 void CChordDefineDlg::ExchangeOwnFields(bool save) {
     auto* alias = Control<QLineEdit>(kAliasEdit);

@@ -1,10 +1,10 @@
 #include "app/patterns/DrumDefineDlg.h"
 
+#include "accomp/ChordManager.h"
+
 #include <array>
 
 namespace {
-
-constexpr int kDrumChannel = 9;
 
 constexpr std::array<CDialogImpl::ControlText, 19> kTexts = {{
     {CDrumDefineDlg::kSourceLabel, 524}, {CDrumDefineDlg::kMeterLabel, 525}, {CDrumDefineDlg::kStartLabel, 526},
@@ -34,4 +34,6 @@ CDrumDefineDlg::CDrumDefineDlg(const ToolWindowTemplate& windowTemplate, QWidget
     Exchange(false);
 }
 
-bool CDrumDefineDlg::IsSourceChannel(int channel) const { return channel == kDrumChannel; }
+bool CDrumDefineDlg::IsSourceChannel(int channel) const {
+    return channel == midi::CChordManager::kDrumChannel;
+}

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -388,6 +389,34 @@ TEST_F(PatternEditors, ExportClearAndImportGiveTheListBack) {
     ASSERT_EQ(drums.GetPatterns().size(), 1U);
     EXPECT_EQ(drums.GetPatterns()[0].ArrDatas, drumsBefore[0].ArrDatas);
     EXPECT_EQ(drums.GetPatterns()[0].header.bFixed, 1);
+}
+
+TEST_F(PatternEditors, APreviewPlaysTheChosenPatternOnItsChannel) {
+    OpenSong(true);
+    CChordDefineDlg& chords = ChordEditor(8);
+    AddChord(chords, "1", 0, "major");
+    CDrumDefineDlg& drums = DrumEditor(2);
+    Click(drums, CDrumDefineDlg::kAdd);
+    // The first note on of each: velocity 90, the pattern's first key; chords on
+    // channel 15, drums on 9.
+    struct Case {
+        QWidget* editor;
+        int preview;
+        std::uint32_t firstMessage;
+    } const cases[] = {
+        {&chords, CChordDefineDlg::kPreview, 0x5A3C9F},
+        {&drums, CDrumDefineDlg::kPreview, 0x5A2499},
+    };
+    for (const Case& c : cases) {
+        m_log->Clear();
+        Click(*c.editor, c.preview);
+        ASSERT_TRUE(nvtest::WaitFor([this] { return !Frame().Chords().IsPreviewPlaying(); }));
+        const std::vector<std::uint32_t> messages = m_log->ShortMessages();
+        const auto noteOn = std::find_if(messages.begin(), messages.end(),
+                                         [](std::uint32_t message) { return (message & 0xF0) == 0x90; });
+        ASSERT_NE(noteOn, messages.end()) << c.preview;
+        EXPECT_EQ(*noteOn, c.firstMessage) << c.preview;
+    }
 }
 
 TEST_F(PatternEditors, AnEmptyListIsNotExported) {
