@@ -12,6 +12,25 @@ CChordManager::CChordManager(CMidiOutSink& out, platform::CUiPoster& poster) : m
 
 CChordManager::~CChordManager() { m_player.Stop(); }
 
+platform::Reported<int> CChordManager::LoadChordLibrary(const std::filesystem::path& path, ChordPatternList& list,
+                                                        bool replace, bool quiet) {
+    return ReadChordLibrary(path, list, replace, quiet);
+}
+
+platform::Reported<int> CChordManager::LoadDrumLibrary(const std::filesystem::path& path, DrumPatternList& list,
+                                                       bool replace, bool quiet) {
+    return ReadDrumLibrary(path, list, replace, quiet);
+}
+
+platform::Reported<int> CChordManager::SaveChordLibrary(const std::filesystem::path& path,
+                                                        const ChordPatternList& list) {
+    return WriteChordLibrary(path, list, true);
+}
+
+platform::Reported<int> CChordManager::SaveDrumLibrary(const std::filesystem::path& path, const DrumPatternList& list) {
+    return WriteDrumLibrary(path, list, true);
+}
+
 void CChordManager::ClearChordList(std::vector<CChord>& list) {
     StopPatternPreview();
     list.clear();

@@ -4,12 +4,14 @@
 #include "accomp/ChordManagerHost.h"
 #include "accomp/ChordPlayer.h"
 #include "accomp/PartTrackHost.h"
+#include "accomp/PatternLibrary.h"
 #include "accomp/StyleRecords.h"
 #include "model/ChordBase.h"
 
 #include <QString>
 
 #include <array>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -45,8 +47,21 @@ public:
     void SetHost(CChordManagerHost* host) { m_host = host; }
     PatternWindows& Windows() { return m_windows; }
 
-    std::vector<CChord> ChordLibrary;
-    std::vector<CDrum> DrumLibrary;
+    ChordPatternList ChordLibrary;
+    DrumPatternList DrumLibrary;
+    // Whether rendered and captured chord patterns fit their keys to the
+    // chord's mode (a fixed pattern never does).
+    bool AdaptToMode = true;
+
+    // Library files read into a list (replace empties it first, quiet spares the
+    // box of a file that cannot be opened) and written from one with every
+    // name copied as the second name; the box is the window's to show.
+    platform::Reported<int> LoadChordLibrary(const std::filesystem::path& path, ChordPatternList& list, bool replace,
+                                             bool quiet);
+    platform::Reported<int> LoadDrumLibrary(const std::filesystem::path& path, DrumPatternList& list, bool replace,
+                                            bool quiet);
+    platform::Reported<int> SaveChordLibrary(const std::filesystem::path& path, const ChordPatternList& list);
+    platform::Reported<int> SaveDrumLibrary(const std::filesystem::path& path, const DrumPatternList& list);
 
     // The preview stops first, then the list is emptied.
     void ClearChordList(std::vector<CChord>& list);

@@ -16,6 +16,7 @@
 #include "app/FrameKeybordInputDialogs.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
+#include "app/patterns/PatternEditors.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
 #include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
@@ -189,6 +190,12 @@ CMainFrame::~CMainFrame() {
     m_engine.SetSymbolScene(nullptr);
     // The page view leaves the engine's clock while both are still there.
     m_windows.DeleteViews();
+    // The pattern editors leave the accompaniment engine, a member that goes
+    // before the frame's child windows.
+    if (m_toolWindows != nullptr) {
+        for (const ToolWindowId editor : {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine})
+            delete m_toolWindows->Get(editor);
+    }
     m_document.SetObserver(nullptr);
     RemoveFromServices();
 }
@@ -324,6 +331,9 @@ int CMainFrame::InitFrame() {
                                 return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(),
                                                                    kMeasureScalePlace);
                             });
+    InstallPatternEditors(*m_toolWindows, m_services, m_chords,
+                          {[this] { OnCommand(commands::kPlayPlay); }, [this] { OnCommand(commands::kPlayStop); },
+                           [this]() -> CFileChooser& { return m_files.FileChooser(); }});
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);

@@ -1,5 +1,6 @@
 #include "app/toolwindows/WindowCommands.h"
 
+#include "app/toolwindows/PatternEditorPanel.h"
 #include "app/toolwindows/PatternSelectPanel.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "dialogs/SelTracksDlg.h"
@@ -95,9 +96,9 @@ void CWindowCommands::OnChordSelect() const { ShowAtCursor(ToolWindowId::kChordS
 
 void CWindowCommands::OnDrumSelect() const { ShowAtCursor(ToolWindowId::kDrumSelect); }
 
-void CWindowCommands::OnChordDefine() const { ShowTool(ToolWindowId::kChordDefine); }
+void CWindowCommands::OnChordDefine() const { ShowEditor(ToolWindowId::kChordDefine); }
 
-void CWindowCommands::OnDrumDefine() const { ShowTool(ToolWindowId::kDrumDefine); }
+void CWindowCommands::OnDrumDefine() const { ShowEditor(ToolWindowId::kDrumDefine); }
 
 void CWindowCommands::OnStyleFromMidi() const { ShowTool(ToolWindowId::kStyleFromMidi); }
 
@@ -127,6 +128,13 @@ void CWindowCommands::OnSelectShownTracks() const {
         dialog->ShowPanel(1);
     else
         ShowTool(ToolWindowId::kSelTracks);
+}
+
+void CWindowCommands::ShowEditor(ToolWindowId id) const {
+    if (auto* editor = dynamic_cast<CPatternEditorPanel*>(m_tools.Get(id)))
+        editor->Show(1);
+    else
+        ShowTool(id);
 }
 
 void CWindowCommands::ShowAtCursor(ToolWindowId id) const {

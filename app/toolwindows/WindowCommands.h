@@ -77,6 +77,8 @@ public:
 private:
     void SwitchEditingView(int view) const;
     void ShowTool(ToolWindowId id) const { m_tools.ShowWindow(id, true); }
+    // A pattern editor shown afresh from the cursor.
+    void ShowEditor(ToolWindowId id) const;
     // A chord or drum selection window: set to the cursor tick, then shown.
     void ShowAtCursor(ToolWindowId id) const;
 

@@ -6,6 +6,7 @@
 #include "model/MidiMessage.h"
 #include "platform/gui/UiPoster.h"
 #include "tests/accomp/PreviewRecorders.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,46 @@ protected:
 
 // A short chord: key 60 for half a quarter at 600 beats a minute.
 CChord ShortChord(int root = 0) { return MakePattern<CChord>({{0, 60, 100}, {48, 60, 0}}, root, 600); }
+
+TEST_F(ChordEngine, LibrariesAreWrittenWithTheirNamesCopiedAndReadIntoAList) {
+    nvtest::CScratchFolder folder;
+    EXPECT_TRUE(m_engine.AdaptToMode) << "patterns fit the chord's mode unless switched off";
+    CChord named = ShortChord();
+    named.strName = QStringLiteral("walk");
+    named.strName2 = QStringLiteral("other");
+    const midi::ChordPatternList chords = {named};
+    CDrum beat = MakePattern<CDrum>({{0, 36, 100}, {48, 36, 0}}, 0, 600);
+    beat.strName = QStringLiteral("beat");
+    const midi::DrumPatternList drums = {beat};
+    ASSERT_EQ(m_engine.SaveChordLibrary(folder.Path() / "a.crd", chords).value, 1);
+    ASSERT_EQ(m_engine.SaveDrumLibrary(folder.Path() / "a.drm", drums).value, 1);
+    EXPECT_EQ(chords.front().strName2, "other") << "the list stays as it was";
+
+    struct Case {
+        bool replace;
+        std::size_t count;
+    } const cases[] = {{false, 2}, {true, 1}};
+    for (const Case& c : cases) {
+        midi::ChordPatternList chordList = {named};
+        midi::DrumPatternList drumList = {beat};
+        const platform::Reported<int> chordsRead =
+            m_engine.LoadChordLibrary(folder.Path() / "a.crd", chordList, c.replace, false);
+        const platform::Reported<int> drumsRead =
+            m_engine.LoadDrumLibrary(folder.Path() / "a.drm", drumList, c.replace, false);
+        EXPECT_EQ(chordsRead.value, 1);
+        EXPECT_EQ(drumsRead.value, 1);
+        EXPECT_FALSE(chordsRead.box.has_value());
+        ASSERT_EQ(chordList.size(), c.count) << c.replace;
+        ASSERT_EQ(drumList.size(), c.count) << c.replace;
+        EXPECT_EQ(chordList.back().strName2, "walk") << "the name was written as the second name";
+        EXPECT_EQ(chordList.back().ArrDatas, named.ArrDatas);
+        EXPECT_EQ(drumList.back().strName, "beat");
+        EXPECT_EQ(drumList.back().ArrDatas, beat.ArrDatas);
+    }
+    midi::ChordPatternList missing;
+    EXPECT_TRUE(m_engine.LoadChordLibrary(folder.Path() / "none.crd", missing, true, false).box.has_value());
+    EXPECT_FALSE(m_engine.LoadChordLibrary(folder.Path() / "none.crd", missing, true, true).box.has_value());
+}
 
 TEST_F(ChordEngine, GotoBarMovesTheCursorAndScrollsTowardsTheBar) {
     struct Case {

@@ -1,0 +1,17 @@
+#include "app/patterns/PatternEditors.h"
+
+#include "app/patterns/ChordDefineDlg.h"
+#include "app/patterns/DrumDefineDlg.h"
+#include "app/toolwindows/ToolWindows.h"
+
+void InstallPatternEditors(CToolWindows& windows, CShellServices& services, midi::CChordManager& engine,
+                           const PatternEditorActions& actions) {
+    windows.SetMaker(ToolWindowId::kChordDefine,
+                     [&services, &engine, actions](const ToolWindowTemplate& editor, QWidget& frame) {
+                         return new CChordDefineDlg(editor, frame, services, engine, actions);
+                     });
+    windows.SetMaker(ToolWindowId::kDrumDefine,
+                     [&services, &engine, actions](const ToolWindowTemplate& editor, QWidget& frame) {
+                         return new CDrumDefineDlg(editor, frame, services, engine, actions);
+                     });
+}
