@@ -22,7 +22,21 @@ void FillComboTexts(QComboBox& combo, const std::vector<QString>& texts) {
 }
 
 void SelectComboString(QComboBox& combo, const QString& text) {
-    const int index = combo.findText(text, Qt::MatchExactly);
+    // Searched as a list box searches for typed text: from the item after the
+    // first, wrapping round to it. An item that is the whole text wins over one
+    // that only begins with it, so that a size 2 never shows as 20.
+    int index = -1;
+    const int count = combo.count();
+    for (int step = 1; step <= count; ++step) {
+        const int item = step % count;
+        const QString itemText = combo.itemText(item);
+        if (itemText.compare(text, Qt::CaseInsensitive) == 0) {
+            index = item;
+            break;
+        }
+        if (index < 0 && itemText.startsWith(text, Qt::CaseInsensitive))
+            index = item;
+    }
     combo.setCurrentIndex(index);
     if (index < 0 && combo.isEditable())
         combo.setEditText(text);

@@ -10,8 +10,9 @@ class QString;
 // change signal; no item is selected.
 void FillComboTexts(QComboBox& combo, const std::vector<QString>& texts);
 
-// Selects the item with the text; an editable combo box not listing it shows
-// the text in its edit with no item selected.
+// Selects the item whose text is the text, else the first that begins with it
+// (any case, searched from item 1 on, wrapping round to item 0); an editable
+// combo box listing neither shows the text in its edit with no item selected.
 void SelectComboString(QComboBox& combo, const QString& text);
 
 // The four font styles in the current language (regular, italic, bold, bold
