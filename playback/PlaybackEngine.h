@@ -120,13 +120,13 @@ public:
     CMIDIOutPort& OutPort() { return m_outPort; }
     CMIDIInPort& InPort() { return m_inPort; }
 
-    // The song played from now on (not owned; the caller keeps it alive until it
     // The scene the score symbols that sound put their notes in through, when
     // the play lists are built (not owned; null: they add none).
     void SetSymbolScene(const CSymbolScene* scene) { m_symbolScene = scene; }
     // The audio engine the plug-in tracks sound through, started with every
     // play (not owned; null: none).
     void SetAudioEngine(CPluginHost* engine) { m_audioEngine = engine; }
+    // The song played from now on (not owned; the caller keeps it alive until it
     // sets another), placed at the start tick.
     void SetSong(CMusicScore* song, int startTick);
     // The document's play ranges, in order; a playing song follows them at once.
@@ -145,7 +145,7 @@ public:
     // loop had replaced.
     void SetLoop(bool on, bool rangeOnly, int startTick, int endTick);
     const LoopSettings& GetLoop() const { return m_loop; }
-    // index -1 mutes or unmutes every track. The flags hold until the next
+    // Mutes or unmutes the track at the index, every track at index -1. The flags hold until the next
     // SetSong, which unmutes every track; a start from stopped keeps them.
     void MuteTrack(int index, bool muted);
     // The track's mute flag as last set; false for an index outside the song.
