@@ -1,4 +1,5 @@
 #include "fileio/JpFileReader.h"
+#include "fileio/ReadResult.h"
 
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
@@ -416,6 +417,23 @@ TEST_F(JpFileReader, MissingFileIsReported) {
     EXPECT_EQ(m_messages[0].text,
               QStringLiteral("不能打开所选文件!\n文件 %1 不存在!").arg(QString::fromStdString(path.string())));
     EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:662"));
+}
+
+// A file far larger than any song is refused unread, with the reason and the
+// bound (the file is sparse: it takes no room on the disk).
+TEST_F(JpFileReader, AFileLargerThanAnySongIsRefusedUnread) {
+    CFileBytes file;
+    const ByteVector bytes = TwoTrackFile(file, MelodySettings(file));
+    const std::filesystem::path path = nvtest::SaveTestFile(bytes, ".jp");
+    std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
+    EXPECT_EQ(ReadPath(path, m_song), ReadStatus::kFailed);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("不能打开所选文件!\n文件 %1 大于 256 MB,远大于任何乐曲,未读取。")
+                                      .arg(QString::fromStdString(path.string())));
+    EXPECT_EQ(m_song.GetTrackCount(), 0);
+    // Within the bound the same file is read.
+    std::filesystem::resize_file(path, bytes.size());
+    EXPECT_EQ(ReadPath(path, m_song), ReadStatus::kRead);
 }
 
 // A damaged track fails alone: the tracks after it are read, the sections after
