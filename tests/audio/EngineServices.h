@@ -17,10 +17,10 @@ inline CVstManager::Services EngineServices(std::shared_ptr<CFakeWaveSystem> sys
     services.waves = std::move(system);
     services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
     services.tracks = [&tracks] {
-        std::vector<CTrackPluginSlots*> slots;
+        std::vector<CTrackPluginSlots*> list;
         for (auto& track : tracks)
-            slots.push_back(track.get());
-        return slots;
+            list.push_back(track.get());
+        return list;
     };
     return services;
 }
