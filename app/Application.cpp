@@ -12,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/RtAudioWaveSystem.h"
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
@@ -154,13 +155,14 @@ int RunApplication(int argc, char** argv) {
     engineServices.probe = [runner = CPluginProbeRunner(QCoreApplication::applicationFilePath())](
                                const std::string& path) { return runner.Probe(path); };
     engineServices.autoCheck = [&services] { return services.Settings().User().pluginAutoCheck != 0; };
-    engineServices.readPluginList = [](PluginLists& lists) {
+    // Outlives the engine, whose worker reads the list file.
+    platform::CUiPoster listFileBoxes;
+    engineServices.readPluginList = [&listFileBoxes](PluginLists& lists) {
         CXmlDataFile xml;
         const platform::Reported<int> read = xml.ReadVstPluginList(lists.instruments, lists.effects);
         // Read on the engine's worker; a failure is shown on the user-interface thread.
         if (read.box)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [box = *read.box] { platform::ShowBox(box); },
-                                      Qt::QueuedConnection);
+            listFileBoxes.Post([box = *read.box] { platform::ShowBox(box); });
     };
     engineServices.writePluginList = [](const PluginLists& lists) {
         CXmlDataFile xml;

@@ -8,6 +8,7 @@
 #include "audio/devices/EngineAsioHost.h"
 #include "audio/devices/EngineDevices.h"
 #include "model/TrackPluginSlots.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/MidiOutPort.h"
 
 #include <QString>
@@ -390,6 +391,8 @@ private:
     bool m_listing = false;
     std::atomic<bool> m_stopListing{false};
     std::thread m_listWorker;
+    // The worker's lists reach the user-interface thread through it; made with the worker.
+    std::unique_ptr<platform::CUiPoster> m_poster;
     int m_testPluginIndex = -1;
     std::unique_ptr<CEffectEditorWindow> m_editorWindow;
     // The test panel's window: none is ever given.

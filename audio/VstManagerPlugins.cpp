@@ -160,6 +160,7 @@ void CVstManager::StartPluginListing() {
     const bool autoCheck = !m_services.autoCheck || m_services.autoCheck();
     const bool fromFile = !autoCheck && m_services.readPluginList && QFileInfo::exists(listPath);
     m_listing = true;
+    m_poster = std::make_unique<platform::CUiPoster>();
     m_listWorker = std::thread([this, fromFile, folders = m_folders, probe = m_services.probe,
                                 read = m_services.readPluginList] {
         PluginLists lists;
@@ -167,10 +168,8 @@ void CVstManager::StartPluginListing() {
             read(lists);
         else
             lists = ScanPluginFolders(folders, probe, &m_stopListing);
-        // Dropped with the timer when the engine goes first.
-        QMetaObject::invokeMethod(
-            &m_idleTimer, [this, found = std::move(lists)]() mutable { TakePluginLists(std::move(found)); },
-            Qt::QueuedConnection);
+        // Dropped with the poster when the engine goes first.
+        m_poster->Post([this, found = std::move(lists)]() mutable { TakePluginLists(std::move(found)); });
     });
 }
 
