@@ -324,9 +324,9 @@ TEST_F(EnginePlugins, ShellsAreRefusedUnlessOneOfTheirPlugInsIsNamed) {
     std::optional<EngineMessage> refusal;
     EXPECT_FALSE(engine->LoadPlugin(shell, index, 0, &refusal));
     EXPECT_TRUE(refusal.has_value());
-    EXPECT_TRUE(engine->LoadPlugin(shell, index, 0x4E765072, &refusal));
+    EXPECT_TRUE(engine->LoadPlugin(shell, index, 0x4E764944, &refusal));
     EXPECT_FALSE(refusal.has_value());
-    EXPECT_EQ(engine->Host().GetPlugin(index)->GetShellId(), 0x4E765072);
+    EXPECT_EQ(engine->Host().GetPlugin(index)->GetAEffect()->uniqueID, 0x4E764944) << "the plug-in of the ID named";
 }
 
 TEST_F(EnginePlugins, ProgramListsNameEveryProgramOrOfferNone) {
