@@ -158,8 +158,9 @@ public:
         std::function<std::unique_ptr<CEffectEditorWindow>()> makeEditorWindow;
     };
 
-    // The plug-in settings group of the profile loader and its keys.
+    // The profile group the plug-in loader reads.
     static constexpr const char* kLoadSection = "Load";
+    // The texts of the engine's messages and of the program selector.
     static constexpr const char* kShellRefusal = "获取插件ID位置.";
     static constexpr const char* kShellRefusalCaption = "提示";
     static constexpr const char* kLoadedPluginsCaption = "当前调用的插件";
