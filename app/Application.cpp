@@ -4,12 +4,15 @@
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
+#include "audio/PluginProbeRunner.h"
 #include "audio/VstManager.h"
+#include "fileio/XmlDataFile.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/RtAudioWaveSystem.h"
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
@@ -149,6 +152,31 @@ int RunApplication(int argc, char** argv) {
     engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
     engineServices.stage = stage;
     engineServices.tracks = [&services] { return SongPluginSlots(services.Song().OpenSong()); };
+    engineServices.probe = [runner = CPluginProbeRunner(QCoreApplication::applicationFilePath())](
+                               const std::string& path) { return runner.Probe(path); };
+    engineServices.autoCheck = [&services] { return services.Settings().User().pluginAutoCheck != 0; };
+    // Outlives the engine, whose worker reads the list file.
+    platform::CUiPoster listFileBoxes;
+    engineServices.readPluginList = [&listFileBoxes](PluginLists& lists) {
+        CXmlDataFile xml;
+        const platform::Reported<int> read = xml.ReadVstPluginList(lists.instruments, lists.effects);
+        // Read on the engine's worker; a failure is shown on the user-interface thread.
+        if (read.box)
+            listFileBoxes.Post([box = *read.box] { platform::ShowBox(box); });
+    };
+    engineServices.writePluginList = [](const PluginLists& lists) {
+        CXmlDataFile xml;
+        return xml.WriteVstPluginList(lists.instruments, lists.effects);
+    };
+    engineServices.currentChannel = [&services] {
+        const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
+        return track != nullptr ? track->GetChannel() : 0;
+    };
+    engineServices.trackChannel = [&services](int track) {
+        CMusicScore* song = services.Song().OpenSong();
+        return song != nullptr && track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track)->GetChannel()
+                                                                              : 0;
+    };
     CVstManager audioEngine(std::move(engineServices));
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine);
 }

@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/TrackPropertyDlg.h"
+
+#include <QComboBox>
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/TracksNavigatorDlg.h"
 #include "layout/PagesManager.h"
@@ -230,4 +232,8 @@ void CFrameWindows::ApplyTexts() {
     m_lineEvents->LoadTexts();
     m_lineEvents->SetSkinColour();
     m_tracksNavigator->ApplyDialogColor();
+}
+
+std::vector<QComboBox*> CFrameWindows::PluginSelectors() const {
+    return m_trackProperty != nullptr ? m_trackProperty->PluginSelectors() : std::vector<QComboBox*>{};
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CMainFrame;
 class CPageContainerCtrl;
@@ -23,6 +24,7 @@ class CShellServices;
 class CTrackPropertyDlg;
 class CTracksManagerDlg;
 class CTracksNavigatorDlg;
+class QComboBox;
 class QMdiArea;
 
 // The main frame's three document windows: the tracks window with the
@@ -58,6 +60,8 @@ public:
     CTracksManagerDlg& TracksManager() const { return *m_tracksManager; }
     // The track property form under it.
     CTrackPropertyDlg& TrackProperty() const { return *m_trackProperty; }
+    // The track property form's plug-in selectors; none before the form is made.
+    std::vector<QComboBox*> PluginSelectors() const;
 
     // After the song was replaced or emptied: a row per track, the first current.
     void RebuildTrackRows();

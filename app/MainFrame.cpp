@@ -489,6 +489,7 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_engine.OutPort().SetPluginRouter(&engine);
     m_engine.SetAudioEngine(&engine);
     m_services.Devices().SetPluginHost(&engine);
+    engine.SetPluginSelectors([this] { return m_windows.PluginSelectors(); });
 }
 
 void CMainFrame::ShowStartupPanels() {

@@ -148,12 +148,16 @@ BankOutcome LoadBankFileDialog(CSmpEffect* plugin, CFileChooser& chooser, QWidge
                                                 kBankFileFilter);
     if (path.isEmpty())
         return BankOutcome::kNothing;
-    const CFxBank bank(NativePath(path));
+    return LoadBankFile(*plugin, NativePath(path));
+}
+
+BankOutcome LoadBankFile(CSmpEffect& plugin, const std::string& path) {
+    const CFxBank bank(path);
     if (bank.IsEmpty())
         return BankOutcome::kNotABank;
-    const BankOutcome outcome = ApplyBank(*plugin, bank);
+    const BankOutcome outcome = ApplyBank(plugin, bank);
     if (outcome == BankOutcome::kDone)
-        plugin->SetBankPath(NativePath(path));
+        plugin.SetBankPath(path);
     return outcome;
 }
 

@@ -52,6 +52,9 @@ CFxBank MakePluginBank(CSmpEffect& plugin);
 // lacks as 0. A bank of another plug-in changes nothing.
 BankOutcome ApplyBank(CSmpEffect& plugin, const CFxBank& bank);
 
+// Gives the ".fxb" file's bank to the plug-in; the file becomes the plug-in's
+// bank file when the plug-in took it.
+BankOutcome LoadBankFile(CSmpEffect& plugin, const std::string& path);
 // Writes the plug-in's bank to an ".fxb" file, which becomes the plug-in's bank file.
 BankOutcome SaveBankFile(CSmpEffect& plugin, const std::string& path);
 // The song's bank record of the plug-in. When no bank can be made the record is

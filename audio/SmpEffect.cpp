@@ -46,9 +46,10 @@ CSmpEffect::~CSmpEffect() {
     FreeBuffers();
 }
 
-bool CSmpEffect::Load(const std::string& path) {
+bool CSmpEffect::Load(const std::string& path, std::int32_t shellId) {
     if (IsLoaded())
         return false;
+    m_shellId = shellId;
     auto library = std::make_unique<Library>();
     library->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library->handle == nullptr)

@@ -42,7 +42,9 @@ public:
 
     // Opens the library, makes and opens the plug-in at the host's rate and block
     // size, and makes its buffers; false, with nothing kept, when any step fails.
-    bool Load(const std::string& path);
+    // A shell of several plug-ins makes the one of the ID (0: its first).
+    bool Load(const std::string& path, std::int32_t shellId = 0);
+    std::int32_t GetShellId() const { return m_shellId; }
     // Closes the plug-in and frees the library; the object stays. False when the
     // plug-in raised an error on its way out.
     bool Unload();
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<Library> m_library;
     vst2::AEffect* m_effect = nullptr;
     std::string m_path;
+    std::int32_t m_shellId = 0;
     bool m_receivesMidi = false;
     bool m_wantsIdle = false;
     bool m_inIdle = false;

@@ -38,9 +38,9 @@ CSmpVSTHost::~CSmpVSTHost() {
         m_plugins.pop_back();
 }
 
-CSmpEffect* CSmpVSTHost::LoadPlugin(const std::string& path) {
+CSmpEffect* CSmpVSTHost::LoadPlugin(const std::string& path, std::int32_t shellId) {
     auto plugin = std::make_unique<CSmpEffect>(*this);
-    if (!plugin->Load(path))
+    if (!plugin->Load(path, shellId))
         return nullptr;
     m_plugins.push_back(std::move(plugin));
     return m_plugins.back().get();
@@ -176,7 +176,10 @@ vst2::PtrInt CSmpVSTHost::OnCallback(CSmpEffect* plugin, std::int32_t opcode, st
     case vst2::audioMasterVersion:
         return vst2::kHostVersion;
     case vst2::audioMasterCurrentId:
-        return plugin != nullptr && plugin->GetAEffect() != nullptr ? plugin->GetAEffect()->uniqueID : 0;
+        // While a shell makes its plug-in, the ID of the one asked for.
+        if (plugin == nullptr)
+            return 0;
+        return plugin->GetAEffect() != nullptr ? plugin->GetAEffect()->uniqueID : plugin->GetShellId();
     case vst2::audioMasterGetTime:
         return reinterpret_cast<vst2::PtrInt>(&m_timeInfo);
     case vst2::audioMasterGetSampleRate:

@@ -40,8 +40,8 @@ public:
     CSmpVSTHost& operator=(const CSmpVSTHost&) = delete;
 
     // Loads the library at the path as a new plug-in at the end of the list;
-    // null when it cannot be loaded.
-    CSmpEffect* LoadPlugin(const std::string& path);
+    // null when it cannot be loaded. A shell makes the plug-in of the ID (0: its first).
+    CSmpEffect* LoadPlugin(const std::string& path, std::int32_t shellId = 0);
     // Unloads and destroys the plug-in.
     void RemovePlugin(CSmpEffect* plugin);
     int GetPluginCount() const { return static_cast<int>(m_plugins.size()); }

@@ -59,9 +59,13 @@ CVstManager::CVstManager(Services services)
     for (std::vector<float>& buffer : m_scaled)
         buffer.assign(CTrackRenderer::kMixFrames, 0.0f);
     QObject::connect(&m_idleTimer, &QTimer::timeout, &m_idleTimer, [this] { OnIdle(); });
+    LoadPluginFolders();
 }
 
 CVstManager::~CVstManager() {
+    m_stopListing.store(true);
+    if (m_listWorker.joinable())
+        m_listWorker.join();
     StopEngine();
     m_idleTimer.stop();
     m_devices.WaveIn().SetRenderer(nullptr);
@@ -103,6 +107,7 @@ int CVstManager::Init() {
     if (ParseDeviceName(m_outputName).mode != kAsio)
         OpenInputDevice(ReadSetting(kWaveInKey, m_outputName), GetBlockSize());
     StartEngine();
+    StartPluginListing();
     return 1;
 }
 
@@ -216,14 +221,6 @@ void CVstManager::StopEngine() {
     for (int wait = 0; wait < kStopWaits && m_work.IsBusy(); ++wait)
         std::this_thread::sleep_for(kStopWait);
     m_running = false;
-}
-
-template <typename Change> void CVstManager::WhileStopped(Change change) {
-    const bool wasRunning = m_running;
-    StopEngine();
-    change();
-    if (wasRunning)
-        StartEngine();
 }
 
 void CVstManager::OnIdle() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/PluginScan.h"
 #include "audio/SmpVSTHost.h"
 #include "audio/TrackRenderer.h"
 #include "audio/WorkThread.h"
@@ -7,6 +8,7 @@
 #include "audio/devices/EngineAsioHost.h"
 #include "audio/devices/EngineDevices.h"
 #include "model/TrackPluginSlots.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/MidiOutPort.h"
 
 #include <QString>
@@ -16,10 +18,29 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 class COutputStage;
+class QComboBox;
+class QListWidget;
+class QSettings;
+class QWidget;
+
+// The modal window in which a plug-in's own editor runs. The engine owns the
+// last one it made.
+class CEffectEditorWindow {
+public:
+    virtual ~CEffectEditorWindow() = default;
+    virtual void RunModal(CSmpEffect& plugin, int loadedIndex) = 0;
+};
+
+// A message the engine leaves for the calling window to show.
+struct EngineMessage {
+    QString text;
+    QString caption;
+};
 
 // The windows the engine shows through the frame: the notice window while the
 // plug-ins of a song load, the plug-in window of a track's slot, and the
@@ -62,6 +83,12 @@ public:
 //   output block); the work thread's busy flag lets one through. It reads the
 //   chain table, the queues' consumer side, the output stage's atomics and the
 //   output scratch buffers, which only it writes.
+// - The plug-in lists' worker (started by Init) reads the list file or scans
+//   the folders, with the probes in child processes on threads of its own; it
+//   touches nothing of the engine, and hands the lists it made to the
+//   user-interface thread, which puts them in and refills the selectors. The
+//   engine's destruction stops it (probes not yet begun are left out) and
+//   waits for it.
 class CVstManager : public CPluginHost,
                     public midi::CPluginRouter,
                     public CDeviceRenderer,
@@ -104,7 +131,43 @@ public:
         CEngineWindows* windows = nullptr;
         // The JACK client name of the ASIO host.
         std::string asioClientName = "Notavera-ASIO";
+
+        // What a library is; any thread. Null: Init leaves the plug-in lists
+        // empty and a scan finds nothing.
+        PluginProbeFunction probe;
+        // The folders file; empty: GetPluginFoldersPath().
+        QString foldersPath;
+        // Whether Init scans the folders even when the list file exists
+        // ("VST_AUTO_CHECK"); null: it does.
+        std::function<bool()> autoCheck;
+        // The list file; empty: GetVstListPath().
+        QString listPath;
+        // Reads the list file into the lists (on the plug-in lists' worker; the
+        // reader shows its own failures on the user-interface thread).
+        std::function<void(PluginLists&)> readPluginList;
+        // Writes the lists to the list file; whether it was written.
+        std::function<bool(const PluginLists&)> writePluginList;
+        // The track property form's plug-in selectors: the instrument's, then the
+        // four effects'; none while the form is not made.
+        std::function<std::vector<QComboBox*>()> selectors;
+        // The current track's MIDI channel, 0-based.
+        std::function<int()> currentChannel;
+        // A track's MIDI channel, 0-based.
+        std::function<int(int track)> trackChannel;
+        // Makes the window a plug-in's editor runs in; null shows none.
+        std::function<std::unique_ptr<CEffectEditorWindow>()> makeEditorWindow;
     };
+
+    // The profile group the plug-in loader reads.
+    static constexpr const char* kLoadSection = "Load";
+    // The texts of the engine's messages and of the program selector.
+    static constexpr const char* kShellRefusal = "获取插件ID位置.";
+    static constexpr const char* kShellRefusalCaption = "提示";
+    static constexpr const char* kLoadedPluginsCaption = "当前调用的插件";
+    static constexpr const char* kNoProgramsText = "见插件对应的乐器";
+    static constexpr const char* kChannelTextFormat = "当前音轨通道为:%d";
+    // A plug-in's texts are asked into a buffer of this many bytes.
+    static constexpr int kNameBufferBytes = 256;
 
     explicit CVstManager(Services services);
     ~CVstManager() override;
@@ -112,8 +175,97 @@ public:
     CVstManager& operator=(const CVstManager&) = delete;
 
     // Opens the devices the settings name and starts the engine; once, after
-    // the main window shows. The plug-in lists come later. Returns 1.
+    // the main window shows. The plug-in lists come later, from a worker (the
+    // list file when "VST_AUTO_CHECK" is off and the file exists, else a scan).
+    // Returns 1.
     int Init();
+    // The track property form's selectors, once the frame has them.
+    void SetPluginSelectors(std::function<std::vector<QComboBox*>()> selectors) {
+        m_services.selectors = std::move(selectors);
+    }
+    // Whether the plug-in lists' worker has not handed its lists over yet.
+    bool IsListingPlugins() const { return m_listing; }
+
+    // The plug-in folders.
+    const std::vector<QString>& GetPluginFolders() const { return m_folders; }
+    // The folders file into the folder list: the default folders when it is
+    // missing or foreign, the list as it was when it holds no folder.
+    void LoadPluginFolders();
+    // The folder list into the folders file, replaced only once wholly written.
+    bool SavePluginFolders();
+    // False when the list holds the path already (in any case).
+    bool AddPluginFolder(const QString& path);
+    // Removes the first folder equal to the path in any case. Returns 1.
+    int RemovePluginFolder(const QString& path);
+    void FillFolderList(QListWidget& list) const;
+
+    // Scans every folder and adds what it finds to the plug-in lists (whose
+    // earlier records stay); the selectors filled again. Returns 1.
+    int RescanPlugins();
+    // Removes the records of scans and of the list file; the number removed.
+    int RemoveScannedPlugins();
+    // Appends the libraries of the folder (and, with recursive 1, of its
+    // sub-folders) to the paths; the number of paths afterwards.
+    int ScanFolder(const QString& folder, std::vector<QString>& paths, int recursive);
+    // Probes the library and files it in its list; false when it is no plug-in.
+    bool AddScannedPlugin(const QString& path, int scanned);
+    bool SavePluginList();
+    // The track property form's selectors: position 0 no plug-in, then the lists.
+    void FillPluginSelectors();
+    // The index of the first instrument (effect) whose path contains the path's
+    // file title; -1 when none.
+    int FindInstrumentByTitle(const QString& path) const;
+    int FindEffectByTitle(const QString& path) const;
+    // Reads the list file into empty lists and fills the selectors.
+    void ReloadPluginList();
+    // What a library is, asked in a child process.
+    PluginProbeResult ProbePlugin(const QString& path) const;
+
+    // Loads a library for a track slot: the plug-in and its loaded index, or
+    // null and -1. A shell of several plug-ins is refused with the message.
+    std::optional<EngineMessage> LoadEffect(const QString& path, CSmpEffect*& plugin, int& loadedIndex);
+    // The test panel's load, which may name one plug-in of a shell by its ID
+    // (0: a shell is refused as by LoadEffect). Whether it loaded.
+    bool LoadPlugin(const QString& path, int& loadedIndex, int shellId, std::optional<EngineMessage>* message = nullptr);
+    // 1 when the slot's plug-in was loaded and is now unloaded (the slot then
+    // holds none), else 0.
+    int UnloadEffect(PluginSlot& slot);
+    // Unloads every loaded plug-in, last first.
+    void UnloadAllPlugins();
+    // Every slot's loaded index from its plug-in's place among the loaded ones.
+    void RebindTrackSlots();
+    // Whether the plug-in now reports the program; without a plug-in at the
+    // index, true only for program 0.
+    bool SetEffectProgram(int loadedIndex, int program);
+    bool SetPluginProgram(CSmpEffect* plugin, int program);
+    // The plug-in's programs into the selector, and the current track's channel text.
+    void FillProgramList(int loadedIndex, QComboBox& combo, QString& channelText);
+
+    // The test panel's operations.
+    void ShowEffectEditor(int loadedIndex);
+    QString GetEffectDisplayName(int loadedIndex);
+    // The loaded plug-ins as the message shows them.
+    EngineMessage ShowLoadedPlugins() const;
+    void LoadAllInstruments();
+    // Asks every slot's plug-in its program name and the last track's
+    // instrument the name of key 0 on the track's channel; that name.
+    QString QueryTrackKeyNames();
+    void ToggleTestWindow();
+    int GetTestPluginIndex() const { return m_testPluginIndex; }
+    // The test panel's current plug-in to the program.
+    bool SetTestPluginProgram(int program);
+
+    // Loads the plug-ins the profile's group "Load" names, with their channel
+    // masks, bank files and programs, and links the chains it names.
+    // The number loaded.
+    int LoadProfilePlugins(QSettings& profile);
+    // Loads the plug-ins a track's slots name, found by file title in the
+    // lists, and shows the plug-in window of each.
+    void LoadTrackSlotPluginsByName(int track);
+    // Every slot's path, in track and slot order.
+    std::vector<QString> ListSlotPaths() const;
+    // The idle timer's work, run once.
+    void RunIdleOnce() { OnIdle(); }
     // The clock the timed messages are due on; set while the engine is stopped.
     void SetClock(midi::CTimeSource* clock) { m_services.clock = clock; }
 
@@ -124,8 +276,8 @@ public:
     int OpenInputDevice(const QString& name, int blockSize);
 
     // CPluginHost
-    const std::vector<VstPluginInfo>& InstrumentList() const override { return m_instruments; }
-    const std::vector<VstPluginInfo>& EffectList() const override { return m_effects; }
+    const std::vector<VstPluginInfo>& InstrumentList() const override { return m_lists.instruments; }
+    const std::vector<VstPluginInfo>& EffectList() const override { return m_lists.effects; }
     bool IsRunning() const override { return m_running; }
     void StartEngine() override;
     void StopEngine() override;
@@ -207,6 +359,16 @@ private:
     bool Render(const float* const input[2], int frames, bool now);
     // Stops the engine, runs the change, starts it again when it ran.
     template <typename Change> void WhileStopped(Change change);
+    // The load of LoadEffect and LoadPlugin; a refused shell leaves its message.
+    CSmpEffect* LoadLibrary(const QString& path, int shellId, bool refuseShells, std::optional<EngineMessage>& message);
+    CSmpEffect* PluginAt(int loadedIndex) const;
+    // The song's tracks' slots.
+    std::vector<CTrackPluginSlots*> SongTracks() const;
+    // Unloads the plug-ins (while stopped): no slot keeps one, the tables built again.
+    void DropPlugins(const std::vector<CSmpEffect*>& plugins);
+    void StartPluginListing();
+    // The lists the worker made, on the user-interface thread.
+    void TakePluginLists(PluginLists lists);
 
     Services m_services;
     const std::thread::id m_owner;
@@ -225,8 +387,17 @@ private:
     int m_blockIndex = kDefaultBlockIndex;
     QString m_outputName;
     QString m_inputName;
-    std::vector<VstPluginInfo> m_instruments;
-    std::vector<VstPluginInfo> m_effects;
+    PluginLists m_lists;
+    std::vector<QString> m_folders;
+    bool m_listing = false;
+    std::atomic<bool> m_stopListing{false};
+    std::thread m_listWorker;
+    // The worker's lists reach the user-interface thread through it; made with the worker.
+    std::unique_ptr<platform::CUiPoster> m_poster;
+    int m_testPluginIndex = -1;
+    std::unique_ptr<CEffectEditorWindow> m_editorWindow;
+    // The test panel's window: none is ever given.
+    QWidget* m_testWindow = nullptr;
 
     // Per track: 1 when its instrument slot holds a loaded plug-in, 2 when only
     // another slot does, 0 none. Read by senders, written while routing is closed.
@@ -237,3 +408,11 @@ private:
     // The audio thread's: the block scaled for its device.
     std::vector<float> m_scaled[2];
 };
+
+template <typename Change> void CVstManager::WhileStopped(Change change) {
+    const bool wasRunning = m_running;
+    StopEngine();
+    change();
+    if (wasRunning)
+        StartEngine();
+}

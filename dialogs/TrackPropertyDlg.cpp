@@ -521,3 +521,9 @@ void CTrackPropertyDlg::mousePressEvent(QMouseEvent* event) {
     setFocus();
     CDialogImpl::mousePressEvent(event);
 }
+
+std::vector<QComboBox*> CTrackPropertyDlg::PluginSelectors() const {
+    std::vector<QComboBox*> selectors{m_instrumentSlot};
+    selectors.insert(selectors.end(), m_effects.begin(), m_effects.end());
+    return selectors;
+}

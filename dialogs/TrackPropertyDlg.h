@@ -5,6 +5,7 @@
 #include "dialogs/TracksManagerHost.h"
 
 #include <array>
+#include <vector>
 #include <functional>
 
 class CTracksManagerDlg;
@@ -58,6 +59,9 @@ public:
     void EnableControls();
     // The effect slots and the editors' buttons follow the chosen plug-ins.
     void UpdatePluginButtons();
+    // The instrument's plug-in selector, then the four effects', which the audio
+    // engine fills with its plug-in lists.
+    std::vector<QComboBox*> PluginSelectors() const;
     // Who takes the key shift of "Apply to All" (not owned; null for none).
     void SetKeyShiftFollower(CKeyShiftFollower* follower) { m_keyShift = follower; }
 

@@ -285,6 +285,16 @@ struct ERect {
     std::int16_t right;
 };
 
+// effGetMidiKeyName's record: the host names the program and the key, the
+// plug-in fills the name.
+struct MidiKeyName {
+    std::int32_t thisProgramIndex;
+    std::int32_t thisKeyNumber;
+    char keyName[64];
+    std::int32_t reserved;
+    std::int32_t flags;
+};
+
 // audioMasterOpenFileSelector's and audioMasterCloseFileSelector's record.
 struct VstFileSelect {
     std::int32_t command;

@@ -7,7 +7,8 @@
 //     output every call of its dispatcher;
 //   4 crashes in its entry point;
 //   5 never returns from its entry point;
-//   6 a shell of several plug-ins (category 10), an effect by its flags.
+//   6 a shell of several plug-ins (category 10), an effect by its flags; its
+//     unique ID is the one the host names while it is made, if any.
 
 #include "audio/vst2/Vst2Abi.h"
 
@@ -48,6 +49,12 @@ vst2::AEffect* Make(vst2::HostCallback host) {
     g_effect.numOutputs = 2;
     g_effect.flags = NV_PROBE_KIND == 3 ? vst2::effFlagsIsSynth | vst2::effFlagsCanReplacing : vst2::effFlagsCanReplacing;
     g_effect.uniqueID = 0x4E765072; // "NvPr"
+    // A shell makes the plug-in whose ID the host names while it is made.
+    if (NV_PROBE_KIND == 6) {
+        const vst2::PtrInt shellId = host(nullptr, vst2::audioMasterCurrentId, 0, 0, nullptr, 0.0f);
+        if (shellId != 0)
+            g_effect.uniqueID = static_cast<std::int32_t>(shellId);
+    }
     return &g_effect;
 }
 

@@ -5,6 +5,7 @@
 #include "playback/MidiOutputDevice.h"
 #include "playback/mixer/OutputStage.h"
 #include "tests/audio/AudioRig.h"
+#include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ScratchFolder.h"
@@ -37,18 +38,7 @@ protected:
         settings.setValue(QStringLiteral("Settings/") + QString::fromLatin1(key), value);
     }
     // The test's wave system, a loopback MIDI list and the test's tracks.
-    CVstManager::Services EngineServices() {
-        CVstManager::Services services;
-        services.waves = m_system;
-        services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());
-        services.tracks = [this] {
-            std::vector<CTrackPluginSlots*> tracks;
-            for (auto& track : m_tracks)
-                tracks.push_back(track.get());
-            return tracks;
-        };
-        return services;
-    }
+    CVstManager::Services EngineServices() { return nvtest::EngineServices(m_system, m_tracks); }
     std::unique_ptr<CVstManager> Make() { return std::make_unique<CVstManager>(EngineServices()); }
     void AddTracks(int count) {
         for (int i = 0; i < count; ++i)

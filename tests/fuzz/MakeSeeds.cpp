@@ -6,6 +6,7 @@
 #include "accomp/PatternLibrary.h"
 #include "audio/soundfiles/Wave.h"
 #include "audio/FxBank.h"
+#include "audio/PluginFolders.h"
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
@@ -397,6 +398,14 @@ void WriteWaveSeeds() {
     }
 }
 
+// Plug-in folders files as the engine writes them.
+void WritePluginFolderSeeds() {
+    SaveSeed("plugin-folders", "no-folders.nvvs", WritePluginFolders({}));
+    SaveSeed("plugin-folders", "defaults.nvvs",
+             WritePluginFolders({QStringLiteral("/usr/lib/vst"), QStringLiteral("/usr/lib/lxvst")}));
+    SaveSeed("plugin-folders", "chinese.nvvs", WritePluginFolders({QStringLiteral("/home/用户/音色插件"), QString()}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
@@ -415,6 +424,7 @@ int main(int argc, char** argv) {
     WriteSettingsSeeds();
     WriteCatalogueSeeds();
     WriteBankSeeds();
+    WritePluginFolderSeeds();
     WritePatternLibrarySeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
