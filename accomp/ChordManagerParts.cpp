@@ -1,6 +1,7 @@
 // The accompaniment engine's part tracks and the patterns placed at bars.
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "accomp/PartTrackUtil.h"
 #include "accomp/SongAccompaniment.h"
 
 #include "model/MeasureInfo.h"
@@ -12,6 +13,10 @@
 #include <memory>
 
 namespace midi {
+
+using parttracks::BarStartTick;
+using parttracks::BeatTick;
+using parttracks::PlacePattern;
 
 namespace {
 
@@ -50,19 +55,6 @@ int KindOfProgram(int channel, int program) {
     return -2;
 }
 
-// The pattern that starts at barTick is replaced, else a copy goes in before
-// the first that starts later; either way it starts at startTick.
-template <class Pattern>
-void PlacePattern(std::vector<Pattern>& list, const CChordBase& pattern, int barTick, int startTick) {
-    auto at = std::find_if(list.begin(), list.end(),
-                           [barTick](const Pattern& each) { return each.header.nStartTick >= barTick; });
-    if (at != list.end() && at->header.nStartTick == barTick)
-        *at = Pattern(pattern);
-    else
-        at = list.insert(at, Pattern(pattern));
-    at->header.nStartTick = startTick;
-}
-
 template <class Pattern>
 bool ErasePatternAt(std::vector<Pattern>& list, int barTick) {
     const auto at = std::find_if(list.begin(), list.end(),
@@ -77,22 +69,6 @@ template <class Pattern>
 void RenderPatterns(std::vector<Pattern>& list, CMidiTrack& track, bool adaptToMode) {
     for (Pattern& pattern : list)
         pattern.RenderToTrack(track, pattern.header.nStartTick, adaptToMode);
-}
-
-int BarStartTick(const CMusicScore& song, int bar) {
-    const CMeasureInfo& grid = song.GetMeasureInfo();
-    if (bar < 0 || bar >= grid.GetMeasureCount())
-        return -1;
-    return grid.GetMeasure(bar).nTicks;
-}
-
-// The tick of a beat of the bar; -1 past the bar grid.
-int BeatTick(const CMusicScore& song, int bar, int beat) {
-    const int start = BarStartTick(song, bar);
-    if (start < 0)
-        return -1;
-    const int unit = song.GetMeasureInfo().GetMeasure(bar).denominator;
-    return start + beat * (unit > 0 ? song.GetPPQ() * 4 / unit : song.GetPPQ());
 }
 
 } // namespace
