@@ -196,6 +196,9 @@ public:
     // The chord of the melodic part track's pattern that starts at the bar;
     // 0 for another track, 1 otherwise.
     int SetPatternChordAt(int track, int bar, int beat, int root, int kind);
+    // The same on every melodic part track at once, as one undo step; the
+    // number of tracks whose pattern at the bar changed (0 changes nothing).
+    int SetPatternChordAtAllParts(int bar, int root, int kind);
 
     // ---- The chord of every bar and the accompaniment builder ----
     // Degrees are 1..7: in a major key the chords on the major scale's steps,
@@ -327,6 +330,9 @@ public:
 
 private:
     CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
+    // The chord of the melodic part track's pattern that starts at the tick,
+    // in the edit; false when the track has none there or is no melodic part.
+    bool SetPatternChordIn(CSongEdit& edit, int trackIndex, int barTick, int root, int kind);
     void ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume);
     // The generated notes go and the drum (or chord) patterns render again;
     // for a melodic part the part's program is set at tick 0.

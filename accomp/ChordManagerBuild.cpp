@@ -89,12 +89,19 @@ void CChordManager::CollectBarNotes(const CMidiTrack& track, int fromTick, int t
     // A note played a little early still belongs to the bar it leads into.
     const int early = static_cast<int>(track.TicksPerQuarter() * 0.0625);
     const EventList& events = track.GetEvents();
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const int tick = events[i].GetTick();
-        if (tick < fromTick - early)
-            continue;
-        if (tick >= toTick - early)
-            break;
+    // The events are in tick order: find the first one of the bar by halving.
+    std::size_t first = 0;
+    std::size_t count = events.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (events[first + half].GetTick() < fromTick - early) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    for (std::size_t i = first; i < events.size() && events[i].GetTick() < toTick - early; ++i) {
         if (NoteOnOf(events[i]) != nullptr)
             indices.push_back(static_cast<int>(i));
     }

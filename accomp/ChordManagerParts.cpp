@@ -414,6 +414,22 @@ int CChordManager::FillDrumPatternRange(const CChordBase& pattern, int fromBar, 
     return FillDrumPattern(pattern, fromBar, std::min(songBars, fromBar + barCount));
 }
 
+bool CChordManager::SetPatternChordIn(CSongEdit& edit, int trackIndex, int barTick, int root, int kind) {
+    const CMidiTrack& live = *edit.ReadSong().GetTrack(trackIndex);
+    const int part = live.Accompaniment().GetKind();
+    if (part < 1 || part >= kPartCount || parttracks::PatternStartingAt(live.Accompaniment().GetChordPatterns(),
+                                                                        barTick) == nullptr)
+        return false;
+    CMidiTrack& track = *edit.Track(trackIndex);
+    CChord& pattern = *parttracks::PatternStartingAt(track.Accompaniment().GetChordPatterns(), barTick);
+    pattern.header.nRoot = static_cast<std::int8_t>(root);
+    pattern.header.nMode = static_cast<std::int8_t>(kind);
+    pattern.nChordKind = kind;
+    pattern.strName = pattern.GetDisplayName(-1);
+    RenderPartTrack(track, false);
+    return true;
+}
+
 int CChordManager::SetPatternChordAt(int trackIndex, int bar, int, int root, int kind) {
     if (m_songHost == nullptr)
         return 0;
@@ -424,22 +440,27 @@ int CChordManager::SetPatternChordAt(int trackIndex, int bar, int, int root, int
     if (part < 1 || part >= kPartCount)
         return 0;
     const int barTick = BarStartTick(song, bar);
-    const std::vector<CChord>& patterns = song.GetTrack(trackIndex)->Accompaniment().GetChordPatterns();
-    const auto at = std::find_if(patterns.begin(), patterns.end(),
-                                 [barTick](const CChord& each) { return each.header.nStartTick == barTick; });
-    if (barTick < 0 || at == patterns.end())
+    if (barTick < 0)
         return 1;
-    const std::size_t position = static_cast<std::size_t>(at - patterns.begin());
     CSongEdit edit = m_songHost->EditSong(QString());
-    CMidiTrack& track = *edit.Track(trackIndex);
-    CChord& pattern = track.Accompaniment().GetChordPatterns()[position];
-    pattern.header.nRoot = static_cast<std::int8_t>(root);
-    pattern.header.nMode = static_cast<std::int8_t>(kind);
-    pattern.nChordKind = kind;
-    pattern.strName = pattern.GetDisplayName(-1);
-    RenderPartTrack(track, false);
-    edit.Commit();
+    if (SetPatternChordIn(edit, trackIndex, barTick, root, kind))
+        edit.Commit();
     return 1;
+}
+
+int CChordManager::SetPatternChordAtAllParts(int bar, int root, int kind) {
+    if (m_songHost == nullptr)
+        return 0;
+    const int barTick = BarStartTick(m_songHost->Song(), bar);
+    if (barTick < 0)
+        return 0;
+    CSongEdit edit = m_songHost->EditSong(QString());
+    int changed = 0;
+    for (int i = 1; i < edit.ReadSong().GetTrackCount(); ++i)
+        changed += SetPatternChordIn(edit, i, barTick, root, kind) ? 1 : 0;
+    if (changed > 0)
+        edit.Commit();
+    return changed;
 }
 
 } // namespace midi

@@ -491,6 +491,30 @@ TEST_F(Builder, BarChordsAreThoseOfThePatternAtTheBar) {
     EXPECT_EQ(PartTrack(1)->Accompaniment().GetChordPatterns()[3].header.nRoot, -5);
 }
 
+TEST_F(Builder, ASectionChordGoesToEveryMelodicPartAsOneStep) {
+    m_host.accompaniment.nIntroBars = 4;
+    Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 12}};
+    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    const CDrum drumBefore = PartTrack(0)->Accompaniment().GetDrumPatterns()[2];
+    const int steps = Steps();
+    EXPECT_EQ(m_engine.SetPatternChordAtAllParts(5, -5, 4), 2);
+    EXPECT_EQ(Steps(), steps + 1);
+    for (const int part : {1, 2}) {
+        const std::vector<CChord>& placed = PartTrack(part)->Accompaniment().GetChordPatterns();
+        EXPECT_EQ(placed[2].header.nRoot, -5);
+        EXPECT_EQ(placed[2].nChordKind, 4);
+        EXPECT_EQ(placed[2].header.nMode, 4);
+        EXPECT_EQ(placed[3].header.nRoot, -5) << "bar 6 was G already";
+        EXPECT_EQ(placed[3].nChordKind, 0);
+        EXPECT_EQ(placed[1].header.nRoot, 0);
+    }
+    EXPECT_EQ(PartTrack(0)->Accompaniment().GetDrumPatterns()[2].header, drumBefore.header) << "drums keep theirs";
+    EXPECT_EQ(m_engine.SetPatternChordAtAllParts(2, -5, 4), 0) << "no pattern starts inside the intro";
+    EXPECT_EQ(Steps(), steps + 1);
+    m_host.recorder.undo.Undo(Song(), 1);
+    EXPECT_EQ(PartTrack(1)->Accompaniment().GetChordPatterns()[2].header.nRoot, 5);
+}
+
 TEST_F(Accompaniment, LibraryPairs) {
     const auto pattern = [](const char* name, int mode) {
         CChord chord;
