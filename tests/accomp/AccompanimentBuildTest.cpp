@@ -301,6 +301,34 @@ TEST_F(Accompaniment, SectionEdits) {
     }
 }
 
+TEST_F(Accompaniment, PlanEntriesNumberedAndFound) {
+    m_host.accompaniment.GetMeterSets().push_back(TestStyle());
+    m_engine.AddIntroEntry(0, 4, 1);
+    m_engine.AddMainEntry(4, 0, 1);  // past no intro bars: a fill at 4, A from 5
+    m_engine.AddMainEntry(9, 0, 0);  // a fill at 9, B from 10
+    m_engine.AddEndingEntry(0, 2);   // never at bar 0
+    m_engine.AddEndingEntry(14, 2);
+    m_engine.NumberPlanEntries(0, 1);
+    EXPECT_EQ(Described(Plan()), (std::vector<std::vector<int>>{
+                                     {3, 0, 0, 0, 4}, {1, 0, 0, 4, 1}, {0, 0, 0, 5, -1}, {1, 1, 1, 9, 1},
+                                     {2, 0, 0, 10, -1}, {4, 0, 0, 14, 2}}));
+    midi::StyleMeterSet* set = nullptr;
+    int kind = -1, variation = -1;
+    EXPECT_EQ(m_engine.GetPlanEntryAtBar(9, set, kind, variation), 1);
+    EXPECT_EQ(set, &m_host.accompaniment.GetMeterSets().front());
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(variation, 1);
+    // The ending's last bar: the two-bar ending of the style from bar 14.
+    EXPECT_EQ(m_engine.GetLastUsedBar(), 16);
+    m_engine.NumberPlanEntries(1, 0);
+    for (const SectionPlanEntry& entry : Plan())
+        EXPECT_EQ(entry.ordinal + entry.variation, 0);
+    m_host.accompaniment.GetStyleMeterFiles().push_back({});
+    m_engine.ClearPlan();
+    EXPECT_TRUE(Plan().empty());
+    EXPECT_TRUE(m_host.accompaniment.GetStyleMeterFiles().empty());
+}
+
 // ---- The builder ----
 
 class Builder : public Accompaniment {
