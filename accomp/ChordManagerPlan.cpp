@@ -37,8 +37,8 @@ constexpr int kShortMelodyBars = 12;
 constexpr int kFirstBarWeight = 9;
 constexpr int kChangeWeight = 15;
 
-constexpr int kNoChordChosenRow = 1570;
-constexpr int kErrorCaptionRow = 1571;
+constexpr int kNoChordChosenRow = 1500;
+constexpr int kErrorCaptionRow = 1501;
 
 int PercentAt(const std::vector<CChordManager::BarPercent>& bars, int bar) {
     const auto at = std::find_if(bars.begin(), bars.end(),

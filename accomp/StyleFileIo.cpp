@@ -19,10 +19,10 @@ constexpr std::size_t kMagicSize = 4;
 constexpr int kOpenFailedRow = 1275;
 constexpr int kNumberedErrorRow = 1286;
 constexpr int kSaveErrorRow = 1400;
-constexpr int kNotStyleFileRow = 1572;
-constexpr int kStyleMissingRow = 1573;
-constexpr int kStyleOpenFailedRow = 1574;
-constexpr int kStyleReadErrorRow = 1575;
+constexpr int kNotStyleFileRow = 1502;
+constexpr int kStyleMissingRow = 1503;
+constexpr int kStyleOpenFailedRow = 1504;
+constexpr int kStyleReadErrorRow = 1505;
 
 // Identify the place in the caption "错误:N".
 constexpr int kLoadOpenError = 585;
