@@ -5,8 +5,10 @@
 #include "accomp/ChordPlayer.h"
 #include "accomp/PartTrackHost.h"
 #include "accomp/PatternLibrary.h"
+#include "accomp/SongAccompaniment.h"
 #include "accomp/StyleRecords.h"
 #include "model/ChordBase.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
@@ -194,9 +196,143 @@ public:
     // The chord of the melodic part track's pattern that starts at the bar;
     // 0 for another track, 1 otherwise.
     int SetPatternChordAt(int track, int bar, int beat, int root, int kind);
+    // The same on every melodic part track at once, as one undo step; the
+    // number of tracks whose pattern at the bar changed (0 changes nothing).
+    int SetPatternChordAtAllParts(int bar, int root, int kind);
+
+    // ---- The chord of every bar and the accompaniment builder ----
+    // Degrees are 1..7: in a major key the chords on the major scale's steps,
+    // in a minor key degree 1 is the chord on step 6 (la), 2 on 7, 3 on 1 and
+    // so on; 0 marks a bar without notes. Roots are semitones above the tonic
+    // of the key written as C major. A key mode is 1 major, 0 minor.
+
+    // The melody track chosen in the configuration dialog; -1 none.
+    int nMelodyTrack = -1;
+
+    // Writes the accompaniment of the melody (a track index of the song) as
+    // one undo step: every part track goes, then the drum part and parts 1..6
+    // that are on get a new track each, filled from the plan and the loaded
+    // style. 0, changing nothing, without a song, for an index outside it or
+    // for a melody that is itself a part track.
+    int BuildAccompaniment(int melodyIndex);
+    // The drum step of the build on the given drum track, which the caller's
+    // edit holds; the plan's variations are normalised on the way.
+    void BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTrack, int majorKey);
+    // A melodic part's track rebuilt from the plan (the caller's edit holds it).
+    void BuildPartTrack(const CMidiTrack& melody, CMidiTrack& partTrack, int part, int melodyBars, int majorKey);
+    // One plan entry's patterns appended to the part track: main sections a
+    // pattern per bar, fills, intros and endings one placement per pattern.
+    void AddSectionChordPatterns(const CMidiTrack& melody, CMidiTrack& partTrack, int part,
+                                 const SectionPlanEntry& entry, int melodyBars, int majorKey);
+    void AddOtherSectionChordPatterns(const CMidiTrack& melody, CMidiTrack& partTrack, int part,
+                                      const SectionPlanEntry& entry, int melodyBars, int majorKey);
+    // The same for the drum part; the entry's variation is normalised first.
+    void AddSectionDrumPatterns(const CMidiTrack& melody, CMidiTrack& drumTrack, SectionPlanEntry& entry,
+                                int melodyBars, int majorKey);
+    void AddOtherSectionDrumPatterns(const CMidiTrack& melody, CMidiTrack& drumTrack, SectionPlanEntry& entry,
+                                     int melodyBars, int majorKey);
+
+    int DetectKeyMode(const CMidiTrack& melody) const;
+    int DetectBarChordMajor(const CMidiTrack& melody, int bar) const;
+    int DetectBarChordMinor(const CMidiTrack& melody, int bar) const;
+    // The indices of the track's note ons from a sixty-fourth note before
+    // fromTick up to a sixty-fourth before toTick, ascending (replaced).
+    static void CollectBarNotes(const CMidiTrack& track, int fromTick, int toTick, std::vector<int>& indices);
+    static int DegreeToRoot(int degree, int majorKey);
+    // 0 major or 3 minor.
+    static int DegreeMode(int degree, int majorKey);
+    // 1 for the bars whose degree fills, intros and endings force to 1: the
+    // intro's and ending's bars, bar 0 and the melody's last bar.
+    int IsFixedChordBar(int bar, int melodyBars) const;
+
+    // The style's own pattern of a variation (the v-th major one of the bass
+    // list), its minor version for a mode other than 0 when there is one; null
+    // when there is none. Never changed here: callers change their copies.
+    static const CChord* GetPartPattern(const StyleSectionGroup& group, int variation, int mode, int part);
+    static const CDrum* GetDrumPattern(const StyleSectionGroup& group, int variation, int mode);
+    // Bars of a variation and the number of variations, both from the bass list.
+    static int GetVariationBars(const StyleSectionGroup& group, int variation);
+    static int CountVariations(const StyleSectionGroup& group);
+    // The intro plays the chosen intro variation; another variation past the
+    // group's count becomes the entry's ordinal modulo the count (0 without any).
+    void NormaliseVariation(const StyleMeterSet& meterSet, SectionPlanEntry& entry) const;
+    const CChord* GetChordPatternOfMeter(int numerator, int denominator, const SectionPlanEntry& entry, int mode,
+                                         int part);
+    const CDrum* GetDrumPatternOfMeter(int numerator, int denominator, const SectionPlanEntry& entry, int mode);
+    // Bars of the variation in the group of the kind of the bar's time signature.
+    int GetSectionBarCountAtBar(int bar, int kind, int variation);
+    // The end bar after a section edit: the chosen melody's bars, the song's
+    // used bars or the end of a closing ending, whichever is largest.
+    int GetLastUsedBar();
+    // The loaded meter set of a time signature (of the bar's); null when none.
+    StyleMeterSet* FindMeterSet(int numerator, int denominator);
+    StyleMeterSet* FindMeterSetOfBar(int bar);
+
+    // ---- The section plan and the chords of part tracks ----
+    // Proposes the plan from the melody's long notes and rests: chunks of 8
+    // bars (4 for short melodies), a fill before each main section, an intro
+    // and an ending when their bars are set. With analyseOnly only the bar
+    // analyses are made. 0 without a song or melody, else 1.
+    int MakeSectionPlan(int melodyIndex, int introBars, int analyseOnly, int variationMode);
+    void AddPlanEntry(const SectionPlanEntry& entry);
+    void AddIntroEntry(int firstBar, int barCount, int variation);
+    // Nothing at bar 0.
+    void AddEndingEntry(int firstBar, int barCount);
+    // A one-bar fill at the bar when past the intro, then an A (mode 1) or B
+    // main section from the next bar.
+    void AddMainEntry(int bar, int ignored, int mode);
+    // reset 0: ordinals (and with setVariation the variations) count the
+    // earlier entries of the kind; else every ordinal and variation is 0.
+    void NumberPlanEntries(int reset, int setVariation);
+    // Empties the plan and the style of every time signature.
+    void ClearPlan();
+    // The best of the bar and its neighbours to start a main section at (see
+    // the weights in the source); the section is added. Returns the bar.
+    int ChooseSectionStart(int bar, int mode, int direction);
+    // The section edit: the kind and variation from the bar on, as a one-bar
+    // fill, a split or a change of the entry there; neighbours of the same
+    // kind and variation merge.
+    void SetSectionAtBar(int bar, int kind, int variation);
+    // The meter set of the bar (1 with nothing else when none) and the kind and
+    // variation of the last entry starting at or before it; returns 1.
+    int GetPlanEntryAtBar(int bar, StyleMeterSet*& meterSet, int& kind, int& variation);
+    // The chord of the melodic part tracks' pattern that starts at the bar:
+    // root 0..11 above the tonic, mode 0 or 3, chord kind; the last such track
+    // gives them. Returns 1.
+    int GetBarChordInfo(int bar, int& root, int& mode, int& chordKind);
+    // Every melodic part track's pattern that starts at the bar takes the
+    // chord, and the tracks render again: one undo step. 1, or 0 when no
+    // pattern starts there.
+    int SetBarChord(int bar, int root, int minor, int chordKind);
+    // The part track (index) filled bar by bar with copies of the library's
+    // major or minor pattern on the chord the melody suggests, one undo step.
+    // Without a chosen library pattern: 0 and the box, nothing changed.
+    platform::Reported<int> FillTrackWithLibraryChords(int melodyIndex, int partTrackIndex, int libraryIndex,
+                                                      int fromBar, int barCount, bool toTrackEnd);
+    // The major and minor patterns of the library that belong together with
+    // the one at the index: a namesake, else its neighbour. 0 for an index
+    // outside the library, changing nothing.
+    int FindLibraryPair(int libraryIndex, int& majorIndex, int& minorIndex) const;
+    // The first percentage of the bar that one of its notes lasts, reaching
+    // minPercent; -1 when none does.
+    int FindLongNotePercent(const CMidiTrack& track, int bar, int minPercent) const;
+    // The percentage of the bar's beats the beat analysis finds resting, as
+    // the planner counts them; -1 below minPercent.
+    int RestRunPercent(const CMidiTrack& track, int bar, int minPercent) const;
+
+    // The planner's bar analyses: {bar, percent}.
+    struct BarPercent {
+        int bar = 0;
+        int percent = 0;
+    };
+    const std::vector<BarPercent>& LongNoteBars() const { return m_longNoteBars; }
+    const std::vector<BarPercent>& RestBars() const { return m_restBars; }
 
 private:
     CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
+    // The chord of the melodic part track's pattern that starts at the tick,
+    // in the edit; false when the track has none there or is no melodic part.
+    bool SetPatternChordIn(CSongEdit& edit, int trackIndex, int barTick, int root, int kind);
     void ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume);
     // The generated notes go and the drum (or chord) patterns render again;
     // for a melodic part the part's program is set at tick 0.
@@ -211,6 +347,18 @@ private:
     int FillDrumPattern(const CChordBase& pattern, int fromBar, int endBar);
     int StepToBar(int& bar, int& beat, int step);
     CPartTrackHost* m_songHost = nullptr;
+    std::vector<BarPercent> m_longNoteBars;
+    std::vector<BarPercent> m_restBars;
+    // The song's plan; the song host must be set.
+    std::vector<SectionPlanEntry>& Plan();
+    // Bar counts from the last entry to the first: up to the next entry, the
+    // last up to endBar.
+    void UpdatePlanBarCounts(int endBar);
+    // Weighted choice of the bar to start a section at.
+    int WeighSectionStart(int bar, int direction) const;
+    int DetectBarChord(const CMidiTrack& melody, int bar, int majorKey) const;
+    // The degree of the bar as the fill, intro and ending builders take it.
+    int OtherSectionDegree(const CMidiTrack& melody, int bar, int melodyBars, int majorKey) const;
     // ---- end of the part tracks ----
 
 private:

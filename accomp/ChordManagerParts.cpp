@@ -1,6 +1,7 @@
 // The accompaniment engine's part tracks and the patterns placed at bars.
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "accomp/PartTrackUtil.h"
 #include "accomp/SongAccompaniment.h"
 
 #include "model/MeasureInfo.h"
@@ -12,6 +13,10 @@
 #include <memory>
 
 namespace midi {
+
+using parttracks::BarStartTick;
+using parttracks::BeatTick;
+using parttracks::PlacePattern;
 
 namespace {
 
@@ -50,19 +55,6 @@ int KindOfProgram(int channel, int program) {
     return -2;
 }
 
-// The pattern that starts at barTick is replaced, else a copy goes in before
-// the first that starts later; either way it starts at startTick.
-template <class Pattern>
-void PlacePattern(std::vector<Pattern>& list, const CChordBase& pattern, int barTick, int startTick) {
-    auto at = std::find_if(list.begin(), list.end(),
-                           [barTick](const Pattern& each) { return each.header.nStartTick >= barTick; });
-    if (at != list.end() && at->header.nStartTick == barTick)
-        *at = Pattern(pattern);
-    else
-        at = list.insert(at, Pattern(pattern));
-    at->header.nStartTick = startTick;
-}
-
 template <class Pattern>
 bool ErasePatternAt(std::vector<Pattern>& list, int barTick) {
     const auto at = std::find_if(list.begin(), list.end(),
@@ -77,22 +69,6 @@ template <class Pattern>
 void RenderPatterns(std::vector<Pattern>& list, CMidiTrack& track, bool adaptToMode) {
     for (Pattern& pattern : list)
         pattern.RenderToTrack(track, pattern.header.nStartTick, adaptToMode);
-}
-
-int BarStartTick(const CMusicScore& song, int bar) {
-    const CMeasureInfo& grid = song.GetMeasureInfo();
-    if (bar < 0 || bar >= grid.GetMeasureCount())
-        return -1;
-    return grid.GetMeasure(bar).nTicks;
-}
-
-// The tick of a beat of the bar; -1 past the bar grid.
-int BeatTick(const CMusicScore& song, int bar, int beat) {
-    const int start = BarStartTick(song, bar);
-    if (start < 0)
-        return -1;
-    const int unit = song.GetMeasureInfo().GetMeasure(bar).denominator;
-    return start + beat * (unit > 0 ? song.GetPPQ() * 4 / unit : song.GetPPQ());
 }
 
 } // namespace
@@ -438,6 +414,22 @@ int CChordManager::FillDrumPatternRange(const CChordBase& pattern, int fromBar, 
     return FillDrumPattern(pattern, fromBar, std::min(songBars, fromBar + barCount));
 }
 
+bool CChordManager::SetPatternChordIn(CSongEdit& edit, int trackIndex, int barTick, int root, int kind) {
+    const CMidiTrack& live = *edit.ReadSong().GetTrack(trackIndex);
+    const int part = live.Accompaniment().GetKind();
+    if (part < 1 || part >= kPartCount || parttracks::PatternStartingAt(live.Accompaniment().GetChordPatterns(),
+                                                                        barTick) == nullptr)
+        return false;
+    CMidiTrack& track = *edit.Track(trackIndex);
+    CChord& pattern = *parttracks::PatternStartingAt(track.Accompaniment().GetChordPatterns(), barTick);
+    pattern.header.nRoot = static_cast<std::int8_t>(root);
+    pattern.header.nMode = static_cast<std::int8_t>(kind);
+    pattern.nChordKind = kind;
+    pattern.strName = pattern.GetDisplayName(-1);
+    RenderPartTrack(track, false);
+    return true;
+}
+
 int CChordManager::SetPatternChordAt(int trackIndex, int bar, int, int root, int kind) {
     if (m_songHost == nullptr)
         return 0;
@@ -448,22 +440,27 @@ int CChordManager::SetPatternChordAt(int trackIndex, int bar, int, int root, int
     if (part < 1 || part >= kPartCount)
         return 0;
     const int barTick = BarStartTick(song, bar);
-    const std::vector<CChord>& patterns = song.GetTrack(trackIndex)->Accompaniment().GetChordPatterns();
-    const auto at = std::find_if(patterns.begin(), patterns.end(),
-                                 [barTick](const CChord& each) { return each.header.nStartTick == barTick; });
-    if (barTick < 0 || at == patterns.end())
+    if (barTick < 0)
         return 1;
-    const std::size_t position = static_cast<std::size_t>(at - patterns.begin());
     CSongEdit edit = m_songHost->EditSong(QString());
-    CMidiTrack& track = *edit.Track(trackIndex);
-    CChord& pattern = track.Accompaniment().GetChordPatterns()[position];
-    pattern.header.nRoot = static_cast<std::int8_t>(root);
-    pattern.header.nMode = static_cast<std::int8_t>(kind);
-    pattern.nChordKind = kind;
-    pattern.strName = pattern.GetDisplayName(-1);
-    RenderPartTrack(track, false);
-    edit.Commit();
+    if (SetPatternChordIn(edit, trackIndex, barTick, root, kind))
+        edit.Commit();
     return 1;
+}
+
+int CChordManager::SetPatternChordAtAllParts(int bar, int root, int kind) {
+    if (m_songHost == nullptr)
+        return 0;
+    const int barTick = BarStartTick(m_songHost->Song(), bar);
+    if (barTick < 0)
+        return 0;
+    CSongEdit edit = m_songHost->EditSong(QString());
+    int changed = 0;
+    for (int i = 1; i < edit.ReadSong().GetTrackCount(); ++i)
+        changed += SetPatternChordIn(edit, i, barTick, root, kind) ? 1 : 0;
+    if (changed > 0)
+        edit.Commit();
+    return changed;
 }
 
 } // namespace midi

@@ -5,7 +5,8 @@
 
 // The pattern libraries the program ships, written in the build from its own
 // table: "DefDrum.drm" and "DefChord.crd" (the settings' default libraries)
-// and the libraries the pattern browsers find by time signature and part.
+// and the libraries the pattern browsers find by time signature and part; and
+// the program's own styles "DefStyle.sy" (4/4) and "DefStyle34.sy" (3/4).
 namespace default_patterns {
 
 QStringList FileNames();

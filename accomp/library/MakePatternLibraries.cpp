@@ -1,7 +1,9 @@
-// Writes the shipped pattern libraries from the committed table:
-//   nv_make_patterns <table.tsv> <output folder> <library>...
-// A ".drm" library holds drum patterns, a ".crd" library chord patterns.
+// Writes the shipped pattern libraries and styles from the committed table:
+//   nv_make_patterns <table.tsv> <output folder> <library or style>...
+// A ".drm" library holds drum patterns, a ".crd" library chord patterns, a
+// ".sy" file is one of the program's own styles.
 #include "accomp/PatternLibrary.h"
+#include "accomp/StyleFileIo.h"
 #include "platform/TableTool.h"
 
 #include <QDir>
@@ -82,6 +84,89 @@ bool ReadPattern(const QStringList& fields, midi::CChordBase& pattern) {
     return ok && !pattern.ArrDatas.empty();
 }
 
+// A style the table defines, gathered before it is written.
+struct StyleDraft {
+    midi::StyleHeaderInfo header;
+    midi::StyleMeterSet set;
+};
+
+// The one-bar pattern played for the bars, as a section of the kind.
+midi::CChordBase Stretched(const midi::CChordBase& bar, int bars, int kind) {
+    midi::CChordBase pattern = bar;
+    pattern.ArrDatas.clear();
+    const int barTicks = bar.header.nBeatsPerBar * 384 / bar.header.nBeatUnit;
+    int previous = 0;
+    for (int repeat = 0; repeat < bars; ++repeat) {
+        for (PatternEvent event : bar.ArrDatas) {
+            event.nTicks += repeat * barTicks;
+            event.nTick = event.nTicks - previous;
+            previous = event.nTicks;
+            pattern.ArrDatas.push_back(event);
+        }
+    }
+    pattern.header.nBars = static_cast<std::int8_t>(bars);
+    pattern.header.nSectionKind = kind;
+    return pattern;
+}
+
+// The pattern of the name, mode and meter read so far; null when none.
+const midi::CChordBase* FindPattern(const std::vector<midi::CChordBase>& pool, const QString& name, int mode,
+                                    const midi::StyleMeterSet& set) {
+    for (const midi::CChordBase& pattern : pool) {
+        if (pattern.strName == name && pattern.header.nMode == mode && pattern.header.nBeatsPerBar == set.numerator &&
+            pattern.header.nBeatUnit == set.denominator)
+            return &pattern;
+    }
+    return nullptr;
+}
+
+// "section" fields: one variation of a section kind in every part.
+bool ReadSection(const QStringList& fields, const std::vector<midi::CChordBase>& pool, StyleDraft& style) {
+    if (fields.size() != 3 + midi::kPartCount)
+        return false;
+    bool ok = true;
+    const int kind = ToInt(fields[1], ok);
+    const int bars = ToInt(fields[2], ok);
+    if (!ok || kind < 0 || kind >= midi::StyleMeterSet::kGroupCount || bars < 1)
+        return false;
+    midi::StyleSectionGroup& group = style.set.groups[static_cast<std::size_t>(kind)];
+    for (int part = 0; part < midi::kPartCount; ++part) {
+        const QString& name = fields[3 + part];
+        const midi::CChordBase* major = FindPattern(pool, name, 0, style.set);
+        // Drums play the same in minor bars.
+        const midi::CChordBase* minor = part == 0 ? major : FindPattern(pool, name, 3, style.set);
+        if (major == nullptr || minor == nullptr)
+            return false;
+        midi::CChordBase minorVersion = Stretched(*minor, bars, kind);
+        minorVersion.header.nMode = 3;
+        if (part == 0) {
+            group.drums.emplace_back(Stretched(*major, bars, kind));
+            group.drums.emplace_back(minorVersion);
+        } else {
+            group.PartList(part).emplace_back(Stretched(*major, bars, kind));
+            group.PartList(part).emplace_back(minorVersion);
+        }
+    }
+    return true;
+}
+
+// "style" fields: the file's header and meter.
+bool ReadStyle(const QStringList& fields, StyleDraft& style) {
+    if (fields.size() != 6)
+        return false;
+    bool ok = true;
+    style.header.stylename = fields[2];
+    style.header.beatsper = ToInt(fields[3], ok);
+    style.header.beats = ToInt(fields[4], ok);
+    style.header.bpm = ToInt(fields[5], ok);
+    style.set.numerator = style.header.beatsper;
+    style.set.denominator = style.header.beats;
+    style.set.name = fields[1];
+    for (int part = 0; part < midi::kPartCount; ++part)
+        style.set.partSettings[static_cast<std::size_t>(part)] = midi::DefaultPartSetting(part);
+    return ok && style.header.beatsper > 0 && style.header.beats > 0 && style.header.bpm > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +178,9 @@ int main(int argc, char** argv) {
         return table_tool::Fail(kTool, QStringLiteral("cannot read %1").arg(tablePath));
     std::map<QString, midi::ChordPatternList> chords;
     std::map<QString, midi::DrumPatternList> drums;
+    std::map<QString, StyleDraft> styles;
+    std::vector<midi::CChordBase> pool;
+    StyleDraft* style = nullptr;
     QStringList current;
     int lineNumber = 0;
     while (!table.atEnd()) {
@@ -106,9 +194,17 @@ int main(int argc, char** argv) {
         bool ok = true;
         if (fields[0] == QLatin1String("file") && fields.size() > 1) {
             current = fields.mid(1);
-        } else if (fields[0] == QLatin1String("pattern") && !current.isEmpty()) {
+            style = nullptr;
+        } else if (fields[0] == QLatin1String("style") && fields.size() > 1) {
+            current.clear();
+            style = &styles[fields[1]];
+            ok = ReadStyle(fields, *style);
+        } else if (fields[0] == QLatin1String("section") && style != nullptr) {
+            ok = ReadSection(fields, pool, *style);
+        } else if (fields[0] == QLatin1String("pattern") && (!current.isEmpty() || style != nullptr)) {
             midi::CChordBase pattern;
             ok = ReadPattern(fields, pattern);
+            pool.push_back(pattern);
             for (const QString& library : current) {
                 if (library.endsWith(QLatin1String(".drm")))
                     midi::AppendDrumPattern(drums[library], pattern);
@@ -130,6 +226,10 @@ int main(int argc, char** argv) {
             written = midi::WriteDrumLibrary(path, drums[name], false).value;
         else if (chords.count(name) != 0)
             written = midi::WriteChordLibrary(path, chords[name], false).value;
+        else if (styles.count(name) != 0)
+            written = midi::StyleFileIo().WriteOwnStyle(path, styles[name].set, styles[name].header,
+                                                        midi::StyleFileIo::kPartsVersion,
+                                                        styles[name].set.partSettings).value;
         if (written != 1)
             return table_tool::Fail(kTool, QStringLiteral("cannot write %1").arg(name));
     }

@@ -3,6 +3,7 @@
 // folder where the pattern browsers' scans find them.
 #include "accomp/AppUtil.h"
 #include "accomp/PatternLibrary.h"
+#include "accomp/StyleFileIo.h"
 #include "accomp/library/DefaultPatternFiles.h"
 
 #include "tests/support/TestFiles.h"
@@ -125,6 +126,7 @@ TEST(DefaultPatterns, InstalledLibrariesAreFoundByTheBrowsersScansAndTheUsersFil
     EXPECT_TRUE(default_patterns::InstallMissing(styles).isEmpty());
     EXPECT_EQ(nvtest::LoadFile(folder / "DefDrum.drm"), (nvtest::ByteVector{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(nvtest::LoadFile(folder / fs::u8path("44拍钢琴.crd")), nvtest::LoadFile(Shipped(QStringLiteral("44拍钢琴.crd"))));
+    EXPECT_EQ(nvtest::LoadFile(folder / "DefStyle.sy"), nvtest::LoadFile(Shipped(QStringLiteral("DefStyle.sy"))));
 
     struct Case {
         int numerator;
@@ -144,6 +146,50 @@ TEST(DefaultPatterns, InstallReportsAFolderItCannotWrite) {
     const fs::path missing = nvtest::TestFilePath(".none") / "styles";
     fs::remove_all(missing.parent_path());
     EXPECT_EQ(default_patterns::InstallMissing(QString::fromStdString(missing.string())), default_patterns::FileNames());
+}
+
+// The program's own styles: every group of every part filled, a major and a
+// minor version of each variation, two A and two B mains, a four-bar intro and
+// a two-bar ending, all of the style's meter.
+TEST(DefaultPatterns, OwnStylesReadBackWithEveryGroupFilled) {
+    struct Case {
+        const char* file;
+        int beats;
+    } const cases[] = {{"DefStyle.sy", 4}, {"DefStyle34.sy", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        midi::StyleFileIo reader;
+        midi::StyleMeterSet set;
+        midi::StylePartSettings settings{};
+        ASSERT_EQ(reader.ReadOwnStyleGroups(Shipped(QString::fromLatin1(c.file)), set, settings).value, 1);
+        midi::StyleHeaderInfo header;
+        ASSERT_EQ(reader.ReadOwnStyleSummary(Shipped(QString::fromLatin1(c.file)), header).value, 1);
+        EXPECT_EQ(header.beatsper, c.beats);
+        EXPECT_EQ(header.styversion, 200);
+        EXPECT_EQ(settings[1], midi::DefaultPartSetting(1));
+        const int expectedBars[] = {2, 1, 2, 4, 2};
+        for (std::size_t kind = 0; kind < set.groups.size(); ++kind) {
+            const midi::StyleSectionGroup& group = set.groups[kind];
+            const std::size_t variations = kind == 0 || kind == 2 ? 2 : kind == 1 && c.beats == 4 ? 2 : 1;
+            ASSERT_EQ(group.drums.size(), 2 * variations) << kind;
+            for (int part = 1; part <= 6; ++part)
+                ASSERT_EQ(group.PartList(part).size(), 2 * variations) << kind << " " << part;
+            for (int part = 0; part <= 6; ++part) {
+                const std::vector<midi::CChord>* list = part == 0 ? nullptr : &group.PartList(part);
+                for (std::size_t i = 0; i < 2 * variations; ++i) {
+                    const midi::CChordBase& pattern = part == 0 ? static_cast<const midi::CChordBase&>(group.drums[i])
+                                                                : (*list)[i];
+                    EXPECT_EQ(pattern.header.nMode, i % 2 == 0 ? 0 : 3);
+                    EXPECT_EQ(pattern.header.nBars, expectedBars[kind]);
+                    EXPECT_EQ(pattern.header.nBeatsPerBar, c.beats);
+                    EXPECT_EQ(pattern.header.nSectionKind, static_cast<int>(kind));
+                    EXPECT_TRUE(NotesArePaired(pattern));
+                    ASSERT_FALSE(pattern.ArrDatas.empty());
+                    EXPECT_LT(pattern.ArrDatas.back().nTicks, expectedBars[kind] * BarTicks(pattern));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

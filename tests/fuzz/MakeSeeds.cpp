@@ -4,6 +4,8 @@
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
 #include "accomp/PatternLibrary.h"
+#include "accomp/StyleFileIo.h"
+#include "model/FileOperater.h"
 #include "audio/soundfiles/Wave.h"
 #include "audio/FxBank.h"
 #include "audio/PluginFolders.h"
@@ -375,6 +377,47 @@ void WritePatternLibrarySeeds() {
                     "drum library not written");
 }
 
+// Own styles as the writer writes them at both versions, and a hand-made file
+// of the older form.
+void WriteOwnStyleSeeds() {
+    midi::StyleMeterSet set;
+    for (std::size_t g = 0; g < set.groups.size(); ++g) {
+        midi::CDrum beat;
+        beat.strName = QStringLiteral("鼓点");
+        beat.ArrDatas = {{midi::PatternEvent::kNoteOn, 36, 100, 0, 0, 0}, {midi::PatternEvent::kNoteOff, 36, 0, 0, 0, 48}};
+        set.groups[g].drums.push_back(beat);
+        for (int part = 1; part <= 6; ++part) {
+            midi::CChord chord;
+            chord.strName = QStringLiteral("和弦%1").arg(part);
+            chord.header.nBars = static_cast<std::int8_t>(1 + g % 2);
+            chord.ArrDatas = {{midi::PatternEvent::kNoteOn, 60, 90, 0, 0, 0},
+                              {midi::PatternEvent::kNoteOff, 60, 0, 0, 0, 96}};
+            set.groups[g].PartList(part).push_back(chord);
+            chord.header.nMode = 3;
+            set.groups[g].PartList(part).push_back(chord);
+        }
+    }
+    midi::StyleHeaderInfo header;
+    header.stylename = QStringLiteral("流行");
+    header.detail = QStringLiteral("detail");
+    midi::StyleFileIo writer;
+    nvfuzz::Require(writer.WriteOwnStyle(Seed("own-style", "written-200.sy"), set, header, 200, set.partSettings).value == 1,
+                    "own style not written");
+    writer.nWriteVersion = -1;
+    nvfuzz::Require(writer.WriteOwnStyle(Seed("own-style", "written-100.sy"), set, header, 100, set.partSettings).value == 1,
+                    "own style not written");
+    std::ostringstream old(std::ios::binary);
+    old << "NVSY";
+    const midi::FileContext context;
+    midi::CFileOperater::WriteInt32(old, 1);
+    set.groups[0].drums[0].Write(old, context);
+    for (int part = 1; part <= 4; ++part) {
+        midi::CFileOperater::WriteInt32(old, 1);
+        set.groups[0].PartList(part)[0].Write(old, context);
+    }
+    SaveSeed("own-style", "hand-made-old.sy", old.str());
+}
+
 // Wave images of several shapes, one of them without frames.
 void WriteWaveSeeds() {
     struct Shape {
@@ -426,6 +469,7 @@ int main(int argc, char** argv) {
     WriteBankSeeds();
     WritePluginFolderSeeds();
     WritePatternLibrarySeeds();
+    WriteOwnStyleSeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
     WritePlayListSeeds();

@@ -1,0 +1,46 @@
+// The program's own style files: the current and the older form and the
+// header read; a style read whole is written and reads back to the same bytes.
+#include "accomp/StyleFileIo.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+void CheckStyle(const std::filesystem::path& path) {
+    midi::StyleFileIo io;
+    midi::StyleMeterSet loaded;
+    midi::StyleHeaderInfo header;
+    const platform::Reported<int> load = io.LoadOwnStyle(path, loaded, header);
+    nvfuzz::Require(load.value == 1 ? !load.box : load.box.has_value(), "a style load reports its failure");
+    midi::StyleHeaderInfo summary;
+    const platform::Reported<int> read = io.ReadOwnStyleSummary(path, summary);
+    nvfuzz::Require(read.value == 1 ? !read.box : read.box.has_value(), "a summary read reports its failure");
+
+    midi::StyleMeterSet set;
+    midi::StylePartSettings settings = set.partSettings;
+    const platform::Reported<int> groups = io.ReadOwnStyleGroups(path, set, settings);
+    if (groups.value != 1)
+        return;
+    // The version decides what is written as what was read.
+    midi::StyleFileIo writer;
+    writer.nWriteVersion = io.nReadVersion >= midi::StyleFileIo::kPartsVersion ? io.nReadVersion : -1;
+    const std::filesystem::path saved = nvfuzz::ScratchPath("style-saved");
+    nvfuzz::Require(writer.WriteOwnStyle(saved, set, summary, summary.styversion, settings).value == 1,
+                    "a style read cannot be written");
+    midi::StyleMeterSet again;
+    midi::StylePartSettings againSettings = again.partSettings;
+    nvfuzz::Require(midi::StyleFileIo().ReadOwnStyleGroups(saved, again, againSettings).value == 1,
+                    "a style written cannot be read back");
+    const std::filesystem::path resaved = nvfuzz::ScratchPath("style-resaved");
+    nvfuzz::Require(writer.WriteOwnStyle(resaved, again, summary, summary.styversion, againSettings).value == 1,
+                    "a style read back cannot be written");
+    nvfuzz::Require(nvfuzz::ReadBytes(saved) == nvfuzz::ReadBytes(resaved), "the style changed on its way back");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path path = nvfuzz::ScratchPath("style");
+    nvfuzz::WriteBytes(path, {data, size});
+    CheckStyle(path);
+    return 0;
+}
