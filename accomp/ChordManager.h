@@ -119,8 +119,6 @@ public:
     int bMaxVolume = 1;
     // The settings' "ACC_AUTO_PRE": 1 starts the plan with an intro.
     int nIntroOption = 0;
-    // The chord patterns' notes fit the chord's mode as they render.
-    bool bAdaptToMode = true;
     // The settings of parts 0..6, each {1, the part's program, 100, 64, -1, -1}.
     std::array<StyleChannelSetting, kPartCount> PartSettings = DefaultPartSettings();
     // The meter sets of a new style.

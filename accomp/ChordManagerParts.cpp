@@ -267,7 +267,7 @@ void CChordManager::RenderTrackPatterns(CMidiTrack& track, bool drums, int progr
     if (drums)
         RenderPatterns(parts.GetDrumPatterns(), track, false);
     else
-        RenderPatterns(parts.GetChordPatterns(), track, bAdaptToMode);
+        RenderPatterns(parts.GetChordPatterns(), track, AdaptToMode);
     if (programPart >= 1 && programPart < kPartCount)
         track.Properties().SetProgramAt(0, std::max(PartSettings[At(programPart)].program, 0), -1, -1);
     track.Events().Normalize();
