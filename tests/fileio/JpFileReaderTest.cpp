@@ -422,7 +422,7 @@ TEST_F(JpFileReader, MissingFileIsReported) {
 // A file far larger than any song is refused unread, with the reason and the
 // bound (the file is sparse: it takes no room on the disk).
 TEST_F(JpFileReader, AFileLargerThanAnySongIsRefusedUnread) {
-    CFileBytes file;
+    CFileBytes file(1200);
     const ByteVector bytes = TwoTrackFile(file, MelodySettings(file));
     const std::filesystem::path path = nvtest::SaveTestFile(bytes, ".jp");
     std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
