@@ -370,7 +370,7 @@ int CMainFrame::InitFrame() {
         const std::filesystem::path dictionary = GetUserDictPath().toStdString();
         auto* window = new CKeybordInputDlg(input, frame,
                                             {m_services, g_NotationPainter(), m_resources.NumberFont(), dictionary,
-                                             [this] { RefreshScore(0, 0); }});
+                                             [this] { RefreshScore(0, 0); }, [this] { return MidiKeyboard(); }});
         m_keybordInputDialogs =
             std::make_unique<CFrameKeybordInputDialogs>(*m_toolWindows, m_services.UserDict(), dictionary);
         window->SetDialogs(m_keybordInputDialogs.get());

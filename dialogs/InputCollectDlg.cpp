@@ -3,6 +3,7 @@
 #include "dialogs/ReportList.h"
 #include "fileio/UserDict.h"
 #include "platform/MessageBox.h"
+#include "platform/Reported.h"
 #include "texts/LangTexts.h"
 
 #include <QGridLayout>
@@ -119,7 +120,9 @@ void CInputCollectDlg::OnRemove() {
 }
 
 void CInputCollectDlg::Save() {
-    m_dictionary.SaveUserDict(m_path);
+    // A file that cannot be written is told; the change stays in the
+    // dictionary, the list and the edits, and the next save writes it.
+    platform::ShowBox(m_dictionary.SaveUserDictReported(m_path).box);
     m_changed = true;
     FillList();
 }

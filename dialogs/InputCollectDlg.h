@@ -18,7 +18,8 @@ class CUserDict;
 // input and the note text it stands for, and adds, replaces or removes the pair
 // in its two edits. Each change is written to the dictionary file at once, so
 // that OK and Cancel only close the window. A pair with an empty input or note
-// text is refused with a box. User-interface thread only.
+// text is refused with a box; a file that cannot be written is told with a box
+// and the change is kept. User-interface thread only.
 class CInputCollectDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 468;

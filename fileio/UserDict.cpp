@@ -1,5 +1,6 @@
 #include "fileio/UserDict.h"
 
+#include "fileio/SafeFileWrite.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
@@ -90,6 +91,16 @@ bool CUserDict::CheckUserDictVersion(const fs::path& path) {
 }
 
 int CUserDict::SaveUserDict(const fs::path& path) const {
+    return Write(path) ? static_cast<int>(m_entries.size()) : 0;
+}
+
+platform::Reported<int> CUserDict::SaveUserDictReported(const fs::path& path) const {
+    if (Write(path))
+        return {static_cast<int>(m_entries.size())};
+    return {0, FileWriteFailedBox(QString::fromStdString(path.string()))};
+}
+
+bool CUserDict::Write(const fs::path& path) const {
     Json::Value root(Json::objectValue);
     root["VerInfo"]["Web"] = std::string(kWebSite);
     root["VerInfo"]["Version"] = std::string(kVersion);
@@ -101,9 +112,7 @@ int CUserDict::SaveUserDict(const fs::path& path) const {
         user.append(std::move(item));
     }
     const Json::StreamWriterBuilder writer;
-    if (!platform::SaveFileSafely(path, Json::writeString(writer, root)))
-        return 0;
-    return static_cast<int>(m_entries.size());
+    return platform::SaveFileSafely(path, Json::writeString(writer, root));
 }
 
 void CUserDict::AddUserDictEntry(const QString& input, const QString& script, const fs::path& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Reported.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,10 @@ public:
     // The entry count written, or 0 when the file could not be written; a failed
     // save leaves the old file as it was.
     int SaveUserDict(const std::filesystem::path& path) const;
+    // As SaveUserDict, for the windows that save a change the user made: a file
+    // that could not be written leaves the old file as it was and gives the box
+    // that tells the user so (an empty list saved is no failure).
+    platform::Reported<int> SaveUserDictReported(const std::filesystem::path& path) const;
 
     // Inserts the pair and saves the whole list, even when nothing was inserted.
     void AddUserDictEntry(const QString& input, const QString& script, const std::filesystem::path& path);
@@ -57,6 +63,9 @@ public:
     const std::vector<UserDictEntry>& Entries() const { return m_entries; }
 
 private:
+    // Whether the whole list reached the file.
+    bool Write(const std::filesystem::path& path) const;
+
     std::vector<UserDictEntry> m_entries;
 };
 

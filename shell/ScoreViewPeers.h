@@ -52,8 +52,9 @@ public:
     virtual void CycleDuration(bool up) = 0;
     // The typed-code edit takes the focus, the caret at its end.
     virtual void FocusInput() = 0;
-    // A code played on the MIDI keyboard goes to the end of the typed code.
-    virtual void AppendCode(const QString& code) = 0;
+    // The code of a key clicked on an on-screen piano goes to the end of the
+    // typed code; the keyboard-input window's rest key gives a rest instead.
+    virtual void AppendCode(const QString& code, int key) = 0;
     // The MIDI keyboard window enters a rest at the cursor.
     virtual void EnterRest() = 0;
     // The palette's duration, dot, triplet and accidental buttons, its preview

@@ -145,9 +145,9 @@ void CInputToolDlg::FocusInput() {
         keyboard->FocusInput();
 }
 
-void CInputToolDlg::AppendCode(const QString& code) {
+void CInputToolDlg::AppendCode(const QString& code, int key) {
     if (CKeybordInputDlg* keyboard = m_actions.keyboardInput ? m_actions.keyboardInput() : nullptr)
-        keyboard->AppendCode(code);
+        keyboard->AppendCode(code, key);
 }
 
 void CInputToolDlg::EnterRest() {

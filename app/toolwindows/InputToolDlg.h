@@ -65,7 +65,7 @@ public:
     void CycleDuration(bool up) override;
     // The typed code is the computer-keyboard input window's.
     void FocusInput() override;
-    void AppendCode(const QString& code) override;
+    void AppendCode(const QString& code, int key) override;
     // A rest: the input cursor moves on by the input note.
     void EnterRest() override;
     void UpdateInputButtons() override;

@@ -1,6 +1,7 @@
 #include "app/toolwindows/KeybordInputDlg.h"
 
 #include "app/toolwindows/KeybordInputDialogs.h"
+#include "app/toolwindows/MidiKeyboardDlg.h"
 #include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoOctNumCtrl.h"
 #include "fileio/UserDict.h"
@@ -23,6 +24,10 @@
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+// What an empty code is previewed as.
+const QString kEmptyPreview = QStringLiteral("|");
+// The code the piano's rest key adds.
+const QString kRestCode = QStringLiteral("0");
 
 // A button's id, text and place: x from the client's left (or, when fromRight,
 // its distance from the right edge) and its width, on the row 58 above B.
@@ -107,9 +112,10 @@ void CKeybordInputDlg::BuildControls() {
                                          this),
                        kNoteEdit);
     m_piano = Named(new CPianoOctNumCtrl({m_services.painter, [&shell] { return shell.NoteInput().InputOctaveShift(); },
-                                          [] { return false; }, nullptr},
+                                          [] { return false; }, this},
                                          this),
                     kPianoPlace);
+    m_piano->AddListener(this);
     for (const ButtonPlace& place : kButtons) {
         auto* button = Named(new QPushButton(QString::fromUtf8(place.text), this), place.id);
         button->setAutoDefault(false);
@@ -226,8 +232,15 @@ void CKeybordInputDlg::Preview(const QString& text) {
 void CKeybordInputDlg::RefreshPreview() {
     m_code = m_codeEdit->text();
     CommitInput(m_code);
-    Preview(m_code);
+    // The note edit control keeps the code itself: "|" is only what is drawn.
+    m_noteEdit->SetCode(m_code);
+    Parser().ParseForPreview(m_code.isEmpty() ? kEmptyPreview : m_code, Parser().PreviewNote());
     m_noteEdit->update();
+}
+
+void CKeybordInputDlg::showEvent(QShowEvent* event) {
+    CToolWindow::showEvent(event);
+    RefreshPreview();
 }
 
 void CKeybordInputDlg::OnKeyDown(const KeyPress& press) {
@@ -290,8 +303,8 @@ void CKeybordInputDlg::OnCandidatePressed() {
     UpdateTitle();
 }
 
-void CKeybordInputDlg::AppendCode(const QString& code) {
-    m_code = m_codeEdit->text() + code;
+void CKeybordInputDlg::AppendCode(const QString& code, int key) {
+    m_code = m_codeEdit->text() + (key == m_piano->GetMarkedNote() ? kRestCode : code);
     ShowCode();
     CommitInput(m_code);
     Preview(m_code);
@@ -418,8 +431,34 @@ void CKeybordInputDlg::OnRemoveFavourite() {
     for (const fileio::UserDictEntry& entry : std::vector<fileio::UserDictEntry>(dictionary.Entries()))
         if (entry.input.compare(input, Qt::CaseInsensitive) == 0 && entry.script == chosen.code)
             dictionary.DeleteUserDictEntry(entry.input, entry.script);
-    dictionary.SaveUserDict(m_services.dictionaryPath);
+    // A file that cannot be written is told; the entry stays removed here and
+    // the file keeps it until a save succeeds.
+    platform::ShowBox(dictionary.SaveUserDictReported(m_services.dictionaryPath).box);
     m_noteEdit->RefreshCandidates();
+}
+
+CMidiKeyboardDlg* CKeybordInputDlg::MidiKeyboard() const {
+    return m_services.midiKeyboard ? m_services.midiKeyboard() : nullptr;
+}
+
+void CKeybordInputDlg::OnKeyPressed(CPianoCtrl& piano, int note) {
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+        keyboard->PianoListener().OnKeyPressed(piano, note);
+}
+
+void CKeybordInputDlg::OnKeyReleased(CPianoCtrl& piano, int note) {
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+        keyboard->PianoListener().OnKeyReleased(piano, note);
+}
+
+void CKeybordInputDlg::OnPlayedDown(int note, PlayedBy by) {
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+        keyboard->PianoPlayer().OnPlayedDown(note, by);
+}
+
+void CKeybordInputDlg::OnPlayedUp(int note, PlayedBy by) {
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+        keyboard->PianoPlayer().OnPlayedUp(note, by);
 }
 
 void CKeybordInputDlg::accept() { EndNoteInput(); }

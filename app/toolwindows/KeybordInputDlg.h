@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/toolwindows/PianoCtrl.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "dialogs/KeybordInputSettingDlg.h"
 
@@ -10,6 +11,7 @@
 
 class CEditCtrlEx;
 class CKeybordInputDialogs;
+class CMidiKeyboardDlg;
 class CNotationPainter;
 class CNoteCodeParser;
 class CNoteEditCtrl;
@@ -26,8 +28,11 @@ class QPushButton;
 // key or a click on a candidate inserts the chosen candidate at the note-input
 // cursor through the note-code parser, each insert one undo step. While the
 // field is empty its keys step the input cursor, delete notes at it, undo and
-// redo. OK and Cancel end note input. User-interface thread only.
-class CKeybordInputDlg final : public CToolWindow {
+// redo. OK and Cancel end note input. The piano plays as the MIDI keyboard
+// window's does: its keys sound, and in note input a click adds the key's code
+// to the typed code (its rest key a rest). User-interface thread only, the
+// piano's calls included (it is played with the mouse only).
+class CKeybordInputDlg final : public CToolWindow, private CPianoCtrlListener, private CPianoCtrlPlayer {
 public:
     struct Services {
         CShellServices& shell;
@@ -38,6 +43,9 @@ public:
         std::filesystem::path dictionaryPath;
         // Every view refreshed after the notes at the cursor were deleted.
         std::function<void()> refreshScore;
+        // The MIDI keyboard window, which sounds the piano's keys and makes
+        // the code of a clicked one; null when there is none.
+        std::function<CMidiKeyboardDlg*()> midiKeyboard;
     };
 
     enum : int {
@@ -65,8 +73,9 @@ public:
     // A key the frame withheld from every window (F6, F10) taken as if typed
     // into the code field; 0.
     int ForwardKey(const QKeyEvent& key);
-    // A code played on a keyboard goes to the end of the typed code and is previewed.
-    void AppendCode(const QString& code);
+    // The code of a clicked piano key goes to the end of the typed code and is
+    // previewed; the key that is this window's piano's rest key gives "0".
+    void AppendCode(const QString& code, int key);
     // A text holding a line break after its start inserts the chosen candidate
     // and empties the code; no chosen candidate inserts nothing and keeps it.
     // Without the combination the whole text goes in.
@@ -86,7 +95,8 @@ public:
     KeybordInputSettings Settings() const;
     void ApplySettings(const KeybordInputSettings& settings);
     // The code read back from the field, committed, previewed and drawn; an
-    // empty code is previewed as "|".
+    // empty code is previewed as "|". Done each time the window is shown: the
+    // preview note is the parser's, which others parse into meanwhile.
     void RefreshPreview();
     // The controls placed for the width (the present one when not above 0).
     void Layout(int width);
@@ -99,6 +109,7 @@ public:
 protected:
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void accept() override;
     void reject() override;
 
@@ -108,6 +119,13 @@ private:
         Qt::KeyboardModifiers modifiers;
         bool repeat = false;
     };
+    // The piano's keys, played through the MIDI keyboard window.
+    void OnKeyPressed(CPianoCtrl& piano, int note) override;
+    void OnKeyReleased(CPianoCtrl& piano, int note) override;
+    void OnPlayedDown(int note, PlayedBy by) override;
+    void OnPlayedUp(int note, PlayedBy by) override;
+    CMidiKeyboardDlg* MidiKeyboard() const;
+
     void BuildControls();
     CNoteCodeParser& Parser() const;
     CRhythmCandidateEngine& Engine() const;

@@ -328,7 +328,7 @@ QString CMidiKeyboardDlg::MakeNoteCode(int note) {
     // Typing codes, the played note goes to the end of the typed code too.
     CNoteInputWindows* windows = m_services.Links().Peers().noteInputWindows;
     if (m_services.Settings().User().noteInputMode == 1 && windows != nullptr)
-        windows->AppendCode(m_lastNoteCode);
+        windows->AppendCode(m_lastNoteCode, note);
     return m_lastNoteCode + pattern;
 }
 

@@ -74,6 +74,11 @@ public:
     ~CMidiKeyboardDlg() override;
 
     CPianoCtrl& Piano() { return *m_piano; }
+    // What the window does for its own piano, done for another on-screen piano
+    // (the keyboard-input window's): its keys sound through the output for the
+    // current track, and a click records, enters or hands on its note.
+    CPianoCtrlListener& PianoListener() { return *this; }
+    CPianoCtrlPlayer& PianoPlayer() { return *this; }
     // The current track's name shown, and its channel taken for what is sent;
     // both stay without a current track.
     void UpdateCurrentTrack();

@@ -13,6 +13,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/InputCollectDlg.h"
 #include "dialogs/KeybordInputSettingDlg.h"
+#include "fileio/SafeFileWrite.h"
 #include "fileio/UserDict.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
@@ -22,6 +23,7 @@
 #include "shell/NoteCodeParser.h"
 #include "texts/LangTexts.h"
 
+#include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -160,6 +163,27 @@ protected:
         for (const gdi::DrawCommand& command : dc.Commands())
             if (command.kind == gdi::DrawCommand::Kind::Text)
                 texts.append(command.text);
+        return texts;
+    }
+
+    void ClickKey(int note) { nvtest::ClickPianoKey(Window()->Piano(), note); }
+    // The note messages sent, once as many as expected arrived (or the wait gave up).
+    std::vector<std::uint32_t> SentNotes(std::size_t expected) {
+        std::vector<std::uint32_t> found;
+        nvtest::WaitFor([&] {
+            found.clear();
+            for (const std::uint32_t message : m_log->ShortMessages())
+                if ((message & 0xE0) == 0x80)
+                    found.push_back(message);
+            return found.size() >= expected;
+        });
+        return found;
+    }
+    // The texts of the rows the parser's preview note holds.
+    static QStringList PreviewTexts() {
+        QStringList texts;
+        for (const FreeNoteRow& row : Global::Instance().NoteCodeParser().PreviewNote().GetRows())
+            texts.append(row.text);
         return texts;
     }
 
@@ -497,7 +521,7 @@ TEST_F(KeybordInput, ThePaletteHandsTypedCodesAndTheFocusToTheWindow) {
     CNoteInputWindows* peers = Global::Instance().Links().Peers().noteInputWindows;
     ASSERT_NE(peers, nullptr);
     Type("1");
-    peers->AppendCode(QStringLiteral("2"));
+    peers->AppendCode(QStringLiteral("2"), 62);
     EXPECT_EQ(CodeEdit().text(), "12");
     EXPECT_EQ(Window()->NoteEdit().Code(), "12");
     EXPECT_TRUE(Notes().empty());
@@ -533,6 +557,116 @@ TEST_F(KeybordInput, MethodButtonsSwitchWindowsAndOkEndsNoteInput) {
     static_cast<QDialog*>(Window())->accept();
     EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_FALSE(Window()->isVisible());
+}
+
+// In note input a click on the window's own piano sounds the key and adds its
+// code to the typed code, as the MIDI keyboard window makes it; nothing is
+// entered until the code is.
+TEST_F(KeybordInput, ItsPianoSoundsAClickedKeyAndAddsItsCode) {
+    ASSERT_TRUE(Window()->Piano().isVisible());
+    m_log->Clear();
+    Type("1");
+    ClickKey(64);
+    EXPECT_EQ(CodeEdit().text(), "13");
+    EXPECT_EQ(Window()->Code(), "13");
+    EXPECT_EQ(Window()->NoteEdit().Code(), "13") << "previewed at once";
+    EXPECT_TRUE(Notes().empty());
+    const std::vector<std::uint32_t> sent = SentNotes(2);
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(sent[0] & 0xFFFF, 0x4090U | (sent[0] & 0x0F)) << "note on, key 64";
+    EXPECT_EQ(sent[1] & 0xFFFF, 0x4080U | (sent[1] & 0x0F)) << "note off, key 64";
+    ClickKey(72);
+    EXPECT_EQ(CodeEdit().text(), "131'");
+    Press(Qt::Key_Return);
+    const std::vector<TypedNote> quarters = {{0, 60, m_ppq}, {m_ppq, 64, m_ppq}, {2 * m_ppq, 72, m_ppq}};
+    EXPECT_EQ(Notes(), quarters);
+
+    // Out of note input the keys only sound.
+    Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
+    Window()->show();
+    m_log->Clear();
+    ClickKey(67);
+    EXPECT_EQ(SentNotes(2).size(), 2U);
+    EXPECT_TRUE(CodeEdit().text().isEmpty());
+}
+
+// The piano's rest key (its marked note, which a new keyboard size clears to a
+// note beyond every key) adds a rest, whatever code the key's pitch has.
+TEST_F(KeybordInput, ThePianosRestKeyAddsARest) {
+    CPianoOctNumCtrl& piano = Window()->Piano();
+    EXPECT_EQ(piano.GetMarkedNote(), 0) << "laid out: no key is the rest key";
+    struct Case {
+        int marked;
+        int clicked;
+        const char* typed;
+    };
+    for (const Case& c : {Case{62, 62, "10"}, Case{62, 64, "13"}, Case{0, 62, "12"}}) {
+        SCOPED_TRACE(c.clicked);
+        Button(CKeybordInputDlg::kClearInput).click();
+        Type("1");
+        piano.SetMarkedNote(c.marked);
+        ClickKey(c.clicked);
+        EXPECT_EQ(CodeEdit().text(), QString::fromLatin1(c.typed));
+    }
+    // AppendCode as the MIDI keyboard window calls it, with the clicked key.
+    Button(CKeybordInputDlg::kClearInput).click();
+    piano.SetMarkedNote(62);
+    Window()->AppendCode(QStringLiteral("5"), 62);
+    Window()->AppendCode(QStringLiteral("5"), 67);
+    EXPECT_EQ(CodeEdit().text(), "05");
+    Window()->Layout(-1);
+    EXPECT_EQ(piano.GetMarkedNote(), 0) << "the keyboard size set again clears the mark";
+}
+
+// Shown again, the window previews its own code anew, since others parse into
+// the parser's preview note meanwhile; an empty code is previewed as "|". The
+// preview is what the note edit control draws without the combination (with
+// it, the candidates are drawn through the same note).
+TEST_F(KeybordInput, ShownAgainItPreviewsItsCodeAndAnEmptyOneAsABar) {
+    CNoteCodeParser& parser = Global::Instance().NoteCodeParser();
+    parser.SetCombination(false);
+    parser.ParseForPreview(QStringLiteral("5"), parser.PreviewNote());
+    Window()->RefreshPreview();
+    EXPECT_EQ(PreviewTexts(), QStringList{"|"});
+    EXPECT_TRUE(NoteEditTexts().contains(QStringLiteral("|"))) << NoteEditTexts().join(',').toStdString();
+    Type("12");
+    EXPECT_EQ(PreviewTexts(), (QStringList{"1", "2"}));
+
+    Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !Window()->isVisible(); }));
+    parser.ParseForPreview(QStringLiteral("5"), parser.PreviewNote());
+    Global::Instance().Work().SetWorkMode(Global::kWorkNoteInput);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return Window()->isVisible(); }));
+    EXPECT_EQ(PreviewTexts(), (QStringList{"1", "2"}));
+    EXPECT_EQ(Window()->NoteEdit().Code(), "12");
+
+    CodeEdit().clear();
+    Window()->RefreshPreview();
+    EXPECT_EQ(PreviewTexts(), QStringList{"|"});
+    EXPECT_TRUE(Window()->Code().isEmpty());
+    EXPECT_TRUE(Window()->NoteEdit().Code().isEmpty()) << "only the drawing shows the bar";
+}
+
+// A dictionary file that cannot be written is told with the lower layer's box;
+// the entry stays removed in the dictionary the candidates come from.
+TEST_F(KeybordInput, AFailedSaveOfARemovedFavouriteIsTold) {
+    const std::filesystem::path path = GetUserDictPath().toStdString();
+    std::filesystem::remove(path);
+    // A folder with a file in it stands where the file would be written.
+    std::filesystem::create_directories(path / "in the way");
+    Window()->SetChoiceMode(1);
+    Type("12");
+    ASSERT_EQ(Engine().Candidates()[10].code, "1T2T");
+    Engine().SetSelectedCandidate(10);
+    const std::size_t boxes = m_boxes.Shown().size();
+    Button(CKeybordInputDlg::kRemoveFavourite).click();
+    ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+    EXPECT_EQ(m_boxes.Shown().back(), fileio::FileWriteFailedBox(QString::fromStdString(path.string())));
+    const std::vector<fileio::UserDictEntry> left = {{"12", "3T4T"}, {"34", "1T2T"}};
+    EXPECT_EQ(Global::Instance().UserDict().Entries(), left);
+    EXPECT_EQ(Engine().Candidates()[10].code, "3T4T");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove_all(path);
 }
 
 } // namespace

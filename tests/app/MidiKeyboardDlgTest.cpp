@@ -89,15 +89,8 @@ protected:
     }
     std::vector<std::uint32_t> SentNotes(std::size_t expected) { return Sent(expected, 0x80, 0x90); }
     // The middle of a key's lower (or only) part on the window's piano.
-    QPoint FootOf(int note) {
-        CPianoCtrl& piano = Window()->Piano();
-        const CPianoCtrl::CPianoKey& key = piano.Key(note - piano.GetLowNote());
-        return (key.Lower().isNull() ? key.Upper() : key.Lower()).center();
-    }
-    void ClickKey(int note) {
-        QTest::mousePress(&Window()->Piano(), Qt::LeftButton, {}, FootOf(note));
-        QTest::mouseRelease(&Window()->Piano(), Qt::LeftButton, {}, FootOf(note));
-    }
+    QPoint FootOf(int note) { return nvtest::PianoKeyFoot(Window()->Piano(), note); }
+    void ClickKey(int note) { nvtest::ClickPianoKey(Window()->Piano(), note); }
     // Pressed at one key, slid to the next and released there.
     void SlideKeys(int from, int to) {
         CPianoCtrl& piano = Window()->Piano();
@@ -630,6 +623,8 @@ TEST_F(MidiKeyboard, InNoteInputAClickOnThePianoEntersItsNote) {
     ClickKey(64);
     EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("3"));
     EXPECT_TRUE(keyboard->NoteEdit().Code().endsWith(QLatin1Char('3'))) << keyboard->NoteEdit().Code().toStdString();
+    EXPECT_TRUE(keyboard->Code().endsWith(QLatin1Char('3'))) << "the typed code holds it";
+    EXPECT_EQ(Control<QLineEdit>(*keyboard, CKeybordInputDlg::kCodeEdit).text(), keyboard->Code());
     EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:144 240:62:48 288:65:48 ");
     global.Work().SetWorkMode(CWorkState::kWorkNormal);
 }

@@ -3,6 +3,7 @@
 // each checked in the file as well, and the refused empty pair.
 #include "dialogs/InputCollectDlg.h"
 
+#include "fileio/SafeFileWrite.h"
 #include "fileio/UserDict.h"
 #include "texts/LangTexts.h"
 
@@ -180,6 +181,40 @@ TEST_F(InputCollectDialog, OkAndCancelOnlyCloseTheWindow) {
     m_dialog.show();
     m_dialog.reject();
     EXPECT_EQ(Saved(), saved);
+}
+
+// A dictionary file that cannot be written is told with the box of the layer
+// that writes it; the change stays in the dictionary, the list and the edits.
+TEST_F(InputCollectDialog, AFileThatCannotBeWrittenIsToldAndTheChangeIsKept) {
+    const std::filesystem::path nowhere = m_path.parent_path() / "no such folder" / "NvUserDict.nvjn";
+    const platform::MessageBoxRequest failed = fileio::FileWriteFailedBox(QString::fromStdString(nowhere.string()));
+    struct Case {
+        int button;
+        const char* input;
+        const char* script;
+        Entries kept;
+    };
+    for (const Case& c : {Case{Dlg::kCollect, "56", "5T6T", {{"12", "1T2T"}, {"AB", "5 6 7"}, {"56", "5T6T"}}},
+                          Case{Dlg::kRemove, "12", "1T2T", {{"AB", "5 6 7"}}}}) {
+        SCOPED_TRACE(c.input);
+        const std::size_t boxes = m_boxes.Shown().size();
+        fileio::CUserDict dictionary;
+        dictionary.InsertUserDictEntry(QStringLiteral("12"), QStringLiteral("1T2T"));
+        dictionary.InsertUserDictEntry(QStringLiteral("AB"), QStringLiteral("5 6 7"));
+        CInputCollectDlg dialog(dictionary, nowhere, QString::fromUtf8(c.input), QString::fromUtf8(c.script));
+        dialog.show();
+        dialog.findChild<QAbstractButton*>(QString::number(c.button))->click();
+        ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+        EXPECT_EQ(m_boxes.Shown().back(), failed);
+        EXPECT_EQ(dictionary.Entries(), c.kept);
+        const auto* list = dialog.findChild<QTreeWidget*>(QString::number(Dlg::kList));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(c.kept.size()));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QString::number(Dlg::kInputEdit))->text(), c.input);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QString::number(Dlg::kScriptEdit))->text(), c.script);
+        EXPECT_TRUE(dialog.Changed()) << "the candidates are looked up again";
+        EXPECT_FALSE(std::filesystem::exists(nowhere));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "fileio/UserDict.h"
 
+#include "fileio/SafeFileWrite.h"
+
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,28 @@ TEST_F(UserDict, AFileThatCannotBeWrittenGivesNothing) {
     m_dict.InsertUserDictEntry("a", "1");
     const std::filesystem::path nowhere = m_path.parent_path() / "no such folder" / "NvUserDict.nvjn";
     EXPECT_EQ(m_dict.SaveUserDict(nowhere), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// The windows' save: an empty list written is no failure; a file that cannot
+// be written gives the box that names it.
+TEST_F(UserDict, TheReportedSaveGivesTheBoxOnlyForAFileNotWritten) {
+    const platform::Reported<int> empty = m_dict.SaveUserDictReported(m_path);
+    EXPECT_EQ(empty.value, 0);
+    EXPECT_FALSE(empty.box.has_value());
+    EXPECT_TRUE(CUserDict::CheckUserDictVersion(m_path));
+
+    m_dict.InsertUserDictEntry("a", "1");
+    const platform::Reported<int> saved = m_dict.SaveUserDictReported(m_path);
+    EXPECT_EQ(saved.value, 1);
+    EXPECT_FALSE(saved.box.has_value());
+
+    const std::filesystem::path nowhere = m_path.parent_path() / "no such folder" / "NvUserDict.nvjn";
+    const platform::Reported<int> failed = m_dict.SaveUserDictReported(nowhere);
+    EXPECT_EQ(failed.value, 0);
+    ASSERT_TRUE(failed.box.has_value());
+    EXPECT_EQ(*failed.box, fileio::FileWriteFailedBox(QString::fromStdString(nowhere.string())));
+    EXPECT_TRUE(failed.box->text.contains(QString::fromStdString(nowhere.string())));
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

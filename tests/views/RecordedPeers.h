@@ -65,7 +65,9 @@ public:
     void PlayInputNote() override { Log("PlayInputNote"); }
     void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
     void FocusInput() override { Log("FocusInput"); }
-    void AppendCode(const QString& code) override { calls.push_back("AppendCode(" + code.toStdString() + ")"); }
+    void AppendCode(const QString& code, int key) override {
+        calls.push_back("AppendCode(" + code.toStdString() + ", " + std::to_string(key) + ")");
+    }
     void EnterRest() override { Log("EnterRest"); }
     void UpdateInputButtons() override { Log("UpdateInputButtons"); }
     bool TranslateKey(int key, int& note) const override {
