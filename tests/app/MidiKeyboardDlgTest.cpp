@@ -793,10 +793,10 @@ TEST_F(MidiKeyboardAndPalette, TheScoreViewsChangesShowHereBeforeTheNextNote) {
 
     // A duration key and the dot key of the score views: the state changes
     // there, then every note-input window shows it.
-    global.NoteInput().SetInputDuration(4);
+    global.NoteInput().SetInputDuration(1);
     global.NoteInput().ToggleInputDots(1);
     Link().UpdateInputButtons();
-    ExpectShown(4, "G-.");
+    ExpectShown(1, "F.");
     EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
     global.NoteInput().SetChordEntry(1);
     Link().UpdateInputButtons();
@@ -807,15 +807,16 @@ TEST_F(MidiKeyboardAndPalette, TheScoreViewsChangesShowHereBeforeTheNextNote) {
 
     ClickKey(62);
     EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("2"));
-    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:288 ") << "a dotted half, as just chosen";
-    EXPECT_EQ(global.Work().CursorTick(), 96 + 288);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:36 ") << "a dotted 16th, as just chosen";
+    EXPECT_EQ(global.Work().CursorTick(), 96 + 36);
 
-    // The key "0" of the score views: this window enters a rest of its pattern.
-    ExpectShown(3, "G");
+    // The key "0" of the score views: this window enters a rest of its pattern,
+    // after the dotted note one step shorter.
+    ExpectShown(0, "E");
     Link().EnterRest();
-    EXPECT_EQ(global.Work().CursorTick(), 96 + 288 + 96) << "a quarter rest";
+    EXPECT_EQ(global.Work().CursorTick(), 96 + 36 + 12) << "a 32nd rest";
     ClickKey(64);
-    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:288 480:64:96 ");
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:36 144:64:12 ");
     global.Work().SetWorkMode(CWorkState::kWorkNormal);
 }
 
