@@ -216,6 +216,7 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
+    links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
     links.Peers().chordDialogs = &m_chords;
@@ -255,6 +256,8 @@ void CMainFrame::RemoveFromServices() {
         peers.noteEntry = nullptr;
     if (peers.keyTools == &m_keyTools)
         peers.keyTools = nullptr;
+    if (peers.noteInputWindows == &m_noteInputWindows)
+        peers.noteInputWindows = nullptr;
     if (m_symbolPalette != nullptr && peers.symbolPalette == m_symbolPalette.get())
         peers.symbolPalette = nullptr;
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
@@ -360,7 +363,7 @@ int CMainFrame::InitFrame() {
             },
             [this] { return EditingScoreView(); },
             [this] {
-                if (auto* palette = dynamic_cast<CInputToolDlg*>(m_toolWindows->Get(ToolWindowId::kInputTool)))
+                if (CInputToolDlg* palette = NotePalette())
                     palette->UpdateOctave();
             }};
         return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_engine, m_poster,
@@ -797,6 +800,9 @@ void CMainFrame::NoteInputWindowsChanged(int mode) {
     m_toolWindows->ShowWindow(ToolWindowId::kInputTool, noteInput && chosen != 1 && chosen != 2);
     if (noteInput)
         m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, chosen == 2);
+    // "输入音符" says that note input comes from the MIDI keyboard now.
+    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+        keyboard->SetNoteInputCheck(noteInput && chosen == 2);
 }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
@@ -878,6 +884,12 @@ CMidiKeyboardDlg* CMainFrame::MidiKeyboard() const {
     if (m_toolWindows == nullptr)
         return nullptr;
     return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard));
+}
+
+CInputToolDlg* CMainFrame::NotePalette() const {
+    if (m_toolWindows == nullptr)
+        return nullptr;
+    return dynamic_cast<CInputToolDlg*>(m_toolWindows->Get(ToolWindowId::kInputTool));
 }
 
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }

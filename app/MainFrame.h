@@ -17,6 +17,7 @@
 #include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "app/toolwindows/NoteInputRouter.h"
 #include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
 #include "dialogs/FontSymbolDlg.h"
@@ -57,6 +58,7 @@ class CVstManager;
 class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
 class CShellServices;
+class CInputToolDlg;
 class CMidiKeyboardDlg;
 class CToolWindows;
 class CVolumeControlWindow;
@@ -167,6 +169,7 @@ public:
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
     // The MIDI keyboard window; null before the tool windows are made.
     CMidiKeyboardDlg* MidiKeyboard() const;
+    CInputToolDlg* NotePalette() const;
     // The score view being edited, which takes the keys the note-input windows
     // leave; null when none shows.
     QWidget* EditingScoreView() const;
@@ -364,6 +367,9 @@ private:
     CScoreKeyDispatcher m_keyTools{m_tools};
     // Note input for the score views; its refusals show in boxes.
     CNoteEntry m_noteEntry;
+    // The score views' note-input windows: the palette and the MIDI keyboard.
+    CNoteInputRouter m_noteInputWindows{m_services,
+                                        {[this] { return NotePalette(); }, [this] { return MidiKeyboard(); }}};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // Its offer of a newer version is a modal window over the frame.

@@ -44,7 +44,8 @@ public:
     virtual void PlayInputNote() = 0;
 };
 
-// The note-input windows: the note palette and the computer-keyboard input.
+// The note-input windows: the note palette, the computer-keyboard input and
+// the MIDI keyboard window.
 class CNoteInputWindows {
 public:
     virtual ~CNoteInputWindows() = default;
@@ -58,8 +59,8 @@ public:
     // The MIDI keyboard window enters a rest at the cursor.
     virtual void EnterRest() = 0;
     // The palette's duration, dot, triplet and accidental buttons, its preview
-    // of the last note entered and the keyboard window's chord box show the
-    // input state again at once.
+    // of the last note entered, and the MIDI keyboard window's buttons, chord
+    // box and duration pattern show the input state again at once.
     virtual void UpdateInputButtons() = 0;
 };
 

@@ -34,13 +34,9 @@ CInputToolDlg::CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& 
                              Actions actions)
     : CToolWindow(windowTemplate, frame), m_services(services), m_actions(std::move(actions)) {
     BuildControls();
-    m_services.Links().Peers().noteInputWindows = this;
 }
 
-CInputToolDlg::~CInputToolDlg() {
-    if (m_services.Links().Peers().noteInputWindows == this)
-        m_services.Links().Peers().noteInputWindows = nullptr;
-}
+CInputToolDlg::~CInputToolDlg() = default;
 
 CSymbolButtonST* CInputToolDlg::AddGlyphButton(int id, int glyph) {
     auto* button = Named(new CSymbolButtonST(this), id);
@@ -191,6 +187,7 @@ void CInputToolDlg::OnDuration(int index) {
     m_services.NoteInput().SetInputDuration(index);
     CheckDuration(index);
     m_preview->update();
+    ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CInputToolDlg::OnAccidental(int button) {
@@ -199,6 +196,7 @@ void CInputToolDlg::OnAccidental(int button) {
     m_flat->setChecked(input.InputAccidental() == CNoteInput::kInputFlat);
     m_sharp->setChecked(input.InputAccidental() == CNoteInput::kInputSharp);
     m_preview->update();
+    ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CInputToolDlg::OnDots(int kind) {
@@ -207,6 +205,7 @@ void CInputToolDlg::OnDots(int kind) {
     m_dotted->setChecked(input.InputDurationModifier() == 1);
     m_doubleDotted->setChecked(input.InputDurationModifier() == 2);
     m_preview->update();
+    ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CInputToolDlg::OnTriplet() {
@@ -217,6 +216,7 @@ void CInputToolDlg::OnTriplet() {
     if (SetTripletInput(input, m_services.Song(), on) && m_actions.refreshViews)
         m_actions.refreshViews();
     m_triplet->setChecked(on);
+    ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CInputToolDlg::OnOctaveSpun(int position) {
@@ -247,7 +247,9 @@ void CInputToolDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const NoteInputKeyActions actions{[this](bool up) { CycleDuration(up); }, [this](int kind) { OnDots(kind); }};
-    if (!TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+    if (TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+        ShowInputStateInWindows(m_services.Links().Peers());
+    else
         PassKeyToView(m_actions.editingView, event);
     m_preview->update();
 }

@@ -17,8 +17,9 @@ class QLineEdit;
 // triplet and octave that notes clicked into the score views take, a preview
 // of the last note entered, the switches to the other note-input windows and
 // the velocity settings. Its keys step the input cursor, change the duration
-// and dots; the others go to the editing view. For as long as it exists it is
-// the score views' note-input window. User-interface thread only.
+// and dots; the others go to the editing view. It is one of the score views'
+// note-input windows (see CNoteInputRouter), and tells the others of every
+// change it makes to the input state. User-interface thread only.
 class CInputToolDlg final : public CToolWindow, public CNoteInputWindows {
 public:
     // What the palette asks of the frame.

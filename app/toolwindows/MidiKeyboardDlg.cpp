@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngine.h"
+#include "shell/DocumentObserver.h"
 #include "shell/NoteCodeParser.h"
 #include "shell/NotePitch.h"
 #include "shell/ScoreViewPeers.h"
@@ -176,8 +177,10 @@ void CMidiKeyboardDlg::BuildControls() {
         m_showNotes = on;
         m_piano->update();
     });
-    connect(Named(new QCheckBox(this), kChord), &QCheckBox::clicked, this,
-            [this](bool on) { m_services.NoteInput().SetChordEntry(on ? 1 : 0); });
+    connect(Named(new QCheckBox(this), kChord), &QCheckBox::clicked, this, [this](bool on) {
+        m_services.NoteInput().SetChordEntry(on ? 1 : 0);
+        ShowInputStateInWindows(m_services.Links().Peers());
+    });
     connect(Named(new QCheckBox(this), kNoteInput), &QCheckBox::clicked, this,
             [this](bool on) { OnNoteInputChecked(on); });
     connect(Named(new QPushButton(this), kMouseInput), &QPushButton::clicked, this, [this] { OnInputMode(0); });
@@ -190,8 +193,7 @@ void CMidiKeyboardDlg::BuildControls() {
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, i] {
             m_services.NoteInput().SetInputDuration(i);
-            CheckInputButtons();
-            UpdateDurationPattern();
+            InputStateChanged();
         });
     }
     for (const int kind : {1, 2}) {
@@ -199,8 +201,7 @@ void CMidiKeyboardDlg::BuildControls() {
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, kind] {
             m_services.NoteInput().ToggleInputDots(kind);
-            CheckInputButtons();
-            UpdateDurationPattern();
+            InputStateChanged();
         });
     }
     auto* triplet = GlyphButton(kTriplet, entry_glyphs::kTriplet);
@@ -288,7 +289,6 @@ void CMidiKeyboardDlg::OnInitDialog() {
         SetSlider(value.slider, initial);
     }
     UpdateOctaveDisplay();
-    Control<QCheckBox>(kChord)->setChecked(m_services.NoteInput().ChordEntry() != 0);
     Control<QCheckBox>(kMetronome)->setChecked(m_engine.Recorder().IsMetronomeOn());
     Control<QCheckBox>(kLateDuration)->setChecked(m_services.Settings().User().durationAfterPitch != 0);
     UpdateCurrentTrack();
@@ -303,9 +303,28 @@ void CMidiKeyboardDlg::CheckInputButtons() {
     Control<QPushButton>(kDot)->setChecked(input.InputDurationModifier() == 1);
     Control<QPushButton>(kDoubleDot)->setChecked(input.InputDurationModifier() == 2);
     Control<QPushButton>(kTriplet)->setChecked(input.GetTripletInput() != 0);
+    Control<QCheckBox>(kChord)->setChecked(input.ChordEntry() != 0);
+}
+
+void CMidiKeyboardDlg::UpdateInputButtons() {
+    CheckInputButtons();
+    ShowDurationPattern();
+    ShowInputMarks();
+}
+
+void CMidiKeyboardDlg::ShowInputMarks() const {
+    if (CDocumentObserver* observer = m_services.Links().Observer())
+        observer->InputMarksChanged();
 }
 
 void CMidiKeyboardDlg::UpdateDurationPattern() {
+    ShowDurationPattern();
+    // In the duration-after-pitch mode the note just entered takes the new length.
+    m_services.NoteInput().LateDurationInput().ApplyDuration(
+        {m_services.NoteInput(), m_services.Song(), m_services.Settings(), m_services.Work()});
+}
+
+void CMidiKeyboardDlg::ShowDurationPattern() {
     const CNoteInput& input = m_services.NoteInput();
     const int index = std::clamp(input.InputDuration(), 0, kDurationCount - 1);
     QString pattern = QString::fromLatin1(kDurationPatterns[static_cast<std::size_t>(index)]);
@@ -315,9 +334,6 @@ void CMidiKeyboardDlg::UpdateDurationPattern() {
     if (input.GetTripletInput() != 0)
         pattern += QLatin1Char('S');
     Control<QLineEdit>(kDurationPattern)->setText(pattern);
-    // In the duration-after-pitch mode the note just entered takes the new length.
-    m_services.NoteInput().LateDurationInput().ApplyDuration(
-        {m_services.NoteInput(), m_services.Song(), m_services.Settings(), m_services.Work()});
 }
 
 QString CMidiKeyboardDlg::MakeNoteCode(int note) {
@@ -339,15 +355,20 @@ void CMidiKeyboardDlg::AfterNoteEntered() {
         return;
     input.SetInputDuration(std::max(input.InputDuration() - dots, 0));
     input.SetInputDurationModifier(0);
+    InputStateChanged();
+}
+
+void CMidiKeyboardDlg::InputStateChanged() {
     CheckInputButtons();
     UpdateDurationPattern();
+    ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CMidiKeyboardDlg::OnTriplet(bool on) {
     // The first triplet input makes the views look for triplet groups.
     if (SetTripletInput(m_services.NoteInput(), m_services.Song(), on) && m_actions.refreshAllViews)
         m_actions.refreshAllViews(0);
-    UpdateDurationPattern();
+    InputStateChanged();
 }
 
 void CMidiKeyboardDlg::CycleDuration(bool up) {
@@ -355,6 +376,7 @@ void CMidiKeyboardDlg::CycleDuration(bool up) {
     input.SetInputDuration((input.InputDuration() + (up ? 1 : kDurationCount - 1)) % kDurationCount);
     CheckInputButtons();
     UpdateDurationPattern();
+    ShowInputMarks();
 }
 
 void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNoteInput)->setChecked(checked); }
@@ -412,10 +434,13 @@ void CMidiKeyboardDlg::keyPressEvent(QKeyEvent* event) {
                                           m_services.NoteInput().ToggleInputDots(kind);
                                           CheckInputButtons();
                                       }};
-    if (!TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
+    const bool taken = TakeNoteInputKey(event->key(), m_services.NoteInput(), actions);
+    if (!taken)
         PassKeyToView(m_actions.editingView, event);
     if (event->key() != Qt::Key_Space)
         UpdateDurationPattern();
+    if (taken)
+        ShowInputStateInWindows(m_services.Links().Peers());
 }
 
 void CMidiKeyboardDlg::done(int result) {
@@ -593,11 +618,11 @@ void CMidiKeyboardDlg::OnSliderMoved(int id) {
     if (id == kWheelSlider) {
         m_pitchWheel = value;
         ShowValue(kWheelEdit, value);
-        Send(midi::CShortMessage::PackMessage(0xE0, m_channel, value & 0x7F, value >> 7));
+        SendAndRecord(midi::CShortMessage::PackMessage(0xE0, m_channel, value & 0x7F, value >> 7));
     } else if (id == kModulationSlider) {
         m_modulation = value;
         ShowValue(kModulationEdit, value);
-        Send(midi::CShortMessage::PackMessage(0xB0, m_channel, 1, value));
+        SendAndRecord(midi::CShortMessage::PackMessage(0xB0, m_channel, 1, value));
     } else {
         m_velocity = value;
         ShowValue(kVelocityEdit, value);
@@ -608,7 +633,13 @@ void CMidiKeyboardDlg::OnWheelReleased() {
     m_pitchWheel = kWheelCentre;
     ShowValue(kWheelEdit, kWheelCentre);
     SetSlider(kWheelSlider, kWheelCentre);
-    Send(midi::CShortMessage::PackMessage(0xE0, m_channel, kWheelCentre & 0x7F, kWheelCentre >> 7));
+    SendAndRecord(midi::CShortMessage::PackMessage(0xE0, m_channel, kWheelCentre & 0x7F, kWheelCentre >> 7));
+}
+
+void CMidiKeyboardDlg::SendAndRecord(std::uint32_t message) {
+    Send(message);
+    // Recorded as the same message played on a MIDI keyboard is.
+    m_recording.Record(message);
 }
 
 void CMidiKeyboardDlg::OnEdited(int id) {

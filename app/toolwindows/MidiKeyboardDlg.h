@@ -25,7 +25,9 @@ class CUiPoster;
 
 // The MIDI keyboard window (tool window 297): an on-screen piano with the pitch
 // wheel, modulation and velocity sliders, the key count and computer-key
-// layout lists, and the current track. What the piano plays sounds through the
+// layout lists, and the current track. It is one of the score views'
+// note-input windows (see CNoteInputRouter), and tells the others of every
+// change it makes to the input state. What the piano plays sounds through the
 // frame's MIDI output for the current track, moved into the key at the cursor.
 // It is the program's receiver of MIDI input: what is played on a MIDI
 // keyboard shows on the piano, sounds, is recorded and, in note input from
@@ -90,8 +92,14 @@ public:
     QString MakeNoteCode(int note);
     // After a dotted note the next is that many steps shorter and undotted.
     void AfterNoteEntered();
-    // The input duration one step longer (up) or shorter, wrapping round.
+    // The input duration one step longer (up) or shorter, wrapping round; the
+    // editing view shows the input marks again.
     void CycleDuration(bool up);
+    // The duration, dot and triplet buttons, the chord box and the duration
+    // pattern as the input state now is; the editing view shows the input
+    // marks again. A note played next takes the duration shown.
+    void UpdateInputButtons();
+    // "输入音符" checked or cleared, as note input from this window starts or ends.
     void SetNoteInputCheck(bool checked);
     // The input octave as the note palette left it.
     void UpdateOctaveDisplay();
@@ -148,14 +156,23 @@ private:
     void SendNote(int status, int note, int velocity);
     // To the output port for the current track, the port opened first when closed.
     void Send(std::uint32_t message);
+    // Sent, and while recording recorded at the recorder's tick.
+    void SendAndRecord(std::uint32_t message);
     void OnSliderMoved(int id);
     void OnWheelReleased();
     // A typed value clamped to the field's range and written back when corrected.
     void OnEdited(int id);
     void ShowValue(int id, int value);
     void SetSlider(int id, int value);
-    // Duration, dot and triplet buttons checked as the note input has them.
+    // Duration, dot and triplet buttons and the chord box checked as the note
+    // input has them.
     void CheckInputButtons();
+    // The pattern built from the input duration, dots and triplet flag.
+    void ShowDurationPattern();
+    // After this window changed the input state: its buttons and pattern
+    // follow, the late duration applies, and the other windows follow.
+    void InputStateChanged();
+    void ShowInputMarks() const;
     // The code of a played note: typed on with the codes in note input from the
     // computer keyboard, entered at the cursor in note input from this window.
     void EnterPlayedNote(int note);

@@ -2,6 +2,7 @@
 
 #include "model/MusicScore.h"
 #include "shell/NoteInput.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/SongAccess.h"
 
 #include <QCoreApplication>
@@ -44,4 +45,9 @@ bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on) {
         return false;
     input.SetTripletsInUse(1);
     return true;
+}
+
+void ShowInputStateInWindows(const CScoreViewPeers& peers) {
+    if (peers.noteInputWindows != nullptr)
+        peers.noteInputWindows->UpdateInputButtons();
 }

@@ -4,6 +4,7 @@
 
 class CNoteInput;
 class CSongAccess;
+struct CScoreViewPeers;
 class QKeyEvent;
 class QWidget;
 
@@ -28,3 +29,7 @@ void PassKeyToView(const std::function<QWidget*()>& editingView, QKeyEvent* even
 // duration. Whether the views must now look for triplet groups: the first time
 // triplet input is turned on.
 bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on);
+
+// Every note-input window shows the input state as it now is: a window that
+// changed it tells the others through the score views' note-input peer.
+void ShowInputStateInWindows(const CScoreViewPeers& peers);

@@ -6,6 +6,7 @@
 #include "commands/CommandIds.h"
 #include "dialogs/SpinEdit.h"
 #include "model/MeasureInfo.h"
+#include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/KeybordInputDlg.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -725,6 +727,178 @@ TEST_F(MidiKeyboard, TheTripletButtonSetsTheSongsTripletKind) {
     for (const int track : {1, 2})
         EXPECT_NE(std::find(analysed.begin(), analysed.end(), track), analysed.end()) << track;
     input.SetTripletInput(0);
+}
+
+// The score views reach both note-input windows through their note-input
+// link: what changes the input state there shows in this window's buttons and
+// pattern at once, so the next note played takes it.
+class MidiKeyboardAndPalette : public MidiKeyboard {
+protected:
+    CInputToolDlg& Palette() {
+        auto* palette = dynamic_cast<CInputToolDlg*>(Frame().ToolWindows().Get(ToolWindowId::kInputTool));
+        EXPECT_NE(palette, nullptr);
+        return *palette;
+    }
+    CNoteInputWindows& Link() {
+        CNoteInputWindows* link = Global::Instance().Links().Peers().noteInputWindows;
+        EXPECT_NE(link, nullptr);
+        return *link;
+    }
+    // Both windows' duration buttons show the duration, and this one's
+    // pattern is the given one.
+    void ExpectShown(int duration, const char* pattern) {
+        for (int i = 0; i < CMidiKeyboardDlg::kDurationCount; ++i) {
+            EXPECT_EQ(Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + i).isChecked(), i == duration)
+                << pattern << ", button " << i;
+            EXPECT_EQ(Control<QAbstractButton>(Palette(), CInputToolDlg::kFirstDuration + i).isChecked(),
+                      i == duration)
+                << pattern << ", the palette's button " << i;
+        }
+        EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(pattern));
+    }
+    // A right click on the scroll view's rows, below the ruler.
+    void RightClickScore(Qt::KeyboardModifiers modifiers) {
+        CScrollViewCtrl* rows = nvtest::FindScrollView(Frame());
+        ASSERT_NE(rows, nullptr);
+        const QPointF at(400, CScrollViewCtrl::kRulerBand + 60);
+        QMouseEvent press(QEvent::MouseButtonPress, at, rows->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          modifiers);
+        QCoreApplication::sendEvent(rows, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, rows->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            modifiers);
+        QCoreApplication::sendEvent(rows, &release);
+    }
+};
+
+TEST_F(MidiKeyboardAndPalette, TheScoreViewsChangesShowHereBeforeTheNextNote) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(2);
+    nvtest::StartMidiNoteInput(96);
+    Link().UpdateInputButtons();
+    ExpectShown(3, "G");
+
+    // A right click in the score view: one step longer, taken by this window.
+    RightClickScore(Qt::NoModifier);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4);
+    ExpectShown(4, "G-");
+    RightClickScore(Qt::ShiftModifier);
+    RightClickScore(Qt::ShiftModifier);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2) << "with Shift, shorter";
+    ExpectShown(2, "T");
+
+    // A duration key and the dot key of the score views: the state changes
+    // there, then every note-input window shows it.
+    global.NoteInput().SetInputDuration(1);
+    global.NoteInput().ToggleInputDots(1);
+    Link().UpdateInputButtons();
+    ExpectShown(1, "F.");
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    global.NoteInput().SetChordEntry(1);
+    Link().UpdateInputButtons();
+    EXPECT_TRUE(Part<QCheckBox>(CMidiKeyboardDlg::kChord).isChecked());
+    global.NoteInput().SetChordEntry(0);
+    Link().UpdateInputButtons();
+    EXPECT_FALSE(Part<QCheckBox>(CMidiKeyboardDlg::kChord).isChecked());
+
+    ClickKey(62);
+    EXPECT_EQ(Window()->LastNoteCode(), QStringLiteral("2"));
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:36 ") << "a dotted 16th, as just chosen";
+    EXPECT_EQ(global.Work().CursorTick(), 96 + 36);
+
+    // The key "0" of the score views: this window enters a rest of its pattern,
+    // after the dotted note one step shorter.
+    ExpectShown(0, "E");
+    Link().EnterRest();
+    EXPECT_EQ(global.Work().CursorTick(), 96 + 36 + 12) << "a 32nd rest";
+    ClickKey(64);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:62:36 144:64:12 ");
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboardAndPalette, WhenThePaletteIsChosenItStepsTheDurationAndThisWindowFollows) {
+    Global& global = Global::Instance();
+    nvtest::StartMidiNoteInput(0);
+    global.Settings().User().noteInputMode = CInputToolDlg::kPaletteInput;
+    Link().CycleDuration(false);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
+    ExpectShown(2, "T");
+    Link().CycleDuration(true);
+    Link().CycleDuration(true);
+    ExpectShown(4, "G-");
+
+    // Each window's own buttons show in the other.
+    Control<QAbstractButton>(Palette(), CInputToolDlg::kFirstDuration + 1).click();
+    ExpectShown(1, "F");
+    Control<QAbstractButton>(Palette(), CInputToolDlg::kDotted).click();
+    EXPECT_TRUE(Part<QAbstractButton>(CMidiKeyboardDlg::kDot).isChecked());
+    EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QStringLiteral("F."));
+    Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
+    EXPECT_FALSE(Control<QAbstractButton>(Palette(), CInputToolDlg::kDotted).isChecked());
+    Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 6).click();
+    ExpectShown(6, "G---");
+    QTest::keyClick(Window(), Qt::Key_Right);
+    ExpectShown(0, "E");
+    // The palette is hidden while this window is chosen: its key is sent to it.
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Palette(), &left);
+    ExpectShown(6, "G---");
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+// "输入音符" is checked while note input comes from the MIDI keyboard,
+// however it started, and cleared when note input ends or another window takes it.
+TEST_F(MidiKeyboardAndPalette, TheNoteInputBoxFollowsTheWorkMode) {
+    Global& global = Global::Instance();
+    const auto checked = [this] { return Part<QCheckBox>(CMidiKeyboardDlg::kNoteInput).isChecked(); };
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+    global.Settings().User().noteInputMode = CInputToolDlg::kPaletteInput;
+    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+    EXPECT_FALSE(checked()) << "the palette's note input";
+    Control<QAbstractButton>(Palette(), CInputToolDlg::kMidiInput).click();
+    EXPECT_EQ(global.Settings().User().noteInputMode, CInputToolDlg::kMidiKeyboard);
+    EXPECT_TRUE(checked()) << "the palette's MIDI button";
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+    EXPECT_FALSE(checked()) << "note input ended";
+    global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+    EXPECT_TRUE(checked()) << "started again from the score views";
+    Part<QAbstractButton>(CMidiKeyboardDlg::kScriptInput).click();
+    EXPECT_FALSE(checked()) << "the typed codes take note input";
+    global.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+TEST_F(MidiKeyboard, WhileRecordingTheWheelAndModulationAreRecorded) {
+    Song().SetCurrentTrack(2);
+    midi::CPlaybackEngine& engine = Frame().Engine();
+    QSlider& wheel = Part<QSlider>(CMidiKeyboardDlg::kWheelSlider);
+    QSlider& modulation = Part<QSlider>(CMidiKeyboardDlg::kModulationSlider);
+    // Moved before the recording: sent, not recorded.
+    modulation.setSliderDown(true);
+    modulation.setSliderPosition(20);
+    modulation.setSliderDown(false);
+    ASSERT_EQ(engine.Record(), midi::PlaybackFault::kNone);
+    ASSERT_TRUE(RecordedPast(engine.Recorder().GetCurrentTick()));
+    wheel.setSliderDown(true);
+    wheel.setSliderPosition(12000);
+    ASSERT_TRUE(RecordedPast(engine.Recorder().GetCurrentTick() + 2));
+    wheel.setSliderDown(false);
+    modulation.setSliderDown(true);
+    modulation.setSliderPosition(90);
+    modulation.setSliderDown(false);
+    ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
+    const int channel = Song().GetTrack(2)->GetChannel();
+    const std::vector<std::uint32_t> expected = {Short(0xE0 | channel, 12000 & 0x7F, 12000 >> 7),
+                                                 Short(0xE0 | channel, 0x00, 0x40), Short(0xB0 | channel, 1, 90)};
+    std::vector<std::uint32_t> recorded;
+    EXPECT_TRUE(nvtest::WaitFor([&] {
+        recorded.clear();
+        for (const midi::CMidiEvent& event : Song().GetTrack(2)->GetEvents()) {
+            const midi::CChannelMessage* message = event.AsChannelMessage();
+            const std::uint32_t packed = message != nullptr ? message->GetPacked() : 0;
+            if ((packed & 0xF0) == 0xE0 || (packed & 0xFFF0) == 0x01B0)
+                recorded.push_back(packed);
+        }
+        return recorded == expected;
+    })) << "recorded: " << recorded.size();
 }
 
 } // namespace
