@@ -46,6 +46,8 @@ protected:
     // the drum track is current.
     void SetUp() override {
         Frame().show();
+        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+        Frame().ApplyUiTexts();
         nvtest::QueueMeterSong(m_home.Folder() / "waltz.mid", 3, kBars, m_files);
         Frame().OnCommand(commands::kFileOpen);
         ShowOpenedSong();
