@@ -41,9 +41,9 @@ public:
     // The highest bar and bar count the spins offer.
     static constexpr int kMaxBar = 500;
     // The text rows of the messages.
-    static constexpr int kNoTrackRow = 1500;
-    static constexpr int kInsertFailedRow = 1501;
-    static constexpr int kClearFailedRow = 1502;
+    static constexpr int kNoTrackRow = 1506;
+    static constexpr int kInsertFailedRow = 1507;
+    static constexpr int kClearFailedRow = 1508;
 
     // The chooser gives the frame's file dialogs.
     CDrumSelectDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
