@@ -2,6 +2,7 @@
 
 #include "app/patterns/ChordDefineDlg.h"
 #include "app/patterns/DrumDefineDlg.h"
+#include "app/patterns/DrumSelectDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 
 void InstallPatternEditors(CToolWindows& windows, CShellServices& services, midi::CChordManager& engine,
@@ -13,5 +14,10 @@ void InstallPatternEditors(CToolWindows& windows, CShellServices& services, midi
     windows.SetMaker(ToolWindowId::kDrumDefine,
                      [&services, &engine, actions](const ToolWindowTemplate& editor, QWidget& frame) {
                          return new CDrumDefineDlg(editor, frame, services, engine, actions);
+                     });
+    windows.SetMaker(ToolWindowId::kDrumSelect,
+                     [&services, &engine, chooser = actions.chooser](const ToolWindowTemplate& browser,
+                                                                     QWidget& frame) {
+                         return new CDrumSelectDlg(browser, frame, services, engine, chooser);
                      });
 }

@@ -8,4 +8,7 @@ public:
     virtual ~CPatternSelectPanel() = default;
     // The patterns of the bar and beat that hold the tick.
     virtual void SetPosition(int tick) = 0;
+    // 1 shows the window with what it lists brought up to date; anything else
+    // hides it.
+    virtual void Show(int flag) = 0;
 };

@@ -138,9 +138,12 @@ void CWindowCommands::ShowEditor(ToolWindowId id) const {
 }
 
 void CWindowCommands::ShowAtCursor(ToolWindowId id) const {
-    if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id)))
+    if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id))) {
         panel->SetPosition(m_shell.Work().CursorTick());
-    ShowTool(id);
+        panel->Show(1);
+    } else {
+        ShowTool(id);
+    }
 }
 
 void CWindowCommands::SwitchEditingView(int view) const {

@@ -566,6 +566,7 @@ public:
         position = tick;
         shownWhenSet = isVisible();
     }
+    void Show(int flag) override { CToolWindow::Show(flag == 1); }
     int position = -1;
     bool shownWhenSet = false;
 };

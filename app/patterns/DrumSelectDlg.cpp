@@ -1,0 +1,402 @@
+#include "app/patterns/DrumSelectDlg.h"
+
+#include "accomp/AppUtil.h"
+#include "accomp/ChordManager.h"
+#include "app/patterns/PatternListView.h"
+#include "dialogs/ReportList.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
+#include "platform/Reported.h"
+#include "platform/gui/FileChooser.h"
+#include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+constexpr std::array<CDialogImpl::ControlText, 16> kTexts = {{
+    {CDrumSelectDlg::kBarLabel, 544},   {CDrumSelectDlg::kBeatLabel, 545},    {CDrumSelectDlg::kImport, 546},
+    {CDrumSelectDlg::kClearAll, 547},   {CDrumSelectDlg::kPlay, 548},         {CDrumSelectDlg::kClear, 549},
+    {CDrumSelectDlg::kInput, 550},      {CDrumSelectDlg::kPrevious, 551},     {CDrumSelectDlg::kNext, 552},
+    {CDrumSelectDlg::kFillNext, 553},   {CDrumSelectDlg::kDataLabel, 554},    {CDrumSelectDlg::kAutoClear, 555},
+    {CDrumSelectDlg::kFilesLabel, 556}, {CDrumSelectDlg::kMeterLabel, 557},   {CDrumSelectDlg::kAllBars, 558},
+    {CDrumSelectDlg::kCountedBars, 559},
+}};
+
+constexpr std::array<int, 5> kColumnWidths = {50, 100, 50, 60, 60};
+constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
+constexpr std::array<int, 3> kFileColumnWidths = {50, 60, 120};
+// The library files' column titles stay in Chinese in every language.
+const char* const kFileColumnTitles[] = {"序号", "拍号", "文件名"};
+const QColor kNumberBackground(188, 199, 216);
+// The accompaniment part of the drum track.
+constexpr int kDrumPart = 0;
+constexpr const char* kDrumFilter = "Drum Files (*.drm);;All Files (*.*)";
+
+std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+void ShowMessage(int row) { platform::CMessageBox::Show(g_LangTexts().Row(row), QString()); }
+
+} // namespace
+
+CDrumSelectDlg::CDrumSelectDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                               midi::CChordManager& engine, std::function<CFileChooser&()> chooser)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_chooser(std::move(chooser)),
+      m_bar(*this, kBarEdit, kBarSpin), m_beat(*this, kBeatEdit, kBeatSpin), m_count(*this, kCountEdit, kCountSpin) {
+    BuildControls();
+    m_bar.SetRange(1, kMaxBar);
+    m_beat.SetRange(1, 4);
+    // The time signatures and library files are listed at every Show: the
+    // song may not exist yet.
+    FillList();
+    Exchange(false);
+    m_engine.Windows().drumBrowser = this;
+}
+
+CDrumSelectDlg::~CDrumSelectDlg() {
+    if (m_engine.Windows().drumBrowser == this)
+        m_engine.Windows().drumBrowser = nullptr;
+}
+
+void CDrumSelectDlg::BuildControls() {
+    const auto button = [this](int id, void (CDrumSelectDlg::*handler)()) {
+        auto* made = Named(new QPushButton(this), id);
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this, handler);
+        return made;
+    };
+    const auto label = [this](int id) { return Named(new QLabel(this), id); };
+    const auto spinRow = [](CSpinEdit& pair) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(&pair.Edit());
+        row->addWidget(&pair.Spin());
+        return row;
+    };
+
+    auto* autoClear = Named(new QCheckBox(this), kAutoClear);
+    connect(autoClear, &QCheckBox::clicked, this, [this] { Exchange(true); });
+    m_list = MakeReportList(*this, kList, kColumnWidths, QAbstractItemView::SingleSelection);
+    m_list->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("拍号"),
+                             QStringLiteral("速度"), QStringLiteral("小节数")});
+    m_list->setAllColumnsShowFocus(true);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this] { OnPatternClicked(); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnPlay(); });
+    m_files = MakeReportList(*this, kFileList, kFileColumnWidths, QAbstractItemView::SingleSelection);
+    connect(m_files, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { OnLibraryFileOpened(m_files->indexOfTopLevelItem(item)); });
+    m_meters = Named(new QComboBox(this), kMeterBox);
+    connect(m_meters, &QComboBox::currentIndexChanged, this, [this] { OnMeterChosen(); });
+    m_bar.onSpun = [this](int value) { OnPlaceSpun(&CDrumSelectDlg::nBar, m_bar, value); };
+    m_beat.onSpun = [this](int value) { OnPlaceSpun(&CDrumSelectDlg::nBeat, m_beat, value); };
+    m_count.onSpun = [this](int value) { OnCountSpun(value); };
+    for (const int id : {kAllBars, kCountedBars}) {
+        auto* radio = Named(new QRadioButton(this), id);
+        connect(radio, &QRadioButton::clicked, this, [this] { Exchange(true); });
+        m_rangeButtons.push_back(radio);
+    }
+
+    auto* library = new QHBoxLayout;
+    library->addWidget(label(kDataLabel));
+    library->addStretch(1);
+    library->addWidget(autoClear);
+    library->addWidget(button(kClearAll, &CDrumSelectDlg::OnClearAll));
+    library->addWidget(button(kImport, &CDrumSelectDlg::OnImport));
+
+    auto* files = new QGridLayout;
+    files->addWidget(label(kFilesLabel), 0, 0);
+    files->addWidget(label(kMeterLabel), 0, 1);
+    files->addWidget(m_meters, 0, 2);
+    files->addWidget(m_files, 1, 0, 1, 3);
+
+    auto* position = new QGridLayout;
+    position->addWidget(label(kBarLabel), 0, 0);
+    position->addLayout(spinRow(m_bar), 0, 1);
+    position->addWidget(label(kBeatLabel), 0, 2);
+    position->addLayout(spinRow(m_beat), 0, 3);
+    position->addWidget(button(kPrevious, &CDrumSelectDlg::OnPrevious), 1, 0, 1, 2);
+    position->addWidget(button(kNext, &CDrumSelectDlg::OnNext), 1, 2, 1, 2);
+    position->addWidget(button(kPlay, &CDrumSelectDlg::OnPlay), 0, 4);
+    position->addWidget(button(kFillNext, &CDrumSelectDlg::OnFillNext), 2, 0, 1, 2);
+    position->addWidget(m_rangeButtons[0], 2, 2);
+    position->addWidget(m_rangeButtons[1], 2, 3);
+    position->addLayout(spinRow(m_count), 2, 4);
+    position->addWidget(button(kInput, &CDrumSelectDlg::OnInput), 3, 0, 1, 2);
+    position->addWidget(button(kClear, &CDrumSelectDlg::OnClear), 3, 2, 1, 2);
+    auto* close = Named(new QPushButton(this), kClose);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, [this] { Show(0); });
+    position->addWidget(close, 3, 4);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(library);
+    column->addWidget(m_list, 2);
+    column->addLayout(files, 1);
+    column->addLayout(position);
+}
+
+void CDrumSelectDlg::LoadTexts() {
+    CToolWindow::LoadTexts();
+    LoadControlTexts(kTexts);
+    if (auto* close = Control<QAbstractButton>(kClose))
+        SetCommonText(*close, kCloseButton);
+    SetColumnTitles(*m_list, kColumnTitles);
+}
+
+void CDrumSelectDlg::hideEvent(QHideEvent* event) {
+    bShown = 0;
+    CToolWindow::hideEvent(event);
+}
+
+bool CDrumSelectDlg::Exchange(bool save) {
+    auto& autoClear = *Control<QAbstractButton>(kAutoClear);
+    if (save) {
+        if (!m_bar.Read(*this))
+            return false;
+        nBar = m_bar.Value();
+        if (!m_beat.Read(*this))
+            return false;
+        nBeat = m_beat.Value();
+        if (!m_count.Read(*this))
+            return false;
+        nBarCount = m_count.Value();
+    } else {
+        m_bar.Write(nBar);
+        m_beat.Write(nBeat);
+        m_count.Write(nBarCount);
+        if (bAutoClear < 0 || bAutoClear > 2)
+            bAutoClear = 0;
+    }
+    DDX_Radio(m_rangeButtons, nRangeMode, save);
+    DDX_Check(autoClear, bAutoClear, save);
+    return true;
+}
+
+void CDrumSelectDlg::SetPosition(int tick) {
+    const CMeasureInfo& grid = m_services.Song().GetMusicScore().GetMeasureInfo();
+    int measure = 0;
+    int beat = 0;
+    int rest = 0;
+    grid.TickToMeasureBeatTick(tick, measure, beat, rest);
+    nBar = measure + 1;
+    nBeat = beat + 1;
+    const int numerator = measure < grid.GetMeasureCount() ? grid.GetMeasure(measure).numerator : 4;
+    m_bar.SetRange(1, kMaxBar);
+    m_beat.SetRange(1, std::max(numerator, 1));
+    m_count.SetRange(1, kMaxBar);
+    Exchange(false);
+}
+
+void CDrumSelectDlg::SetBarBeat(int bar, int beat) {
+    nBar = bar + 1;
+    nBeat = beat + 1;
+    Exchange(false);
+}
+
+void CDrumSelectDlg::ShowAt(int tick) {
+    int measure = 0;
+    int beat = 0;
+    int rest = 0;
+    m_services.Song().GetMusicScore().GetMeasureInfo().TickToMeasureBeatTick(tick, measure, beat, rest);
+    SetBarBeat(measure, beat);
+}
+
+void CDrumSelectDlg::Show(int flag) {
+    bShown = flag == 1 ? 1 : 0;
+    if (bShown == 0) {
+        CToolWindow::Show(false);
+        return;
+    }
+    if (bLibraryNotLoaded != 0) {
+        // A library that cannot be opened says nothing here; it is looked for
+        // again at the next show.
+        const QString& path = m_services.Settings().User().drumFile;
+        if (platform::ShowBox(m_engine.LoadDrumLibrary(ToPath(path), m_engine.DrumLibrary, false, true)) == 1) {
+            bLibraryNotLoaded = 0;
+            FillList();
+        }
+    }
+    FillMeters();
+    FillLibraryFiles();
+    CToolWindow::Show(true);
+}
+
+void CDrumSelectDlg::FillMeters() {
+    const QSignalBlocker quiet(m_meters);
+    Meters.clear();
+    m_services.Song().GetMusicScore().GetMeasureInfo().GetMeterList(Meters);
+    m_meters->clear();
+    for (const auto& [numerator, denominator] : Meters)
+        m_meters->addItem(QStringLiteral("%1/%2").arg(numerator).arg(denominator));
+    m_meters->setCurrentIndex(Meters.empty() ? -1 : 0);
+}
+
+void CDrumSelectDlg::FillLibraryFiles() {
+    const int row = m_meters->currentIndex();
+    if (row < 0 || row >= static_cast<int>(Meters.size()))
+        return;
+    const auto [numerator, denominator] = Meters[static_cast<std::size_t>(row)];
+    m_files->clear();
+    QStringList titles;
+    for (const char* title : kFileColumnTitles)
+        titles << QString::fromUtf8(title);
+    m_files->setHeaderLabels(titles);
+    for (std::size_t column = 0; column < kFileColumnWidths.size(); ++column)
+        m_files->setColumnWidth(static_cast<int>(column), kFileColumnWidths[column]);
+    CAppUtil::ScanPatternFiles(m_services.Settings().StylesFolder(), numerator, denominator, LibraryFiles, true, 0);
+    for (std::size_t i = 0; i < LibraryFiles.size(); ++i) {
+        auto* item = new QTreeWidgetItem(m_files);
+        item->setText(0, QString::number(i + 1));
+        item->setText(1, QStringLiteral("%1/%2").arg(numerator).arg(denominator));
+        item->setText(2, GetPathFileName(LibraryFiles[i].path));
+        item->setBackground(0, kNumberBackground);
+        for (int column = 0; column < 3; ++column) {
+            item->setForeground(column, Qt::black);
+            if (column > 0)
+                item->setBackground(column, Qt::white);
+        }
+    }
+    m_files->viewport()->update();
+}
+
+void CDrumSelectDlg::OnMeterChosen() { FillLibraryFiles(); }
+
+void CDrumSelectDlg::FillList() { FillPatternListView(*m_list, m_engine.DrumLibrary); }
+
+midi::CDrum* CDrumSelectDlg::ChosenPattern() {
+    const int row = SelectedRow(*m_list);
+    if (row < 0 || row >= static_cast<int>(m_engine.DrumLibrary.size()))
+        return nullptr;
+    midi::CDrum& pattern = m_engine.DrumLibrary[static_cast<std::size_t>(row)];
+    pattern.header.nBarIndex = 0;
+    return &pattern;
+}
+
+bool CDrumSelectDlg::DrumTrackIsCurrent() const {
+    const CMusicScore& song = m_services.Song().GetMusicScore();
+    const int index = song.GetCurrentTrack();
+    if (index < 0 || index >= song.GetTrackCount()) {
+        ShowMessage(kNoTrackRow);
+        return false;
+    }
+    return song.GetTrack(index)->Accompaniment().GetKind() == kDrumPart;
+}
+
+void CDrumSelectDlg::ChangeDrumTrack(int failureRow, const std::function<void()>& change) {
+    if (!Exchange(true) || !DrumTrackIsCurrent())
+        return;
+    try {
+        change();
+    } catch (const std::exception&) {
+        // The engine's edit was not committed: the song is as it was.
+        ShowMessage(failureRow);
+    }
+}
+
+void CDrumSelectDlg::OnInput() {
+    ChangeDrumTrack(kInsertFailedRow, [this] {
+        // The pattern goes to the bar's first tick whatever the beat field says.
+        if (const midi::CDrum* pattern = ChosenPattern())
+            m_engine.ApplyDrumPatternAtBar(*pattern, nBar - 1, 0);
+    });
+}
+
+void CDrumSelectDlg::OnFillNext() {
+    ChangeDrumTrack(kInsertFailedRow, [this] {
+        const midi::CDrum* pattern = ChosenPattern();
+        if (pattern == nullptr)
+            return;
+        if (nRangeMode == 1)
+            m_engine.FillDrumPatternRange(*pattern, nBar - 1, nBarCount);
+        else
+            m_engine.FillDrumPatternToEnd(*pattern, nBar - 1);
+    });
+}
+
+void CDrumSelectDlg::OnClear() {
+    // Only the drum track's pattern goes, as only the drum track's are put; a
+    // bar without one changes nothing and records no step.
+    ChangeDrumTrack(kClearFailedRow, [this] { m_engine.DeletePatternAtBar(nBar - 1, nBeat - 1); });
+}
+
+void CDrumSelectDlg::StepBar(int (midi::CChordManager::*step)(int&, int&)) {
+    if (!Exchange(true))
+        return;
+    int bar = nBar - 1;
+    int beat = nBeat - 1;
+    (m_engine.*step)(bar, beat);
+    SetBarBeat(bar, beat);
+}
+
+void CDrumSelectDlg::OnPrevious() { StepBar(&midi::CChordManager::StepToPreviousBar); }
+
+void CDrumSelectDlg::OnNext() { StepBar(&midi::CChordManager::StepToNextBar); }
+
+void CDrumSelectDlg::OnPlaceSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value) {
+    const int forward = value > this->*field ? 1 : 0;
+    this->*field = value;
+    pair.Spin().setFocus();
+    Exchange(false);
+    m_engine.GotoBar(nBar - 1, nBeat - 1, forward);
+}
+
+void CDrumSelectDlg::OnCountSpun(int value) {
+    nBarCount = value;
+    m_count.Spin().setFocus();
+    Exchange(false);
+    m_engine.GotoBar(nBar - 1, nBeat - 1, 1);
+}
+
+void CDrumSelectDlg::OnPatternClicked() { m_engine.StopPatternPreview(); }
+
+void CDrumSelectDlg::OnPlay() {
+    m_engine.StopPatternPreview();
+    if (const midi::CDrum* pattern = ChosenPattern())
+        m_engine.PreviewDrumPattern(*pattern);
+}
+
+void CDrumSelectDlg::LoadLibraryFile(const QString& path, bool replace) {
+    m_services.Settings().User().drumFile = path;
+    if (replace)
+        m_engine.ClearDrumList(m_engine.DrumLibrary);
+    platform::ShowBox(m_engine.LoadDrumLibrary(ToPath(path), m_engine.DrumLibrary, false, false));
+    FillList();
+}
+
+void CDrumSelectDlg::OnImport() {
+    const QString path =
+        m_chooser().ChooseOpenFile(this, m_services.Settings().StylesFolder(), QString::fromUtf8(kDrumFilter));
+    if (!path.isEmpty())
+        LoadLibraryFile(path, false);
+    Exchange(false);
+}
+
+void CDrumSelectDlg::OnLibraryFileOpened(int row) {
+    if (row < 0 || row >= static_cast<int>(LibraryFiles.size()))
+        return;
+    m_files->setCurrentItem(m_files->topLevelItem(row));
+    LoadLibraryFile(LibraryFiles[static_cast<std::size_t>(row)].path, bAutoClear != 0);
+}
+
+void CDrumSelectDlg::OnClearAll() {
+    m_engine.ClearDrumList(m_engine.DrumLibrary);
+    FillList();
+}

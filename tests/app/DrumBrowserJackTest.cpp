@@ -1,0 +1,110 @@
+// Drums written into a song by the drum browser, played through the main
+// frame on a JACK server with the dummy driver: the notes reach a MIDI input
+// of the test on the drum channel in the order of their ticks, the exported
+// MIDI file holds them, and one undo takes them out again.
+#include "accomp/ChordManager.h"
+#include "fileio/MidiFileReader.h"
+#include "playback/SystemMidiOutputs.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+
+#include "tests/app/DrumBrowserFixture.h"
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/JackServerTest.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDrumChannel = 9;
+constexpr int kBars = 2;
+
+class DrumBrowserJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPlace {
+protected:
+    midi::CSystemMidiOutputs m_outputs;
+};
+
+TEST_F(DrumBrowserJack, DrumsFromTheBrowserPlayExportAndUndo) {
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
+    ASSERT_GE(device, 1);
+
+    auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+    frame->SetFileChooser(&m_files);
+    frame->Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(*frame));
+    frame->Devices().CloseMidiOutDevice();
+    frame->OutPort().SetDeviceIndex(device);
+    frame->show();
+    nvtest::QueueMeterSong(m_home.Folder() / "two-bars.mid", 4, kBars, m_files);
+    frame->OnCommand(commands::kFileOpen);
+    const int drums = nvtest::AddAutoPartTrack(*frame, true);
+    ASSERT_GT(drums, 0);
+    CMusicScore& song = frame->GetSong();
+    song.SetCurrentTrack(drums);
+
+    // The first groove of the shipped library in every bar: one step.
+    Global::Instance().Work().SetCursorTick(0);
+    CDrumSelectDlg* browser = nvtest::OpenDrumBrowser(*frame);
+    ASSERT_NE(browser, nullptr);
+    auto& list = *browser->findChild<QTreeWidget*>(QString::number(CDrumSelectDlg::kList));
+    ASSERT_GT(list.topLevelItemCount(), 0);
+    list.setCurrentItem(list.topLevelItem(0));
+    browser->findChild<QAbstractButton*>(QString::number(CDrumSelectDlg::kAllBars))->click();
+    const int steps = frame->GetUndoManager().GetCurrent();
+    browser->findChild<QAbstractButton*>(QString::number(CDrumSelectDlg::kFillNext))->click();
+    ASSERT_EQ(frame->GetUndoManager().GetCurrent(), steps + 1);
+    const std::vector<std::pair<int, int>> written = nvtest::NoteOns(*song.GetTrack(drums), kDrumChannel);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(song.GetTrack(drums)->Accompaniment().GetDrumPatterns().size(), static_cast<std::size_t>(kBars));
+    browser->Show(0);
+
+    // Played: every drum note on reaches the input on channel 10 (9 counted
+    // from 0), in the order of the ticks.
+    std::vector<int> expected;
+    for (const auto& [tick, key] : written)
+        expected.push_back(key);
+    frame->OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(catcher.WaitForConnection());
+    std::vector<int> heard;
+    nvtest::WaitFor([&] {
+        heard.clear();
+        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
+            if (message.bytes.size() == 3 && message.bytes[0] == (0x90 | kDrumChannel) && message.bytes[2] > 0)
+                heard.push_back(message.bytes[1]);
+        }
+        return heard.size() >= expected.size();
+    });
+    frame->OnCommand(commands::kPlayStop);
+    EXPECT_EQ(heard, expected);
+
+    // Exported, the MIDI file holds them on the drum channel at their ticks.
+    const QString exported = QString::fromStdString((m_home.Folder() / "drums.mid").string());
+    m_files.Queue(exported);
+    frame->OnCommand(commands::kFileExportMidi);
+    CMusicScore back;
+    midi::CMidiFileReader reader(back);
+    reader.SetPath(exported.toStdString());
+    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
+    ASSERT_EQ(back.GetPPQ(), song.GetPPQ());
+    std::vector<std::pair<int, int>> read;
+    for (int track = 0; track < back.GetTrackCount(); ++track) {
+        const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*back.GetTrack(track), kDrumChannel);
+        read.insert(read.end(), notes.begin(), notes.end());
+    }
+    EXPECT_EQ(read, written);
+
+    // One undo takes the patterns and their notes out.
+    frame->OnCommand(commands::kEditUndo);
+    EXPECT_TRUE(song.GetTrack(drums)->Accompaniment().GetDrumPatterns().empty());
+    EXPECT_TRUE(nvtest::NoteOns(*song.GetTrack(drums)).empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+} // namespace
