@@ -223,7 +223,13 @@ void CKalaokCtrlDlg::ApplyTexts() {
 
 void CKalaokCtrlDlg::showEvent(QShowEvent* event) {
     CDialogImpl::showEvent(event);
+    m_visible = 1;
     InitControls();
+}
+
+void CKalaokCtrlDlg::hideEvent(QHideEvent* event) {
+    CDialogImpl::hideEvent(event);
+    m_visible = 0;
 }
 
 void CKalaokCtrlDlg::done(int) { ShowPanel(0); }

@@ -163,6 +163,7 @@ public:
 protected:
     void LoadTexts() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void done(int code) override;
 
 private:
