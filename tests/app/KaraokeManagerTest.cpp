@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 class KaraokeManager : public ::testing::Test {
 protected:
+    KaraokeManager() { fs::create_directories(m_folder); }
     ~KaraokeManager() override {
         std::error_code error;
         fs::remove_all(m_folder, error);
