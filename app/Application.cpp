@@ -66,10 +66,13 @@ std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
-        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine) {
+        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves) {
     CMainFrame frame(services, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
+    if (captureWaves != nullptr)
+        frame.Karaoke().SetWaveSystem(std::move(captureWaves));
     // Every window of the run shows the frame's icon, its pictures read once.
     QApplication::setWindowIcon(frame.windowIcon());
     platform::CQtMessageBoxPresenter presenter(&frame);
@@ -178,5 +181,7 @@ int RunApplication(int argc, char** argv) {
                                                                               : 0;
     };
     CVstManager audioEngine(std::move(engineServices));
-    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine);
+    // The karaoke panel's capture goes through the program's one JACK client too.
+    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack));
 }

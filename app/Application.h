@@ -3,12 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CShellServices;
 class CVstManager;
 namespace midi {
 class CMidiInputDeviceList;
 class CMidiOutputDeviceList;
 } // namespace midi
+namespace mmsys {
+class CWaveSystem;
+}
 
 // Runs the program: the application object, the program's single objects, then
 // the main frame over this computer's MIDI devices. Returns the exit code.
@@ -17,9 +22,11 @@ int RunApplication(int argc, char** argv);
 // The main frame's run over the services: created with the command-line path,
 // shown maximised and served until it closes. Exit code 1 after an ordinary
 // close, 0 when the frame's initialisation did not complete.
-// The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine).
+// The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine);
+// the karaoke panel captures from the wave system, when given.
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
-        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr);
+        midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr);
 
 // The path named on the command line: the first argument after the program's
 // name, empty when there is none.

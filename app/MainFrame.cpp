@@ -355,6 +355,7 @@ int CMainFrame::InitFrame() {
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
+    m_karaoke.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         CMidiKeyboardDlg::Actions actions{
             [this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
@@ -660,6 +661,7 @@ void CMainFrame::ApplyUiTexts() {
     statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
     m_songLibrary.ApplyTexts();
+    m_karaoke.ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();
     m_symbolState.RefreshTexts();

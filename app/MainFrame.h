@@ -7,6 +7,7 @@
 #include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
 #include "app/FrameFiles.h"
+#include "app/FrameKaraoke.h"
 #include "app/FramePrinting.h"
 #include "app/FrameScoreKeys.h"
 #include "app/FrameScoreRowHost.h"
@@ -196,6 +197,8 @@ public:
     CFrameFiles& Files() { return m_files; }
     // The song library window's pane and what it reaches of the frame.
     CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
+    // The karaoke panel's pane with the capture to MP3 it records with.
+    CFrameKaraoke& Karaoke() { return m_karaoke; }
     // The current song stored as a score file into the folder; the file's
     // path, empty when nothing was stored.
     QString SaveSongToFolder(const QString& folder) { return m_files.SaveSongToFolder(folder); }
@@ -348,6 +351,7 @@ private:
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFrameSongInfo m_songInfo{*this};
     CFrameSongLibrary m_songLibrary{*this};
+    CFrameKaraoke m_karaoke{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     // After the engine, whose output port its preview sends through.

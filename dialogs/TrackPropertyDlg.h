@@ -64,6 +64,9 @@ public:
     std::vector<QComboBox*> PluginSelectors() const;
     // Who takes the key shift of "Apply to All" (not owned; null for none).
     void SetKeyShiftFollower(CKeyShiftFollower* follower) { m_keyShift = follower; }
+    // The transposition field shows the value (the karaoke panel's tune, put
+    // into every track).
+    void ShowTransposition(int semitones) { m_transpose.Write(semitones); }
 
     // The buttons.
     void OnApply();
