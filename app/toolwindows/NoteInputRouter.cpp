@@ -30,9 +30,9 @@ void CNoteInputRouter::FocusInput() {
         palette->FocusInput();
 }
 
-void CNoteInputRouter::AppendCode(const QString& code) {
+void CNoteInputRouter::AppendCode(const QString& code, int key) {
     if (CInputToolDlg* palette = Palette())
-        palette->AppendCode(code);
+        palette->AppendCode(code, key);
 }
 
 void CNoteInputRouter::EnterRest() {

@@ -29,7 +29,7 @@ public:
 
     void CycleDuration(bool up) override;
     void FocusInput() override;
-    void AppendCode(const QString& code) override;
+    void AppendCode(const QString& code, int key) override;
     void EnterRest() override;
     void UpdateInputButtons() override;
 
