@@ -1,5 +1,7 @@
 #include "audio/VstManager.h"
 
+#include "audio/soundfiles/MidiToMp3.h"
+
 #include "model/FileOperater.h"
 #include "playback/MidiDevice.h"
 #include "playback/WaveDriver.h"
@@ -59,6 +61,7 @@ CVstManager::CVstManager(Services services)
     for (std::vector<float>& buffer : m_scaled)
         buffer.assign(CTrackRenderer::kMixFrames, 0.0f);
     QObject::connect(&m_idleTimer, &QTimer::timeout, &m_idleTimer, [this] { OnIdle(); });
+    m_devices.WaveOut().SetSoundFile(&m_soundFile);
     LoadPluginFolders();
 }
 
@@ -73,6 +76,27 @@ CVstManager::~CVstManager() {
     m_devices.WaveOut().Close();
     m_asio.UnloadDriver();
     m_work.Close();
+}
+
+bool CVstManager::StartSoundFile() {
+    if (!m_soundFile.Open(audio::SoundFilePath(), audio::EngineWaveFormat()))
+        return false;
+    m_soundFile.SetRecording(true);
+    return true;
+}
+
+void CVstManager::StopSoundFile() { m_soundFile.Close(); }
+
+void CVstManager::RecordToFile() {
+    // Only a device of that name would open, and no input has it.
+    CSpecWaveInDevice& waveIn = m_devices.WaveIn();
+    if (!waveIn.IsOpen())
+        waveIn.OpenByName(QStringLiteral("c:\\rec.wav"), nullptr, nullptr, mmsys::kDefaultInstance,
+                          mmsys::kCallbackFunction);
+}
+
+int CVstManager::ConvertMidiToMp3(const QString& midiPath, const QString& mp3Path) {
+    return audio::CMidiToMp3().Convert(midiPath, mp3Path);
 }
 
 CVstManager::DeviceName CVstManager::ParseDeviceName(const QString& name) {

@@ -7,6 +7,7 @@
 #include "audio/devices/DeviceRenderer.h"
 #include "audio/devices/EngineAsioHost.h"
 #include "audio/devices/EngineDevices.h"
+#include "audio/soundfiles/WriteSoundFile.h"
 #include "model/TrackPluginSlots.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/MidiOutPort.h"
@@ -254,6 +255,16 @@ public:
     int GetTestPluginIndex() const { return m_testPluginIndex; }
     // The test panel's current plug-in to the program.
     bool SetTestPluginProgram(int program);
+    // The engine's sound recorded into "SOUND.WAV" in the program folder,
+    // 44,100 Hz 16-bit stereo: every block the wave output plays back. A start
+    // on an open file closes it first; false when the file cannot be made.
+    bool StartSoundFile();
+    void StopSoundFile();
+    const audio::CWriteSoundFile& SoundFile() const { return m_soundFile; }
+    // Asks the wave input for the device "c:\rec.wav", which no input is: nothing happens.
+    void RecordToFile();
+    // No conversion is made: always 0.
+    int ConvertMidiToMp3(const QString& midiPath, const QString& mp3Path);
 
     // Loads the plug-ins the profile's group "Load" names, with their channel
     // masks, bank files and programs, and links the chains it names.
@@ -375,6 +386,8 @@ private:
     CSmpVSTHost m_host;
     CTrackRenderer m_renderer{m_host, *this};
     CWorkThread m_work{m_renderer};
+    // Before the devices, which write into it from their threads until they close.
+    audio::CWriteSoundFile m_soundFile;
     CEngineDevices m_devices;
     CSpecAsioHost m_asio;
     QTimer m_idleTimer;

@@ -19,8 +19,9 @@ PACKAGES=(
     # printing sets the compression of Qt's PDF writer through zlib
     zlib1g-dev
     # picture symbols: metafiles drawn as SVG (EMF through libemf2svg, WMF
-    # through libwmf) by Qt's SVG renderer
-    qt6-svg-dev libemf2svg-dev libwmf-dev
+    # through libwmf, which will not start without the standard PostScript
+    # fonts it maps Windows faces to) by Qt's SVG renderer
+    qt6-svg-dev libemf2svg-dev libwmf-dev fonts-urw-base35
     # XML configuration lists and MusicXML, the JSON user dictionary
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,

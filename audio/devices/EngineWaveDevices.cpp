@@ -164,6 +164,8 @@ void CSpecWaveOutDevice::OnBlockDone(mmsys::WaveHeader* header) {
         mmsys::WaveHeader* own = m_blocks[static_cast<std::size_t>(i)]->GetHeader();
         if (own->data != header->data)
             continue;
+        if (audio::CWriteSoundFile* file = m_soundFile.load())
+            file->Write(own->bufferLength, own->data);
         UnprepareHeader(own);
         own->flags &= ~mmsys::kWhdrDone;
         ReleaseBlock(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/soundfiles/WriteSoundFile.h"
 #include "playback/WaveDevice.h"
 
 #include <atomic>
@@ -70,6 +71,9 @@ public:
     // Converts and queues the frames in blocks that are free; what finds no
     // free block is dropped.
     void WriteOutput(const float* left, const float* right, int frames);
+    // Every block that comes back played is also handed to the sound file,
+    // which keeps it while it records (not owned; null: none).
+    void SetSoundFile(audio::CWriteSoundFile* file) { m_soundFile.store(file); }
     // A block came back: it is free again, and while the clock runs the next
     // one is rendered.
     void OnBlockDone(mmsys::WaveHeader* header);
@@ -113,6 +117,7 @@ private:
 
     std::mutex m_clockLock;
     std::atomic<bool> m_clocking{false};
+    std::atomic<audio::CWriteSoundFile*> m_soundFile{nullptr};
     CDeviceRenderer* m_renderer = nullptr; // under the clock's lock
     std::uint32_t m_clockStart = 0;         // under the clock's lock
 };

@@ -8,6 +8,7 @@
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeWaveSystem.h"
+#include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -332,6 +336,51 @@ TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
         ASSERT_TRUE(engine.SendTrackMessage(NoteOn(60, 100), 1, 0));
         EXPECT_NEAR(LoudestOfNextBlocks(6), c.loudest, 2);
     }
+}
+
+// The sound file keeps the blocks the output plays while it records, and only them.
+TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
+    const nvtest::CProgramFolderScope folder;
+    AddTracks(2);
+    CVstManager engine(EngineServices());
+    Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
+    engine.RebuildTrackQueues();
+    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    engine.StartEngine();
+    ASSERT_TRUE(engine.SendTrackMessage(NoteOn(64, 100), 1, 0));
+    ASSERT_GT(LoudestOfNextBlocks(6), 0) << "heard before recording, so not kept";
+    ASSERT_TRUE(engine.StartSoundFile());
+    ASSERT_TRUE(engine.StartSoundFile()) << "a second start closes the first file";
+    LoudestOfNextBlocks(2);
+    ASSERT_TRUE(engine.SendTrackMessage(NoteOn(60, 100), 1, 0));
+    const int loudest = LoudestOfNextBlocks(6);
+    engine.StopSoundFile();
+    engine.StopSoundFile();
+    LoudestOfNextBlocks(2);
+
+    std::ifstream in(audio::SoundFilePath(), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 46u);
+    const auto field = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    EXPECT_EQ(field(4), bytes.size() - 8);
+    EXPECT_EQ(std::string(bytes.data() + 38, 4), "data");
+    EXPECT_EQ(field(42), bytes.size() - 46) << "the sizes are written when the file closes";
+    int kept = 0;
+    for (std::size_t at = 46; at + 1 < bytes.size(); at += 4) {
+        std::int16_t left = 0;
+        std::memcpy(&left, bytes.data() + at, sizeof left);
+        kept = std::max(kept, std::abs(static_cast<int>(left)));
+    }
+    EXPECT_NEAR(kept, loudest, 2) << "the note played while recording is in the file";
+    EXPECT_EQ(engine.ConvertMidiToMp3(QStringLiteral("a.mid"), QStringLiteral("a.mp3")), 0);
+    engine.RecordToFile();
+    EXPECT_FALSE(engine.Devices().WaveIn().IsOpen()) << "no input is named c:\\rec.wav";
 }
 
 } // namespace
