@@ -4,6 +4,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "audio/capture/CaptureDevices.h"
 #include "audio/capture/Mp3Recorder.h"
+#include "audio/capture/SoundFileReceiver.h"
 #include "commands/CommandIds.h"
 #include "dialogs/TrackPropertyDlg.h"
 #include "platform/AppPaths.h"
@@ -68,6 +69,10 @@ CMp3Recorder& CFrameKaraoke::Recorder() {
         if (m_waves == nullptr)
             m_waves = std::make_shared<mmsys::CRtAudioWaveSystem>();
         m_captureDevices = std::make_unique<CCaptureDevices>(m_waves);
+        if (m_soundFile != nullptr) {
+            m_soundFileSink = std::make_unique<CSoundFileReceiver>(*m_soundFile);
+            m_captureDevices->ConnectSoundFileSink(m_soundFileSink.get());
+        }
         m_recorder = std::make_unique<CMp3Recorder>(*m_captureDevices, m_frame.Files().FileChooser(), g_LangTexts(),
                                                     platform::ProgramFolder());
     }

@@ -7,6 +7,10 @@
 #include <memory>
 
 class CCaptureDevices;
+class IReceiver;
+namespace audio {
+class CWriteSoundFile;
+}
 class CMainFrame;
 class CMp3Recorder;
 class CToolWindows;
@@ -30,6 +34,9 @@ public:
     // The audio devices captures are listed from; the system's own through a
     // JACK client of its own when none is set. Set before the panel is used.
     void SetWaveSystem(std::shared_ptr<mmsys::CWaveSystem> waves) { m_waves = std::move(waves); }
+    // The audio engine's WAV writer, which also keeps every captured buffer
+    // while it records (not owned; set before the panel is used).
+    void SetSoundFile(audio::CWriteSoundFile* file) { m_soundFile = file; }
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
     // The pane; null until the window is made, and once it is gone.
@@ -55,6 +62,9 @@ public:
 private:
     CMainFrame& m_frame;
     std::shared_ptr<mmsys::CWaveSystem> m_waves;
+    audio::CWriteSoundFile* m_soundFile = nullptr;
+    // Before the devices, which hand it buffers until they go.
+    std::unique_ptr<IReceiver> m_soundFileSink;
     std::unique_ptr<CCaptureDevices> m_captureDevices;
     // After the devices: a capture still running as the frame goes ends first,
     // without a prompt.

@@ -495,6 +495,7 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_engine.SetAudioEngine(&engine);
     m_services.Devices().SetPluginHost(&engine);
     engine.SetPluginSelectors([this] { return m_windows.PluginSelectors(); });
+    m_karaoke.SetSoundFile(&engine.SoundFile());
 }
 
 void CMainFrame::ShowStartupPanels() {

@@ -260,7 +260,7 @@ public:
     // on an open file closes it first; false when the file cannot be made.
     bool StartSoundFile();
     void StopSoundFile();
-    const audio::CWriteSoundFile& SoundFile() const { return m_soundFile; }
+    audio::CWriteSoundFile& SoundFile() { return m_soundFile; }
     // Asks the wave input for the device "c:\rec.wav", which no input is: nothing happens.
     void RecordToFile();
     // No conversion is made: always 0.

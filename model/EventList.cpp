@@ -4,6 +4,7 @@
 #include "model/NoteOnMessage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace midi {
@@ -137,10 +138,11 @@ int NormalizeList(EventList& events, int ticksPerQuarter) {
     for (int index : unpaired)
         open.emplace_back(NoteOnOf(events[static_cast<std::size_t>(index)]),
                           events[static_cast<std::size_t>(index)].GetTick());
-    const int length = 2 * ticksPerQuarter;
     for (const auto& [noteOn, tick] : open) {
-        noteOn->SetNoteLength(length);
-        InsertEventInto(events, tick + length, CMidiEvent(noteOn->MakeNoteOff(), 0, tick + length), 1);
+        // A half note, but never past the last tick a song (and a MIDI file) holds.
+        const int offTick = static_cast<int>(std::min<std::int64_t>(std::int64_t{tick} + 2 * ticksPerQuarter, kMaxTick));
+        noteOn->SetNoteLength(offTick - tick);
+        InsertEventInto(events, offTick, CMidiEvent(noteOn->MakeNoteOff(), 0, offTick), 1);
     }
     PairNotes(events);
     return 1;

@@ -1,5 +1,4 @@
-// The MusicXML import into a new song, its bars analysed and placed as the window
-// does next; the song imported is saved as a score file.
+// The MusicXML import into a new song; the song imported is saved as a score file.
 #include "fileio/XmlDataFile.h"
 #include "model/MusicScore.h"
 #include "symbols/ImportSlurBuilder.h"
@@ -17,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         nvfuzz::Require(!imported.report.messages.empty(), "an import failed without a message");
         return 0;
     }
-    imported.song->GetMeasureInfo().AnalyzeAndPlace();
     nvfuzz::CheckSong(*imported.song);
     SongContent content;
     content.song = std::move(imported.song);

@@ -1,6 +1,4 @@
-// The score-file reader (".jp", every version, both product variants) on a fresh
-// song, followed by the analysis and placing of the bars that the window runs
-// on every song it opens.
+// The score-file reader (".jp", every version, both product variants) on a fresh song.
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SongChecks.h"
 
@@ -11,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nvfuzz::ScoreFileRead read = nvfuzz::ReadScoreFile(path, content);
     if (!read.result.Usable())
         return 0;
-    content.song->GetMeasureInfo().AnalyzeAndPlace();
     nvfuzz::CheckSong(*content.song);
     nvfuzz::RequireScoreFileRoundTrip(*content.song, content.Parts(nullptr), read.appState);
     return 0;

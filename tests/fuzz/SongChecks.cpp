@@ -130,7 +130,15 @@ void RequireSameSong(const CMusicScore& first, const CMusicScore& second) {
         for (int e = 0; e < a.GetEventCount(); ++e) {
             const midi::CMidiEvent& x = a.GetEvents()[static_cast<std::size_t>(e)];
             const midi::CMidiEvent& y = b.GetEvents()[static_cast<std::size_t>(e)];
-            Require(x.GetTick() == y.GetTick(), "an event moved");
+            // A tempo track ends at tick 0 after the changes it holds, so its
+            // end moves with whether the track was taken for one (a file's
+            // first track with no channel event is; a format-0 file's split
+            // meta events need not be).
+            const bool tempoTrackEnd = x.IsEndOfTrack() && y.IsEndOfTrack() &&
+                                       (a.Properties().GetTempoTrackFlag() == 1 || b.Properties().GetTempoTrackFlag() == 1);
+            if (x.GetTick() != y.GetTick() && !tempoTrackEnd)
+                Fail("an event moved: track " + std::to_string(i) + ", event " + std::to_string(e) + ", tick " +
+                     std::to_string(x.GetTick()) + " became " + std::to_string(y.GetTick()));
             Require(MidiBytes(*x.GetMessage()) == MidiBytes(*y.GetMessage()), "an event changed");
         }
     }
@@ -157,7 +165,10 @@ void RequireMidiFileRoundTrip(CMusicScore& song) {
     const std::filesystem::path path = ScratchPath("exported.mid");
     Require(midi::CMidiFileWriter(song).WriteSong(path, kCaption).value, "a song read cannot be exported");
     SongContent again;
-    Require(ReadMidiFile(path, again).status == fileio::ReadStatus::kRead, "an exported MIDI file does not read back whole");
+    const fileio::ReadResult read = ReadMidiFile(path, again);
+    if (read.status != fileio::ReadStatus::kRead)
+        Fail("an exported MIDI file does not read back whole: " +
+             (read.messages.empty() ? std::string("no message") : read.messages.front().text.toStdString()));
     CheckSong(*again.song);
     RequireSameSong(song, *again.song);
 }

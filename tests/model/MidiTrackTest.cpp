@@ -382,6 +382,14 @@ TEST_F(MidiTrackTest, NormalizeUsesTheOwningSongsTicksPerQuarter) {
     EXPECT_EQ(Describe(track), "0:on60 240:off60 240:eot");
 }
 
+TEST_F(MidiTrackTest, ANoteOnNearTheLastTickEndsAtIt) {
+    CMusicScore song;
+    CMidiTrack track(&song);
+    track.InsertEvent(0, nvtest::NoteOnEvent(midi::kMaxTick - 2, 60, 100, 0), 1);
+    track.Events().Normalize();
+    EXPECT_EQ(Describe(track), "268435453:on60 268435455:off60 268435455:eot");
+}
+
 TEST(MusicScore, RefusesTicksPerQuarterTheGridCannotDivide) {
     CMusicScore song;
     EXPECT_FALSE(song.SetPPQ(7));

@@ -1,9 +1,14 @@
 #include "audio/capture/CaptureDevices.h"
+#include "audio/capture/SoundFileReceiver.h"
 
 #include "tests/audio/capture/SineCaptureSystem.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -129,6 +134,27 @@ TEST_F(CaptureDevicesTest, TheSoundFileSinkGetsEveryBufferToo) {
     Devices().ConnectSoundFileSink(nullptr);
     EXPECT_EQ(sink.Sizes(), receiver.Sizes());
     EXPECT_TRUE(sink.Bytes() == receiver.Bytes());
+}
+
+// The engine's WAV writer as the sink: what is captured while it records is
+// its data chunk, byte for byte.
+TEST_F(CaptureDevicesTest, TheWavWriterAsTheSinkKeepsTheCapture) {
+    const nvtest::CScratchFolder scratch;
+    const std::filesystem::path path = scratch.Path() / "SOUND.WAV";
+    audio::CWriteSoundFile file;
+    ASSERT_TRUE(file.Open(path, audio::EngineWaveFormat()));
+    file.SetRecording(true);
+    CSoundFileReceiver sink(file);
+    Devices().ConnectSoundFileSink(&sink);
+    CCollectingReceiver receiver;
+    Record(kBufferFrames + 7, receiver);
+    Devices().ConnectSoundFileSink(nullptr);
+    file.Close();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::size_t kHeader = 46;
+    ASSERT_EQ(bytes.size(), kHeader + receiver.Bytes().size());
+    EXPECT_TRUE(std::vector<std::uint8_t>(bytes.begin() + kHeader, bytes.end()) == receiver.Bytes());
 }
 
 TEST_F(CaptureDevicesTest, FailedStartsSayWhyAndLeaveTheDeviceIdle) {
