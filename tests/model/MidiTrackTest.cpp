@@ -385,7 +385,7 @@ TEST_F(MidiTrackTest, NormalizeUsesTheOwningSongsTicksPerQuarter) {
 TEST_F(MidiTrackTest, ANoteOnNearTheLastTickEndsAtIt) {
     CMusicScore song;
     CMidiTrack track(&song);
-    track.InsertEvent(0, nvtest::NoteOnEvent(midi::kMaxTick - 2, 60, 100, 0), 1);
+    track.InsertEvent(midi::kMaxTick - 2, nvtest::NoteOnEvent(0, 60, 100, 0, midi::kMaxTick - 2), 1);
     track.Events().Normalize();
     EXPECT_EQ(Describe(track), "268435453:on60 268435455:off60 268435455:eot");
 }
