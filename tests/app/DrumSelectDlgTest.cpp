@@ -87,17 +87,6 @@ protected:
         auto& view = Control<QTreeWidget>(browser, list);
         view.setCurrentItem(view.topLevelItem(row));
     }
-    static QStringList Rows(const Dlg& browser, int list) {
-        QStringList rows;
-        const auto& view = Control<QTreeWidget>(browser, list);
-        for (int row = 0; row < view.topLevelItemCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < view.columnCount(); ++column)
-                cells << view.topLevelItem(row)->text(column);
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
     // Puts the library pattern of the row at the bar with "输入鼓点".
     void Input(Dlg& browser, int row, int bar, int beat = 1) {
         ChooseRow(browser, Dlg::kList, row);

@@ -16,7 +16,9 @@
 #include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,18 @@ protected:
     template <class Widget>
     static Widget& Control(const QWidget& dialog, int id) {
         return *dialog.findChild<Widget*>(QString::number(id));
+    }
+    // The rows of a dialog's list view, each row's cells joined by '|'.
+    static QStringList Rows(const QWidget& dialog, int list) {
+        QStringList rows;
+        const auto& view = Control<QTreeWidget>(dialog, list);
+        for (int row = 0; row < view.topLevelItemCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < view.columnCount(); ++column)
+                cells << view.topLevelItem(row)->text(column);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
     }
 
     std::unique_ptr<CMainFrame> m_frame;

@@ -102,17 +102,6 @@ protected:
     static void Type(const QWidget& editor, int id, const char* text) {
         Control<QLineEdit>(editor, id).setText(U(text));
     }
-    static QStringList Rows(const QWidget& editor, int list) {
-        QStringList rows;
-        const auto& view = Control<QTreeWidget>(editor, list);
-        for (int row = 0; row < view.topLevelItemCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < view.columnCount(); ++column)
-                cells << view.topLevelItem(row)->text(column);
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
     // Captures the bars with the chord kind's button and the name (and alias).
     static void AddChord(CChordDefineDlg& editor, const char* count, int kind, const char* name,
                          const char* alias = "") {
