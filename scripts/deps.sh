@@ -31,8 +31,9 @@ PACKAGES=(
     libmp3lame-dev libmpg123-dev
     # VST 2 plug-ins the audio engine's tests load (instruments and effects)
     dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst
-    # a display for machines without one, and the fonts the interface shows
-    xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    # a display for machines without one, and the fonts the interface shows;
+    # the index of the user's icon folder, where the program puts its icon
+    xvfb xauth fonts-noto-cjk fonts-dejavu-core gtk-update-icon-cache
     # the start-up benchmark watches the display for the window's map
     x11-utils
     # the music fonts are made in the build from LilyPond's Emmentaler and the

@@ -121,7 +121,7 @@ QString CFileTypeAccess::MimePackage(const QString& mimeType, const QString& com
 bool CFileTypeAccess::WriteIfChanged(const std::filesystem::path& relative, const QByteArray& bytes) {
     const std::filesystem::path path = m_installation.dataFolder / relative;
     if (ReadAll(QString::fromStdString(path.string())) == bytes && std::filesystem::exists(path))
-        return true;
+        return false;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error || !platform::SaveFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
@@ -153,9 +153,10 @@ bool CFileTypeAccess::RegSetDocumentType() {
             continue;
         }
         const QString size = QStringLiteral("%1x%1").arg(icon.size);
-        WriteIfChanged(std::filesystem::path("icons") / "hicolor" / size.toStdString() / "apps" /
-                           (m_fields[kDefaultIcon] + QStringLiteral(".png")).toStdString(),
-                       source.readAll());
+        if (WriteIfChanged(std::filesystem::path("icons") / "hicolor" / size.toStdString() / "apps" /
+                               (m_fields[kDefaultIcon] + QStringLiteral(".png")).toStdString(),
+                           source.readAll()))
+            m_iconsChanged = true;
     }
     return true;
 }
@@ -167,9 +168,12 @@ bool CFileTypeAccess::RegisterExtension(const QString& extension, const QString&
     m_fields[kSecondCommand] = m_fields[kOpenCommand];
     m_fields[kDefaultIcon] = kName;
     m_changed = false;
+    m_iconsChanged = false;
     RegSetAllInfo();
     if (m_changed)
         UpdateDesktopCaches();
+    if (m_iconsChanged)
+        UpdateIconCache();
     return true;
 }
 
@@ -184,5 +188,22 @@ void CFileTypeAccess::UpdateDesktopCaches() {
         // Not waited for: the caches are the desktop's, and the start goes on.
         if (!QProcess::startDetached(program, {target}))
             Log(std::string("cannot start ") + tool);
+    }
+}
+
+void CFileTypeAccess::UpdateIconCache() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("gtk-update-icon-cache"));
+    if (program.isEmpty())
+        return;
+    // Without the index, a theme look-up checks each of the theme's hundreds of
+    // size folders here for every icon name the menus ask for.
+    constexpr int kLimitMs = 2000;
+    QProcess tool;
+    tool.start(program, {QStringLiteral("--quiet"), QStringLiteral("--ignore-theme-index"), QStringLiteral("--force"),
+                         QString::fromStdString((m_installation.dataFolder / "icons" / "hicolor").string())});
+    if (!tool.waitForFinished(kLimitMs)) {
+        Log("gtk-update-icon-cache did not finish");
+        tool.kill();
+        tool.waitForFinished();
     }
 }

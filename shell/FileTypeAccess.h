@@ -14,8 +14,10 @@
 // the program's icon under "icons/hicolor". A file is written only when its
 // content differs, so the entries name the copy of the program started last.
 // When anything was written, the desktop's caches are rebuilt by
-// update-mime-database and update-desktop-database where installed. Failures
-// go to the debug log only: the program starts the same.
+// update-mime-database and update-desktop-database where installed; when an
+// icon was, the icon folder's index by gtk-update-icon-cache, waited for,
+// because the program's own icon look-ups read that folder right after.
+// Failures go to the debug log only: the program starts the same.
 //
 // The texts of one file type are kept in eleven fields; those the desktop has
 // no place for stay unused. User-interface thread, at the frame's creation.
@@ -79,11 +81,14 @@ public:
     static QString MimePackage(const QString& mimeType, const QString& comment, const QString& extension);
 
 private:
-    // Writes the bytes when the file does not hold them already; false on a failure.
+    // Writes the bytes when the file does not hold them already; true when it
+    // wrote them.
     bool WriteIfChanged(const std::filesystem::path& relative, const QByteArray& bytes);
     void UpdateDesktopCaches();
+    void UpdateIconCache();
 
     Installation m_installation;
     std::array<QString, kFieldCount> m_fields;
     bool m_changed = false;
+    bool m_iconsChanged = false;
 };

@@ -3,6 +3,8 @@
 // found, each probed in a child process, as many at once as there are cores.
 // The benchmark's time is the whole scan; "median_ms_per_library" the median of
 // the libraries' own probe times within it. The program is its own probe child.
+// The second benchmark probes the same libraries one at a time, so a library's
+// probe time is seen without the others' probes beside it.
 #include "audio/PluginFolders.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/PluginScan.h"
@@ -14,36 +16,67 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
 
 QString g_program;
 
+// Times every probe it runs; the counters give how many and their median.
+class CTimedProbe {
+public:
+    CTimedProbe() : m_runner(g_program) {}
+
+    PluginProbeFunction Function() {
+        return [this](const std::string& path) {
+            const auto start = std::chrono::steady_clock::now();
+            const PluginProbeResult result = m_runner.Probe(path);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            const std::lock_guard guard(m_lock);
+            m_probeMs.push_back(took.count());
+            return result;
+        };
+    }
+    void Clear() { m_probeMs.clear(); }
+    void Report(benchmark::State& state) {
+        std::sort(m_probeMs.begin(), m_probeMs.end());
+        state.counters["libraries"] = static_cast<double>(m_probeMs.size());
+        state.counters["median_ms_per_library"] = m_probeMs.empty() ? 0.0 : m_probeMs[m_probeMs.size() / 2];
+    }
+
+private:
+    const CPluginProbeRunner m_runner;
+    std::mutex m_lock;
+    std::vector<double> m_probeMs;
+};
+
 void BM_ScanDefaultPluginFolders(benchmark::State& state) {
-    const CPluginProbeRunner runner(g_program);
-    std::mutex lock;
-    std::vector<double> probeMs;
-    const PluginProbeFunction probe = [&](const std::string& path) {
-        const auto start = std::chrono::steady_clock::now();
-        const PluginProbeResult result = runner.Probe(path);
-        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        const std::lock_guard guard(lock);
-        probeMs.push_back(took.count());
-        return result;
-    };
+    CTimedProbe timed;
     PluginLists lists;
     for (auto _ : state) {
-        probeMs.clear();
-        lists = ScanPluginFolders(DefaultPluginFolders(), probe);
+        timed.Clear();
+        lists = ScanPluginFolders(DefaultPluginFolders(), timed.Function());
     }
-    std::sort(probeMs.begin(), probeMs.end());
-    state.counters["libraries"] = static_cast<double>(probeMs.size());
+    timed.Report(state);
     state.counters["instruments"] = static_cast<double>(lists.instruments.size());
     state.counters["effects"] = static_cast<double>(lists.effects.size());
-    state.counters["median_ms_per_library"] = probeMs.empty() ? 0.0 : probeMs[probeMs.size() / 2];
 }
 BENCHMARK(BM_ScanDefaultPluginFolders)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+void BM_ProbeEachLibraryAlone(benchmark::State& state) {
+    std::vector<QString> paths;
+    std::set<QString> visited;
+    for (const QString& folder : DefaultPluginFolders())
+        ScanPluginFolder(folder, paths, 1, visited);
+    CTimedProbe timed;
+    for (auto _ : state) {
+        timed.Clear();
+        benchmark::DoNotOptimize(ProbeAll(paths, timed.Function(), 1));
+    }
+    timed.Report(state);
+}
+BENCHMARK(BM_ProbeEachLibraryAlone)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -121,7 +121,7 @@ protected:
         m_icons = {{16, QString::fromStdString(icon.string())}};
         // The desktop's cache tools of the test's own, which log their arguments.
         fs::create_directories(Bin());
-        for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+        for (const char* tool : {"update-mime-database", "update-desktop-database", "gtk-update-icon-cache"}) {
             const fs::path script = Bin() / tool;
             QFile file(QString::fromStdString(script.string()));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -228,18 +228,33 @@ TEST_F(FileTypeAccessTest, UnchangedFilesAreNotWrittenAgain) {
     EXPECT_EQ(fs::last_write_time(Package()), old) << "the package names no program";
 }
 
-TEST_F(FileTypeAccessTest, TheDesktopsCachesAreRebuiltForTheNewFiles) {
-    Register(QStringLiteral("/opt/notavera/notavera"));
-    const QByteArray expected = "update-mime-database " + QByteArray::fromStdString((Data() / "mime").string()) +
-                                "\nupdate-desktop-database " +
-                                QByteArray::fromStdString((Data() / "applications").string()) + "\n";
-    // The tools run apart from the program, in either order.
-    ASSERT_TRUE(nvtest::WaitUntil([this, &expected] { return ReadBytes(ToolLog()).size() >= expected.size(); }));
-    QList<QByteArray> lines = ReadBytes(ToolLog()).split('\n');
+// The log's lines in order, the tools running apart from the program in any order.
+QList<QByteArray> SortedLines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeAll(QByteArray());
     std::sort(lines.begin(), lines.end());
-    QList<QByteArray> wanted = expected.split('\n');
-    std::sort(wanted.begin(), wanted.end());
-    EXPECT_EQ(lines, wanted);
+    return lines;
+}
+
+TEST_F(FileTypeAccessTest, TheDesktopsCachesAreRebuiltForTheNewFiles) {
+    const auto path = [this](const char* folder) { return QByteArray::fromStdString((Data() / folder).string()); };
+    const QByteArray mime = "update-mime-database " + path("mime");
+    const QByteArray entries = "update-desktop-database " + path("applications");
+    // The icon index is written before the start goes on.
+    const QByteArray icons = "gtk-update-icon-cache --quiet --ignore-theme-index --force " + path("icons/hicolor");
+    Register(QStringLiteral("/opt/notavera/notavera"));
+    EXPECT_TRUE(ReadBytes(ToolLog()).contains(icons));
+    const QList<QByteArray> first = SortedLines(mime + '\n' + entries + '\n' + icons);
+    ASSERT_TRUE(nvtest::WaitUntil([this, &first] { return SortedLines(ReadBytes(ToolLog())).size() >= first.size(); }));
+    EXPECT_EQ(SortedLines(ReadBytes(ToolLog())), first);
+
+    // Another copy of the program changes the entry, not the icons.
+    fs::remove(ToolLog());
+    Register(QStringLiteral("/opt/other/notavera"));
+    const QList<QByteArray> second = SortedLines(mime + '\n' + entries);
+    ASSERT_TRUE(
+        nvtest::WaitUntil([this, &second] { return SortedLines(ReadBytes(ToolLog())).size() >= second.size(); }));
+    EXPECT_EQ(SortedLines(ReadBytes(ToolLog())), second);
 }
 
 TEST_F(FileTypeAccessTest, AnUnwritableDataFolderIsPassedOver) {
