@@ -25,6 +25,8 @@ constexpr KnownType kKnownTypes[] = {
     {"jp", "application/x-notavera-jp", true},
     {"mid", "audio/midi", false},
 };
+// The index gtk-update-icon-cache writes into an icon theme's folder.
+constexpr const char* kIconIndex = "icon-theme.cache";
 // What the entry opens: every known type.
 constexpr const char* kEntryMimeTypes = "application/x-notavera-jp;audio/midi;";
 
@@ -172,7 +174,8 @@ bool CFileTypeAccess::RegisterExtension(const QString& extension, const QString&
     RegSetAllInfo();
     if (m_changed)
         UpdateDesktopCaches();
-    if (m_iconsChanged)
+    // Also an index a copy of the program from before left unwritten.
+    if (m_iconsChanged || !std::filesystem::exists(m_installation.dataFolder / "icons" / "hicolor" / kIconIndex))
         UpdateIconCache();
     return true;
 }

@@ -15,8 +15,8 @@
 // content differs, so the entries name the copy of the program started last.
 // When anything was written, the desktop's caches are rebuilt by
 // update-mime-database and update-desktop-database where installed; when an
-// icon was, the icon folder's index by gtk-update-icon-cache, waited for,
-// because the program's own icon look-ups read that folder right after.
+// icon was, or the icon folder has no index, the index by gtk-update-icon-cache,
+// waited for, because the program's own icon look-ups read that folder next.
 // Failures go to the debug log only: the program starts the same.
 //
 // The texts of one file type are kept in eleven fields; those the desktop has

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,9 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("#!/bin/sh\necho \"${0##*/} $*\" >> \"" + QByteArray::fromStdString(ToolLog().string()) +
                        "\"\n");
+            // The icon tool writes its index into the folder named last, as the real one does.
+            if (std::string_view(tool) == "gtk-update-icon-cache")
+                file.write("for folder; do :; done\n: > \"$folder/icon-theme.cache\"\n");
             file.close();
             fs::permissions(script, fs::perms::owner_all);
         }
@@ -249,12 +253,20 @@ TEST_F(FileTypeAccessTest, TheDesktopsCachesAreRebuiltForTheNewFiles) {
     EXPECT_EQ(SortedLines(ReadBytes(ToolLog())), first);
 
     // Another copy of the program changes the entry, not the icons.
+    const fs::path index = Data() / "icons" / "hicolor" / "icon-theme.cache";
     fs::remove(ToolLog());
     Register(QStringLiteral("/opt/other/notavera"));
     const QList<QByteArray> second = SortedLines(mime + '\n' + entries);
     ASSERT_TRUE(
         nvtest::WaitUntil([this, &second] { return SortedLines(ReadBytes(ToolLog())).size() >= second.size(); }));
     EXPECT_EQ(SortedLines(ReadBytes(ToolLog())), second);
+
+    // Nothing changed, but the index is missing (a copy from before wrote none).
+    fs::remove(index);
+    fs::remove(ToolLog());
+    Register(QStringLiteral("/opt/other/notavera"));
+    EXPECT_EQ(SortedLines(ReadBytes(ToolLog())), SortedLines(icons));
+    EXPECT_TRUE(fs::exists(index));
 }
 
 TEST_F(FileTypeAccessTest, AnUnwritableDataFolderIsPassedOver) {
