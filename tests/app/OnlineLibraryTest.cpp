@@ -13,6 +13,8 @@
 #include "platform/ProfileFile.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
+#include "shell/SongAccess.h"
+#include "shell/WebDownload.h"
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -320,6 +322,52 @@ TEST_F(OnlineLibrary, RefusedDownloadsWriteNothingOpenNothingAndSayWhy) {
     EXPECT_EQ(m_server.Requests(QStringLiteral("/x.mid")), 0);
     EXPECT_EQ(m_server.AllRequests(), m_server.Requests(QStringLiteral("/nvonline/score.php")) +
                                           m_server.Requests(QStringLiteral("/logo.png")) + 6);
+}
+
+TEST_F(OnlineLibrary, OneDownloadPerAddressAtATimeAndTheRepliesEndWithThePanel) {
+    ShowLibrary();
+    Pane().SetTimeoutMs(1500);
+    ClickLink(QStringLiteral("link-slow"));
+    ClickLink(QStringLiteral("link-slow"));
+    EXPECT_EQ(Pane().Sink().RunningCount(), 1u);
+    ASSERT_TRUE(WaitForBoxes(1));
+    EXPECT_EQ(m_boxes.Shown().back(), FailureBox(kNoAnswerRow));
+    EXPECT_EQ(m_server.Requests(QStringLiteral("/slow.mid")), 1);
+    EXPECT_EQ(Pane().Sink().RunningCount(), 0u);
+
+    // A download still running when the frame goes ends with it and says nothing.
+    Pane().SetTimeoutMs(CWebDownload::kTimeoutMs);
+    ClickLink(QStringLiteral("link-slow"));
+    ASSERT_TRUE(nvtest::WaitFor([this] { return m_server.Requests(QStringLiteral("/slow.mid")) == 2; }));
+    m_frame.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+}
+
+TEST_F(OnlineLibrary, TheWebSettingsFileAndALinkTextStartTheirDownloads) {
+    ShowLibrary();
+    const QByteArray settings = "[WEB_SETTING]\r\nTEST_VERSION=1300\r\n";
+    m_server.Serve(QStringLiteral("/nvonline/WebSetting.ini"), settings);
+    const fs::path file = WebFiles() / "WebSetting.ini";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Pane().DownloadWebSettings();
+        EXPECT_EQ(Pane().LinkText(), m_server.At(QStringLiteral("nvonline/WebSetting.ini")).toString());
+        EXPECT_EQ(GetFileKind(Pane().LinkText()), 0) << "the browser would download nothing by it";
+        ASSERT_TRUE(nvtest::WaitFor(
+            [this, round] { return m_server.Requests(QStringLiteral("/nvonline/WebSetting.ini")) == round; }));
+        ASSERT_TRUE(nvtest::WaitFor([&file, &settings] { return ReadBytes(file) == settings; }))
+            << "each fetch replaces the one file the version check reads";
+        std::filesystem::remove(file);
+    }
+    m_server.Serve(QStringLiteral("/nvonline/WebSetting.ini"), QByteArray(CWebDownload::kMaxBytes + 1, 'x'));
+    Pane().DownloadWebSettings();
+    ASSERT_TRUE(WaitForBoxes(1));
+    EXPECT_EQ(m_boxes.Shown().back(), FailureBox(kTooLargeRow));
+    EXPECT_FALSE(fs::exists(file));
+
+    EXPECT_EQ(Pane().Sink().StartDownload(m_server.At(QStringLiteral("songs/abc.mid")).toString()), 1);
+    ASSERT_TRUE(WaitForCurrent(WebFiles() / "abc.mid"));
 }
 
 TEST_F(OnlineLibrary, PagesKeepAHistoryAndNeverAskTheAdvertisingHost) {
