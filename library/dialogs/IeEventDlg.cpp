@@ -24,14 +24,14 @@
 namespace {
 
 // "下载失败：%1" and its reasons; "页面无法打开：%1".
-constexpr int kDownloadFailedRow = 1600;
-constexpr int kRefusedRow = 1601;
-constexpr int kBadNameRow = 1602;
-constexpr int kTooLargeRow = 1603;
-constexpr int kNoAnswerRow = 1604;
-constexpr int kNotSavedRow = 1605;
-constexpr int kWrongContentRow = 1606;
-constexpr int kPageFailedRow = 1607;
+constexpr int kDownloadFailedRow = 1509;
+constexpr int kRefusedRow = 1510;
+constexpr int kBadNameRow = 1511;
+constexpr int kTooLargeRow = 1512;
+constexpr int kNoAnswerRow = 1513;
+constexpr int kNotSavedRow = 1514;
+constexpr int kWrongContentRow = 1515;
+constexpr int kPageFailedRow = 1516;
 
 constexpr char kStyleArrived[] = "风格下载成功!";
 constexpr char kNotice[] = "提示";

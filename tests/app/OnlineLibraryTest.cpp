@@ -47,12 +47,12 @@ namespace fs = std::filesystem;
 
 // "将改动保存到%1吗?", "下载失败：%1" and its reasons.
 constexpr int kSaveQuestionRow = 1267;
-constexpr int kDownloadFailedRow = 1600;
-constexpr int kRefusedRow = 1601;
-constexpr int kBadNameRow = 1602;
-constexpr int kTooLargeRow = 1603;
-constexpr int kNoAnswerRow = 1604;
-constexpr int kWrongContentRow = 1606;
+constexpr int kDownloadFailedRow = 1509;
+constexpr int kRefusedRow = 1510;
+constexpr int kBadNameRow = 1511;
+constexpr int kTooLargeRow = 1512;
+constexpr int kNoAnswerRow = 1513;
+constexpr int kWrongContentRow = 1515;
 
 QString Text(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
 
