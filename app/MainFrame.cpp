@@ -355,6 +355,7 @@ int CMainFrame::InitFrame() {
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
+    m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
     m_karaoke.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
         CMidiKeyboardDlg::Actions actions{
@@ -504,12 +505,9 @@ void CMainFrame::ShowStartupPanels() {
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = m_services.Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
-    QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
-    if (online == nullptr)
+    if (m_onlineLibrary.Pane() == nullptr)
         return;
-    // Its right edge 32 pixels left of the frame's, its top 158 pixels below the frame's.
-    const QRect frame = frameGeometry();
-    online->move(frame.right() - 32 - online->frameGeometry().width(), frame.top() + 158);
+    m_onlineLibrary.Pane()->PlaceBesideFrame(*this);
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
 }
 
@@ -662,6 +660,7 @@ void CMainFrame::ApplyUiTexts() {
     statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
     m_songLibrary.ApplyTexts();
+    m_onlineLibrary.ApplyTexts();
     m_karaoke.ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();

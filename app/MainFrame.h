@@ -13,6 +13,7 @@
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreSettings.h"
 #include "app/FrameSongInfo.h"
+#include "app/FrameOnlineLibrary.h"
 #include "app/FrameSongLibrary.h"
 #include "app/FrameWindows.h"
 #include "app/QtDialogLanguage.h"
@@ -197,6 +198,9 @@ public:
     CFrameFiles& Files() { return m_files; }
     // The song library window's pane and what it reaches of the frame.
     CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
+    CFrameOnlineLibrary& OnlineLibrary() { return m_onlineLibrary; }
+    // Hands calls to the user-interface thread for the frame's parts.
+    platform::CUiPoster& Poster() { return m_poster; }
     // The karaoke panel's pane with the capture to MP3 it records with.
     CFrameKaraoke& Karaoke() { return m_karaoke; }
     // The current song stored as a score file into the folder; the file's
@@ -351,6 +355,7 @@ private:
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFrameSongInfo m_songInfo{*this};
     CFrameSongLibrary m_songLibrary{*this};
+    CFrameOnlineLibrary m_onlineLibrary{*this};
     CFrameKaraoke m_karaoke{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};

@@ -48,8 +48,6 @@ const QString kVelocitySection = QStringLiteral("VELOCITY_SETING");
 // Text values are kept to what a 260-character buffer holds.
 constexpr int kMaxTextLength = 259;
 
-// The online score pages when the file names none.
-const QString kDefaultWebScoreDomain = QStringLiteral("https://scores.notavera.org/");
 
 QString InFolder(const SettingsDefaults& defaults, std::string_view folder, const char* name) {
     return JoinPath(JoinPath(defaults.appDir, QString::fromLatin1(folder)), QString::fromUtf8(name));
@@ -74,7 +72,7 @@ const std::array<TextKey, 7> kTextKeys = {{
     {"VUZOVEV_SCRIPT_FILE", &UserSettings::instrumentScriptFile,
      [](const SettingsDefaults& d) { return InFolder(d, platform::kScriptsFolder, "yamaha kb291.txt"); }, false},
     {"WBSVER_TYPE", &UserSettings::webVersionTag, [](const SettingsDefaults& d) { return d.webVersionTag; }, true},
-    {"WBSCORE_DOM", &UserSettings::webScoreDomain, [](const SettingsDefaults&) { return kDefaultWebScoreDomain; },
+    {"WBSCORE_DOM", &UserSettings::webScoreDomain, [](const SettingsDefaults&) { return settings_file::DefaultWebScoreDomain(); },
      true},
 }};
 
@@ -130,7 +128,8 @@ const std::array<NumberKey, 41> kGlobalKeys = {{
     {"DLG_COLOR_DEFINE1", InCustomColors{0}, 0x00CDB9AD},
     {"DLG_COLOR_DEFINE2", InCustomColors{1}, 0x0082604D},
     {"DLG_COLOR_DEFINE3", InCustomColors{2}, 0x003E918C},
-    {"ONLINE_AUTO_RUN", &U::onlineAutoRun, 1},
+    // The online panel connects at start only when the user chose so.
+    {"ONLINE_AUTO_RUN", &U::onlineAutoRun, 0},
     {"VST_AUTO_CHECK", &U::pluginAutoCheck, 0, {0, 2}},
     {"SHOW_INPUT_RULE", &U::showInputRule, 1},
     {"SHOW_MARK", &U::showMarks, 0},
@@ -250,3 +249,5 @@ void Write(CProfileFile& profile, const UserSettings& settings, std::int32_t edi
 }
 
 } // namespace settings_file
+
+QString settings_file::DefaultWebScoreDomain() { return QStringLiteral("https://scores.notavera.invalid/"); }

@@ -27,6 +27,11 @@ struct SettingsDefaults {
 // reads back unchanged and an unchanged file is written back byte for byte.
 namespace settings_file {
 
+// The online score library's base when the file names none: a host under the
+// reserved ".invalid" domain, which never resolves, until the user names a
+// library server.
+QString DefaultWebScoreDomain();
+
 // Every key with its default when the key is missing or its value damaged;
 // values outside the ranges the program can work with are brought into them.
 UserSettings Read(const platform::CProfileFile& profile, const SettingsDefaults& defaults);

@@ -26,7 +26,7 @@ struct UserSettings {
     std::int32_t language = 0;    // the interface language (CLangTexts::UiLanguage)
     ColorRef dialogColor = 0x00CDB9AD;
     std::array<ColorRef, 3> customColors = {0x00CDB9AD, 0x0082604D, 0x003E918C};
-    std::int32_t onlineAutoRun = 1;
+    std::int32_t onlineAutoRun = 0; // "ONLINE_AUTO_RUN": show the online panel at start-up
     std::int32_t pluginAutoCheck = 0;
     std::int32_t showInputRule = 1; // stored only
     std::int32_t showMarks = 0;

@@ -28,8 +28,9 @@ bool IsSamePlace(const QUrl& from, const QUrl& to) {
 
 } // namespace
 
-CWebDownload::CWebDownload(platform::CUiPoster& poster, int timeoutMs)
-    : m_poster(poster), m_timeoutMs(timeoutMs), m_network(std::make_unique<QNetworkAccessManager>()) {}
+CWebDownload::CWebDownload(platform::CUiPoster& poster, int timeoutMs, qint64 maxBytes)
+    : m_poster(poster), m_timeoutMs(timeoutMs), m_maxBytes(maxBytes),
+      m_network(std::make_unique<QNetworkAccessManager>()) {}
 
 CWebDownload::~CWebDownload() {
     m_alive.reset();
@@ -51,6 +52,17 @@ bool CWebDownload::IsAllowedAddress(const QUrl& address) {
 }
 
 void CWebDownload::Start(const QUrl& address, const std::filesystem::path& target, Done done) {
+    Fetch(address, [target, done = std::move(done)](Result result, const QByteArray& body) {
+        if (result == Result::kSaved &&
+            !platform::SaveFileSafely(target,
+                                      std::string_view(body.constData(), static_cast<std::size_t>(body.size()))))
+            result = Result::kNotSaved;
+        if (done)
+            done(result);
+    });
+}
+
+void CWebDownload::Fetch(const QUrl& address, Fetched fetched) {
     if (m_reply != nullptr) {
         QNetworkReply* old = m_reply;
         m_reply = nullptr;
@@ -60,7 +72,7 @@ void CWebDownload::Start(const QUrl& address, const std::filesystem::path& targe
     }
     // Results of a fetch abandoned above no longer reach anybody.
     m_alive = std::make_shared<int>(0);
-    m_done = std::move(done);
+    m_done = std::move(fetched);
     m_stopReason = Result::kFailed;
     if (!IsAllowedAddress(address)) {
         Finish(Result::kRefused);
@@ -69,6 +81,8 @@ void CWebDownload::Start(const QUrl& address, const std::filesystem::path& targe
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(m_timeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply, address](const QUrl& to) {
@@ -80,38 +94,36 @@ void CWebDownload::Start(const QUrl& address, const std::filesystem::path& targe
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes) {
+        if (received > m_maxBytes || total > m_maxBytes) {
             m_stopReason = Result::kTooLarge;
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, target] { OnFinished(reply, target); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { OnFinished(reply); });
 }
 
-void CWebDownload::OnFinished(QNetworkReply* reply, const std::filesystem::path& target) {
+void CWebDownload::OnFinished(QNetworkReply* reply) {
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         Finish(m_stopReason);
         return;
     }
-    const QByteArray body = reply->read(kMaxBytes + 1);
-    if (body.size() > kMaxBytes || reply->bytesAvailable() > 0) {
+    const QByteArray body = reply->read(m_maxBytes + 1);
+    if (body.size() > m_maxBytes || reply->bytesAvailable() > 0) {
         Finish(Result::kTooLarge);
         return;
     }
-    const bool saved =
-        platform::SaveFileSafely(target, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-    Finish(saved ? Result::kSaved : Result::kNotSaved);
+    Finish(Result::kSaved, body);
 }
 
-void CWebDownload::Finish(Result result) {
-    Done done = std::move(m_done);
+void CWebDownload::Finish(Result result, const QByteArray& body) {
+    Fetched done = std::move(m_done);
     m_done = nullptr;
     if (!done)
         return;
-    m_poster.Post([alive = std::weak_ptr<int>(m_alive), done = std::move(done), result] {
+    m_poster.Post([alive = std::weak_ptr<int>(m_alive), done = std::move(done), result, body] {
         if (!alive.expired())
-            done(result);
+            done(result, body);
     });
 }

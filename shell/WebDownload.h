@@ -14,12 +14,13 @@ namespace platform {
 class CUiPoster;
 }
 
-// Fetches one small file from the web into a file of the program's. Only https
-// addresses are fetched (plain http only from this machine's loopback, which
-// tests serve); a redirect may not change the scheme, host or port; a body over
-// kMaxBytes is refused, and a transfer that stalls longer than the time-out
-// fails. The file is written, through platform::SaveFileSafely, only when the
-// whole body arrived, so a failed fetch never leaves a file behind.
+// Fetches one file from the web, afresh (no cache answers), into a file of the
+// program's or into memory. Only https addresses are fetched (plain http only
+// from this machine's loopback, which tests serve); a redirect may not change
+// the scheme, host or port; a body over the downloader's cap (kMaxBytes unless
+// it is made with another) is refused, and a transfer that stalls longer than
+// the time-out fails. The file is written, through platform::SaveFileSafely,
+// only when the whole body arrived, so a failed fetch never leaves a file behind.
 //
 // Threads: made, used and destroyed on the user-interface thread. Qt's network
 // access moves the bytes apart from it, so nothing here waits; the result
@@ -38,8 +39,10 @@ public:
         kNotSaved  // the body arrived but the file could not be written
     };
     using Done = std::function<void(Result)>;
+    // The body is empty unless the result is kSaved.
+    using Fetched = std::function<void(Result, const QByteArray& body)>;
 
-    explicit CWebDownload(platform::CUiPoster& poster, int timeoutMs = kTimeoutMs);
+    explicit CWebDownload(platform::CUiPoster& poster, int timeoutMs = kTimeoutMs, qint64 maxBytes = kMaxBytes);
     ~CWebDownload();
     CWebDownload(const CWebDownload&) = delete;
     CWebDownload& operator=(const CWebDownload&) = delete;
@@ -48,20 +51,24 @@ public:
     // the result. A fetch still running is abandoned: its done never runs, nor
     // does the done of a fetch running when the downloader goes.
     void Start(const QUrl& address, const std::filesystem::path& target, Done done);
+    // The same, with the whole body handed to fetched instead of a file (kSaved
+    // then means the body arrived whole).
+    void Fetch(const QUrl& address, Fetched fetched);
     bool IsRunning() const { return m_reply != nullptr; }
 
     // Whether the address may be fetched at all.
     static bool IsAllowedAddress(const QUrl& address);
 
 private:
-    void OnFinished(QNetworkReply* reply, const std::filesystem::path& target);
-    void Finish(Result result);
+    void OnFinished(QNetworkReply* reply);
+    void Finish(Result result, const QByteArray& body = {});
 
     platform::CUiPoster& m_poster;
     const int m_timeoutMs;
+    const qint64 m_maxBytes;
     std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<QNetworkReply> m_reply;
-    Done m_done;
+    Fetched m_done;
     // What the fetch was stopped for, when it was stopped on purpose.
     Result m_stopReason = Result::kFailed;
     // The posted results reach the caller only while this lives.

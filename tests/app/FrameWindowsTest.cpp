@@ -327,22 +327,19 @@ TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
-// The settings open the MIDI keyboard and the online panel at start, but a
-// window whose controls are not built stays closed.
-TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
+// The settings open the MIDI keyboard at start; the online panel, which has
+// its controls, opens only when the user chose it (a file without the key
+// leaves it closed).
+TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     CMainFrame& frame = Frame();
     ASSERT_NE(Global::Instance().Settings().User().midiKeyboard, 0);
-    ASSERT_NE(Global::Instance().Settings().User().onlineAutoRun, 0);
+    ASSERT_EQ(Global::Instance().Settings().User().onlineAutoRun, 0);
     frame.ShowStartupPanels();
     EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
     EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
+    ASSERT_TRUE(frame.ToolWindows().HasContent(ToolWindowId::kIeEvent));
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
     EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
-
-    new QLabel(QStringLiteral("library"), frame.ToolWindows().Get(ToolWindowId::kIeEvent));
-    frame.ShowStartupPanels();
-    EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
-    EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowOnline));
 }
 
 // A command that shows a tool window is offered only once the window has its
