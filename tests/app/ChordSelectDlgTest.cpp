@@ -11,16 +11,20 @@
 #include "commands/FrameCommands.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
+#include "render/ScoreRefresh.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
+#include "views/ScrollViewCtrl.h"
 
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/ScrollRowsFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -606,6 +610,39 @@ TEST_F(ChordSelect, StepsSpinsAndTheCursorMoveTheFields) {
     EXPECT_EQ(browser.Bar(), 9);
     EXPECT_EQ(browser.Beat(), 3);
     EXPECT_EQ(Text(browser, Dlg::kBeatEdit), "3");
+}
+
+// A right click in the score with a chord part track current opens the
+// browser at the bar clicked, where the cursor goes; with the drum track
+// current the drum browser takes its place.
+TEST_F(ChordSelect, ARightClickInTheScoreOpensTheBrowserOfTheCurrentPartTrack) {
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
+    const auto rightClick = [this](int track) {
+        const int x = TickToX(Song().GetMeasureInfo(), BarTick(3), GridRounding::kNearest, nullptr,
+                              CScrollViewCtrl::kTimeAxisOffset, Context().XScale());
+        const midi::ScrollRowMetrics& row = Song().GetTrack(track)->Settings().GetScrollRowMetrics();
+        const QPoint at(x, row.numberedY - row.numberedMargin / 2);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), m_rows->mapToGlobal(QPointF(at)), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_rows, &event);
+        }
+    };
+    Global::Instance().Work().SetCursorTick(BarTick(6) + m_ppq);
+    rightClick(m_chords);
+    auto* browser = dynamic_cast<Dlg*>(Frame().ToolWindows().Get(ToolWindowId::kChordSelect));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsShown());
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), BarTick(3));
+    EXPECT_EQ(browser->Bar(), 3);
+    EXPECT_EQ(browser->Beat(), 1);
+
+    Song().SetCurrentTrack(m_drums);
+    rightClick(m_drums);
+    EXPECT_FALSE(browser->isVisible());
+    const CToolWindow* drums = Frame().ToolWindows().Get(ToolWindowId::kDrumSelect);
+    ASSERT_NE(drums, nullptr);
+    EXPECT_TRUE(drums->isVisible());
 }
 
 TEST_F(ChordSelect, ImportAppendsAndALibraryFileReplacesWithAutoClear) {
