@@ -6,11 +6,11 @@
 // undo and brought back by a redo.
 #include "accomp/ChordManager.h"
 #include "app/patterns/ChordSelectDlg.h"
-#include "fileio/MidiFileReader.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include "tests/app/BrowserJackRoad.h"
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
@@ -118,38 +118,10 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
 
     // Played: every chord note reaches the input on the track's channel, in the
     // order of the ticks.
-    std::vector<int> expected;
-    for (const auto& [tick, key] : written)
-        expected.push_back(key);
-    frame->OnCommand(commands::kPlayPlay);
-    ASSERT_TRUE(catcher.WaitForConnection());
-    std::vector<int> heard;
-    nvtest::WaitFor([&] {
-        heard.clear();
-        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
-            if (message.bytes.size() == 3 && message.bytes[0] == (0x90 | channel) && message.bytes[2] > 0)
-                heard.push_back(message.bytes[1]);
-        }
-        return heard.size() >= expected.size();
-    });
-    frame->OnCommand(commands::kPlayStop);
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(nvtest::PlayAndHear(*frame, catcher, channel, written.size()), nvtest::Keys(written));
 
     // Exported, the MIDI file holds them at their ticks.
-    const QString exported = QString::fromStdString((m_home.Folder() / "chords.mid").string());
-    m_files.Queue(exported);
-    frame->OnCommand(commands::kFileExportMidi);
-    CMusicScore back;
-    midi::CMidiFileReader reader(back);
-    reader.SetPath(exported.toStdString());
-    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    ASSERT_EQ(back.GetPPQ(), song.GetPPQ());
-    std::vector<std::pair<int, int>> read;
-    for (int i = 0; i < back.GetTrackCount(); ++i) {
-        const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*back.GetTrack(i), channel);
-        read.insert(read.end(), notes.begin(), notes.end());
-    }
-    EXPECT_EQ(read, written);
+    EXPECT_EQ(nvtest::ExportedNoteOns(*frame, m_files, m_home.Folder() / "chords.mid", channel), written);
 
     // One undo takes the patterns and their notes out, a redo brings them back.
     frame->OnCommand(commands::kEditUndo);
