@@ -56,11 +56,11 @@ public:
     static constexpr int kMaxBar = 500;
     static constexpr int kMaxBeat = 4;
     // The text rows of the messages.
-    static constexpr int kNoTrackRow = 1520;
-    static constexpr int kInsertFailedRow = 1521;
-    static constexpr int kClearFailedRow = 1522;
-    static constexpr int kNoMelodyRow = 1523;
-    static constexpr int kFillFailedRow = 1524;
+    static constexpr int kNoTrackRow = 1517;
+    static constexpr int kInsertFailedRow = 1518;
+    static constexpr int kClearFailedRow = 1519;
+    static constexpr int kNoMelodyRow = 1520;
+    static constexpr int kFillFailedRow = 1521;
 
     // The chooser gives the frame's file dialogs.
     CChordSelectDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
