@@ -190,11 +190,12 @@ CMainFrame::~CMainFrame() {
     m_engine.SetSymbolScene(nullptr);
     // The page view leaves the engine's clock while both are still there.
     m_windows.DeleteViews();
-    // The pattern editors and the browser leave the accompaniment engine, a member that goes
+    // The pattern editors and browsers leave the accompaniment engine, a member that goes
     // before the frame's child windows.
     if (m_toolWindows != nullptr) {
         for (const ToolWindowId window :
-             {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kDrumSelect})
+             {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
+              ToolWindowId::kDrumSelect})
             delete m_toolWindows->Get(window);
     }
     m_document.SetObserver(nullptr);

@@ -2,13 +2,12 @@
 
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "app/patterns/PatternBrowserParts.h"
 #include "app/patterns/PatternListView.h"
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "platform/MessageBox.h"
-#include "platform/PathUtils.h"
 #include "platform/Reported.h"
 #include "platform/gui/FileChooser.h"
 #include "shell/ShellServices.h"
@@ -22,14 +21,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <filesystem>
 
 namespace {
 
@@ -47,14 +44,9 @@ constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
 constexpr std::array<int, 3> kFileColumnWidths = {50, 60, 120};
 // The library files' column titles stay in Chinese in every language.
 const char* const kFileColumnTitles[] = {"序号", "拍号", "文件名"};
-const QColor kNumberBackground(188, 199, 216);
 // The accompaniment part of the drum track.
 constexpr int kDrumPart = 0;
 constexpr const char* kDrumFilter = "Drum Files (*.drm);;All Files (*.*)";
-
-std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
-
-void ShowMessage(int row) { platform::CMessageBox::Show(g_LangTexts().Row(row), QString()); }
 
 } // namespace
 
@@ -105,9 +97,9 @@ void CDrumSelectDlg::BuildControls() {
             [this](QTreeWidgetItem* item) { OnLibraryFileOpened(m_files->indexOfTopLevelItem(item)); });
     m_meters = Named(new QComboBox(this), kMeterBox);
     connect(m_meters, &QComboBox::currentIndexChanged, this, [this] { OnMeterChosen(); });
-    m_bar.onSpun = [this](int value) { OnPlaceSpun(&CDrumSelectDlg::nBar, m_bar, value); };
-    m_beat.onSpun = [this](int value) { OnPlaceSpun(&CDrumSelectDlg::nBeat, m_beat, value); };
-    m_count.onSpun = [this](int value) { OnCountSpun(value); };
+    m_bar.onSpun = [this](int value) { OnSpun(&CDrumSelectDlg::nBar, m_bar, value); };
+    m_beat.onSpun = [this](int value) { OnSpun(&CDrumSelectDlg::nBeat, m_beat, value); };
+    m_count.onSpun = [this](int value) { OnSpun(&CDrumSelectDlg::nBarCount, m_count, value); };
     for (const int id : {kAllBars, kCountedBars}) {
         auto* radio = Named(new QRadioButton(this), id);
         connect(radio, &QRadioButton::clicked, this, [this] { Exchange(true); });
@@ -229,7 +221,7 @@ void CDrumSelectDlg::Show(int flag) {
         // A library that cannot be opened says nothing here; it is looked for
         // again at the next show.
         const QString& path = m_services.Settings().User().drumFile;
-        if (platform::ShowBox(m_engine.LoadDrumLibrary(ToPath(path), m_engine.DrumLibrary, false, true)) == 1) {
+        if (platform::ShowBox(m_engine.LoadDrumLibrary(LibraryFilePath(path), m_engine.DrumLibrary, false, true)) == 1) {
             bLibraryNotLoaded = 0;
             FillList();
         }
@@ -240,13 +232,7 @@ void CDrumSelectDlg::Show(int flag) {
 }
 
 void CDrumSelectDlg::FillMeters() {
-    const QSignalBlocker quiet(m_meters);
-    Meters.clear();
-    m_services.Song().GetMusicScore().GetMeasureInfo().GetMeterList(Meters);
-    m_meters->clear();
-    for (const auto& [numerator, denominator] : Meters)
-        m_meters->addItem(QStringLiteral("%1/%2").arg(numerator).arg(denominator));
-    m_meters->setCurrentIndex(Meters.empty() ? -1 : 0);
+    FillMeterCombo(*m_meters, m_services.Song().GetMusicScore().GetMeasureInfo(), Meters);
 }
 
 void CDrumSelectDlg::FillLibraryFiles() {
@@ -254,27 +240,11 @@ void CDrumSelectDlg::FillLibraryFiles() {
     if (row < 0 || row >= static_cast<int>(Meters.size()))
         return;
     const auto [numerator, denominator] = Meters[static_cast<std::size_t>(row)];
-    m_files->clear();
     QStringList titles;
     for (const char* title : kFileColumnTitles)
         titles << QString::fromUtf8(title);
-    m_files->setHeaderLabels(titles);
-    for (std::size_t column = 0; column < kFileColumnWidths.size(); ++column)
-        m_files->setColumnWidth(static_cast<int>(column), kFileColumnWidths[column]);
     CAppUtil::ScanPatternFiles(m_services.Settings().StylesFolder(), numerator, denominator, LibraryFiles, true, 0);
-    for (std::size_t i = 0; i < LibraryFiles.size(); ++i) {
-        auto* item = new QTreeWidgetItem(m_files);
-        item->setText(0, QString::number(i + 1));
-        item->setText(1, QStringLiteral("%1/%2").arg(numerator).arg(denominator));
-        item->setText(2, GetPathFileName(LibraryFiles[i].path));
-        item->setBackground(0, kNumberBackground);
-        for (int column = 0; column < 3; ++column) {
-            item->setForeground(column, Qt::black);
-            if (column > 0)
-                item->setBackground(column, Qt::white);
-        }
-    }
-    m_files->viewport()->update();
+    FillLibraryFileRows(*m_files, titles, kFileColumnWidths, LibraryFiles, {numerator, denominator});
 }
 
 void CDrumSelectDlg::OnMeterChosen() { FillLibraryFiles(); }
@@ -294,7 +264,7 @@ bool CDrumSelectDlg::DrumTrackIsCurrent() const {
     const CMusicScore& song = m_services.Song().GetMusicScore();
     const int index = song.GetCurrentTrack();
     if (index < 0 || index >= song.GetTrackCount()) {
-        ShowMessage(kNoTrackRow);
+        ShowBrowserMessage(kNoTrackRow);
         return false;
     }
     return song.GetTrack(index)->Accompaniment().GetKind() == kDrumPart;
@@ -307,7 +277,7 @@ void CDrumSelectDlg::ChangeDrumTrack(int failureRow, const std::function<void()>
         change();
     } catch (const std::exception&) {
         // The engine's edit was not committed: the song is as it was.
-        ShowMessage(failureRow);
+        ShowBrowserMessage(failureRow);
     }
 }
 
@@ -340,29 +310,19 @@ void CDrumSelectDlg::OnClear() {
 void CDrumSelectDlg::StepBar(int (midi::CChordManager::*step)(int&, int&)) {
     if (!Exchange(true))
         return;
-    int bar = nBar - 1;
-    int beat = nBeat - 1;
-    (m_engine.*step)(bar, beat);
-    SetBarBeat(bar, beat);
+    StepBrowserPlace(m_engine, step, nBar, nBeat);
+    Exchange(false);
 }
 
 void CDrumSelectDlg::OnPrevious() { StepBar(&midi::CChordManager::StepToPreviousBar); }
 
 void CDrumSelectDlg::OnNext() { StepBar(&midi::CChordManager::StepToNextBar); }
 
-void CDrumSelectDlg::OnPlaceSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value) {
-    const int forward = value > this->*field ? 1 : 0;
-    this->*field = value;
-    pair.Spin().setFocus();
+void CDrumSelectDlg::OnSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value) {
+    // The count moves the cursor forward to the bar.
+    const int forward = TakeSpunValue(this->*field, pair, value, field == &CDrumSelectDlg::nBarCount);
     Exchange(false);
     m_engine.GotoBar(nBar - 1, nBeat - 1, forward);
-}
-
-void CDrumSelectDlg::OnCountSpun(int value) {
-    nBarCount = value;
-    m_count.Spin().setFocus();
-    Exchange(false);
-    m_engine.GotoBar(nBar - 1, nBeat - 1, 1);
 }
 
 void CDrumSelectDlg::OnPatternClicked() { m_engine.StopPatternPreview(); }
@@ -377,7 +337,7 @@ void CDrumSelectDlg::LoadLibraryFile(const QString& path, bool replace) {
     m_services.Settings().User().drumFile = path;
     if (replace)
         m_engine.ClearDrumList(m_engine.DrumLibrary);
-    platform::ShowBox(m_engine.LoadDrumLibrary(ToPath(path), m_engine.DrumLibrary, false, false));
+    platform::ShowBox(m_engine.LoadDrumLibrary(LibraryFilePath(path), m_engine.DrumLibrary, false, false));
     FillList();
 }
 

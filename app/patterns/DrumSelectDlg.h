@@ -109,9 +109,8 @@ private:
     void ChangeDrumTrack(int failureRow, const std::function<void()>& change);
     // Appends the library file (emptied first with replace) and lists it.
     void LoadLibraryFile(const QString& path, bool replace);
-    // The bar or beat spun to the value; the cursor follows.
-    void OnPlaceSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value);
-    void OnCountSpun(int value);
+    // The bar, beat or count spun to the value; the cursor follows.
+    void OnSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value);
     // The bar and beat stepped by the engine, which moves the cursor.
     void StepBar(int (midi::CChordManager::*step)(int&, int&));
 

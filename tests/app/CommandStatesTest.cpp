@@ -217,7 +217,7 @@ constexpr int kNotOffered[] = {
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
     // Tool windows whose controls are not there yet.
-    kAccompConfigure, kAccompChordSelect,
+    kAccompConfigure,
     kAccompAnalysisTool, kAccompStyleFromMidi,
 };
 

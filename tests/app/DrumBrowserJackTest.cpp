@@ -3,11 +3,11 @@
 // of the test on the drum channel in the order of their ticks, the exported
 // MIDI file holds them, and one undo takes them out again.
 #include "accomp/ChordManager.h"
-#include "fileio/MidiFileReader.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include "tests/app/BrowserJackRoad.h"
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
@@ -67,38 +67,10 @@ TEST_F(DrumBrowserJack, DrumsFromTheBrowserPlayExportAndUndo) {
 
     // Played: every drum note on reaches the input on channel 10 (9 counted
     // from 0), in the order of the ticks.
-    std::vector<int> expected;
-    for (const auto& [tick, key] : written)
-        expected.push_back(key);
-    frame->OnCommand(commands::kPlayPlay);
-    ASSERT_TRUE(catcher.WaitForConnection());
-    std::vector<int> heard;
-    nvtest::WaitFor([&] {
-        heard.clear();
-        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
-            if (message.bytes.size() == 3 && message.bytes[0] == (0x90 | kDrumChannel) && message.bytes[2] > 0)
-                heard.push_back(message.bytes[1]);
-        }
-        return heard.size() >= expected.size();
-    });
-    frame->OnCommand(commands::kPlayStop);
-    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(nvtest::PlayAndHear(*frame, catcher, kDrumChannel, written.size()), nvtest::Keys(written));
 
     // Exported, the MIDI file holds them on the drum channel at their ticks.
-    const QString exported = QString::fromStdString((m_home.Folder() / "drums.mid").string());
-    m_files.Queue(exported);
-    frame->OnCommand(commands::kFileExportMidi);
-    CMusicScore back;
-    midi::CMidiFileReader reader(back);
-    reader.SetPath(exported.toStdString());
-    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    ASSERT_EQ(back.GetPPQ(), song.GetPPQ());
-    std::vector<std::pair<int, int>> read;
-    for (int track = 0; track < back.GetTrackCount(); ++track) {
-        const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*back.GetTrack(track), kDrumChannel);
-        read.insert(read.end(), notes.begin(), notes.end());
-    }
-    EXPECT_EQ(read, written);
+    EXPECT_EQ(nvtest::ExportedNoteOns(*frame, m_files, m_home.Folder() / "drums.mid", kDrumChannel), written);
 
     // One undo takes the patterns and their notes out.
     frame->OnCommand(commands::kEditUndo);
