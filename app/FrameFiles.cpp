@@ -320,6 +320,8 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     if (!ReadWithProgress(reader, path, progress, m_frame))
         return 0;
     TakeSong(std::move(content), path);
+    // The styles the file names are loaded here, where the song is the document's.
+    m_frame.Chords().LoadStyle();
     ApplyAppState(m_services, reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now; what
     // the file placed off its page comes back onto it.

@@ -220,6 +220,7 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
+    m_chords.SetStylesFolder(m_services.Settings().StylesFolder().toStdString());
     links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }

@@ -1,0 +1,146 @@
+#include "accomp/ChordManager.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "texts/LangTexts.h"
+
+#include <utility>
+
+namespace midi {
+namespace {
+
+constexpr int kSectionBarsRow = 1540;
+constexpr int kStyleFilesInfoRow = 1541;
+constexpr int kDefaultLevel = 200;
+
+} // namespace
+
+int CChordManager::BuildStyleMeterFiles(CStyleHeaderList& headers) {
+    if (m_songHost == nullptr)
+        return 0;
+    std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
+    files.clear();
+    std::vector<std::pair<int, int>> meters;
+    m_songHost->Song().GetMeasureInfo().GetMeterList(meters);
+    std::vector<StyleHeaderInfo> found;
+    for (const auto& [numerator, denominator] : meters) {
+        headers.ReadHeadersForMeter(numerator, denominator, found);
+        MeterStyleRef entry;
+        entry.numerator = numerator;
+        entry.denominator = denominator;
+        if (!found.empty())
+            entry.styleFile = StyleNameInFolder(m_stylesFolder, found.front().pathname);
+        files.push_back(std::move(entry));
+    }
+    return static_cast<int>(files.size());
+}
+
+int CChordManager::LoadStyle() {
+    if (m_songHost == nullptr)
+        return 0;
+    CSongAccompaniment& accompaniment = m_songHost->SongAccompaniment();
+    std::vector<StyleMeterSet> sets;
+    for (const MeterStyleRef& entry : accompaniment.GetStyleMeterFiles()) {
+        StyleMeterSet set;
+        const std::optional<std::filesystem::path> path = ResolveStyleName(m_stylesFolder, entry.styleFile);
+        if (!path || !LoadStyleMeterSet(*path, set)) {
+            set = StyleMeterSet();
+            ResetMeterSetPartSettings(set);
+            set.name = entry.styleFile;
+        }
+        set.numerator = entry.numerator;
+        set.denominator = entry.denominator;
+        sets.push_back(std::move(set));
+    }
+    accompaniment.GetMeterSets() = std::move(sets);
+    UpdateEndingBars();
+    const std::vector<StyleMeterSet>& loaded = accompaniment.GetMeterSets();
+    if (!loaded.empty()) {
+        const bool pickup = m_songHost->Song().GetMeasureInfo().HasPickupMeasure() && loaded.size() >= 2;
+        PartSettings = loaded[pickup ? 1 : 0].partSettings;
+    }
+    return static_cast<int>(loaded.size());
+}
+
+void CChordManager::UpdateEndingBars() {
+    if (m_songHost == nullptr)
+        return;
+    CSongAccompaniment& accompaniment = m_songHost->SongAccompaniment();
+    const std::vector<StyleMeterSet>& sets = accompaniment.GetMeterSets();
+    accompaniment.nEndingBars = 0;
+    if (sets.empty())
+        return;
+    const std::vector<CDrum>& endings = sets.back().groups[kSectionEnding].drums;
+    if (!endings.empty())
+        accompaniment.nEndingBars = endings.front().header.nBars;
+}
+
+bool CChordManager::LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet) {
+    return m_styleLoader.LoadStyleMeterSet(path, meterSet);
+}
+
+bool CChordManager::ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const {
+    return m_styleLoader.ReadStyleSummary(path, header);
+}
+
+int CChordManager::LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet) {
+    if (m_songHost == nullptr)
+        return 0;
+    const std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
+    if (files.empty())
+        return 0;
+    // Every entry would load the same file into the same set: the last one's
+    // time signature is what stays.
+    meterSet.numerator = files.back().numerator;
+    meterSet.denominator = files.back().denominator;
+    const std::optional<std::filesystem::path> path = ResolveStyleName(m_stylesFolder, fileName);
+    return path && LoadStyleMeterSet(*path, meterSet) ? 1 : 0;
+}
+
+int CChordManager::SetIntroVariation(const StyleMeterSet& meterSet, int variation) {
+    const StyleSectionGroup& intros = meterSet.groups[kSectionIntro];
+    if (variation < 0 || variation >= static_cast<int>(intros.drums.size()))
+        return 0;
+    nIntroVariation = variation;
+    const int bars = GetVariationBars(intros, variation);
+    if (m_songHost != nullptr)
+        m_songHost->SongAccompaniment().nIntroBars = bars;
+    return bars;
+}
+
+QString CChordManager::GetStyleMeterFileName(int index) {
+    if (m_songHost == nullptr)
+        return QString();
+    const std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
+    if (index < 0 || index >= static_cast<int>(files.size()))
+        return QString();
+    return files[static_cast<std::size_t>(index)].styleFile;
+}
+
+QString CChordManager::FormatStyleFilesInfo(int fileVersion) {
+    QString text = g_LangTexts().Row(kStyleFilesInfoRow).arg(static_cast<double>(fileVersion / 100), 0, 'f', 2);
+    if (m_songHost == nullptr || m_songHost->SongAccompaniment().GetSectionPlan().empty())
+        return text + QStringLiteral("  ] ");
+    for (const MeterStyleRef& entry : m_songHost->SongAccompaniment().GetStyleMeterFiles())
+        text += entry.styleFile + QStringLiteral(" ; ");
+    return text + QStringLiteral(" ] ");
+}
+
+int CChordManager::GetMeterSetLevel(int numerator, int denominator) {
+    const StyleMeterSet* set = FindMeterSet(numerator, denominator);
+    return set != nullptr ? set->version : kDefaultLevel;
+}
+
+void CChordManager::ResetMeterSetPartSettings(StyleMeterSet& meterSet) {
+    for (int part = 0; part < kPartCount; ++part)
+        meterSet.partSettings[static_cast<std::size_t>(part)] = DefaultPartSetting(part);
+}
+
+QString CChordManager::FormatSectionBars(const StyleMeterSet* meterSet, int kind, int variation) {
+    if (meterSet == nullptr || kind < 0 || kind >= StyleMeterSet::kGroupCount)
+        return QString();
+    const int bars = GetVariationBars(meterSet->groups[static_cast<std::size_t>(kind)], variation);
+    return g_LangTexts().Row(kSectionBarsRow).arg(bars);
+}
+
+} // namespace midi
