@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <vector>
 
+class CTreeCtrl;
+
 namespace platform {
 class CUiPoster;
 }
@@ -310,6 +312,16 @@ public:
     // "[n小节]" with the variation's bars; empty without a meter set.
     static QString FormatSectionBars(const StyleMeterSet* meterSet, int kind, int variation);
     const CStyleFileLoader& StyleLoader() const { return m_styleLoader; }
+
+    // The tree of a style's sections: a root named as the meter set, under it
+    // the five groups "A段伴奏", "加花", "B段伴奏", "前间奏", "尾奏", under each
+    // its variations "伴奏n[m小节]"; the item of the kind and variation given
+    // is selected. Nothing without a meter set.
+    static void FillSectionTree(CTreeCtrl& tree, const StyleMeterSet* meterSet, int selectKind, int selectVariation);
+    // The kind and variation of the tree's selected variation item under the
+    // root of the name; both -1 for any other selection. An intro's variation
+    // becomes the chosen intro variation.
+    void ReadSectionTreeSelection(const CTreeCtrl& tree, const QString& rootName, int& kind, int& variation);
 
     // ---- The section player ----
     // Stops the section preview, then plays the section's variation of the

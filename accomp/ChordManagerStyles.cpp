@@ -3,7 +3,9 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
+#include "ui/TreeCtrl.h"
 
+#include <array>
 #include <utility>
 
 namespace midi {
@@ -12,6 +14,10 @@ namespace {
 constexpr int kSectionBarsRow = 1540;
 constexpr int kStyleFilesInfoRow = 1541;
 constexpr int kDefaultLevel = 200;
+// The tree's group names by kind, and its variation name.
+constexpr std::array<const char16_t*, StyleMeterSet::kGroupCount> kGroupNames = {u"A段伴奏", u"加花", u"B段伴奏",
+                                                                                 u"前间奏", u"尾奏"};
+constexpr const char16_t* kVariationName = u"伴奏%1";
 
 } // namespace
 
@@ -141,6 +147,54 @@ QString CChordManager::FormatSectionBars(const StyleMeterSet* meterSet, int kind
         return QString();
     const int bars = GetVariationBars(meterSet->groups[static_cast<std::size_t>(kind)], variation);
     return g_LangTexts().Row(kSectionBarsRow).arg(bars);
+}
+
+void CChordManager::FillSectionTree(CTreeCtrl& tree, const StyleMeterSet* meterSet, int selectKind,
+                                    int selectVariation) {
+    if (meterSet == nullptr)
+        return;
+    tree.clear();
+    auto* root = new QTreeWidgetItem(&tree, {meterSet->name});
+    QTreeWidgetItem* selected = nullptr;
+    for (int kind = 0; kind < StyleMeterSet::kGroupCount; ++kind) {
+        auto* group = new QTreeWidgetItem(root, {QString::fromUtf16(kGroupNames[static_cast<std::size_t>(kind)])});
+        const StyleSectionGroup& patterns = meterSet->groups[static_cast<std::size_t>(kind)];
+        const int count = CountVariations(patterns);
+        for (int variation = 0; variation < count; ++variation) {
+            const QString name = QString::fromUtf16(kVariationName).arg(variation + 1) +
+                                 g_LangTexts().Row(kSectionBarsRow).arg(GetVariationBars(patterns, variation));
+            auto* item = new QTreeWidgetItem(group, {name});
+            if (kind == selectKind && variation == selectVariation)
+                selected = item;
+        }
+    }
+    tree.expandAll();
+    if (selected != nullptr)
+        tree.setCurrentItem(selected);
+}
+
+void CChordManager::ReadSectionTreeSelection(const CTreeCtrl& tree, const QString& rootName, int& kind,
+                                             int& variation) {
+    kind = -1;
+    variation = -1;
+    const QList<QTreeWidgetItem*> items = tree.selectedItems();
+    QTreeWidgetItem* item = items.isEmpty() ? nullptr : items.front();
+    QTreeWidgetItem* parent = item != nullptr ? item->parent() : nullptr;
+    QTreeWidgetItem* grandparent = parent != nullptr ? parent->parent() : nullptr;
+    if (grandparent == nullptr || grandparent->text(0) != rootName)
+        return;
+    // By text, as the tree was filled: the first item of the text counts.
+    const auto position = [](const QTreeWidgetItem& owner, const QString& text) {
+        for (int i = 0; i < owner.childCount(); ++i) {
+            if (owner.child(i)->text(0) == text)
+                return i;
+        }
+        return -1;
+    };
+    kind = position(*grandparent, parent->text(0));
+    variation = position(*parent, item->text(0));
+    if (kind == kSectionIntro)
+        nIntroVariation = variation;
 }
 
 } // namespace midi

@@ -5,7 +5,9 @@
 
 #include "app/FrameEditing.h"
 #include "app/MainFrame.h"
+#include "app/patterns/StyleSettingExDlg.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/JpFileReader.h"
@@ -400,6 +402,8 @@ void CFrameFiles::OnFileOpened(const QString& path) {
     else
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     ShowSongFromStart();
+    if (auto* styles = dynamic_cast<CStyleSettingExDlg*>(m_frame.ToolWindows().Get(ToolWindowId::kStyleSettingEx)))
+        styles->OnSongOpened();
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {
