@@ -16,6 +16,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 class CTreeCtrl;
@@ -271,9 +272,13 @@ public:
     StyleMeterSet* FindMeterSetOfBar(int bar);
 
     // ---- The style of every time signature ----
-    // Style names are relative to this folder (set before styles are loaded).
-    void SetStylesFolder(const std::filesystem::path& folder) { m_stylesFolder = folder; }
-    const std::filesystem::path& StylesFolder() const { return m_stylesFolder; }
+    // Style names are relative to this folder (set before styles are loaded):
+    // a fixed one, or where the settings say at each ask.
+    void SetStylesFolder(const std::filesystem::path& folder) {
+        m_stylesFolder = [folder] { return folder; };
+    }
+    void SetStylesFolder(std::function<std::filesystem::path()> folder) { m_stylesFolder = std::move(folder); }
+    std::filesystem::path StylesFolder() const { return m_stylesFolder ? m_stylesFolder() : std::filesystem::path(); }
     // The song's style list made again: for every distinct time signature of
     // the bar grid, the first style the header list holds for it (its name
     // relative to the styles folder), or an empty name. Returns the count.
@@ -434,7 +439,7 @@ private:
 
     CMidiOutSink& m_out;
     CChordManagerHost* m_host = nullptr;
-    std::filesystem::path m_stylesFolder;
+    std::function<std::filesystem::path()> m_stylesFolder;
     CStyleFileLoader m_styleLoader;
     PatternWindows m_windows;
     bool m_previewOpenedOutput = false;

@@ -35,7 +35,7 @@ int CChordManager::BuildStyleMeterFiles(CStyleHeaderList& headers) {
         entry.numerator = numerator;
         entry.denominator = denominator;
         if (!found.empty())
-            entry.styleFile = StyleNameInFolder(m_stylesFolder, found.front().pathname);
+            entry.styleFile = StyleNameInFolder(StylesFolder(), found.front().pathname);
         files.push_back(std::move(entry));
     }
     return static_cast<int>(files.size());
@@ -48,7 +48,7 @@ int CChordManager::LoadStyle() {
     std::vector<StyleMeterSet> sets;
     for (const MeterStyleRef& entry : accompaniment.GetStyleMeterFiles()) {
         StyleMeterSet set;
-        const std::optional<std::filesystem::path> path = ResolveStyleName(m_stylesFolder, entry.styleFile);
+        const std::optional<std::filesystem::path> path = ResolveStyleName(StylesFolder(), entry.styleFile);
         if (!path || !LoadStyleMeterSet(*path, set)) {
             set = StyleMeterSet();
             ResetMeterSetPartSettings(set);
@@ -99,7 +99,7 @@ int CChordManager::LoadStyleForEachMeter(const QString& fileName, StyleMeterSet&
     // time signature is what stays.
     meterSet.numerator = files.back().numerator;
     meterSet.denominator = files.back().denominator;
-    const std::optional<std::filesystem::path> path = ResolveStyleName(m_stylesFolder, fileName);
+    const std::optional<std::filesystem::path> path = ResolveStyleName(StylesFolder(), fileName);
     return path && LoadStyleMeterSet(*path, meterSet) ? 1 : 0;
 }
 

@@ -30,6 +30,15 @@ bool LiesInside(const fs::path& folder, const fs::path& path) {
     return part != path.end();
 }
 
+// The folder made canonical, without a closing separator; false when it cannot be.
+bool CanonicalFolder(const fs::path& folder, fs::path& base) {
+    std::error_code error;
+    base = fs::weakly_canonical(folder, error);
+    if (!error && base.has_relative_path() && base.filename().empty())
+        base = base.parent_path();
+    return !error;
+}
+
 } // namespace
 
 bool IsStyleFileName(const fs::path& path) {
@@ -47,10 +56,10 @@ std::optional<fs::path> ResolveStyleName(const fs::path& folder, const QString& 
     const fs::path relative(name.toStdString());
     if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
         return std::nullopt;
-    std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
-    if (error)
+    fs::path base;
+    if (!CanonicalFolder(folder, base))
         return std::nullopt;
+    std::error_code error;
     const fs::path full = fs::weakly_canonical(base / relative, error);
     if (error || !LiesInside(base, full))
         return std::nullopt;
@@ -61,10 +70,12 @@ QString StyleNameInFolder(const fs::path& folder, const QString& path) {
     if (path.isEmpty())
         return QString();
     const fs::path given(path.toStdString());
+    fs::path base;
     std::error_code error;
-    const fs::path base = fs::weakly_canonical(folder, error);
-    const fs::path full = error ? fs::path() : fs::weakly_canonical(given.is_absolute() ? given : base / given, error);
-    if (!error && LiesInside(base, full))
+    const fs::path full = !CanonicalFolder(folder, base)
+                              ? fs::path()
+                              : fs::weakly_canonical(given.is_absolute() ? given : base / given, error);
+    if (!full.empty() && !error && LiesInside(base, full))
         return QString::fromStdString(full.lexically_relative(base).generic_string());
     return QString::fromStdString(given.filename().string());
 }

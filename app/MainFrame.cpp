@@ -62,6 +62,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -234,7 +235,8 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
-    m_chords.SetStylesFolder(m_services.Settings().StylesFolder().toStdString());
+    m_chords.SetStylesFolder(
+        [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
     links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }

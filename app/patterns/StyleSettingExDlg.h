@@ -78,6 +78,8 @@ public:
     // from the bar grid when the song has no plan), the plan and the title.
     void OnSongOpened();
     void RefreshMelodyFile();
+    // The captions and the texts of the controls in the current language.
+    void ApplyUiTexts() { LoadTexts(); }
     // The rows from the song's style list, which is made again from the bar
     // grid with 1 (or when there is none); the first row's style is loaded
     // into the tree.

@@ -128,6 +128,19 @@ TEST_F(StyleLoading, EachTimeSignatureGetsTheFirstListedStyleOrNone) {
     const std::vector<midi::MeterStyleRef> expected = {{4, 4, QString(), QString()},
                                                        {3, 4, QStringLiteral("sub/waltz.sy"), QString()}};
     EXPECT_EQ(Record().GetStyleMeterFiles(), expected) << "names are kept relative to the styles folder";
+    // The folder as the settings give it, with a closing separator.
+    m_engine.SetStylesFolder(Q(m_styles.string() + "/").toStdString());
+    EXPECT_EQ(m_engine.BuildStyleMeterFiles(headers), 2);
+    EXPECT_EQ(Record().GetStyleMeterFiles(), expected);
+    const struct {
+        std::string path;
+        QString name;
+    } names[] = {{(m_styles / "a.sy").string(), QStringLiteral("a.sy")},
+                 {(m_styles / "sub" / ".." / "b.sy").string(), QStringLiteral("b.sy")},
+                 {(m_root / "c.sy").string(), QStringLiteral("c.sy")},
+                 {"d.sy", QStringLiteral("d.sy")}};
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(midi::StyleNameInFolder(m_styles.string() + "/", Q(path)), name) << path;
 }
 
 TEST_F(StyleLoading, FourFourAndThreeFourGiveTwoSetsAndAThreeFourBarFindsTheSecond) {
