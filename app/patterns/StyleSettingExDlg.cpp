@@ -213,7 +213,12 @@ void CStyleSettingExDlg::LoadTexts() {
         for (int page = 0; page < m_tabs->Tabs().count(); ++page)
             m_tabs->Tabs().setTabText(page, g_LangTexts().Row(kPageRows[static_cast<std::size_t>(page)]));
     }
-    UpdateTitle();
+    // The pages take the dialog colour with the window.
+    for (CDialogImpl* page : {static_cast<CDialogImpl*>(m_stylePage), static_cast<CDialogImpl*>(m_summaryPage),
+                              static_cast<CDialogImpl*>(m_paraPage)}) {
+        if (page != nullptr)
+            page->ApplyDialogColor();
+    }
 }
 
 void CStyleSettingExDlg::showEvent(QShowEvent* event) {

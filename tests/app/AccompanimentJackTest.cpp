@@ -12,8 +12,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/app/DrumBrowserFixture.h"
-#include "tests/app/FrameTestBench.h"
-#include "tests/support/JackServerTest.h"
+#include "tests/app/JackFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +44,8 @@ std::set<int> PartChannels(const CMusicScore& song) {
 
 TEST_F(AccompanimentJack, AGeneratedAccompanimentPlaysOnThePartChannelsAndExports) {
     nvtest::CMidiCatcher catcher;
-    ASSERT_TRUE(catcher.Open());
-    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
-    ASSERT_GE(device, 1);
-    auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
-    frame->SetFileChooser(&m_files);
-    frame->Create();
-    ASSERT_TRUE(nvtest::WaitForDevices(*frame));
-    frame->Devices().CloseMidiOutDevice();
-    frame->OutPort().SetDeviceIndex(device);
-    frame->show();
+    const std::unique_ptr<CMainFrame> frame = nvtest::MakeJackFrame(*this, m_outputs, catcher);
+    ASSERT_NE(frame, nullptr);
 
     // Two bars of C and F in 4/4.
     CMusicScore melody;

@@ -218,7 +218,7 @@ constexpr int kNotOffered[] = {
     kSettingAudioDevices, kSettingPlugins,
     // Tool windows whose controls are not there yet.
     kWindowOnline,
-    kAccompConfigure, kAccompChordSelect,
+    kAccompChordSelect,
     kAccompAnalysisTool, kAccompStyleFromMidi,
 };
 
