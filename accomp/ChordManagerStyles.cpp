@@ -11,8 +11,8 @@
 namespace midi {
 namespace {
 
-constexpr int kSectionBarsRow = 1540;
-constexpr int kStyleFilesInfoRow = 1541;
+constexpr int kSectionBarsRow = 1522;
+constexpr int kStyleFilesInfoRow = 1523;
 constexpr int kDefaultLevel = 200;
 // The tree's group names by kind, and its variation name.
 constexpr std::array<const char16_t*, StyleMeterSet::kGroupCount> kGroupNames = {u"A段伴奏", u"加花", u"B段伴奏",

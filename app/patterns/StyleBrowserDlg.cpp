@@ -21,13 +21,13 @@
 namespace {
 
 constexpr std::array<int, 6> kWidths = {50, 60, 210, 77, 220, 60};
-constexpr std::array<int, 6> kTitles = {229, 231, 1552, 1553, 1554, 1555};
+constexpr std::array<int, 6> kTitles = {229, 231, 1534, 1535, 1536, 1537};
 constexpr std::array<CDialogImpl::ControlText, 3> kTexts = {{
     {CStyleBrowserDlg::kBrowseFolder, 586},
     {CStyleBrowserDlg::kRefresh, 457},
-    {CStyleBrowserDlg::kUseStyle, 1551},
+    {CStyleBrowserDlg::kUseStyle, 1533},
 }};
-constexpr int kLocalStylesRow = 1550;
+constexpr int kLocalStylesRow = 1532;
 // Dialog units of the template.
 constexpr int kWidthUnits = 536;
 constexpr int kHeightUnits = 283;

@@ -18,7 +18,7 @@ class QTreeWidget;
 class CStyleBrowserDlg final : public CDialogImpl {
 public:
     enum : int { kList = 3113, kFolder = 3431, kBrowseFolder = 3430, kRefresh = 3432, kUseStyle = 3433, kClose = 1 };
-    static constexpr int kCaptionRow = 1549;
+    static constexpr int kCaptionRow = 1531;
     static constexpr int kColour0 = 0xD8C7BC;
 
     CStyleBrowserDlg(int numerator, int denominator, int styleRow, CStyleSettingExDlg& owner, QWidget* parent);

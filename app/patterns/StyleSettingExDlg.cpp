@@ -41,8 +41,8 @@ constexpr std::array<CDialogImpl::ControlText, 13> kTexts = {{
     {CStyleSettingExDlg::kRefresh, 1174},      {CStyleSettingExDlg::kGenerate, 1175},
     {CStyleSettingExDlg::kMaxVolume, 1176},    {CStyleSettingExDlg::kClearAcc, 1178},
     {CStyleSettingExDlg::kUpdate, 1179},       {CStyleSettingExDlg::kOverwrite, 1180},
-    {CStyleSettingExDlg::kAutoIntro, 1546},    {CStyleSettingExDlg::kChordGiven, 1556},
-    {CStyleSettingExDlg::kChordsInTurn, 1557},
+    {CStyleSettingExDlg::kAutoIntro, 1528},    {CStyleSettingExDlg::kChordGiven, 1538},
+    {CStyleSettingExDlg::kChordsInTurn, 1539},
 }};
 constexpr int kCaptionRow = 1169;
 constexpr std::array<int, CStyleSettingExDlg::kColumnCount> kRowTitles = {229, 231, 1181, 1182, 1183};
@@ -53,10 +53,10 @@ const QColor kBrowseBackground(171, 189, 221);
 // The choices of a style cell, kept on its item.
 constexpr int kChoicesRole = Qt::UserRole + 1;
 
-constexpr std::array<int, 3> kPageRows = {1542, 1543, 1544};
+constexpr std::array<int, 3> kPageRows = {1524, 1525, 1526};
 constexpr int kPlayRow = 887;
 constexpr int kStopRow = 882;
-constexpr int kParaAutoIntroRow = 1545;
+constexpr int kParaAutoIntroRow = 1527;
 constexpr std::array<int, 5> kSummaryTitles = {229, 230, 1185, 1186, 1187};
 constexpr std::array<int, 5> kSummaryWidths = {70, 80, 80, 70, 70};
 

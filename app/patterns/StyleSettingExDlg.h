@@ -63,8 +63,8 @@ public:
     };
     // The style rows' columns.
     enum : int { kNumberColumn, kMeterColumn, kNameColumn, kStyleColumn, kBrowseColumn, kColumnCount };
-    static constexpr int kClearQuestionRow = 1547;
-    static constexpr int kReplaceQuestionRow = 1548;
+    static constexpr int kClearQuestionRow = 1529;
+    static constexpr int kReplaceQuestionRow = 1530;
     static constexpr int kNoticeRow = 1272;
 
     CStyleSettingExDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
