@@ -30,10 +30,15 @@ bool HoldsEither(const QString& path, const QString& chinese, const QString& eng
 
 } // namespace
 
-QString CAppUtil::MakeSectionName(int kind, int index) {
+QString CAppUtil::SectionKindName(int kind) {
     if (kind < 0 || kind >= static_cast<int>(kSectionKindNames.size()))
         return {};
-    return QString::fromUtf16(kSectionKindNames[static_cast<std::size_t>(kind)]) + QString::number(index + 1);
+    return QString::fromUtf16(kSectionKindNames[static_cast<std::size_t>(kind)]);
+}
+
+QString CAppUtil::MakeSectionName(int kind, int index) {
+    const QString name = SectionKindName(kind);
+    return name.isEmpty() ? name : name + QString::number(index + 1);
 }
 
 QString CAppUtil::MakePatternName(int kind, int index, bool minor, int bars, int variant) {

@@ -28,6 +28,9 @@ public:
     // another machine may meet no script here; it uses General MIDI then.
     static bool UsesScript(const CInstrumentScript& script, int bankMode);
 
+    // The section kind's name ("A段", "加花", "B段", "前间奏", "尾奏"); empty
+    // for a kind outside 0..4.
+    static QString SectionKindName(int kind);
     // The section kind's name and index + 1 ("A段1"); empty for a kind outside 0..4.
     static QString MakeSectionName(int kind, int index);
     // The section name, "_min3" or "_Maj3", and for more than one bar the bar

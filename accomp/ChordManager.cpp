@@ -6,11 +6,16 @@
 
 namespace midi {
 
-CChordManager::CChordManager(CMidiOutSink& out, platform::CUiPoster& poster) : m_out(out), m_player(out, poster) {
+CChordManager::CChordManager(CMidiOutSink& out, platform::CUiPoster& poster)
+    : m_out(out), m_player(out, poster), m_stylePlayer(out, poster) {
     m_player.SetEndHandler([this] { ReleasePreviewOutput(); });
+    m_stylePlayer.SetEndHandler([this] { ReleasePreviewOutput(); });
 }
 
-CChordManager::~CChordManager() { m_player.Stop(); }
+CChordManager::~CChordManager() {
+    m_stylePlayer.Stop();
+    m_player.Stop();
+}
 
 platform::Reported<int> CChordManager::LoadChordLibrary(const std::filesystem::path& path, ChordPatternList& list,
                                                         bool replace, bool quiet) {
@@ -118,12 +123,31 @@ void CChordManager::StopPatternPreview() {
     ReleasePreviewOutput();
 }
 
+void CChordManager::PreviewStyleSection(const StyleMeterSet* meterSet, int kind, int variation) {
+    StopStylePreview();
+    if (meterSet == nullptr || kind < 0 || variation < 0)
+        return;
+    OpenPreviewOutput();
+    if (!m_stylePlayer.Start(*meterSet, kind, variation) || !m_stylePlayer.StartTimer())
+        ReleasePreviewOutput();
+}
+
+void CChordManager::StopStylePreview() {
+    if (!m_stylePlayer.IsPlaying())
+        return;
+    m_stylePlayer.StopPlayback();
+    ReleasePreviewOutput();
+}
+
 void CChordManager::OpenPreviewOutput() {
     if (m_host != nullptr && m_host->OpenOutputIfClosed())
         m_previewOpenedOutput = true;
 }
 
 void CChordManager::ReleasePreviewOutput() {
+    // The other preview still plays through it.
+    if (m_player.IsPlaying() || m_stylePlayer.IsPlaying())
+        return;
     // A song that plays meanwhile has taken the output over.
     if (std::exchange(m_previewOpenedOutput, false) && m_host != nullptr && !m_host->IsSongPlaying())
         m_host->CloseOutput();

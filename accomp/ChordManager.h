@@ -6,6 +6,8 @@
 #include "accomp/PartTrackHost.h"
 #include "accomp/PatternLibrary.h"
 #include "accomp/SongAccompaniment.h"
+#include "accomp/StyleLoading.h"
+#include "accomp/StylePlayer.h"
 #include "accomp/StyleRecords.h"
 #include "model/ChordBase.h"
 #include "platform/Reported.h"
@@ -14,7 +16,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
+
+class CTreeCtrl;
 
 namespace platform {
 class CUiPoster;
@@ -33,7 +38,7 @@ class CMidiOutSink;
 // Threads: the user-interface thread calls everything; the preview plays on
 // the player's timer thread (see CChordPlayer), which reads only its own copy
 // of the pattern, so the libraries may change while it plays.
-class CChordManager final : public CChordDialogs {
+class CChordManager final : public CChordDialogs, public CStyleSummaryReader {
 public:
     // Channels of the previews (0-based).
     static constexpr int kChordChannel = 15;
@@ -266,6 +271,73 @@ public:
     StyleMeterSet* FindMeterSet(int numerator, int denominator);
     StyleMeterSet* FindMeterSetOfBar(int bar);
 
+    // ---- The style of every time signature ----
+    // Style names are relative to this folder (set before styles are loaded):
+    // a fixed one, or where the settings say at each ask.
+    void SetStylesFolder(const std::filesystem::path& folder) {
+        m_stylesFolder = [folder] { return folder; };
+    }
+    void SetStylesFolder(std::function<std::filesystem::path()> folder) { m_stylesFolder = std::move(folder); }
+    std::filesystem::path StylesFolder() const { return m_stylesFolder ? m_stylesFolder() : std::filesystem::path(); }
+    // The song's style list made again: for every distinct time signature of
+    // the bar grid, the first style the header list holds for it (its name
+    // relative to the styles folder), or an empty name. Returns the count.
+    int BuildStyleMeterFiles(CStyleHeaderList& headers);
+    // The song's meter sets loaded again from its style list, one for each
+    // entry: a style that does not load (a missing file, a name that leaves
+    // the styles folder, a damaged file) gives an empty set with the default
+    // part settings. Then the ending bars, and the part settings taken from
+    // the first set (the second after a pickup bar, when there is one).
+    // Returns the number of meter sets.
+    int LoadStyle();
+    // The ending's bars: the first drum pattern of the last meter set's ending
+    // group, 0 when that group has none.
+    void UpdateEndingBars();
+    // The style file into the meter set (see CStyleFileLoader); false, the set
+    // unchanged, when it does not load.
+    bool LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
+    // The header of a style file by its kind (the reader of the style lists).
+    bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const override;
+    // The style of a name (relative to the styles folder) into the meter set,
+    // which takes the time signature of the song's last style entry; 0 when
+    // the song has no style entry or the style does not load.
+    int LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet);
+    // The intro variation chosen and the intro bars set from it; the bars, or
+    // 0 (nothing changed) for a variation the intro group does not hold.
+    int SetIntroVariation(const StyleMeterSet& meterSet, int variation);
+    // The style name of an entry of the song's style list; empty outside it.
+    QString GetStyleMeterFileName(int index);
+    // The file version (of the score file read) and the style names, for the
+    // configuration window's title.
+    QString FormatStyleFilesInfo(int fileVersion);
+    // The format version of the loaded meter set of the time signature; 200
+    // without one.
+    int GetMeterSetLevel(int numerator, int denominator);
+    static void ResetMeterSetPartSettings(StyleMeterSet& meterSet);
+    // "[n小节]" with the variation's bars; empty without a meter set.
+    static QString FormatSectionBars(const StyleMeterSet* meterSet, int kind, int variation);
+    const CStyleFileLoader& StyleLoader() const { return m_styleLoader; }
+
+    // The tree of a style's sections: a root named as the meter set, under it
+    // the five groups "A段伴奏", "加花", "B段伴奏", "前间奏", "尾奏", under each
+    // its variations "伴奏n[m小节]"; the item of the kind and variation given
+    // is selected. Nothing without a meter set.
+    static void FillSectionTree(CTreeCtrl& tree, const StyleMeterSet* meterSet, int selectKind, int selectVariation);
+    // The kind and variation of the tree's selected variation item under the
+    // root of the name; both -1 for any other selection. An intro's variation
+    // becomes the chosen intro variation.
+    void ReadSectionTreeSelection(const CTreeCtrl& tree, const QString& rootName, int& kind, int& variation);
+
+    // ---- The section player ----
+    // Stops the section preview, then plays the section's variation of the
+    // meter set with all its parts (nothing for a null set or a negative kind
+    // or variation). The output is opened when it is closed.
+    void PreviewStyleSection(const StyleMeterSet* meterSet, int kind, int variation);
+    void StopStylePreview();
+    bool IsStylePreviewPlaying() const { return m_stylePlayer.IsPlaying(); }
+    const CStylePlayer& StylePlayer() const { return m_stylePlayer; }
+    CStylePlayer& StylePlayer() { return m_stylePlayer; }
+
     // ---- The section plan and the chords of part tracks ----
     // Proposes the plan from the melody's long notes and rests: chunks of 8
     // bars (4 for short melodies), a fill before each main section, an intro
@@ -367,10 +439,13 @@ private:
 
     CMidiOutSink& m_out;
     CChordManagerHost* m_host = nullptr;
+    std::function<std::filesystem::path()> m_stylesFolder;
+    CStyleFileLoader m_styleLoader;
     PatternWindows m_windows;
     bool m_previewOpenedOutput = false;
-    // Last: it stops before the rest goes.
+    // Last: they stop before the rest goes.
     CChordPlayer m_player;
+    CStylePlayer m_stylePlayer;
 };
 
 } // namespace midi

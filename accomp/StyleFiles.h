@@ -53,4 +53,12 @@ public:
     virtual bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const = 0;
 };
 
+// The style-header list of the styles folder as the program keeps it: the
+// headers of one time signature, in list order (replaced).
+class CStyleHeaderList {
+public:
+    virtual ~CStyleHeaderList() = default;
+    virtual int ReadHeadersForMeter(int numerator, int denominator, std::vector<StyleHeaderInfo>& headers) = 0;
+};
+
 } // namespace midi

@@ -5,7 +5,9 @@
 
 #include "app/FrameEditing.h"
 #include "app/MainFrame.h"
+#include "app/patterns/StyleSettingExDlg.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/JpFileReader.h"
@@ -320,6 +322,8 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     if (!ReadWithProgress(reader, path, progress, m_frame))
         return 0;
     TakeSong(std::move(content), path);
+    // The styles the file names are loaded here, where the song is the document's.
+    m_frame.Chords().LoadStyle();
     ApplyAppState(m_services, reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now; what
     // the file placed off its page comes back onto it.
@@ -398,6 +402,8 @@ void CFrameFiles::OnFileOpened(const QString& path) {
     else
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     ShowSongFromStart();
+    if (auto* styles = dynamic_cast<CStyleSettingExDlg*>(m_frame.ToolWindows().Get(ToolWindowId::kStyleSettingEx)))
+        styles->OnSongOpened();
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {

@@ -7,6 +7,8 @@
 #include "playback/PlaybackEngine.h"
 #include "render/ScoreRefresh.h"
 
+#include <QTimer>
+
 CMusicScore& CFramePartTracks::Song() { return m_frame.GetSong(); }
 
 CSongEdit CFramePartTracks::EditSong(const QString& what) { return m_frame.Document().Edit(what); }
@@ -18,13 +20,19 @@ void CFramePartTracks::AddTrackRow(midi::CMidiTrack* track, int index) {
 }
 
 void CFramePartTracks::PartTrackAdded(int index) {
-    m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
-    CScoreRefresh refresh(m_frame.DrawContext());
-    refresh.ScrollToTick(m_frame.Engine().GetCurrentTick());
-    refresh.ShowAllTracks();
-    m_frame.RefreshScore(0, 0);
-    m_frame.UpdateCommandUI();
-    m_frame.Windows().TracksManager().SetCurrentTrack(index - 1);
+    // The engine tells of the track inside its edit, which goes on filling the
+    // track: the player takes the song, and the views show it, once the edit is over.
+    QTimer::singleShot(0, &m_frame, [this, index] {
+        if (index >= m_frame.GetSong().GetTrackCount())
+            return;
+        m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
+        CScoreRefresh refresh(m_frame.DrawContext());
+        refresh.ScrollToTick(m_frame.Engine().GetCurrentTick());
+        refresh.ShowAllTracks();
+        m_frame.RefreshScore(0, 0);
+        m_frame.UpdateCommandUI();
+        m_frame.Windows().TracksManager().SetCurrentTrack(index - 1);
+    });
 }
 
 void CFramePartTracks::PlayVisibleTracksOnly() {

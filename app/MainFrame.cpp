@@ -17,6 +17,8 @@
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/patterns/PatternEditors.h"
+#include "app/patterns/StyleSettingExDlg.h"
+#include "fileio/JpFileReader.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
 #include "app/toolwindows/HelpDlg.h"
 #include "app/toolwindows/InputToolDlg.h"
@@ -60,9 +62,21 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace {
+
+// The format version of the score file at the path; the version this program
+// writes for a song that came from another kind of file (or none).
+int ScoreFileVersion(const QString& path) {
+    if (!path.endsWith(QStringLiteral(".jp"), Qt::CaseInsensitive))
+        return midi::kWriteVersion;
+    const midi::CJpFileReader::StoredVersion stored = midi::CJpFileReader::ReadFileVersion(path.toStdString());
+    if (stored.failure)
+        return midi::kWriteVersion;
+    return midi::FileContext::FromStoredVersion(static_cast<std::uint16_t>(stored.version)).version;
+}
 
 // How often the safety copies of a changed song are written.
 constexpr int kSafetyCopyMs = 5 * 60 * 1000;
@@ -195,7 +209,7 @@ CMainFrame::~CMainFrame() {
     if (m_toolWindows != nullptr) {
         for (const ToolWindowId window :
              {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
-              ToolWindowId::kDrumSelect})
+              ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx})
             delete m_toolWindows->Get(window);
     }
     m_document.SetObserver(nullptr);
@@ -221,6 +235,8 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
+    m_chords.SetStylesFolder(
+        [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
     links.Peers().chordDialogs = &m_chords;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
@@ -339,6 +355,11 @@ int CMainFrame::InitFrame() {
     InstallPatternEditors(*m_toolWindows, m_services, m_chords,
                           {[this] { OnCommand(commands::kPlayPlay); }, [this] { OnCommand(commands::kPlayStop); },
                            [this]() -> CFileChooser& { return m_files.FileChooser(); }});
+    InstallStyleSetting(*m_toolWindows, m_services, m_chords,
+                        {[this] { OnCommand(commands::kFileOpen); }, [this] { return windowTitle(); },
+                         [this] { return ScoreFileVersion(m_services.Song().CurrentFile()); },
+                         [this] { m_windows.RebuildTrackRows(); },
+                         [this](const QString& folder) { ShellOpen(QUrl::fromLocalFile(folder)); }});
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
@@ -826,6 +847,11 @@ void CMainFrame::ModifiedChanged(bool modified) {
 }
 
 void CMainFrame::SongEdited(const SongEditScope& scope) {
+    // A step through the history brings the plan back with the tracks.
+    if (auto* styles = m_toolWindows != nullptr
+                           ? dynamic_cast<CStyleSettingExDlg*>(m_toolWindows->Get(ToolWindowId::kStyleSettingEx))
+                           : nullptr)
+        styles->FillSectionRows();
     if (scope.wholeSong)
         RefreshScore(0, 0);
     else

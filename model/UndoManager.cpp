@@ -11,7 +11,8 @@ CUndoManager::CUndoManager() {
 
 CUndoManager::~CUndoManager() = default;
 
-void CUndoManager::AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups) {
+void CUndoManager::AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups,
+                           std::shared_ptr<const CUndoStepRecord> record) {
     song.StepRecorded();
     if (m_current < kCapacity - 1) {
         ++m_current;
@@ -20,6 +21,7 @@ void CUndoManager::AddStep(CMusicScore& song, const QString& description, const 
         std::rotate(m_snapshots.begin(), m_snapshots.begin() + 1, m_snapshots.end());
         std::rotate(m_descriptions.begin(), m_descriptions.begin() + 1, m_descriptions.end());
         std::rotate(m_groups.begin(), m_groups.begin() + 1, m_groups.end());
+        std::rotate(m_records.begin(), m_records.begin() + 1, m_records.end());
     }
     CMusicScore& slot = *m_snapshots[static_cast<std::size_t>(m_current)];
     // Dropping the slot's old pointers frees the tracks no other song holds.
@@ -27,6 +29,7 @@ void CUndoManager::AddStep(CMusicScore& song, const QString& description, const 
     slot.CopyFrom(song);
     m_descriptions[static_cast<std::size_t>(m_current)] = description;
     m_groups[static_cast<std::size_t>(m_current)] = groups != nullptr ? std::optional(*groups) : std::nullopt;
+    m_records[static_cast<std::size_t>(m_current)] = std::move(record);
     m_last = m_current;
 }
 
@@ -35,6 +38,10 @@ const std::vector<InstrumentGroup>* CUndoManager::GetCurrentGroups() const {
         return nullptr;
     const std::optional<std::vector<InstrumentGroup>>& groups = m_groups[static_cast<std::size_t>(m_current)];
     return groups ? &*groups : nullptr;
+}
+
+std::shared_ptr<const CUndoStepRecord> CUndoManager::GetCurrentRecord() const {
+    return m_current < 0 ? nullptr : m_records[static_cast<std::size_t>(m_current)];
 }
 
 int CUndoManager::CopyBack(CMusicScore& song, int target) {
@@ -61,6 +68,8 @@ void CUndoManager::Reset() {
         description.clear();
     for (std::optional<std::vector<InstrumentGroup>>& groups : m_groups)
         groups.reset();
+    for (std::shared_ptr<const CUndoStepRecord>& record : m_records)
+        record.reset();
     m_current = -1;
     m_last = -1;
 }

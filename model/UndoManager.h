@@ -11,6 +11,13 @@
 
 class CMusicScore;
 
+// What the owner of a song keeps with a step beside the song (records its file
+// stores beside it); the history only holds it.
+class CUndoStepRecord {
+public:
+    virtual ~CUndoStepRecord() = default;
+};
+
 // The undo history: a fixed ring of 18 whole-song snapshots, the current state
 // included, so 17 steps can be undone. A step may also keep the song's
 // instrument groups, which the file stores beside the song (not the option to
@@ -27,9 +34,11 @@ public:
     CUndoManager(const CUndoManager&) = delete;
     CUndoManager& operator=(const CUndoManager&) = delete;
 
-    // Records the live song (and, when given, its instrument groups) as a new
-    // step and tells the song so; the steps that could be redone are dropped.
-    void AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups = nullptr);
+    // Records the live song (and, when given, its instrument groups and the
+    // owner's record) as a new step and tells the song so; the steps that
+    // could be redone are dropped.
+    void AddStep(CMusicScore& song, const QString& description, const std::vector<InstrumentGroup>* groups = nullptr,
+                 std::shared_ptr<const CUndoStepRecord> record = nullptr);
     // Copies the snapshot n steps back (or forward) into the song; 1 when the
     // song's track count changed.
     int Undo(CMusicScore& song, int n);
@@ -47,6 +56,8 @@ public:
     const QString& GetDescription(int slot) const { return m_descriptions.at(static_cast<std::size_t>(slot)); }
     // The instrument groups the current step kept; null when it kept none.
     const std::vector<InstrumentGroup>* GetCurrentGroups() const;
+    // The owner's record of the current step; null when it kept none.
+    std::shared_ptr<const CUndoStepRecord> GetCurrentRecord() const;
 
 private:
     int CopyBack(CMusicScore& song, int target);
@@ -54,6 +65,7 @@ private:
     std::array<std::unique_ptr<CMusicScore>, kCapacity> m_snapshots;
     std::array<QString, kCapacity> m_descriptions;
     std::array<std::optional<std::vector<InstrumentGroup>>, kCapacity> m_groups;
+    std::array<std::shared_ptr<const CUndoStepRecord>, kCapacity> m_records;
     int m_current = -1;
     int m_last = -1;
 };

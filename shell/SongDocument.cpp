@@ -13,7 +13,36 @@ namespace {
 // The text table's row of an untitled song's title.
 constexpr int kUntitledSongRow = 199;
 
+// The accompaniment record as a step keeps it: the plan and the styles live
+// outside the song's tracks, yet go back and forth with them.
+struct CAccompanimentStep final : CUndoStepRecord {
+    explicit CAccompanimentStep(const midi::CSongAccompaniment& kept) : accompaniment(kept) {}
+    midi::CSongAccompaniment accompaniment;
+};
+
+// Whether two records hold the same plan, styles and lengths (the loaded sets
+// follow from the styles).
+bool SameAccompaniment(const midi::CSongAccompaniment& a, const midi::CSongAccompaniment& b) {
+    const auto names = [](const midi::CSongAccompaniment& record) {
+        std::vector<QString> list;
+        for (const midi::StyleMeterSet& set : record.GetMeterSets())
+            list.push_back(set.name);
+        return list;
+    };
+    return a.GetSectionPlan() == b.GetSectionPlan() && a.GetStyleMeterFiles() == b.GetStyleMeterFiles() &&
+           a.nIntroBars == b.nIntroBars && a.nEndingBars == b.nEndingBars && names(a) == names(b);
+}
+
 } // namespace
+
+std::shared_ptr<const CUndoStepRecord> CSongDocument::AccompanimentStep() const {
+    // Steps that leave the record alone share one copy of it.
+    const std::shared_ptr<const CUndoStepRecord> last = m_undo.GetCurrentRecord();
+    if (const auto* kept = dynamic_cast<const CAccompanimentStep*>(last.get());
+        kept != nullptr && SameAccompaniment(kept->accompaniment, m_content.accompaniment))
+        return last;
+    return std::make_shared<const CAccompanimentStep>(m_content.accompaniment);
+}
 
 void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) {
     if (m_notifyOnceDepth == 0) {
@@ -21,11 +50,11 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
         // (the page layout it keeps among it).
         if (m_observer != nullptr)
             m_observer->SongEdited(scope);
-        m_undo.AddStep(song, what, &m_content.groups.GetGroups());
+        m_undo.AddStep(song, what, &m_content.groups.GetGroups(), AccompanimentStep());
         SetModified(true);
         return;
     }
-    m_undo.AddStep(song, what, &m_content.groups.GetGroups());
+    m_undo.AddStep(song, what, &m_content.groups.GetGroups(), AccompanimentStep());
     SetModified(true);
     if (!m_pendingScope) {
         m_pendingScope = scope;
@@ -73,6 +102,8 @@ bool CSongDocument::StepThroughHistory(bool redo) {
     const bool groupsChanged = stepGroups != nullptr && *stepGroups != m_content.groups.GetGroups();
     if (groupsChanged)
         m_content.groups.GetGroups() = *stepGroups;
+    if (const auto* kept = dynamic_cast<const CAccompanimentStep*>(m_undo.GetCurrentRecord().get()))
+        m_content.accompaniment = kept->accompaniment;
     // A snapshot shares the track objects of the song it was taken from, so a
     // track the step did not touch is the very object it was.
     SongEditScope scope;
@@ -113,7 +144,7 @@ CSongDocument::CNotifyOnce::~CNotifyOnce() {
 void CSongDocument::StartHistory() {
     const bool modified = m_modified;
     m_undo.Reset();
-    m_undo.AddStep(Song(), QString(), &m_content.groups.GetGroups());
+    m_undo.AddStep(Song(), QString(), &m_content.groups.GetGroups(), AccompanimentStep());
     // Recording the step tells the song's observer of a change; this is none.
     SetModified(modified);
 }

@@ -50,7 +50,8 @@ public:
     // The observer told (the score refreshed), then one undo step and the song
     // modified.
     void RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) override;
-    // One step back (or forward) through the undo history, told to the observer
+    // One step back (or forward) through the undo history, the accompaniment
+    // record (plan, styles, intro and ending) going with the song, told to the observer
     // as an edit of what the step changed: the tracks that are other objects
     // than before, or the whole song when the track count, the conductor track,
     // the number of measures or the instrument groups differ. The option to
@@ -97,6 +98,8 @@ public:
     void Clear();
 
 private:
+    // The accompaniment record for a step about to be recorded.
+    std::shared_ptr<const CUndoStepRecord> AccompanimentStep() const;
     // The read or new song's title, where it names none, in the interface's language.
     void NameUntitledSong();
 

@@ -27,20 +27,6 @@ using midi::SectionPlanEntry;
 
 constexpr int kC = 60, kD = 62, kE = 64, kF = 65, kG = 67, kA = 69, kB = 71;
 
-class CSongPartHost final : public midi::CPartTrackHost {
-public:
-    CMusicScore& Song() override { return song; }
-    CSongEdit EditSong(const QString& what) override { return CSongEdit(song, recorder, what); }
-    midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
-    void AddTrackRow(CMidiTrack*, int) override {}
-    void PartTrackAdded(int) override {}
-    void PlayVisibleTracksOnly() override {}
-
-    CMusicScore song;
-    nvtest::CUndoRecorder recorder;
-    midi::CSongAccompaniment accompaniment;
-};
-
 // A pattern of a style: one note per bar of its length.
 template <class Pattern>
 Pattern StylePattern(int bars, int mode, int key = 48) {
@@ -137,7 +123,7 @@ protected:
     platform::CUiPoster m_poster;
     nvtest::CRecordingChordHost m_chordHost;
     nvtest::CTickedSink m_sink;
-    CSongPartHost m_host;
+    nvtest::CSongPartHost m_host;
     midi::CChordManager m_engine{m_sink, m_poster};
 };
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -45,17 +46,21 @@ protected:
             m_port.Close();
         };
         m_engine.SetHost(&m_host);
-        m_sink.SetTickSource([this] { return m_engine.Player().GetTick(); });
+        // One preview plays at a time here: the other's tick stays 0.
+        m_sink.SetTickSource(
+            [this] { return std::max(m_engine.Player().GetTick(), m_engine.StylePlayer().GetTick()); });
     }
     void TearDown() override {
         m_engine.StopPatternPreview();
+        m_engine.StopStylePreview();
         m_port.Close();
     }
 
     // Plays to the end, and waits until the last message has arrived.
     void PlayToEnd(const std::function<void()>& start, std::size_t expected) {
         start();
-        ASSERT_TRUE(nvtest::WaitServingUi([this] { return !m_engine.IsPreviewPlaying(); }));
+        ASSERT_TRUE(nvtest::WaitServingUi(
+            [this] { return !m_engine.IsPreviewPlaying() && !m_engine.IsStylePreviewPlaying(); }));
         ASSERT_TRUE(nvtest::WaitUntil([&] { return Arrived().size() >= expected; }))
             << Arrived().size() << " of " << expected << " messages arrived";
     }
@@ -168,6 +173,75 @@ TEST_F(ChordPreviewJack, EveryNoteOnMeetsItsOff) {
     for (const auto& [key, count] : sounding)
         EXPECT_EQ(count, 0) << "key " << key.second << " on channel " << key.first << " never ended";
     EXPECT_EQ(Arrived().size(), 13u) << "a program change and six notes, no flood of note offs";
+}
+
+// A section of a style: drums, bass and piano in A main, the melodic parts'
+// first patterns minor ones that the preview passes over, the piano moved by
+// its root.
+midi::StyleMeterSet SectionStyle() {
+    midi::StyleMeterSet set;
+    midi::StyleSectionGroup& mains = set.groups[midi::kSectionMainA];
+    mains.drums.push_back(MakePattern<CDrum>({{0, 36, 100}, {24, 36, 0}}, 0, 600));
+    CChord minor = MakePattern<CChord>({{0, 41, 100}, {24, 41, 0}}, 0, 300);
+    minor.header.nMode = 3;
+    mains.PartList(1).push_back(minor);
+    mains.PartList(1).push_back(MakePattern<CChord>({{0, 40, 100}, {48, 40, 0}}, 0, 600));
+    mains.PartList(2).push_back(minor);
+    mains.PartList(2).push_back(MakePattern<CChord>({{24, 60, 90}, {48, 60, 0}}, 2, 600));
+    for (int part = 0; part < midi::kPartCount; ++part)
+        set.partSettings[static_cast<std::size_t>(part)].program = part == 0 ? -1 : 10 + part;
+    return set;
+}
+
+TEST_F(ChordPreviewJack, AStyleSectionSendsItsProgramsOn9To15ThenItsParts) {
+    const midi::StyleMeterSet set = SectionStyle();
+    PlayToEnd([&] { m_engine.PreviewStyleSection(&set, midi::kSectionMainA, 0); }, 12);
+    EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCA, 11}, {0xCB, 12}, {0xCC, 13}, {0xCD, 14}, {0xCE, 15},
+                                             {0xCF, 16}, {0x99, 36, 100}, {0x9A, 40, 100}, {0x99, 36, 0},
+                                             {0x9B, 62, 90}, {0x9A, 40, 0}, {0x9B, 62, 0}}))
+        << "the drums have no program; at one tick the parts go in their order";
+    EXPECT_EQ(m_engine.StylePlayer().SectionTempo(), 100000) << "the tempo of the first melodic part";
+    EXPECT_FALSE(m_port.IsOpen()) << "the preview opened the output and closes it";
+}
+
+TEST_F(ChordPreviewJack, ASectionWithoutMelodicPatternsPlaysAt120BeatsAMinute) {
+    midi::StyleMeterSet set = SectionStyle();
+    for (std::vector<CChord>& list : set.groups[midi::kSectionFill].parts)
+        list.clear();
+    set.groups[midi::kSectionFill].drums.push_back(MakePattern<CDrum>({{0, 38, 100}, {12, 38, 0}}, 0, 600));
+    PlayToEnd([&] { m_engine.PreviewStyleSection(&set, midi::kSectionFill, 0); }, 8);
+    EXPECT_EQ(m_engine.StylePlayer().SectionTempo(), 500000) << "the drums' tempo is not the section's";
+    EXPECT_EQ(m_engine.StylePlayer().GetTempo(), 500000);
+    const std::vector<Bytes> arrived = Arrived();
+    EXPECT_EQ(std::vector<Bytes>(arrived.end() - 2, arrived.end()), (std::vector<Bytes>{{0x99, 38, 100}, {0x99, 38, 0}}));
+}
+
+TEST_F(ChordPreviewJack, NothingToPlayStartsNoSectionPreview) {
+    const midi::StyleMeterSet set = SectionStyle();
+    const struct {
+        const midi::StyleMeterSet* set;
+        int kind, variation;
+    } cases[] = {{nullptr, 0, 0}, {&set, -1, 0}, {&set, 0, -1}, {&set, 5, 0}, {&set, midi::kSectionEnding, 0},
+                 {&set, midi::kSectionMainA, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variation);
+        m_engine.PreviewStyleSection(c.set, c.kind, c.variation);
+        EXPECT_FALSE(m_engine.IsStylePreviewPlaying());
+        EXPECT_FALSE(m_port.IsOpen()) << "an output opened for nothing is closed again";
+    }
+}
+
+TEST_F(ChordPreviewJack, StoppingASectionEndsItsKeysAndClosesTheOutput) {
+    midi::StyleMeterSet set = SectionStyle();
+    set.groups[midi::kSectionMainA].PartList(2).back().ArrDatas.push_back(
+        {midi::PatternEvent::kNoteOn, 72, 80, 0, 0, 100000});
+    m_engine.PreviewStyleSection(&set, midi::kSectionMainA, 0);
+    ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 12; }));
+    EXPECT_TRUE(m_engine.IsStylePreviewPlaying()) << "the piano's last note is far away";
+    m_engine.StopStylePreview();
+    EXPECT_FALSE(m_engine.IsStylePreviewPlaying());
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(Arrived().size(), 12u) << "nothing was left sounding to end";
 }
 
 } // namespace

@@ -25,25 +25,6 @@ constexpr int kBars = 10;
 constexpr int kPpq = 96;
 constexpr int kBarTicks = 4 * kPpq;
 
-// The document as the engine reaches it: the song, its undo history and its
-// accompaniment record, and the tracks window's rows.
-class CSongPartHost final : public midi::CPartTrackHost {
-public:
-    CMusicScore& Song() override { return song; }
-    CSongEdit EditSong(const QString& what) override { return CSongEdit(song, recorder, what); }
-    midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
-    void AddTrackRow(CMidiTrack*, int index) override { rows.push_back(index); }
-    void PartTrackAdded(int index) override { added.push_back(index); }
-    void PlayVisibleTracksOnly() override { playing = song.GetVisibleTracks(); }
-
-    CMusicScore song;
-    nvtest::CUndoRecorder recorder;
-    midi::CSongAccompaniment accompaniment;
-    std::vector<int> rows;
-    std::vector<int> added;
-    std::vector<int> playing;
-};
-
 class PartTracks : public ::testing::Test {
 protected:
     PartTracks() {
@@ -98,7 +79,7 @@ protected:
     platform::CUiPoster m_poster;
     nvtest::CRecordingChordHost m_chordHost;
     nvtest::CTickedSink m_sink;
-    CSongPartHost m_host;
+    nvtest::CSongPartHost m_host;
     midi::CChordManager m_engine{m_sink, m_poster};
 };
 

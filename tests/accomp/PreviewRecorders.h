@@ -6,7 +6,9 @@
 #include "accomp/ChordManager.h"
 #include "model/ChordBase.h"
 #include "model/MidiOutSink.h"
+#include "model/MusicScore.h"
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <QCoreApplication>
 
@@ -121,6 +123,25 @@ public:
     void MoveCursor(int tick, bool scroll) override {
         calls.push_back("MoveCursor(" + std::to_string(tick) + "," + std::to_string(scroll) + ")");
     }
+};
+
+// The document as the engine reaches it: the song, its undo history and its
+// accompaniment record, and the tracks window's rows.
+class CSongPartHost final : public midi::CPartTrackHost {
+public:
+    CMusicScore& Song() override { return song; }
+    CSongEdit EditSong(const QString& what) override { return CSongEdit(song, recorder, what); }
+    midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
+    void AddTrackRow(midi::CMidiTrack*, int index) override { rows.push_back(index); }
+    void PartTrackAdded(int index) override { added.push_back(index); }
+    void PlayVisibleTracksOnly() override { playing = song.GetVisibleTracks(); }
+
+    CMusicScore song;
+    CUndoRecorder recorder;
+    midi::CSongAccompaniment accompaniment;
+    std::vector<int> rows;
+    std::vector<int> added;
+    std::vector<int> playing;
 };
 
 // Waits, running the posted calls meanwhile, until the condition holds.

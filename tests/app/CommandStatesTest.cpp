@@ -217,7 +217,6 @@ constexpr int kNotOffered[] = {
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
     // Tool windows whose controls are not there yet.
-    kAccompConfigure,
     kAccompAnalysisTool, kAccompStyleFromMidi,
 };
 

@@ -9,8 +9,7 @@
 
 #include "tests/app/BrowserJackRoad.h"
 #include "tests/app/DrumBrowserFixture.h"
-#include "tests/app/FrameTestBench.h"
-#include "tests/support/JackServerTest.h"
+#include "tests/app/JackFrame.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -31,17 +30,8 @@ protected:
 
 TEST_F(DrumBrowserJack, DrumsFromTheBrowserPlayExportAndUndo) {
     nvtest::CMidiCatcher catcher;
-    ASSERT_TRUE(catcher.Open());
-    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
-    ASSERT_GE(device, 1);
-
-    auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
-    frame->SetFileChooser(&m_files);
-    frame->Create();
-    ASSERT_TRUE(nvtest::WaitForDevices(*frame));
-    frame->Devices().CloseMidiOutDevice();
-    frame->OutPort().SetDeviceIndex(device);
-    frame->show();
+    const std::unique_ptr<CMainFrame> frame = nvtest::MakeJackFrame(*this, m_outputs, catcher);
+    ASSERT_NE(frame, nullptr);
     nvtest::QueueMeterSong(m_home.Folder() / "two-bars.mid", 4, kBars, m_files);
     frame->OnCommand(commands::kFileOpen);
     const int drums = nvtest::AddAutoPartTrack(*frame, true);

@@ -1,6 +1,8 @@
-// The program's own style files: the current and the older form and the
-// header read; a style read whole is written and reads back to the same bytes.
+// The program's own style files: the current and the older form, the header
+// read and the loader that picks the readers; a style read whole is written
+// and reads back to the same bytes.
 #include "accomp/StyleFileIo.h"
+#include "accomp/StyleLoading.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -18,6 +20,15 @@ void CheckStyle(const std::filesystem::path& path) {
     midi::StyleMeterSet set;
     midi::StylePartSettings settings = set.partSettings;
     const platform::Reported<int> groups = io.ReadOwnStyleGroups(path, set, settings);
+    // The loader takes what both readers take, but the kinds it has no reader for.
+    const std::filesystem::path named = nvfuzz::ScratchPath("style-named.sy");
+    std::filesystem::copy_file(path, named, std::filesystem::copy_options::overwrite_existing);
+    midi::StyleMeterSet viaLoader;
+    const bool loaded = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader);
+    const bool otherKind = midi::CStyleFileLoader::IsStandardStyleVersion(summary.styversion) ||
+                           midi::CStyleFileLoader::IsFixedImageVersion(summary.styversion);
+    nvfuzz::Require(loaded == (read.value == 1 && groups.value == 1 && !otherKind),
+                    "the loader takes a style the readers refuse, or refuses one they take");
     if (groups.value != 1)
         return;
     // The version decides what is written as what was read.

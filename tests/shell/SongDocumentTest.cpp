@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,54 @@ TEST_F(SongDocument, ALastingEditIsOneStepRecordedBeforeAnyOtherChange) {
             EXPECT_EQ(document.Song().GetTrack(0), before) << "the step undone is the lasting edit's";
             EXPECT_EQ(document.Undo().GetCurrent(), steps);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The accompaniment record of a generation: a plan entry per bar given, and a style.
+void Generated(midi::CSongAccompaniment& record, std::vector<int> firstBars, const QString& style) {
+    record.GetSectionPlan().clear();
+    for (const int bar : firstBars)
+        record.GetSectionPlan().push_back({midi::kSectionMainA, 0, 0, 0, bar, 4});
+    record.GetStyleMeterFiles() = {{4, 4, style, QString()}};
+    record.GetMeterSets() = {midi::StyleMeterSet()};
+    record.GetMeterSets().front().name = style;
+    record.nIntroBars = static_cast<int>(firstBars.size());
+}
+
+TEST(SongDocumentSteps, ThePlanAndTheStylesGoBackAndForthWithTheTracks) {
+    CSongDocument document;
+    nvtest::AddTrack(document.Song());
+    document.StartHistory();
+    midi::CSongAccompaniment& record = document.Accompaniment();
+    // Three steps: a generation, an edit of a track alone, a clearing.
+    const auto step = [&](const std::function<void()>& change) {
+        CSongEdit edit = document.Edit();
+        edit.Track(0)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        change();
+        edit.Commit();
+    };
+    step([&] { Generated(record, {0, 4}, QStringLiteral("pop.sy")); });
+    step([] {});
+    step([&] { record.Clear(); });
+    const midi::CSongAccompaniment none;
+    midi::CSongAccompaniment generated;
+    Generated(generated, {0, 4}, QStringLiteral("pop.sy"));
+    const struct {
+        bool redo;
+        const midi::CSongAccompaniment* expected;
+    } moves[] = {{false, &generated}, {false, &generated}, {false, &none},     {true, &generated},
+                 {true, &generated},  {true, &none},       {false, &generated}};
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(document.StepThroughHistory(moves[i].redo));
+        EXPECT_EQ(record.GetSectionPlan(), moves[i].expected->GetSectionPlan());
+        EXPECT_EQ(record.GetStyleMeterFiles(), moves[i].expected->GetStyleMeterFiles());
+        EXPECT_EQ(record.nIntroBars, moves[i].expected->nIntroBars);
+        ASSERT_EQ(record.GetMeterSets().size(), moves[i].expected->GetMeterSets().size());
     }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "accomp/StyleFileIo.h"
+#include "accomp/StyleFiles.h"
+#include "accomp/StyleRecords.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+namespace midi {
+
+// Whether the path names a style file by its extension ("sy", "syx", "sty",
+// "prs", "sst", "bcs", in any case).
+bool IsStyleFileName(const std::filesystem::path& path);
+
+// The file a style name kept with a song stands for: names are relative to
+// the styles folder, and one that is empty, absolute, or leaves the folder
+// once its links and ".." are resolved stands for no file (a song file must
+// not make the program read files elsewhere).
+std::optional<std::filesystem::path> ResolveStyleName(const std::filesystem::path& folder, const QString& name);
+
+// The name a style path is kept under: relative to the styles folder when the
+// path lies inside it, else its file name alone (which then names nothing
+// unless a file of that name lies in the folder).
+QString StyleNameInFolder(const std::filesystem::path& folder, const QString& path);
+
+// The size text of a style file: "%dKB" rounded up, "0KB" when not found.
+QString StyleFileSizeText(const std::filesystem::path& path);
+
+// Reads style files of every kind the program knows: the header by the file's
+// extension, the patterns by the header's format version. The program's own
+// ".sy" files are read; the fixed image ("syx", versions 310 and 311) and the
+// standard kinds (versions 300 and 301) have no reader here and read as
+// failures.
+class CStyleFileLoader final : public CStyleSummaryReader {
+public:
+    // The header of the file: the path, the size text and what the reader of
+    // its kind stores; false (the header keeping what it held but the path
+    // and size) for an unknown kind or a failed read.
+    bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const override;
+
+    // The header read first (from StyleHeaderInfo's defaults), then the
+    // patterns into the meter set, whose name becomes the file's name. False,
+    // the meter set unchanged, when either read fails.
+    bool LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
+
+    // The header of the file loaded last.
+    const StyleHeaderInfo& LastHeader() const { return m_lastHeader; }
+    // The reader of the program's own files, with the format version read last.
+    const StyleFileIo& OwnStyleIo() const { return m_io; }
+
+    // Versions of the style kinds without a reader here.
+    static bool IsStandardStyleVersion(int version) { return version == 300 || version == 301; }
+    static bool IsFixedImageVersion(int version) { return version == 310 || version == 311; }
+
+private:
+    StyleFileIo m_io;
+    StyleHeaderInfo m_lastHeader;
+};
+
+} // namespace midi

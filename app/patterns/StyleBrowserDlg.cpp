@@ -1,0 +1,138 @@
+#include "app/patterns/StyleBrowserDlg.h"
+
+#include "accomp/ChordManager.h"
+#include "app/patterns/StyleSettingExDlg.h"
+#include "dialogs/ReportList.h"
+#include "platform/PathUtils.h"
+#include "platform/gdi/ColorRef.h"
+#include "shell/ShellServices.h"
+#include "shell/SongDocument.h"
+#include "texts/LangTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<int, 6> kWidths = {50, 60, 210, 77, 220, 60};
+constexpr std::array<int, 6> kTitles = {229, 231, 1534, 1535, 1536, 1537};
+constexpr std::array<CDialogImpl::ControlText, 3> kTexts = {{
+    {CStyleBrowserDlg::kBrowseFolder, 586},
+    {CStyleBrowserDlg::kRefresh, 457},
+    {CStyleBrowserDlg::kUseStyle, 1533},
+}};
+constexpr int kLocalStylesRow = 1532;
+// Dialog units of the template.
+constexpr int kWidthUnits = 536;
+constexpr int kHeightUnits = 283;
+
+} // namespace
+
+CStyleBrowserDlg::CStyleBrowserDlg(int numerator, int denominator, int styleRow, CStyleSettingExDlg& owner,
+                                   QWidget* parent)
+    : CDialogImpl({426, true}, parent), m_owner(owner), m_numerator(numerator), m_denominator(denominator),
+      m_styleRow(styleRow) {
+    m_list = MakeReportList(*this, kList, kWidths, QAbstractItemView::SingleSelection);
+    auto* localStyles = new QLabel(this);
+    localStyles->setObjectName(QStringLiteral("localStyles"));
+    auto* folder = Named(new QLineEdit(this), kFolder);
+    folder->setReadOnly(true);
+    const auto button = [this](int id, void (CStyleBrowserDlg::*handler)()) {
+        auto* made = Named(new QPushButton(this), id);
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this, handler);
+        return made;
+    };
+    auto* close = Named(new QPushButton(this), kClose);
+    connect(close, &QPushButton::clicked, this, [this] { done(1); });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(localStyles);
+    top->addWidget(folder, 1);
+    top->addWidget(button(kBrowseFolder, &CStyleBrowserDlg::OnBrowseFolder));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button(kRefresh, &CStyleBrowserDlg::OnRefresh));
+    buttons->addWidget(button(kUseStyle, &CStyleBrowserDlg::OnUseStyle));
+    buttons->addWidget(close);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(m_list, 1);
+    column->addLayout(buttons);
+    resize(DialogUnitsToPixels(kWidthUnits, kHeightUnits, fontMetrics()));
+}
+
+void CStyleBrowserDlg::LoadTexts() {
+    LoadControlTexts(kCaptionRow, kTexts);
+    if (auto* close = Control<QPushButton>(kClose))
+        SetCommonText(*close, kCloseButton);
+    if (auto* label = findChild<QLabel*>(QStringLiteral("localStyles")))
+        label->setText(g_LangTexts().Row(kLocalStylesRow));
+    SetColumnTitles(*m_list, kTitles);
+}
+
+void CStyleBrowserDlg::OnInitDialog() {
+    FillList(m_numerator, m_denominator);
+    Control<QLineEdit>(kFolder)->setText(StylesFolder());
+}
+
+void CStyleBrowserDlg::FillList(int numerator, int denominator) {
+    std::vector<midi::StyleHeaderInfo> headers;
+    m_owner.ReadHeadersForMeter(numerator, denominator, headers);
+    FillRows(headers);
+}
+
+void CStyleBrowserDlg::FillRows(const std::vector<midi::StyleHeaderInfo>& rows) {
+    m_rows = rows;
+    m_list->clear();
+    const std::vector<QString>& categories = m_owner.Engine().StyleCategories;
+    const QColor numberColour = ColorFromColorRef(kColour0);
+    for (const midi::StyleHeaderInfo& header : m_rows) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, QString::number(m_list->topLevelItemCount()));
+        item->setBackground(0, numberColour);
+        item->setForeground(0, Qt::black);
+        item->setTextAlignment(0, Qt::AlignHCenter);
+        item->setText(1, QStringLiteral("%1/%2").arg(header.beatsper).arg(header.beats));
+        item->setTextAlignment(1, Qt::AlignHCenter);
+        item->setText(2, header.stylename);
+        const bool known = header.stylesorts >= 0 && header.stylesorts < static_cast<int>(categories.size());
+        item->setText(3, known ? categories[static_cast<std::size_t>(header.stylesorts)] : QString());
+        item->setTextAlignment(3, Qt::AlignHCenter);
+        item->setText(4, GetPathFileName(header.pathname));
+        item->setText(5, header.filesize);
+        item->setTextAlignment(5, Qt::AlignHCenter);
+    }
+    m_list->viewport()->update();
+}
+
+QString CStyleBrowserDlg::StylesFolder() const {
+    return QString::fromStdString(m_owner.Engine().StylesFolder().string());
+}
+
+void CStyleBrowserDlg::OnBrowseFolder() { m_owner.OpenFolder(StylesFolder()); }
+
+void CStyleBrowserDlg::OnRefresh() {
+    // The folder first, so that a style just copied there is listed at once.
+    m_owner.RescanStyleHeaders();
+    m_owner.RefreshStyleRows(1);
+    FillList(m_numerator, m_denominator);
+}
+
+void CStyleBrowserDlg::OnUseStyle() {
+    const int row = SelectedRow(*m_list);
+    if (row < 0)
+        return;
+    if (m_owner.ApplyBrowsedStyle(m_styleRow, row) < 0)
+        return;
+    if (m_owner.Services().Song().Document()->Accompaniment().GetSectionPlan().empty())
+        m_owner.OnGenerate();
+    else
+        m_owner.UpdateAccompaniment();
+}

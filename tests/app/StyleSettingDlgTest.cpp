@@ -1,0 +1,484 @@
+// The accompaniment configuration window and the style browser over songs and
+// styles written here, driven through the main frame: the style rows of every
+// time signature, generating, updating and clearing (each one undo step that
+// keeps the plan with the tracks), the style tree and its preview, the pages,
+// the intro switches, and the browser's list, rescan and choice.
+#include "app/patterns/StyleBrowserDlg.h"
+#include "app/patterns/StyleSettingExDlg.h"
+
+#include "accomp/ChordManager.h"
+#include "accomp/StyleFileIo.h"
+#include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "commands/CommandIds.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/UndoManager.h"
+#include "shell/SongDocument.h"
+#include "ui/DialogTabCtrl.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Dlg = CStyleSettingExDlg;
+using platform::MsgResult;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+constexpr int kC = 60, kD = 62, kE = 64, kF = 65, kG = 67, kA = 69, kB = 71;
+
+template <class Pattern>
+Pattern OneBarPattern(int bars, int key, int mode) {
+    Pattern pattern;
+    pattern.header.nBars = static_cast<std::int8_t>(bars);
+    pattern.header.nMode = static_cast<std::int8_t>(mode);
+    pattern.header.nTempo = 120;
+    pattern.ArrDatas.push_back({midi::PatternEvent::kNoteOn, static_cast<std::uint8_t>(key), 90, 0, 0, 0});
+    pattern.ArrDatas.push_back({midi::PatternEvent::kNoteOff, static_cast<std::uint8_t>(key), 0, 0, 0, 96});
+    return pattern;
+}
+
+// A style of the time signature: every group a variation of drums, bass and
+// piano (its major and minor versions), the intro of the bars given.
+void WriteStyle(const fs::path& path, int numerator, int introBars, const char* name) {
+    midi::StyleMeterSet set;
+    for (int kind = 0; kind < midi::StyleMeterSet::kGroupCount; ++kind) {
+        const int bars = kind == midi::kSectionIntro ? introBars : 1;
+        midi::StyleSectionGroup& group = set.groups[static_cast<std::size_t>(kind)];
+        for (const int mode : {0, 3}) {
+            group.drums.push_back(OneBarPattern<midi::CDrum>(bars, 36, mode));
+            group.PartList(1).push_back(OneBarPattern<midi::CChord>(bars, 36, mode));
+            group.PartList(2).push_back(OneBarPattern<midi::CChord>(bars, 60, mode));
+        }
+    }
+    midi::StyleHeaderInfo header;
+    header.beatsper = numerator;
+    header.stylename = U(name);
+    ASSERT_EQ(midi::StyleFileIo().WriteOwnStyle(path, set, header, 200, set.partSettings).value, 1);
+}
+
+class StyleSetting : public nvtest::CFrameTest {
+protected:
+    void SetUp() override {
+        Frame().show();
+        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+        Frame().ApplyUiTexts();
+        m_styles = fs::path(Frame().Chords().StylesFolder());
+        WriteStyle(m_styles / "pop.sy", 4, 2, "流行");
+        WriteStyle(m_styles / "waltz.sy", 3, 1, "华尔兹");
+        // The header list is made again from the folder.
+        Dlg* dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->RescanStyleHeaders();
+    }
+    void TearDown() override {
+        if (m_frame != nullptr)
+            Frame().Chords().StopStylePreview();
+        nvtest::CFrameTest::TearDown();
+    }
+
+    Dlg* Dialog() {
+        return dynamic_cast<Dlg*>(Frame().ToolWindows().Get(ToolWindowId::kStyleSettingEx));
+    }
+    // Opens a song of a melody, four quarters a bar, in 4/4 and, from the bar
+    // given, in 3/4 (three quarters); then the window by its command.
+    Dlg& Open(const std::vector<std::vector<int>>& bars, int threeFourFrom = -1) {
+        CMusicScore song;
+        song.NewSong();
+        const int ppq = song.GetPPQ();
+        song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
+        midi::CMidiTrack& melody = *song.GetTrack(1);
+        melody.AssignChannel(0);
+        int tick = 0;
+        for (std::size_t bar = 0; bar < bars.size(); ++bar) {
+            if (static_cast<int>(bar) == threeFourFrom)
+                song.GetTrack(0)->InsertEvent(tick, nvtest::MetaEvent(0x58, "03021808", tick), 1);
+            for (const int key : bars[bar]) {
+                melody.InsertNote(tick, nvtest::NoteOnEvent(0, key, 90, ppq));
+                tick += ppq;
+            }
+        }
+        const fs::path path = m_home.Folder() / "melody.mid";
+        midi::CMidiFileWriter writer(song);
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+        EXPECT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
+        Frame().OnCommand(commands::kAccompConfigure);
+        Dlg& dialog = *Dialog();
+        EXPECT_TRUE(dialog.isVisible());
+        return dialog;
+    }
+    // C, F, G, C: four bars of the chords' notes.
+    Dlg& OpenCfgc(int repeats = 2, int threeFourFrom = -1) {
+        std::vector<std::vector<int>> bars;
+        for (int i = 0; i < repeats; ++i) {
+            bars.push_back({kC, kE, kG, kE});
+            bars.push_back({kF, kA, kC + 12, kA});
+            bars.push_back({kG, kB, kD + 12, kB});
+            bars.push_back({kC, kE, kG, kC + 12});
+        }
+        return Open(bars, threeFourFrom);
+    }
+    midi::CSongAccompaniment& Record() { return Frame().Document().Accompaniment(); }
+    int Steps() { return Frame().GetUndoManager().GetCurrent(); }
+    int PartTracks() {
+        int count = 0;
+        for (int t = 0; t < Frame().GetSong().GetTrackCount(); ++t)
+            count += Frame().GetSong().GetTrack(t)->IsAccompaniment() ? 1 : 0;
+        return count;
+    }
+    template <class Widget>
+    static Widget& Control(QWidget& dialog, int id) {
+        auto* control = dialog.findChild<Widget*>(QString::number(id));
+        EXPECT_NE(control, nullptr) << id;
+        return *control;
+    }
+    static void Click(QWidget& dialog, int id) { Control<QAbstractButton>(dialog, id).click(); }
+    static QString Cell(Dlg& dialog, int row, int column) { return dialog.StyleRows().item(row, column)->text(); }
+    // The row's choice by its name, as the drop-down list gives it.
+    static void Choose(Dlg& dialog, int row, const char* name) { dialog.ChooseStyle(row, U(name)); }
+    // The variation item of the kind's group in the style tree.
+    static QTreeWidgetItem* TreeItem(Dlg& dialog, int kind, int variation) {
+        QTreeWidgetItem* root = dialog.StylePage().Tree().topLevelItem(0);
+        return root != nullptr ? root->child(kind)->child(variation) : nullptr;
+    }
+
+    fs::path m_styles;
+};
+
+TEST_F(StyleSetting, EachTimeSignatureHasARowOfferingOnlyItsStyles) {
+    Dlg& dialog = OpenCfgc(2, 4);
+    ASSERT_EQ(dialog.StyleRows().rowCount(), 2);
+    const struct {
+        const char* meter;
+        const char* offered;
+        const char* other;
+    } rows[] = {{"4/4", "pop.sy", "waltz.sy"}, {"3/4", "waltz.sy", "pop.sy"}};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(dialog, row, Dlg::kNumberColumn), QString::number(row + 1));
+        EXPECT_EQ(Cell(dialog, row, Dlg::kMeterColumn), U(rows[row].meter));
+        EXPECT_EQ(Cell(dialog, row, Dlg::kBrowseColumn), U("浏览"));
+        const QStringList choices = dialog.RowChoices(row);
+        EXPECT_TRUE(choices.contains(U(rows[row].offered))) << choices.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(choices.contains(U(rows[row].other)));
+        EXPECT_EQ(choices.size(), static_cast<qsizetype>(dialog.RowHeaders(row).size()));
+        EXPECT_TRUE(choices.contains(Cell(dialog, row, Dlg::kStyleColumn)));
+    }
+    EXPECT_TRUE(dialog.StyleRows().isColumnHidden(Dlg::kNameColumn));
+    EXPECT_EQ(dialog.StyleRows().columnWidth(Dlg::kStyleColumn), 216);
+    EXPECT_TRUE(Control<QAbstractButton>(dialog, Dlg::kOverwrite).isChecked());
+    EXPECT_FALSE(Control<QAbstractButton>(dialog, Dlg::kOverwrite).isEnabled());
+    EXPECT_EQ(dialog.Tabs().Tabs().tabText(1), U("伴奏配置汇总"));
+}
+
+TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWithThePlan) {
+    Dlg& dialog = OpenCfgc();
+    Choose(dialog, 0, "pop.sy");
+    const int steps = Steps();
+    Click(dialog, Dlg::kGenerate);
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_FALSE(Record().GetSectionPlan().empty());
+    EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("pop.sy"));
+    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    ASSERT_NE(bass, nullptr);
+    const int barTicks = 4 * Frame().GetSong().GetPPQ();
+    std::vector<int> roots(4, -1);
+    for (const midi::CChord& pattern : bass->Accompaniment().GetChordPatterns()) {
+        const int bar = pattern.header.nStartTick / barTicks;
+        if (bar >= 0 && bar < 4)
+            roots[static_cast<std::size_t>(bar)] = (pattern.header.nRoot + 12) % 12;
+    }
+    // C, F, G: the bass moves up a fourth, then a fifth from the first bar's root.
+    ASSERT_GE(roots[0], 0);
+    EXPECT_EQ((roots[1] - roots[0] + 12) % 12, 5) << roots[0] << "," << roots[1];
+    EXPECT_EQ((roots[2] - roots[0] + 12) % 12, 7) << roots[0] << "," << roots[2];
+    EXPECT_NE(dialog.windowTitle().indexOf(U("pop.sy")), -1) << dialog.windowTitle().toStdString();
+
+    // Cleared, the plan goes with the tracks; undo and redo bring both back and forth.
+    const int tracks = Frame().GetSong().GetTrackCount();
+    const std::vector<midi::SectionPlanEntry> plan = Record().GetSectionPlan();
+    m_boxes.QueueAnswer(MsgResult::No);
+    Click(dialog, Dlg::kClearAcc);
+    EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks) << "No changes nothing";
+    m_boxes.QueueAnswer(MsgResult::Yes);
+    Click(dialog, Dlg::kClearAcc);
+    EXPECT_EQ(m_boxes.Shown().back().text, g_LangTexts().Row(Dlg::kClearQuestionRow));
+    EXPECT_EQ(m_boxes.Shown().back().caption, U("注意"));
+    const struct {
+        int command;
+        bool generated;
+    } moves[] = {{0, false}, {commands::kEditUndo, true}, {commands::kEditRedo, false}, {commands::kEditUndo, true}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.command);
+        if (move.command != 0)
+            Frame().OnCommand(move.command);
+        EXPECT_EQ(PartTracks() > 0, move.generated);
+        EXPECT_EQ(Record().GetSectionPlan(), move.generated ? plan : std::vector<midi::SectionPlanEntry>());
+        EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
+    }
+}
+
+TEST_F(StyleSetting, GeneratingWithoutAMelodyChangesNothing) {
+    Dlg& dialog = OpenCfgc();
+    Click(dialog, Dlg::kGenerate);
+    const std::vector<midi::SectionPlanEntry> plan = Record().GetSectionPlan();
+    ASSERT_FALSE(plan.empty());
+    const int steps = Steps();
+    Control<QComboBox>(dialog, Dlg::kMelodyCombo).setCurrentIndex(-1);
+    Click(dialog, Dlg::kGenerate);
+    EXPECT_EQ(Record().GetSectionPlan(), plan);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(plan.size()));
+}
+
+TEST_F(StyleSetting, TheIntroBarsReachThePlanOnlyWithTheAutoIntroBox) {
+    Dlg& dialog = OpenCfgc();
+    const struct {
+        bool autoIntro;
+        const char* bars;
+        int expected;
+    } cases[] = {{false, "4", 0}, {true, "2", 2}, {false, "2", 0}, {true, "0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bars);
+        auto& box = Control<QAbstractButton>(dialog, Dlg::kAutoIntro);
+        if (box.isChecked() != c.autoIntro)
+            box.click();
+        Control<QLineEdit>(dialog, Dlg::kIntroBars).setText(U(c.bars));
+        Click(dialog, Dlg::kGenerate);
+        EXPECT_EQ(Record().nIntroBars, c.expected);
+        EXPECT_EQ(!Record().GetSectionPlan().empty() && Record().GetSectionPlan().front().kind == midi::kSectionIntro,
+                  c.expected > 0);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(StyleSetting, ALetterInTheIntroBarsGivesTheExchangeBox) {
+    Dlg& dialog = OpenCfgc();
+    Control<QLineEdit>(dialog, Dlg::kIntroBars).setText(QStringLiteral("x"));
+    Click(dialog, Dlg::kGenerate);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().front(), nvtest::ExchangeErrorBox(Dlg::kIntroBars));
+    EXPECT_EQ(dialog.IntroBars(), 0);
+}
+
+TEST_F(StyleSetting, TheTwoAutoIntroBoxesFollowEachOther) {
+    Dlg& dialog = OpenCfgc(1);
+    auto& main = Control<QAbstractButton>(dialog, Dlg::kAutoIntro);
+    auto& page = Control<QAbstractButton>(dialog.ParaPage(), CStyleAccParaSheet::kAutoIntro);
+    const struct {
+        QAbstractButton* clicked;
+        bool checked;
+    } clicks[] = {{&main, true}, {&page, false}, {&page, true}, {&main, false}};
+    for (const auto& click : clicks) {
+        click.clicked->click();
+        EXPECT_EQ(main.isChecked(), click.checked);
+        EXPECT_EQ(page.isChecked(), click.checked);
+        EXPECT_EQ(Frame().Chords().nIntroOption, click.checked ? 1 : 0);
+    }
+}
+
+TEST_F(StyleSetting, AnIntroNodeSetsTheIntroBarsAndOtherNodesChangeNothing) {
+    Dlg& dialog = OpenCfgc();
+    Choose(dialog, 0, "pop.sy");
+    ASSERT_EQ(dialog.CurrentStyle().name, U("pop.sy"));
+    EXPECT_EQ(dialog.StylePage().Tree().topLevelItem(0)->text(0), U("pop.sy"));
+    EXPECT_EQ(TreeItem(dialog, midi::kSectionIntro, 0)->text(0), U("伴奏1[2小节]"));
+    dialog.SetIntroBars(7);
+    const struct {
+        int kind;
+        const char* bars;
+    } nodes[] = {{midi::kSectionMainA, "7"}, {midi::kSectionIntro, "2"}, {midi::kSectionEnding, "2"}};
+    for (const auto& node : nodes) {
+        SCOPED_TRACE(node.kind);
+        dialog.StylePage().Tree().setCurrentItem(TreeItem(dialog, node.kind, 0));
+        EXPECT_EQ(Control<QLineEdit>(dialog, Dlg::kIntroBars).text(), U(node.bars));
+    }
+}
+
+TEST_F(StyleSetting, PlayPreviewsTheSelectedSectionAndNothingWithoutOne) {
+    Dlg& dialog = OpenCfgc(1);
+    Choose(dialog, 0, "pop.sy");
+    dialog.StylePage().Tree().clearSelection();
+    Click(dialog.StylePage(), CStyleProptySheet::kPlay);
+    EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+    dialog.StylePage().Tree().setCurrentItem(TreeItem(dialog, midi::kSectionMainA, 0));
+    Click(dialog.StylePage(), CStyleProptySheet::kPlay);
+    EXPECT_EQ(Frame().Chords().StylePlayer().Slots()[1].eventCount, 2) << "the bass of A main";
+    Click(dialog.StylePage(), CStyleProptySheet::kStop);
+    EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+}
+
+TEST_F(StyleSetting, APlanEntryOfAnUnknownKindShowsEmptyNames) {
+    Dlg& dialog = OpenCfgc(1);
+    Record().GetSectionPlan() = {{midi::kSectionMainB, 0, 1, 0, 2, 4}, {9, 0, 0, 0, 6, 2}};
+    dialog.FillSectionRows();
+    QTreeWidget& list = dialog.SummaryPage().List();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    const QStringList expected[] = {{U("1"), U("B段"), U("B段2"), U("3"), U("4")},
+                                    {U("2"), QString(), QString(), U("7"), U("2")}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(list.topLevelItem(row)->text(column), expected[row][column]) << row << "," << column;
+    }
+}
+
+TEST_F(StyleSetting, ChangingAStyleAsksOnlyWhenAPlanExists) {
+    Dlg& dialog = OpenCfgc();
+    // No plan yet: nothing asked, the tree shows the choice.
+    Choose(dialog, 0, "DefStyle.sy");
+    Choose(dialog, 0, "pop.sy");
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(dialog.CurrentStyle().name, U("pop.sy"));
+    EXPECT_EQ(dialog.IntroBars(), 2) << "the first intro's bars";
+    Click(dialog, Dlg::kGenerate);
+    // The same again: nothing asked, the tree filled again.
+    dialog.StylePage().Tree().clear();
+    Choose(dialog, 0, "pop.sy");
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(dialog.StylePage().Tree().topLevelItemCount(), 1);
+    // Another, answered No and then Yes.
+    const int steps = Steps();
+    m_boxes.QueueAnswer(MsgResult::No);
+    Choose(dialog, 0, "DefStyle.sy");
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("pop.sy"));
+    m_boxes.QueueAnswer(MsgResult::Yes);
+    Choose(dialog, 0, "pop.sy");
+    Choose(dialog, 0, "DefStyle.sy");
+    ASSERT_EQ(m_boxes.Shown().size(), 2u) << "pop.sy was the song's style: asked only once more";
+    EXPECT_EQ(m_boxes.Shown().back().text, U("需要替换现有风格吗?"));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("DefStyle.sy"));
+}
+
+TEST_F(StyleSetting, AStoredStyleTheListLacksStaysTheRowsChoice) {
+    Dlg& dialog = OpenCfgc();
+    Click(dialog, Dlg::kGenerate);
+    Record().GetStyleMeterFiles().front().styleFile = QStringLiteral("gone.sy");
+    dialog.RefreshStyleRows(0);
+    EXPECT_EQ(Cell(dialog, 0, Dlg::kStyleColumn), U("gone.sy"));
+    dialog.UpdateAccompaniment();
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("gone.sy"));
+    EXPECT_TRUE(Record().GetMeterSets().front().groups[midi::kSectionMainA].drums.empty()) << "the file is missing";
+}
+
+// The browser of the row, run modally, handed to the look.
+class StyleBrowser : public StyleSetting {
+protected:
+    void Browse(Dlg& dialog, int row, const std::function<void(CStyleBrowserDlg&)>& look) {
+        const bool shown = nvtest::RunModal<CStyleBrowserDlg>(
+            [&] { dialog.StyleRows().cellClicked(row, Dlg::kBrowseColumn); }, look);
+        EXPECT_TRUE(shown);
+    }
+    static QStringList Names(CStyleBrowserDlg& browser) {
+        QStringList names;
+        for (int i = 0; i < browser.List().topLevelItemCount(); ++i)
+            names << browser.List().topLevelItem(i)->text(4);
+        return names;
+    }
+};
+
+TEST_F(StyleBrowser, ListsOnlyTheRowsTimeSignatureAndCannotShrink) {
+    Dlg& dialog = OpenCfgc(2, 4);
+    Browse(dialog, 1, [](CStyleBrowserDlg& browser) {
+        EXPECT_EQ(browser.windowTitle(), U("伴奏风格浏览管理"));
+        const QStringList names = Names(browser);
+        EXPECT_TRUE(names.contains(U("waltz.sy")));
+        EXPECT_FALSE(names.contains(U("pop.sy")));
+        for (int i = 0; i < browser.List().topLevelItemCount(); ++i) {
+            EXPECT_EQ(browser.List().topLevelItem(i)->text(1), U("3/4"));
+            EXPECT_EQ(browser.List().topLevelItem(i)->background(0).color(), QColor(0xBC, 0xC7, 0xD8));
+        }
+        EXPECT_EQ(browser.minimumSize(), browser.size()) << "the first size is the least";
+        browser.resize(browser.width() / 2, browser.height() / 2);
+        EXPECT_GE(browser.width(), browser.minimumWidth());
+    });
+}
+
+TEST_F(StyleBrowser, UsingAStyleNeedsARowAndThenBuildsTheAccompaniment) {
+    Dlg& dialog = OpenCfgc();
+    // A style other than the row's own.
+    const QString target = Record().GetStyleMeterFiles().front().styleFile == U("pop.sy") ? U("DefStyle.sy")
+                                                                                           : U("pop.sy");
+    Browse(dialog, 0, [this, &target](CStyleBrowserDlg& browser) {
+        browser.List().clearSelection();
+        Click(browser, CStyleBrowserDlg::kUseStyle);
+        EXPECT_TRUE(m_boxes.Shown().empty());
+        EXPECT_EQ(PartTracks(), 0);
+        const int row = static_cast<int>(Names(browser).indexOf(target));
+        ASSERT_GE(row, 0);
+        browser.List().setCurrentItem(browser.List().topLevelItem(row));
+        m_boxes.QueueAnswer(MsgResult::Yes);
+        Click(browser, CStyleBrowserDlg::kUseStyle);
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown().front().text, U("需要替换现有风格吗?"));
+        EXPECT_GT(PartTracks(), 0) << "no plan yet: a new one is generated";
+    });
+    EXPECT_EQ(Cell(dialog, 0, Dlg::kStyleColumn), target);
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, target);
+    EXPECT_FALSE(Record().GetSectionPlan().empty());
+}
+
+TEST_F(StyleBrowser, AStyleCopiedIntoTheFolderIsListedAfterOneRefresh) {
+    Dlg& dialog = OpenCfgc();
+    Browse(dialog, 0, [this](CStyleBrowserDlg& browser) {
+        EXPECT_FALSE(Names(browser).contains(U("rock.sy")));
+        WriteStyle(m_styles / "rock.sy", 4, 1, "摇滚");
+        Click(browser, CStyleBrowserDlg::kRefresh);
+        EXPECT_TRUE(Names(browser).contains(U("rock.sy")));
+        EXPECT_TRUE(Dialog()->RowChoices(0).contains(U("rock.sy")));
+    });
+}
+
+TEST_F(StyleBrowser, BrowseOpensTheStylesFolder) {
+    Dlg& dialog = OpenCfgc(1);
+    std::vector<QString> opened;
+    dialog.SetFolderOpener([&opened](const QString& folder) { opened.push_back(folder); });
+    Browse(dialog, 0, [this](CStyleBrowserDlg& browser) {
+        EXPECT_EQ(fs::path(Control<QLineEdit>(browser, CStyleBrowserDlg::kFolder).text().toStdString()), m_styles);
+        Click(browser, CStyleBrowserDlg::kBrowseFolder);
+    });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened.front().toStdString()), m_styles);
+}
+
+TEST_F(StyleSetting, ASavedSongKeepsItsPlanRowsAndTracks) {
+    Dlg& dialog = OpenCfgc(2, 4);
+    Choose(dialog, 1, "waltz.sy");
+    Click(dialog, Dlg::kGenerate);
+    const std::vector<midi::SectionPlanEntry> plan = Record().GetSectionPlan();
+    const std::vector<midi::MeterStyleRef> styles = Record().GetStyleMeterFiles();
+    const int tracks = Frame().GetSong().GetTrackCount();
+    const QString saved = QString::fromStdString((m_home.Folder() / "song.jp").string());
+    m_files.Queue(saved);
+    Frame().OnCommand(commands::kFileSaveAs);
+    ASSERT_EQ(Frame().Files().OpenFile(saved), 1);
+    EXPECT_EQ(Record().GetSectionPlan(), plan);
+    EXPECT_EQ(Record().GetStyleMeterFiles(), styles);
+    EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks);
+    ASSERT_EQ(Record().GetMeterSets().size(), 2u) << "the styles load with the song";
+    EXPECT_EQ(Record().GetMeterSets()[1].name, U("waltz.sy"));
+    EXPECT_EQ(Cell(dialog, 1, Dlg::kStyleColumn), U("waltz.sy"));
+    EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(plan.size()));
+}
+
+} // namespace
+
