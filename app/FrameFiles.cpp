@@ -6,6 +6,7 @@
 #include "app/FrameEditing.h"
 #include "app/MainFrame.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "audio/VstManager.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/JpFileReader.h"
@@ -143,8 +144,16 @@ int CFrameFiles::CloseDocument() {
     return 1;
 }
 
+void CFrameFiles::UnloadSongPlugins() {
+    if (CVstManager* engine = m_frame.AudioEngine()) {
+        m_frame.Plugins().CloseEditor();
+        engine->UnloadAllPlugins();
+    }
+}
+
 void CFrameFiles::ClearDocument() {
     m_frame.StopPlayback();
+    UnloadSongPlugins();
     Document().Clear();
     ForgetSafetyCopies();
     m_frame.Windows().SetChildTitles(QString());
@@ -159,6 +168,7 @@ void CFrameFiles::ForgetSafetyCopies() {
 }
 
 void CFrameFiles::SetUpNewDocument() {
+    UnloadSongPlugins();
     Document().NewSong();
     Document().Song().GetMeasureInfo().ResetWidths(0);
     m_frame.Engine().SetSong(&Document().Song(), 0);
@@ -397,7 +407,19 @@ void CFrameFiles::OnFileOpened(const QString& path) {
         m_frame.RefreshScore(0, 0);
     else
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
+    ReloadSongPlugins();
     ShowSongFromStart();
+}
+
+void CFrameFiles::ReloadSongPlugins() {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
+        return;
+    // The song before this one may still hold plug-ins; the open song's slots hold none yet.
+    m_frame.Plugins().CloseEditor();
+    engine->UnloadAllPlugins();
+    for (const EngineMessage& missing : engine->ReloadTrackPlugins())
+        platform::CMessageBox::Show(missing.text, missing.caption);
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {
