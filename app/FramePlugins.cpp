@@ -3,6 +3,10 @@
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
 #include "app/plugins/VstEffWndDlg.h"
+#include "app/plugins/VstPluginSettingDlg.h"
+#include "app/FileChooser.h"
+#include "shell/AppSettings.h"
+#include "shell/ShellServices.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "audio/PluginBanks.h"
 #include "audio/VstManager.h"
@@ -11,6 +15,8 @@
 #include "platform/MessageBox.h"
 
 #include <QVBoxLayout>
+
+#include <exception>
 
 void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
     windows.SetMaker(ToolWindowId::kVstEffWnd, [this](const ToolWindowTemplate& plugin, QWidget& frame) {
@@ -43,6 +49,8 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+CVstEffWndDlg* CFramePlugins::Window() const { return m_window.data(); }
+
 void CFramePlugins::AttachEngine(CVstManager* engine) {
     if (m_window != nullptr)
         m_window->SetEngine(engine);
@@ -62,6 +70,28 @@ void CFramePlugins::ClosePluginWindow(int track, int slot) {
 void CFramePlugins::HidePluginWindow(int track) {
     if (m_window != nullptr)
         m_window->ShowPluginWindow(track, m_window->ShownSlot(), 0, 0);
+}
+
+void CFramePlugins::RunPluginSettings(QWidget* parent) {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
+        return;
+    CAppSettings& settings = m_frame.Services().Settings();
+    CVstPluginSettingDlg::Services services;
+    services.engine = engine;
+    services.chooseFolder = [this](QWidget* owner) { return m_frame.Files().FileChooser().ChooseFolder(owner, QString()); };
+    services.autoCheck = [&settings] { return static_cast<int>(settings.User().pluginAutoCheck); };
+    services.saveAutoCheck = [&settings](int value) {
+        settings.User().pluginAutoCheck = value;
+        settings.SaveSettings();
+    };
+    try {
+        CVstPluginSettingDlg dialog(std::move(services), parent);
+        dialog.exec();
+    } catch (const std::exception& error) {
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
 }
 
 void CFramePlugins::CloseEditor() {

@@ -8,6 +8,7 @@ class CMainFrame;
 class CToolWindows;
 class CVstEffWndDlg;
 class CVstManager;
+class QWidget;
 
 // The frame's plug-in windows: the plug-in window in the tool window of its
 // own, which shows the editor of a track's slot. User-interface thread only.
@@ -28,7 +29,10 @@ public:
     void HidePluginWindow(int track);
     // Before plug-ins are unloaded: no editor is left open.
     void CloseEditor();
-    CVstEffWndDlg* Window() const { return m_window; }
+    // The plug-in settings dialog, modal over the parent; an error it raises is
+    // shown in the audio settings' error box.
+    void RunPluginSettings(QWidget* parent);
+    CVstEffWndDlg* Window() const;
 
 private:
     CMainFrame& m_frame;

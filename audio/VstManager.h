@@ -202,6 +202,10 @@ public:
     int RescanPlugins();
     // Removes the records of scans and of the list file; the number removed.
     int RemoveScannedPlugins();
+    // What a scan found, added to the lists; the selectors filled again.
+    void AddScannedLists(PluginLists found);
+    // What asks a library what it is; callable from any thread.
+    const PluginProbeFunction& GetProbe() const { return m_services.probe; }
     // Appends the libraries of the folder (and, with recursive 1, of its
     // sub-folders) to the paths; the number of paths afterwards.
     int ScanFolder(const QString& folder, std::vector<QString>& paths, int recursive);

@@ -87,13 +87,16 @@ void CVstManager::FillFolderList(QListWidget& list) const {
 }
 
 int CVstManager::RescanPlugins() {
-    PluginLists found = ScanPluginFolders(m_folders, m_services.probe);
+    AddScannedLists(ScanPluginFolders(m_folders, m_services.probe));
+    return 1;
+}
+
+void CVstManager::AddScannedLists(PluginLists found) {
     for (VstPluginInfo& info : found.instruments)
         m_lists.instruments.push_back(std::move(info));
     for (VstPluginInfo& info : found.effects)
         m_lists.effects.push_back(std::move(info));
     FillPluginSelectors();
-    return 1;
 }
 
 int CVstManager::RemoveScannedPlugins() {

@@ -1,6 +1,7 @@
 // The plug-in window over the engine and real plug-ins. The suite runs twice:
 // on the offscreen platform, where no editor can be shown, and under Xvfb on
 // the xcb platform, where the editors are embedded.
+#include "app/plugins/EffectWnd.h"
 #include "app/plugins/VstEffWndDlg.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/SmpEffect.h"
@@ -11,7 +12,9 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +50,9 @@ protected:
         services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
                              const std::string& path) { return runner.Probe(path); };
         services.currentChannel = [] { return 4; };
+        services.makeEditorWindow = [this] {
+            return std::make_unique<CModalEditorWindow>(*m_engine, nullptr, nullptr);
+        };
         m_engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : {nvtest::kNekobi, nvtest::kKars, kEditorFixture, nvtest::kPingPongPan})
             EXPECT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
@@ -247,6 +253,79 @@ TEST_F(PluginWindow, APluginsOwnEditorIsEmbeddedAtItsReportedSize) {
     EXPECT_EQ(child, reported);
 #endif
     EXPECT_EQ(m_window->CloseEditor(), 1);
+}
+
+TEST_F(PluginWindow, TheModalEditorRefusesAPluginWithoutAnEditor) {
+    CSmpEffect* kars = Choose(0, nvtest::kKars);
+    ASSERT_NE(kars, nullptr);
+    ASSERT_EQ(kars->GetAEffect()->flags & vst2::effFlagsHasEditor, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(CEffectWnd::ShowModalEditor(*kars, QStringLiteral("Kars"), OnXcb()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "This plug does not have an editor!\n");
+}
+
+// The test panel's editor of the first loaded plug-in, closed once it idled.
+TEST_F(PluginWindow, TheModalEditorIsCaptionedWithTheLoadedPluginsOwnEntryAndIdlesUntilClosed) {
+    CSmpEffect* editor = Choose(1, kEditorFixture);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(m_tracks[1]->GetSlot(1).loadedIndex, 0);
+    QString caption;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        caption = modal->windowTitle();
+        if (!OnXcb() || CountOf(editor, kIdles) >= 2.0f)
+            modal->close();
+    });
+    closer.start();
+    testing::internal::CaptureStdout();
+    m_engine->ShowEffectEditor(0);
+    const std::string traces = testing::internal::GetCapturedStdout();
+    closer.stop();
+    EXPECT_EQ(caption, QStringLiteral("nved_editor")) << "not the instrument list's entry at the loaded index";
+    if (OnXcb()) {
+        EXPECT_EQ(traces, "HOST> Open editor...\nHOST> Get editor rect..\nHOST> Close editor..\n");
+        EXPECT_EQ(CountOf(editor, kOpens), 1.0f);
+        EXPECT_EQ(CountOf(editor, kCloses), 1.0f);
+        EXPECT_GE(CountOf(editor, kIdles), 2.0f);
+    } else {
+        EXPECT_EQ(traces, "");
+        EXPECT_EQ(CountOf(editor, kOpens), 0.0f);
+    }
+}
+
+TEST(EffectWnd, TheFrameAddsItsBordersAndFormatsPercentages) {
+    CSmpVSTHost host;
+    CEffectWnd window(host);
+    EXPECT_EQ(window.GetPlugin(), nullptr);
+    window.SetPluginIndex(3);
+    EXPECT_EQ(window.GetPlugin(), nullptr) << "no plug-in is loaded";
+    window.IdleEditor();
+    EXPECT_EQ(window.ComputeWindowRect(QRect(5, 6, 150, 80)), QRect(5, 6, 158, 106));
+    window.ResizeEditor(300, 200);
+    EXPECT_EQ(window.EditorRect(), QRect(5, 6, 300, 200));
+    EXPECT_EQ(window.WindowRect(), QRect(5, 6, 308, 226));
+    EXPECT_FALSE(window.IsAlwaysOnTop());
+    EXPECT_EQ(window.KindLetter(), QStringLiteral("E"));
+    window.show();
+    window.close();
+    EXPECT_TRUE(window.isHidden()) << "closing only hides";
+
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case c : {Case{0.0f, "0%"}, Case{0.5f, "50%"}, Case{0.125f, "13%"}, Case{1.0f, "100%"}, Case{0.004f, "0%"},
+                         Case{0.996f, "100%"}})
+        EXPECT_EQ(FormatPercentValue(c.value), QString::fromUtf8(c.text)) << c.value;
+
+    CVstDefEditorCtrl control;
+    EXPECT_EQ(control.IsOpened(), 0);
+    EXPECT_EQ(control.Open(), 1);
+    EXPECT_EQ(control.IsOpened(), 1);
 }
 
 } // namespace
