@@ -42,8 +42,8 @@ void CMainFrame::RegisterSetupCommands() {
     m_registry.Add(kSettingAudioDevices, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditDevices); },
                                           .ready = engineReady,
                                           .enabled = NotPlaying});
-    m_registry.Add(kSettingPlugins, {.run = [this] { m_plugins.RunPluginSettings(this); },
-                                     .ready = [this] { return m_audioEngine != nullptr; },
+    m_registry.Add(kSettingPlugins, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditPluginSettings); },
+                                     .ready = engineReady,
                                      .enabled = NotPlaying});
 }
 

@@ -33,8 +33,9 @@ PACKAGES=(
     dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
-    # the start-up benchmark watches the display for the window's map
-    x11-utils
+    # the start-up benchmark watches the display for the window's map; the
+    # plug-in window's tests look for the editor's window in the X server
+    x11-utils libx11-dev
     # the music fonts are made in the build from LilyPond's Emmentaler and the
     # digits and letters of Noto Sans Mono (both SIL OFL)
     python3-fontforge lilypond-fonts fonts-noto-mono
