@@ -3,6 +3,7 @@
 #include "app/CaptureDeviceListing.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
+#include "app/plugins/EffectWnd.h"
 #include "app/SessionEnd.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/VstManager.h"
@@ -180,7 +181,15 @@ int RunApplication(int argc, char** argv) {
         return song != nullptr && track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track)->GetChannel()
                                                                               : 0;
     };
+    // The test panel's modal editor, made once the engine exists.
+    CVstManager* madeEngine = nullptr;
+    engineServices.makeEditorWindow = [&madeEngine]() -> std::unique_ptr<CEffectEditorWindow> {
+        if (madeEngine == nullptr)
+            return nullptr;
+        return std::make_unique<CModalEditorWindow>(*madeEngine, nullptr, QApplication::activeWindow());
+    };
     CVstManager audioEngine(std::move(engineServices));
+    madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
                std::make_shared<mmsys::CRtAudioWaveSystem>(jack));

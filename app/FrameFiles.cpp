@@ -8,6 +8,7 @@
 #include "app/patterns/StyleSettingExDlg.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "audio/VstManager.h"
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/JpFileReader.h"
@@ -145,8 +146,16 @@ int CFrameFiles::CloseDocument() {
     return 1;
 }
 
+void CFrameFiles::UnloadSongPlugins() {
+    if (CVstManager* engine = m_frame.AudioEngine()) {
+        m_frame.Plugins().CloseEditor();
+        engine->UnloadAllPlugins();
+    }
+}
+
 void CFrameFiles::ClearDocument() {
     m_frame.StopPlayback();
+    UnloadSongPlugins();
     Document().Clear();
     ForgetSafetyCopies();
     m_frame.Windows().SetChildTitles(QString());
@@ -161,6 +170,7 @@ void CFrameFiles::ForgetSafetyCopies() {
 }
 
 void CFrameFiles::SetUpNewDocument() {
+    UnloadSongPlugins();
     Document().NewSong();
     Document().Song().GetMeasureInfo().ResetWidths(0);
     m_frame.Engine().SetSong(&Document().Song(), 0);
@@ -401,9 +411,21 @@ void CFrameFiles::OnFileOpened(const QString& path) {
         m_frame.RefreshScore(0, 0);
     else
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
+    ReloadSongPlugins();
     ShowSongFromStart();
     if (auto* styles = dynamic_cast<CStyleSettingExDlg*>(m_frame.ToolWindows().Get(ToolWindowId::kStyleSettingEx)))
         styles->OnSongOpened();
+}
+
+void CFrameFiles::ReloadSongPlugins() {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
+        return;
+    // The song before this one may still hold plug-ins; the open song's slots hold none yet.
+    m_frame.Plugins().CloseEditor();
+    engine->UnloadAllPlugins();
+    for (const EngineMessage& missing : engine->ReloadTrackPlugins())
+        platform::CMessageBox::Show(missing.text, missing.caption);
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {

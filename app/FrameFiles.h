@@ -109,6 +109,9 @@ public:
     // and the new song as the document with its first undo step recorded.
     int CloseDocument();
     void ClearDocument();
+    // The audio engine's plug-ins of the song that goes, and of the song just opened.
+    void UnloadSongPlugins();
+    void ReloadSongPlugins();
     void SetUpNewDocument();
     void StartNewDocument();
     // The open document closed and a new, unmodified song in its place, shown

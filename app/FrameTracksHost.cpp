@@ -7,9 +7,16 @@
 #include "shell/SongDocument.h"
 
 #include "app/MainFrame.h"
+#include "audio/VstManager.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "views/ScrollViewCtrl.h"
+
+#include <optional>
+#include <stdexcept>
 
 CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
 
@@ -39,7 +46,10 @@ void CFrameTracksHost::ScrollToPlayPosition() {
     CScoreRefresh(m_frame.DrawContext()).ScrollToTick(m_frame.Engine().GetCurrentTick());
 }
 
-void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
+void CFrameTracksHost::HidePluginWindow(int track) {
+    m_frame.Plugins().HidePluginWindow(track);
+    m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false);
+}
 
 void CFrameTracksHost::MarkPageTrackRow(int track) {
     m_frame.Services().Pages().GetPagesManager().SelectTrackRow(track);
@@ -74,6 +84,30 @@ void CFrameTracksHost::EditCurrentTrackTones() { m_frame.OnCommand(commands::kSe
 
 void CFrameTracksHost::ShowTrackSoundDialog(int track, int slot) {
     m_frame.Services().TrackSound().ShowTrackSoundDialog(track, slot);
+}
+
+void CFrameTracksHost::ChooseSlotPlugin(int track, int slot, int listIndex) {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
+        return;
+    m_frame.Plugins().ClosePluginWindow(track, slot);
+    std::optional<EngineMessage> message;
+    try {
+        CSongEdit edit = EditSong();
+        midi::CMidiTrack* target = edit.Track(track);
+        if (target == nullptr)
+            return;
+        message = target->GetPluginSlots().SetPlugin(slot, listIndex, *engine);
+        edit.Commit();
+    } catch (const std::out_of_range&) {
+        // A selector that holds more than the lists: nothing is chosen.
+        return;
+    }
+    m_frame.GetSong().SetPlayListsDirty();
+    if (message.has_value())
+        platform::CMessageBox::Show(message->text, message->caption);
+    if (listIndex >= 0 && m_frame.GetSong().GetTrack(track)->GetPluginSlots().GetSlot(slot).effect.IsSet())
+        m_frame.Plugins().ShowTrackPluginWindow(track, slot);
 }
 
 CMusicScore& CFrameSelTracksHost::Song() { return m_frame.GetSong(); }

@@ -41,6 +41,7 @@ public:
     void RefreshScoreWithNewGrid() override;
     void EditCurrentTrackTones() override;
     void ShowTrackSoundDialog(int track, int slot) override;
+    void ChooseSlotPlugin(int track, int slot, int listIndex) override;
 
 private:
     CMainFrame& m_frame;

@@ -226,6 +226,7 @@ void CMainFrame::InstallInServices() {
     links.SetPianoRoll(&m_pianoRoll);
     links.SetLineEvents(&m_lineEvents);
     links.SetToneEditor(&m_scoreSettings);
+    links.SetPluginWindow(&m_plugins);
     links.SetTextFiles(&m_files);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
@@ -257,6 +258,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetLineEvents(nullptr);
     if (links.ToneEditor() == &m_scoreSettings)
         links.SetToneEditor(nullptr);
+    if (links.PluginWindow() == &m_plugins)
+        links.SetPluginWindow(nullptr);
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
@@ -376,6 +379,7 @@ int CMainFrame::InitFrame() {
     m_rowHost.SetInstrumentGroupsEditor([this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     m_songInfo.InstallWindowMaker(*m_toolWindows);
+    m_plugins.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
     m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
     m_karaoke.InstallWindowMaker(*m_toolWindows);
@@ -513,6 +517,7 @@ void CMainFrame::ShowAtStart() {
 
 void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_audioEngine = &engine;
+    m_plugins.AttachEngine(&engine);
     engine.SetClock(&m_engine.OutPort());
     m_engine.OutPort().SetPluginRouter(&engine);
     m_engine.SetAudioEngine(&engine);

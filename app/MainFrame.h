@@ -12,6 +12,7 @@
 #include "app/FrameScoreKeys.h"
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreSettings.h"
+#include "app/FramePlugins.h"
 #include "app/FrameSongInfo.h"
 #include "app/FrameOnlineLibrary.h"
 #include "app/FrameSongLibrary.h"
@@ -105,6 +106,8 @@ public:
     // started with every play, stopped with playback and at close. Its Init runs
     // once the window shows.
     void AttachAudioEngine(CVstManager& engine);
+    // Null when no engine was attached.
+    CVstManager* AudioEngine() const { return m_audioEngine; }
     void ShowStartupPanels();
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
@@ -196,6 +199,7 @@ public:
     // The parts of the frame.
     CFrameWindows& Windows() { return m_windows; }
     CFrameFiles& Files() { return m_files; }
+    CFramePlugins& Plugins() { return m_plugins; }
     // The song library window's pane and what it reaches of the frame.
     CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
     CFrameOnlineLibrary& OnlineLibrary() { return m_onlineLibrary; }
@@ -354,6 +358,7 @@ private:
     CLineEventsModel m_lineEvents;
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFrameSongInfo m_songInfo{*this};
+    CFramePlugins m_plugins{*this};
     CFrameSongLibrary m_songLibrary{*this};
     CFrameOnlineLibrary m_onlineLibrary{*this};
     CFrameKaraoke m_karaoke{*this};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/vst2/Vst2Abi.h"
+#include "model/TrackPluginSlots.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,10 @@ public:
     void ProcessReplacing(int frames);
 
     // The last bank file loaded into the plug-in.
+    // The number the host gave the plug-in when it loaded it, never given again
+    // by that host; what slots hold of it (PluginHandle).
+    std::uint64_t GetHandleId() const { return m_handleId; }
+    void SetHandleId(std::uint64_t id) { m_handleId = id; }
     const std::string& GetBankPath() const { return m_bankPath; }
     void SetBankPath(std::string path) { m_bankPath = std::move(path); }
 
@@ -132,7 +137,13 @@ private:
     std::vector<std::byte> m_filtered;
     CPluginEditorWindow* m_editor = nullptr;
     std::string m_bankPath;
+    std::uint64_t m_handleId = 0;
     CSmpEffect* m_previous = nullptr;
     CSmpEffect* m_next = nullptr;
     int m_profileNumber = -1;
 };
+
+// The handle a slot holds of the plug-in; none for null.
+inline PluginHandle HandleOf(const CSmpEffect* plugin) {
+    return plugin == nullptr ? PluginHandle() : PluginHandle{plugin->GetHandleId()};
+}

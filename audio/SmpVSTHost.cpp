@@ -42,6 +42,7 @@ CSmpEffect* CSmpVSTHost::LoadPlugin(const std::string& path, std::int32_t shellI
     auto plugin = std::make_unique<CSmpEffect>(*this);
     if (!plugin->Load(path, shellId))
         return nullptr;
+    plugin->SetHandleId(++m_lastHandleId);
     m_plugins.push_back(std::move(plugin));
     return m_plugins.back().get();
 }
@@ -56,6 +57,14 @@ int CSmpVSTHost::IndexOf(const CSmpEffect* plugin) const {
     const auto found = std::find_if(m_plugins.begin(), m_plugins.end(),
                                     [plugin](const auto& loaded) { return loaded.get() == plugin; });
     return found == m_plugins.end() ? -1 : static_cast<int>(found - m_plugins.begin());
+}
+
+CSmpEffect* CSmpVSTHost::FindByHandle(std::uint64_t id) const {
+    if (id == 0)
+        return nullptr;
+    const auto found = std::find_if(m_plugins.begin(), m_plugins.end(),
+                                    [id](const auto& loaded) { return loaded->GetHandleId() == id; });
+    return found == m_plugins.end() ? nullptr : found->get();
 }
 
 void CSmpVSTHost::SetSampleRate(double rate) {

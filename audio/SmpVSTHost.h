@@ -48,6 +48,8 @@ public:
     CSmpEffect* GetPlugin(int index) const { return m_plugins.at(static_cast<std::size_t>(index)).get(); }
     // The plug-in's position in the list; -1 when it is not there.
     int IndexOf(const CSmpEffect* plugin) const;
+    // The loaded plug-in of the handle number; null when none is loaded with it.
+    CSmpEffect* FindByHandle(std::uint64_t id) const;
 
     double GetSampleRate() const { return m_sampleRate; }
     // Tells every loaded plug-in.
@@ -93,6 +95,8 @@ private:
 
     CPluginMidiOutput* m_midiOutput;
     std::vector<std::unique_ptr<CSmpEffect>> m_plugins;
+    // The last handle number given; 0 names no plug-in.
+    std::uint64_t m_lastHandleId = 0;
     double m_sampleRate = kDefaultSampleRate;
     int m_blockSize = kDefaultBlockSize;
     vst2::VstTimeInfo m_timeInfo{};

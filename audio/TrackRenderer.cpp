@@ -24,14 +24,14 @@ void CTrackRenderer::BuildChainTable(const std::vector<const CTrackPluginSlots*>
         const CTrackPluginSlots* trackSlots = tracks[track];
         if (trackSlots == nullptr || trackSlots->GetSlots().empty())
             continue;
-        CSmpEffect* instrument = trackSlots->GetSlot(0).effect;
+        CSmpEffect* instrument = m_host.FindByHandle(trackSlots->GetSlot(0).effect.id);
         if (instrument == nullptr || !instrument->IsLoaded())
             continue;
         TrackChain chain;
         chain.track = static_cast<int>(track);
         chain.instrument = instrument;
         for (int slot = 1; slot < CTrackPluginSlots::kSlotCount; ++slot) {
-            CSmpEffect* effect = trackSlots->GetSlot(slot).effect;
+            CSmpEffect* effect = m_host.FindByHandle(trackSlots->GetSlot(slot).effect.id);
             if (effect != nullptr && effect->IsLoaded())
                 chain.effects[static_cast<std::size_t>(chain.effectCount++)] = effect;
         }

@@ -1,5 +1,6 @@
 #include "audio/VstManager.h"
 
+#include "audio/PluginBanks.h"
 #include "audio/soundfiles/MidiToMp3.h"
 
 #include "model/FileOperater.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <sstream>
 
 namespace {
 
@@ -252,9 +254,21 @@ void CVstManager::OnIdle() {
     m_host.IdleAll();
 }
 
-bool CVstManager::SaveBankToStream(std::ostream& /*os*/, CSmpEffect& /*plugin*/) {
-    // Banks are made once plug-ins keep their programs; until then none is written.
-    return false;
+bool CVstManager::SaveBankToStream(std::ostream& os, CSmpEffect& plugin) {
+    const CFxBank bank = MakePluginBank(plugin);
+    return !bank.IsEmpty() && bank.SaveToStream(os);
+}
+
+void CVstManager::ApplyBank(CSmpEffect* plugin, const PluginBankImage& bank) {
+    if (plugin == nullptr || bank.empty())
+        return;
+    // The image read back as the song's record it came from.
+    std::stringstream record;
+    midi::CFileOperater::WriteLittleEndian32(record, static_cast<std::uint32_t>(bank.size()));
+    midi::CFileOperater::WriteBytes(record, bank.data(), bank.size());
+    CFxBank fxb;
+    if (fxb.LoadFromStream(record) == 1)
+        ::ApplyBank(*plugin, fxb);
 }
 
 int CVstManager::LoadBankFromStream(std::istream& is, PluginBankImage& bank) {
@@ -278,7 +292,9 @@ void CVstManager::BuildTables() {
     m_routes.assign(tracks.size(), 0);
     for (std::size_t track = 0; track < tracks.size(); ++track) {
         const std::vector<PluginSlot>& trackSlots = tracks[track]->GetSlots();
-        const auto loaded = [](const PluginSlot& slot) { return slot.effect != nullptr && slot.loadedIndex != -1; };
+        const auto loaded = [this](const PluginSlot& slot) {
+            return ResolvePlugin(slot.effect) != nullptr && slot.loadedIndex != -1;
+        };
         if (!trackSlots.empty() && loaded(trackSlots.front()))
             m_routes[track] = 1;
         else if (std::any_of(trackSlots.begin(), trackSlots.end(), loaded))
@@ -406,16 +422,23 @@ void CVstManager::ShowAsioControlPanel() {
     WhileStopped([this] { m_host.SetSampleRate(m_asio.GetSampleRate()); });
 }
 
-void CVstManager::ReloadTrackPlugins() {
+std::vector<EngineMessage> CVstManager::ReloadTrackPlugins() {
     if (m_services.windows != nullptr)
         m_services.windows->ShowNotice(QString::fromUtf8(kPleaseWait));
-    // The trackSlots load their plug-ins again once plug-ins are chosen per track;
-    // the chain table and the queues follow the song as it is.
-    RebuildTrackQueues();
+    std::vector<EngineMessage> missing;
+    WhileStopped([&] {
+        for (CTrackPluginSlots* track : SongTracks()) {
+            std::vector<EngineMessage> found = track->ReloadPlugins(*this);
+            missing.insert(missing.end(), found.begin(), found.end());
+        }
+        RebindTrackSlots();
+        BuildTables();
+    });
     if (m_services.windows != nullptr) {
         m_services.windows->SetCurrentTrackRow(0);
         m_services.windows->ShowNotice({});
     }
+    return missing;
 }
 
 void CVstManager::ShowTrackPluginWindow(int track, int slot) {

@@ -38,10 +38,7 @@ public:
 };
 
 // A message the engine leaves for the calling window to show.
-struct EngineMessage {
-    QString text;
-    QString caption;
-};
+using EngineMessage = PluginMessage;
 
 // The windows the engine shows through the frame: the notice window while the
 // plug-ins of a song load, the plug-in window of a track's slot, and the
@@ -205,6 +202,10 @@ public:
     int RescanPlugins();
     // Removes the records of scans and of the list file; the number removed.
     int RemoveScannedPlugins();
+    // What a scan found, added to the lists; the selectors filled again.
+    void AddScannedLists(PluginLists found);
+    // What asks a library what it is; callable from any thread.
+    const PluginProbeFunction& GetProbe() const { return m_services.probe; }
     // Appends the libraries of the folder (and, with recursive 1, of its
     // sub-folders) to the paths; the number of paths afterwards.
     int ScanFolder(const QString& folder, std::vector<QString>& paths, int recursive);
@@ -222,23 +223,26 @@ public:
     // What a library is, asked in a child process.
     PluginProbeResult ProbePlugin(const QString& path) const;
 
-    // Loads a library for a track slot: the plug-in and its loaded index, or
-    // null and -1. A shell of several plug-ins is refused with the message.
-    std::optional<EngineMessage> LoadEffect(const QString& path, CSmpEffect*& plugin, int& loadedIndex);
+    // Loads a library for a track slot: the plug-in's handle and its loaded
+    // index, or no handle and -1. A shell of several plug-ins is refused with the message.
+    std::optional<EngineMessage> LoadEffect(const QString& path, PluginHandle& plugin, int& loadedIndex) override;
     // The test panel's load, which may name one plug-in of a shell by its ID
     // (0: a shell is refused as by LoadEffect). Whether it loaded.
     bool LoadPlugin(const QString& path, int& loadedIndex, int shellId, std::optional<EngineMessage>* message = nullptr);
     // 1 when the slot's plug-in was loaded and is now unloaded (the slot then
     // holds none), else 0.
-    int UnloadEffect(PluginSlot& slot);
+    int UnloadEffect(PluginSlot& slot) override;
     // Unloads every loaded plug-in, last first.
     void UnloadAllPlugins();
     // Every slot's loaded index from its plug-in's place among the loaded ones.
-    void RebindTrackSlots();
+    void RebindTrackSlots() override;
     // Whether the plug-in now reports the program; without a plug-in at the
     // index, true only for program 0.
     bool SetEffectProgram(int loadedIndex, int program);
-    bool SetPluginProgram(CSmpEffect* plugin, int program);
+    bool SetPluginProgram(CSmpEffect* plugin, int program) override;
+    void ApplyBank(CSmpEffect* plugin, const PluginBankImage& bank) override;
+    QString GetProgramName(CSmpEffect* plugin) override;
+    CSmpEffect* ResolvePlugin(PluginHandle plugin) const override { return m_host.FindByHandle(plugin.id); }
     // The plug-in's programs into the selector, and the current track's channel text.
     void FillProgramList(int loadedIndex, QComboBox& combo, QString& channelText);
 
@@ -302,7 +306,7 @@ public:
     // as a note-off. False when nothing was queued.
     bool SendTrackMessage(std::uint32_t message, int track, int noteOff, midi::ClockTime due = {});
     // One empty queue per track of the song; the chain table built again. Returns 1.
-    int RebuildTrackQueues();
+    int RebuildTrackQueues() override;
     // Empties every queue. Returns 1.
     int ClearTrackQueues();
     int GetQueueCount() const { return m_renderer.GetQueueCount(); }
@@ -326,8 +330,10 @@ public:
     // The JACK stand-in has no control panel: the rate is read again.
     void ShowAsioControlPanel();
 
-    // The plug-ins of every track of a song just opened.
-    void ReloadTrackPlugins();
+    // The plug-ins of every track of a song just opened, loaded with the engine
+    // stopped behind the notice window. The messages for the plug-ins no longer
+    // in the lists (one per slot), for the caller to show.
+    std::vector<EngineMessage> ReloadTrackPlugins();
     void ShowTrackPluginWindow(int track, int slot);
 
     int GetBlockSizeIndex() const { return m_blockIndex; }

@@ -87,13 +87,16 @@ void CVstManager::FillFolderList(QListWidget& list) const {
 }
 
 int CVstManager::RescanPlugins() {
-    PluginLists found = ScanPluginFolders(m_folders, m_services.probe);
+    AddScannedLists(ScanPluginFolders(m_folders, m_services.probe));
+    return 1;
+}
+
+void CVstManager::AddScannedLists(PluginLists found) {
     for (VstPluginInfo& info : found.instruments)
         m_lists.instruments.push_back(std::move(info));
     for (VstPluginInfo& info : found.effects)
         m_lists.effects.push_back(std::move(info));
     FillPluginSelectors();
-    return 1;
 }
 
 int CVstManager::RemoveScannedPlugins() {
@@ -206,10 +209,11 @@ CSmpEffect* CVstManager::LoadLibrary(const QString& path, int shellId, bool refu
     return plugin;
 }
 
-std::optional<EngineMessage> CVstManager::LoadEffect(const QString& path, CSmpEffect*& plugin, int& loadedIndex) {
+std::optional<EngineMessage> CVstManager::LoadEffect(const QString& path, PluginHandle& plugin, int& loadedIndex) {
     std::optional<EngineMessage> message;
-    plugin = LoadLibrary(path, 0, true, message);
-    loadedIndex = plugin == nullptr ? -1 : m_host.IndexOf(plugin);
+    CSmpEffect* loaded = LoadLibrary(path, 0, true, message);
+    plugin = loaded == nullptr ? PluginHandle() : PluginHandle{loaded->GetHandleId()};
+    loadedIndex = loaded == nullptr ? -1 : m_host.IndexOf(loaded);
     return message;
 }
 
@@ -228,8 +232,8 @@ void CVstManager::DropPlugins(const std::vector<CSmpEffect*>& plugins) {
     for (CTrackPluginSlots* track : SongTracks()) {
         for (int slot = 0; slot < CTrackPluginSlots::kSlotCount; ++slot) {
             PluginSlot& place = track->GetSlot(slot);
-            if (std::find(plugins.begin(), plugins.end(), place.effect) != plugins.end())
-                place.effect = nullptr;
+            if (std::find(plugins.begin(), plugins.end(), ResolvePlugin(place.effect)) != plugins.end())
+                place.effect = {};
         }
     }
     for (CSmpEffect* plugin : plugins)
@@ -238,11 +242,11 @@ void CVstManager::DropPlugins(const std::vector<CSmpEffect*>& plugins) {
 }
 
 int CVstManager::UnloadEffect(PluginSlot& slot) {
-    if (slot.effect == nullptr || m_host.IndexOf(slot.effect) < 0)
+    CSmpEffect* plugin = ResolvePlugin(slot.effect);
+    if (plugin == nullptr)
         return 0;
-    CSmpEffect* plugin = slot.effect;
     WhileStopped([&] { DropPlugins({plugin}); });
-    slot.effect = nullptr;
+    slot.effect = {};
     return 1;
 }
 
@@ -265,14 +269,15 @@ void CVstManager::RebindTrackSlots() {
     for (CTrackPluginSlots* track : SongTracks()) {
         for (int slot = 0; slot < CTrackPluginSlots::kSlotCount; ++slot) {
             PluginSlot& place = track->GetSlot(slot);
-            if (place.effect == nullptr) {
+            // A handle of a plug-in no longer loaded names none.
+            const CSmpEffect* plugin = ResolvePlugin(place.effect);
+            if (plugin == nullptr) {
+                place.effect = {};
                 place.program = 0;
                 place.loadedIndex = -1;
                 continue;
             }
-            const int index = m_host.IndexOf(place.effect);
-            if (index >= 0)
-                place.loadedIndex = index;
+            place.loadedIndex = m_host.IndexOf(plugin);
         }
     }
 }
@@ -289,6 +294,16 @@ bool CVstManager::SetPluginProgram(CSmpEffect* plugin, int program) {
     std::lock_guard lock(plugin->Lock());
     plugin->Dispatcher(vst2::effSetProgram, 0, program);
     return plugin->Dispatcher(vst2::effGetProgram) == program;
+}
+
+QString CVstManager::GetProgramName(CSmpEffect* plugin) {
+    if (plugin == nullptr || !plugin->IsLoaded())
+        return {};
+    NameBuffer name{};
+    std::lock_guard lock(plugin->Lock());
+    plugin->Dispatcher(vst2::effGetProgramName, 0, 0, name.data());
+    name.back() = '\0';
+    return FromPlugin(name.data());
 }
 
 void CVstManager::FillProgramList(int loadedIndex, QComboBox& combo, QString& channelText) {
@@ -391,18 +406,13 @@ void CVstManager::LoadAllInstruments() {
 QString CVstManager::QueryTrackKeyNames() {
     const std::vector<CTrackPluginSlots*> tracks = SongTracks();
     for (CTrackPluginSlots* track : tracks) {
-        for (const PluginSlot& slot : track->GetSlots()) {
-            if (slot.effect == nullptr || !slot.effect->IsLoaded())
-                continue;
-            NameBuffer name{};
-            std::lock_guard lock(slot.effect->Lock());
-            slot.effect->Dispatcher(vst2::effGetProgramName, 0, 0, name.data());
-        }
+        for (const PluginSlot& slot : track->GetSlots())
+            static_cast<void>(GetProgramName(ResolvePlugin(slot.effect)));
     }
     if (tracks.empty())
         return {};
     CTrackPluginSlots& last = *tracks.back();
-    CSmpEffect* instrument = last.GetSlot(0).effect;
+    CSmpEffect* instrument = ResolvePlugin(last.GetSlot(0).effect);
     if (instrument == nullptr || !instrument->IsLoaded())
         return {};
     const int channel = m_services.trackChannel ? m_services.trackChannel(last.GetTrackIndex()) : 0;
@@ -469,7 +479,7 @@ void CVstManager::LoadTrackSlotPluginsByName(int track) {
             continue;
         const std::vector<VstPluginInfo>& list = slot == 0 ? m_lists.instruments : m_lists.effects;
         static_cast<void>(LoadEffect(list[static_cast<std::size_t>(index)].pathname, place.effect, place.loadedIndex));
-        if (place.effect != nullptr)
+        if (place.effect.IsSet())
             ShowTrackPluginWindow(track, slot);
     }
 }

@@ -146,9 +146,10 @@ CTrackPropertyDlg::CTrackPropertyDlg(CTracksManagerHost& host, CTrackPropertyHos
     connect(m_interval, &QComboBox::activated, this, [this](int index) { OnPresetChosen(*m_interval, index); });
     connect(m_octave, &QComboBox::activated, this, [this](int index) { OnPresetChosen(*m_octave, index); });
     // The plug-in host fills these lists; until then each holds its "none".
-    connect(m_instrumentSlot, &QComboBox::activated, this, [this] { UpdatePluginButtons(); });
-    for (QComboBox* effect : m_effects)
-        connect(effect, &QComboBox::activated, this, [this] { UpdatePluginButtons(); });
+    connect(m_instrumentSlot, &QComboBox::activated, this, [this](int index) { OnPluginChosen(0, index); });
+    for (int i = 0; i < kEffectCount; ++i)
+        connect(m_effects[static_cast<std::size_t>(i)], &QComboBox::activated, this,
+                [this, i](int index) { OnPluginChosen(i + 1, index); });
     ConnectMixer(m_pan);
     ConnectMixer(m_volume);
     m_transpose.onSpun = [this](int) { m_transpose.Edit().setFocus(); };
@@ -515,6 +516,13 @@ void CTrackPropertyDlg::OnInstrument() {
 void CTrackPropertyDlg::OnSoundSlot(int slot) {
     m_property.ShowTrackSoundDialog(m_shownTrack, slot);
     ShowInstrumentName();
+}
+
+void CTrackPropertyDlg::OnPluginChosen(int slot, int index) {
+    // Position 0 is "none"; the lists follow.
+    if (m_shownTrack >= 0)
+        m_property.ChooseSlotPlugin(m_shownTrack, slot, index - 1);
+    UpdatePluginButtons();
 }
 
 void CTrackPropertyDlg::mousePressEvent(QMouseEvent* event) {

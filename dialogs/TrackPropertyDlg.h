@@ -73,6 +73,8 @@ public:
     void OnApplyToAll();
     void OnInstrument();
     void OnSoundSlot(int slot);
+    // A choice in a plug-in selector of the slot (its position, 0 none).
+    void OnPluginChosen(int slot, int index);
 
 protected:
     void OnInitDialog() override;

@@ -76,6 +76,9 @@ public:
     virtual void EditCurrentTrackTones() = 0;
     // The editor of a sound slot of the track (0 the instrument, 1 to 4 the effects).
     virtual void ShowTrackSoundDialog(int track, int slot) = 0;
+    // Puts the plug-in of the list index (-1 none) into the track's slot: the
+    // old plug-in's window closed first, the new one's shown after.
+    virtual void ChooseSlotPlugin(int track, int slot, int listIndex) = 0;
 
 protected:
     ~CTrackPropertyHost() = default;

@@ -40,6 +40,10 @@ private:
     CPluginHost* m_host;
 };
 
+const std::vector<VstPluginInfo>& ListOf(const CPluginHost& host, int slot) {
+    return slot == 0 ? host.InstrumentList() : host.EffectList();
+}
+
 void SkipBankChunk(std::istream& is) {
     const std::uint32_t length = CFileOperater::ReadLittleEndian32(is);
     if (is && CFileOperater::CountFits(is, length, 1))
@@ -59,12 +63,88 @@ void CTrackPluginSlots::CopyFrom(const CTrackPluginSlots& other) {
 int CTrackPluginSlots::FindPluginByTitle(const QString& path, int slot, const CPluginHost* host) {
     if (host == nullptr || slot < 0 || slot >= kSlotCount)
         return -1;
-    const std::vector<VstPluginInfo>& list = slot == 0 ? host->InstrumentList() : host->EffectList();
     const QString title = FileTitle(path);
+    if (title.isEmpty())
+        return -1;
+    const std::vector<VstPluginInfo>& list = ListOf(*host, slot);
     const auto found = std::find_if(list.begin(), list.end(), [&title](const VstPluginInfo& plugin) {
-        return plugin.pathname.contains(title, Qt::CaseSensitive);
+        return FileTitle(plugin.pathname) == title;
     });
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+std::optional<PluginMessage> CTrackPluginSlots::SetPlugin(int slot, int listIndex, CPluginHost& host) {
+    if (m_slots.empty())
+        return std::nullopt;
+    PluginSlot& place = GetSlot(slot);
+    place.listIndex = listIndex;
+    if (!place.effect.IsSet() && listIndex == -1)
+        return std::nullopt;
+    const CEngineStop engineStop(&host);
+    if (place.effect.IsSet()) {
+        host.UnloadEffect(place);
+        place.effect = {};
+        place.program = 0;
+        place.loadedIndex = -1;
+        if (listIndex == -1) {
+            host.RebindTrackSlots();
+            return std::nullopt;
+        }
+    }
+    std::optional<PluginMessage> message = LoadInto(place, slot, listIndex, host);
+    host.RebindTrackSlots();
+    host.RebuildTrackQueues();
+    return message;
+}
+
+std::optional<PluginMessage> CTrackPluginSlots::LoadSlotPlugin(int slot, int listIndex, CPluginHost& host) {
+    std::optional<PluginMessage> message = LoadInto(GetSlot(slot), slot, listIndex, host);
+    host.RebuildTrackQueues();
+    return message;
+}
+
+std::optional<PluginMessage> CTrackPluginSlots::LoadInto(PluginSlot& place, int slot, int listIndex,
+                                                         CPluginHost& host) {
+    const QString path = ListOf(host, slot).at(static_cast<std::size_t>(listIndex)).pathname;
+    int loadedIndex = -1;
+    std::optional<PluginMessage> message = host.LoadEffect(path, place.effect, loadedIndex);
+    place.loadedIndex = loadedIndex;
+    place.path = path;
+    return message;
+}
+
+std::vector<PluginMessage> CTrackPluginSlots::ReloadPlugins(CPluginHost& host) {
+    std::vector<PluginMessage> missing;
+    for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
+        PluginSlot& place = m_slots[static_cast<std::size_t>(slot)];
+        if (place.listIndex < 0)
+            continue;
+        const int found = FindPluginByTitle(place.path, slot, &host);
+        if (found < 0) {
+            missing.push_back({QString::fromUtf8(kPluginMissingText), place.path});
+            place = PluginSlot();
+            continue;
+        }
+        place.listIndex = found;
+        LoadSlotPlugin(slot, found, host);
+        CSmpEffect* plugin = host.ResolvePlugin(place.effect);
+        if (plugin == nullptr)
+            continue;
+        host.SetPluginProgram(plugin, place.program);
+        if (static_cast<std::size_t>(slot) < m_banks.size())
+            host.ApplyBank(plugin, m_banks[static_cast<std::size_t>(slot)]);
+    }
+    return missing;
+}
+
+CSmpEffect* CTrackPluginSlots::GetSlotEffect(int slot, const CPluginHost& host) const {
+    const PluginSlot& place = GetSlot(slot);
+    return place.loadedIndex < 0 ? nullptr : host.ResolvePlugin(place.effect);
+}
+
+QString CTrackPluginSlots::GetSlotProgramName(int slot, CPluginHost& host) const {
+    CSmpEffect* plugin = GetSlotEffect(slot, host);
+    return plugin == nullptr ? QString() : host.GetProgramName(plugin);
 }
 
 void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
@@ -80,7 +160,8 @@ void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& c
             continue;
         // The reader expects a bank chunk here: one that cannot be made is left
         // empty, which reads back as an empty bank.
-        if (host == nullptr || slot.effect == nullptr || !host->SaveBankToStream(os, *slot.effect))
+        CSmpEffect* plugin = host == nullptr ? nullptr : host->ResolvePlugin(slot.effect);
+        if (plugin == nullptr || !host->SaveBankToStream(os, *plugin))
             WriteLittleEndian32(os, 0);
     }
 }

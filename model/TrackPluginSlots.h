@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 // A plug-in loaded by the audio engine; the slots only point at it.
@@ -30,9 +31,44 @@ struct VstPluginInfo {
 // A plug-in bank as the bytes of its image, in the ".fxb" layout.
 using PluginBankImage = std::vector<std::uint8_t>;
 
+// A loaded plug-in as a slot names it: the number the engine gave it when it
+// loaded it, never given again. Slots are copied with tracks and undo steps, so
+// a slot may outlive its plug-in; the engine resolves a handle only while the
+// plug-in stays loaded.
+struct PluginHandle {
+    std::uint64_t id = 0;
+
+    bool IsSet() const { return id != 0; }
+    friend bool operator==(const PluginHandle&, const PluginHandle&) = default;
+};
+
+// A message for the calling window to show.
+struct PluginMessage {
+    QString text;
+    QString caption;
+    friend bool operator==(const PluginMessage&, const PluginMessage&) = default;
+};
+
+// One place for a plug-in in a track.
+struct PluginSlot {
+    // The loaded plug-in that plays in the slot; resolved by the engine.
+    PluginHandle effect;
+    std::int32_t program = 0;
+    // Position of the effect in the engine's list of loaded plug-ins; -1 none.
+    std::int32_t loadedIndex = -1;
+    // Position of the chosen plug-in in the instrument list (slot 0) or the
+    // effect list (slots 1 to 4); -1 for an empty slot.
+    std::int32_t listIndex = -1;
+    // The DLL path of the chosen plug-in, as the plug-in list holds it.
+    QString path;
+
+    bool IsInUse() const { return listIndex >= 0; }
+    friend bool operator==(const PluginSlot&, const PluginSlot&) = default;
+};
+
 // What the track slots need of the audio engine. Reads and writes reach it
 // through their FileContext; without it the plug-in lists are empty and no bank
-// is made.
+// is made. The slots' other operations are handed it.
 class CPluginHost {
 public:
     virtual ~CPluginHost() = default;
@@ -50,23 +86,24 @@ public:
     // Reads one bank chunk into the bank, consuming the whole chunk; 1 when the
     // image was read and checked, else 0 with the bank unchanged.
     virtual int LoadBankFromStream(std::istream& is, PluginBankImage& bank) = 0;
-};
 
-// One place for a plug-in in a track.
-struct PluginSlot {
-    // The loaded plug-in that plays in the slot; not owned.
-    CSmpEffect* effect = nullptr;
-    std::int32_t program = 0;
-    // Position of the effect in the engine's list of loaded plug-ins; -1 none.
-    std::int32_t loadedIndex = -1;
-    // Position of the chosen plug-in in the instrument list (slot 0) or the
-    // effect list (slots 1 to 4); -1 for an empty slot.
-    std::int32_t listIndex = -1;
-    // The DLL path of the chosen plug-in, as the plug-in list holds it.
-    QString path;
-
-    bool IsInUse() const { return listIndex >= 0; }
-    friend bool operator==(const PluginSlot&, const PluginSlot&) = default;
+    // The loaded plug-in the handle names; null once it is unloaded.
+    virtual CSmpEffect* ResolvePlugin(PluginHandle plugin) const = 0;
+    // Loads a library for a slot: its handle and loaded index, or no handle and
+    // -1, with the message of a refusal.
+    virtual std::optional<PluginMessage> LoadEffect(const QString& path, PluginHandle& plugin, int& loadedIndex) = 0;
+    // 1 when the slot's plug-in was loaded and is now unloaded (no slot of the
+    // song holds it then), else 0.
+    virtual int UnloadEffect(PluginSlot& slot) = 0;
+    // Every slot's loaded index from its plug-in's place among the loaded ones.
+    virtual void RebindTrackSlots() = 0;
+    virtual int RebuildTrackQueues() = 0;
+    // Whether the plug-in now reports the program.
+    virtual bool SetPluginProgram(CSmpEffect* plugin, int program) = 0;
+    // A saved bank to the plug-in; an empty one changes nothing.
+    virtual void ApplyBank(CSmpEffect* plugin, const PluginBankImage& bank) = 0;
+    // The name of the plug-in's current program.
+    virtual QString GetProgramName(CSmpEffect* plugin) = 0;
 };
 
 // A track's five plug-in places: slot 0 the instrument, slots 1 to 4 effects
@@ -90,9 +127,34 @@ public:
     const PluginBankImage& GetBank(int slot) const { return m_banks.at(static_cast<std::size_t>(slot)); }
 
     // The index of the first plug-in of the host's list for the slot (instruments
-    // for slot 0, effects for slots 1 to 4) whose path contains the file title of
-    // the given path, case-sensitively; -1 when none or without a host.
+    // for slot 0, effects for slots 1 to 4) whose file title equals the file title
+    // of the given path, case-sensitively; -1 when none, for an empty title or
+    // without a host. Folders play no part, so paths saved on Windows still match.
     static int FindPluginByTitle(const QString& path, int slot, const CPluginHost* host);
+
+    // The text shown, with the saved path as caption, for a plug-in of a song
+    // that is no longer in the plug-in lists.
+    static constexpr const char* kPluginMissingText = "当前插件装载失败,请确定是否已经正确安装该插件!";
+
+    // Puts the entry at the list index of the slot's list into the slot, or
+    // empties it for -1: the list index is set first; the old plug-in is
+    // unloaded and the new one loaded, with the engine stopped meanwhile and
+    // started again only when it ran. A plug-in that cannot be loaded leaves the
+    // slot chosen. The engine's message of a refused load, if any. A slot or list
+    // index out of range raises std::out_of_range.
+    std::optional<PluginMessage> SetPlugin(int slot, int listIndex, CPluginHost& host);
+    // Loads the entry at the list index into the slot, keeping its list index and
+    // program; the caller has stopped the engine.
+    std::optional<PluginMessage> LoadSlotPlugin(int slot, int listIndex, CPluginHost& host);
+    // Loads the plug-in of every slot in use, with its program and saved bank;
+    // the caller has stopped the engine. A plug-in no longer in the lists empties
+    // its slot and leaves one message (its saved path the caption) for the caller
+    // to show.
+    std::vector<PluginMessage> ReloadPlugins(CPluginHost& host);
+    // The slot's loaded plug-in; null when none is loaded.
+    CSmpEffect* GetSlotEffect(int slot, const CPluginHost& host) const;
+    // The name of the slot's plug-in's current program; empty without one.
+    QString GetSlotProgramName(int slot, CPluginHost& host) const;
 
     // The slot record of the score file, with the banks of the context's plug-in
     // host. The engine is stopped while the banks are made and restarted when it
@@ -104,6 +166,9 @@ public:
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
 
 private:
+    // Steps shared by SetPlugin and LoadSlotPlugin: the load, its handle,
+    // loaded index and path into the slot.
+    static std::optional<PluginMessage> LoadInto(PluginSlot& place, int slot, int listIndex, CPluginHost& host);
     void ReadSlot(std::istream& is, int slot, const midi::FileContext& context);
 
     std::int32_t m_trackIndex = -1;

@@ -34,8 +34,9 @@ PACKAGES=(
     # a display for machines without one, and the fonts the interface shows;
     # the index of the user's icon folder, where the program puts its icon
     xvfb xauth fonts-noto-cjk fonts-dejavu-core gtk-update-icon-cache
-    # the start-up benchmark watches the display for the window's map
-    x11-utils
+    # the start-up benchmark watches the display for the window's map; the
+    # plug-in window's tests look for the editor's window in the X server
+    x11-utils libx11-dev
     # the music fonts are made in the build from LilyPond's Emmentaler and the
     # digits and letters of Noto Sans Mono (both SIL OFL)
     python3-fontforge lilypond-fonts fonts-noto-mono

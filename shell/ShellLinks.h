@@ -8,6 +8,7 @@ class CLineEventsModel;
 class CPianoRollModel;
 class CTextFileChooser;
 class CTrackToneEditor;
+class CTrackPluginWindow;
 class CTransportControl;
 
 // What the window layer installs for the services below it to reach: the
@@ -38,6 +39,8 @@ public:
     // The dialog of a track's program changes; the main frame installs it.
     CTrackToneEditor* ToneEditor() const { return m_values.toneEditor; }
     void SetToneEditor(CTrackToneEditor* editor) { m_values.toneEditor = editor; }
+    CTrackPluginWindow* PluginWindow() const { return m_values.pluginWindow; }
+    void SetPluginWindow(CTrackPluginWindow* window) { m_values.pluginWindow = window; }
     // The save dialog of text files; the main frame installs it.
     CTextFileChooser* TextFiles() const { return m_values.textFiles; }
     void SetTextFiles(CTextFileChooser* chooser) { m_values.textFiles = chooser; }
@@ -53,6 +56,7 @@ public:
         CPianoRollModel* pianoRoll = nullptr;
         CLineEventsModel* lineEvents = nullptr;
         CTrackToneEditor* toneEditor = nullptr;
+        CTrackPluginWindow* pluginWindow = nullptr;
         CTextFileChooser* textFiles = nullptr;
         CScoreViewPeers peers;
     };

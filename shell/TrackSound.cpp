@@ -12,8 +12,16 @@ int CTrackSound::ShowTrackSoundDialog(int track, int slot) const {
     if (slot < 0 || slot >= CTrackPluginSlots::kSlotCount)
         throw std::invalid_argument("no sound slot " + std::to_string(slot));
     const midi::CMidiTrack* target = m_song.OpenSong() != nullptr ? m_song.GetTrack(track) : nullptr;
-    // A plug-in in the slot has no editor to show yet.
-    if (target == nullptr || slot != 0 || target->GetPluginSlots().GetSlot(0).IsInUse())
+    if (target == nullptr)
+        return 0;
+    if (target->GetPluginSlots().GetSlot(slot).IsInUse()) {
+        CTrackPluginWindow* window = m_links.PluginWindow();
+        if (window == nullptr)
+            return 0;
+        window->ShowTrackPluginWindow(track, slot);
+        return 1;
+    }
+    if (slot != 0)
         return 0;
     CTrackToneEditor* editor = m_links.ToneEditor();
     if (editor == nullptr)

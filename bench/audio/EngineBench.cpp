@@ -34,11 +34,11 @@ public:
         m_host.SetBlockSize(kBlock);
         for (int track = 1; track <= kTracks; ++track) {
             CTrackPluginSlots& trackSlots = m_slots[static_cast<std::size_t>(track)];
-            trackSlots.GetSlot(0).effect = m_host.LoadPlugin(instrument);
+            trackSlots.GetSlot(0).effect = HandleOf(m_host.LoadPlugin(instrument));
             if (!effect.empty())
-                trackSlots.GetSlot(1).effect = m_host.LoadPlugin(effect);
-            m_ok = m_ok && trackSlots.GetSlot(0).effect != nullptr &&
-                   (effect.empty() || trackSlots.GetSlot(1).effect != nullptr);
+                trackSlots.GetSlot(1).effect = HandleOf(m_host.LoadPlugin(effect));
+            m_ok = m_ok && trackSlots.GetSlot(0).effect.IsSet() &&
+                   (effect.empty() || trackSlots.GetSlot(1).effect.IsSet());
         }
         std::vector<const CTrackPluginSlots*> tracks;
         for (const CTrackPluginSlots& trackSlots : m_slots)

@@ -182,13 +182,14 @@ void BM_JackOnsetOfPluginNotes(benchmark::State& state) {
         services.asioClientName = "nvonsetengine";
         CVstManager engine(std::move(services));
         PluginSlot& slot = song.GetTrack(1)->GetPluginSlots().GetSlot(0);
-        slot.effect = engine.Host().LoadPlugin(NV_BENCH_PLUGIN_DIR "/nvfx_synth.so");
-        slot.loadedIndex = engine.Host().IndexOf(slot.effect);
+        CSmpEffect* synth = engine.Host().LoadPlugin(NV_BENCH_PLUGIN_DIR "/nvfx_synth.so");
+        slot.effect = HandleOf(synth);
+        slot.loadedIndex = engine.Host().IndexOf(synth);
         slot.listIndex = 0;
         engine.RebuildTrackQueues();
         COnsetListener listener;
         CDueLog dues(engine);
-        if (slot.effect == nullptr || engine.OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100) != 1) {
+        if (synth == nullptr || engine.OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100) != 1) {
             state.SkipWithError("the engine did not open JACK");
             return;
         }

@@ -90,7 +90,7 @@ public:
     CSmpEffect* Put(int track, int slot, const std::string& path) {
         CSmpEffect* plugin = host.LoadPlugin(path);
         EXPECT_NE(plugin, nullptr) << path;
-        m_slots[static_cast<std::size_t>(track)].GetSlot(slot).effect = plugin;
+        m_slots[static_cast<std::size_t>(track)].GetSlot(slot).effect = HandleOf(plugin);
         return plugin;
     }
     // The chain table and the queues, as the engine builds them while stopped.

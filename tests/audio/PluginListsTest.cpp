@@ -280,9 +280,11 @@ TEST_F(EnginePlugins, LoadingUnloadingAndRebindingKeepSlotsRight) {
         EXPECT_EQ(slot.loadedIndex, track) << "the same library again is another plug-in";
     }
     EXPECT_NE(Slot(0, 0).effect, Slot(1, 0).effect);
-    CSmpEffect* second = Slot(1, 0).effect;
+    CSmpEffect* second = engine->ResolvePlugin(Slot(1, 0).effect);
+    const PluginSlot copy = Slot(0, 0);
     EXPECT_EQ(engine->UnloadEffect(Slot(0, 0)), 1);
-    EXPECT_EQ(Slot(0, 0).effect, nullptr);
+    EXPECT_FALSE(Slot(0, 0).effect.IsSet());
+    EXPECT_EQ(engine->ResolvePlugin(copy.effect), nullptr) << "a copy of the slot names no plug-in once it is unloaded";
     EXPECT_EQ(engine->UnloadEffect(Slot(0, 0)), 0) << "nothing left to unload";
     Slot(0, 0).program = 5;
     engine->RebindTrackSlots();
@@ -292,17 +294,17 @@ TEST_F(EnginePlugins, LoadingUnloadingAndRebindingKeepSlotsRight) {
     EXPECT_EQ(Slot(2, 0).loadedIndex, 1);
     EXPECT_EQ(engine->Host().GetPlugin(0), second);
 
-    CSmpEffect* plugin = nullptr;
+    PluginHandle plugin{99};
     int index = 7;
     EXPECT_FALSE(engine->LoadEffect(QStringLiteral("/nowhere/none.so"), plugin, index).has_value());
-    EXPECT_EQ(plugin, nullptr);
+    EXPECT_FALSE(plugin.IsSet());
     EXPECT_EQ(index, -1);
     EXPECT_FALSE(engine->LoadEffect(QString::fromStdString(nvtest::FixturePlugin("nvpf_wrong_magic")), plugin, index).has_value());
     EXPECT_EQ(index, -1) << "a structure without the magic";
 
     engine->UnloadAllPlugins();
     EXPECT_EQ(engine->Host().GetPluginCount(), 0);
-    EXPECT_EQ(Slot(1, 0).effect, nullptr) << "no slot keeps an unloaded plug-in";
+    EXPECT_FALSE(Slot(1, 0).effect.IsSet()) << "no slot keeps an unloaded plug-in";
     EXPECT_FALSE(engine->LoadEffect(synth, Slot(1, 0).effect, Slot(1, 0).loadedIndex).has_value());
     engine->UnloadAllPlugins();
     EXPECT_EQ(engine->Host().GetPluginCount(), 0) << "one loaded plug-in is unloaded too";
@@ -312,13 +314,13 @@ TEST_F(EnginePlugins, ShellsAreRefusedUnlessOneOfTheirPlugInsIsNamed) {
     WriteFolders("NVVS" + Le32(0));
     auto engine = Make();
     const QString shell = QString::fromStdString(nvtest::FixturePlugin("nvpf_shell"));
-    CSmpEffect* plugin = nullptr;
+    PluginHandle plugin;
     int index = 0;
     const std::optional<EngineMessage> message = engine->LoadEffect(shell, plugin, index);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->text, QStringLiteral("获取插件ID位置."));
     EXPECT_EQ(message->caption, QStringLiteral("提示"));
-    EXPECT_EQ(plugin, nullptr);
+    EXPECT_FALSE(plugin.IsSet());
     EXPECT_EQ(index, -1);
     EXPECT_EQ(engine->Host().GetPluginCount(), 0);
     std::optional<EngineMessage> refusal;

@@ -126,7 +126,7 @@ protected:
         CSmpEffect* plugin = m_engine->Host().LoadPlugin(path);
         ASSERT_NE(plugin, nullptr) << path;
         PluginSlot& place = m_song.GetTrack(track)->GetPluginSlots().GetSlot(slot);
-        place.effect = plugin;
+        place.effect = HandleOf(plugin);
         place.loadedIndex = m_engine->Host().IndexOf(plugin);
         place.listIndex = 0;
     }

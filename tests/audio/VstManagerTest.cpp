@@ -53,7 +53,7 @@ protected:
         CSmpEffect* plugin = engine.Host().LoadPlugin(path);
         EXPECT_NE(plugin, nullptr) << path;
         PluginSlot& place = m_tracks[static_cast<std::size_t>(track)]->GetSlot(slot);
-        place.effect = plugin;
+        place.effect = HandleOf(plugin);
         place.loadedIndex = engine.Host().IndexOf(plugin);
         place.listIndex = 0;
         return plugin;
@@ -299,16 +299,7 @@ namespace {
 // output stage.
 class VstManagerWaveOut : public VstManager {
 protected:
-    // The loudest left sample of the next blocks the output plays.
-    int LoudestOfNextBlocks(int blocks) {
-        int loudest = 0;
-        for (int i = 0; i < blocks; ++i) {
-            const std::vector<std::int16_t> played = m_system->Play(100);
-            for (std::size_t s = 0; s < played.size(); s += 2)
-                loudest = std::max(loudest, std::abs(static_cast<int>(played[s])));
-        }
-        return loudest;
-    }
+    int LoudestOfNextBlocks(int blocks) { return m_system->LoudestOfNextBlocks(blocks); }
 };
 
 TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
@@ -408,6 +399,8 @@ TEST_F(VstManager, ReloadingASongsPluginsShowsTheNoticeAndRestartsARunningEngine
     engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
     engine.StartEngine();
     Put(engine, 2, 0, nvtest::FixturePlugin("nvfx_synth"));
+    // Loaded outside the plug-in lists, which are empty here: the reload keeps it.
+    m_tracks[2]->GetSlot(0).listIndex = -1;
     EXPECT_EQ(engine.RouteTrackMessage(NoteOn(60, 100), 2, 0, {}), midi::CPluginRouter::kToDevice)
         << "the chain table is built by the reload, not by the slot alone";
     engine.ReloadTrackPlugins();

@@ -41,7 +41,7 @@ struct WorkRig {
     WorkRig() {
         CSmpEffect* synth = host.LoadPlugin(FixturePlugin("nvfx_synth"));
         EXPECT_NE(synth, nullptr);
-        trackSlots.GetSlot(0).effect = synth;
+        trackSlots.GetSlot(0).effect = HandleOf(synth);
         renderer.RebuildTrackQueues(2);
         renderer.BuildChainTable({nullptr, &trackSlots});
     }

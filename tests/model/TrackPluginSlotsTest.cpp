@@ -18,9 +18,11 @@ using nvtest::ByteVector;
 using nvtest::Hex;
 
 // Slots never look inside a loaded plug-in: distinct addresses stand for two.
-int g_pluginStandIns[2];
-CSmpEffect* const kSynth = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[0]);
-CSmpEffect* const kReverb = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[1]);
+int g_pluginStandIns[3];
+CSmpEffect* const kSynthPlugin = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[0]);
+CSmpEffect* const kReverbPlugin = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[1]);
+const PluginHandle kSynth{1};
+const PluginHandle kReverb{2};
 
 // An audio engine with fixed plug-in lists that records what the slots ask of it.
 class CFakeHost : public CPluginHost {
@@ -50,6 +52,45 @@ public:
         bank = CFileOperater::ReadNewBlock(is, length);
         return is ? 1 : 0;
     }
+    CSmpEffect* ResolvePlugin(PluginHandle plugin) const override {
+        const auto found = loaded.find(plugin.id);
+        return found == loaded.end() ? nullptr : found->second;
+    }
+    std::optional<PluginMessage> LoadEffect(const QString& path, PluginHandle& plugin, int& loadedIndex) override {
+        calls += (running ? "load-while-running " : "load ") + path.toStdString() + " ";
+        const auto found = loadable.find(path);
+        if (found == loadable.end()) {
+            plugin = {};
+            loadedIndex = -1;
+            return refusal;
+        }
+        plugin = found->second;
+        loaded[plugin.id] = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[(plugin.id - 1) % 3]);
+        loadedIndex = static_cast<int>(loaded.size()) - 1;
+        return std::nullopt;
+    }
+    int UnloadEffect(PluginSlot& slot) override {
+        calls += "unload ";
+        if (loaded.erase(slot.effect.id) == 0)
+            return 0;
+        slot.effect = {};
+        return 1;
+    }
+    void RebindTrackSlots() override { calls += "rebind "; }
+    int RebuildTrackQueues() override {
+        calls += "queues ";
+        return 1;
+    }
+    bool SetPluginProgram(CSmpEffect* plugin, int program) override {
+        calls += "program " + std::to_string(program) + " ";
+        return plugin != nullptr;
+    }
+    void ApplyBank(CSmpEffect* /*plugin*/, const PluginBankImage& bank) override {
+        calls += "bank " + nvtest::ToHex(bank) + " ";
+    }
+    QString GetProgramName(CSmpEffect* plugin) override {
+        return plugin == kSynthPlugin ? QStringLiteral("Lead") : QStringLiteral("Hall");
+    }
 
     std::vector<VstPluginInfo> instruments;
     std::vector<VstPluginInfo> effects;
@@ -57,6 +98,10 @@ public:
     std::string calls;
     // The bank each loaded plug-in gives; a plug-in without one cannot make a bank.
     std::map<const CSmpEffect*, PluginBankImage> banks;
+    // The libraries that load, with the handle each gets.
+    std::map<QString, PluginHandle> loadable;
+    std::map<std::uint64_t, CSmpEffect*> loaded{{kSynth.id, kSynthPlugin}, {kReverb.id, kReverbPlugin}};
+    std::optional<PluginMessage> refusal;
 };
 
 VstPluginInfo Plugin(const char* path) {
@@ -87,7 +132,8 @@ class TrackPluginSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         m_host.instruments = {Plugin("C:\\VST\\Piano.dll"), Plugin("C:\\VST\\SynthPro.dll"),
-                              Plugin("C:\\VST\\Synth.dll"), Plugin("/usr/lib/vst/Organ.so")};
+                              Plugin("C:\\VST\\Synth.dll"), Plugin("/usr/lib/vst/Organ.so"),
+                              Plugin("/usr/lib/vst/Kars-vst.so")};
         m_host.effects = {Plugin("C:\\FX\\Reverb.dll"), Plugin("C:\\FX\\Synth.dll")};
         m_context.pluginHost = &m_host;
     }
@@ -101,10 +147,10 @@ protected:
     // Slot 0 plays a synth with a bank, slot 1 a reverb that cannot make one, and
     // slot 2 is chosen but not loaded although it claims a loaded index.
     void FillSlots(CTrackPluginSlots& places) {
-        m_host.banks[kSynth] = Hex("AA BB");
+        m_host.banks[kSynthPlugin] = Hex("AA BB");
         places.GetSlot(0) = {kSynth, 5, 0, 2, QStringLiteral("C:\\VST\\Synth.dll")};
         places.GetSlot(1) = {kReverb, 0, 1, 0, QStringLiteral("C:\\FX\\Reverb.dll")};
-        places.GetSlot(2) = {nullptr, 0, 2, 1, QStringLiteral("C:\\FX\\Synth.dll")};
+        places.GetSlot(2) = {{}, 0, 2, 1, QStringLiteral("C:\\FX\\Synth.dll")};
     }
 
     CFakeHost m_host;
@@ -134,10 +180,13 @@ TEST_F(TrackPluginSlots, PluginsAreFoundByTheFileTitleOfTheSavedPath) {
     };
     const Case cases[] = {
         {"D:\\Old\\Piano.dll", 0, 0},
-        {"D:\\Old\\Synth.dll", 0, 1},  // SynthPro comes first and contains the title
-        {"C:\\VST\\Synth", 0, 0},      // no extension: an empty title matches the first entry
-        {"C:\\V.S\\Synth", 0, 0},      // the only full stop lies in a folder name
+        {"D:\\Old\\Synth.dll", 0, 2},  // SynthPro comes first but its title is another
+        {"C:\\VST\\Synth", 0, -1},     // no extension: an empty title matches nothing
+        {"C:\\V.S\\Synth", 0, -1},     // the only full stop lies in a folder name
+        {"", 0, -1},
+        {"Pro.dll", 0, -1},            // a part of a title is not the title
         {"synth.dll", 0, -1},          // case counts
+        {"C:\\VST\\Kars-vst.dll", 0, 4}, // a song saved on Windows finds the library here
         {"/opt/vst/Organ.so", 0, 3},
         {"Organ.so", 0, 3},
         {"D:\\Old\\Synth.dll", 1, 1},  // effects for places 1 to 4
@@ -191,7 +240,7 @@ TEST_F(TrackPluginSlots, ReadingRestoresTheSlotsWithoutLoadingAndKeepsTheBanks) 
     EXPECT_EQ(places.GetTrackIndex(), 3);
     for (int i = 0; i < 5; ++i) {
         PluginSlot expected = written.GetSlot(i);
-        expected.effect = nullptr;
+        expected.effect = {};
         EXPECT_EQ(places.GetSlot(i), expected) << i;
     }
     EXPECT_EQ(places.GetBank(0), Hex("AA BB"));
@@ -215,7 +264,7 @@ TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact
 
         ASSERT_EQ(places.GetSlots().size(), 5u) << "the missing slots are empty";
         EXPECT_FALSE(places.GetSlot(2).IsInUse());
-        EXPECT_EQ(places.GetSlot(0), (PluginSlot{nullptr, 3, -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
+        EXPECT_EQ(places.GetSlot(0), (PluginSlot{{}, 3, -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
         EXPECT_TRUE(places.GetBank(0).empty());
         EXPECT_EQ(places.GetSlot(1).loadedIndex, withHost ? 1 : -1);
         EXPECT_EQ(places.GetBank(1), withHost ? Hex("CC DD") : ByteVector());
@@ -258,6 +307,124 @@ TEST_F(TrackPluginSlots, ATrackCopySharesTheLoadedPluginsButNotTheBanks) {
         EXPECT_TRUE(places.GetBank(i).empty()) << i;
     }
     EXPECT_EQ(places.GetSlot(0).effect, kSynth);
+}
+
+} // namespace
+
+namespace {
+
+// What a choice in a slot asks of the engine, in order, and what the slot holds after.
+TEST_F(TrackPluginSlots, ChoosingAPluginStopsOnlyARunningEngineAroundTheChange) {
+    m_host.loadable = {{QStringLiteral("C:\\VST\\Synth.dll"), PluginHandle{3}},
+                       {QStringLiteral("C:\\FX\\Reverb.dll"), PluginHandle{3}}};
+    struct Case {
+        const char* name;
+        int slot;
+        // The slot before: loaded with the synth, or empty.
+        bool loadedBefore;
+        bool running;
+        int listIndex;
+        const char* calls;
+        PluginSlot after;
+    };
+    const QString synth = QStringLiteral("C:\\VST\\Synth.dll");
+    const QString piano = QStringLiteral("C:\\VST\\Piano.dll");
+    const Case cases[] = {
+        {"emptying an empty slot", 0, false, true, -1, "", {{}, 0, -1, -1, {}}},
+        {"choosing while stopped", 0, false, false, 2, "load C:\\VST\\Synth.dll rebind queues ",
+         {PluginHandle{3}, 0, 0, 2, synth}},
+        {"choosing while running", 0, false, true, 2, "stop load C:\\VST\\Synth.dll rebind queues start ",
+         {PluginHandle{3}, 0, 0, 2, synth}},
+        {"an effect slot takes the effect list", 1, false, false, 0, "load C:\\FX\\Reverb.dll rebind queues ",
+         {PluginHandle{3}, 0, 0, 0, QStringLiteral("C:\\FX\\Reverb.dll")}},
+        {"emptying a loaded slot keeps its path", 0, true, true, -1, "stop unload rebind start ",
+         {{}, 0, -1, -1, piano}},
+        {"replacing a loaded plug-in", 0, true, true, 2, "stop unload load C:\\VST\\Synth.dll rebind queues start ",
+         {PluginHandle{3}, 0, 0, 2, synth}},
+        {"a library that does not load leaves the slot chosen", 0, false, false, 0,
+         "load C:\\VST\\Piano.dll rebind queues ", {{}, 0, -1, 0, piano}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTrackPluginSlots places;
+        m_host.loaded.clear();
+        if (c.loadedBefore)
+            m_host.loaded[kSynth.id] = kSynthPlugin;
+        if (c.loadedBefore)
+            places.GetSlot(c.slot) = {kSynth, 4, 0, 0, piano};
+        m_host.running = c.running;
+        m_host.calls.clear();
+        EXPECT_FALSE(places.SetPlugin(c.slot, c.listIndex, m_host).has_value());
+        EXPECT_EQ(m_host.calls, c.calls);
+        EXPECT_EQ(m_host.running, c.running) << "the engine runs after as it ran before";
+        const PluginSlot& place = places.GetSlot(c.slot);
+        EXPECT_EQ(place.effect.id, c.after.effect.id);
+        EXPECT_EQ(place.program, c.after.program);
+        EXPECT_EQ(place.listIndex, c.after.listIndex);
+        EXPECT_EQ(place.path, c.after.path);
+        EXPECT_EQ(place.effect.IsSet() ? place.loadedIndex : -1, c.after.loadedIndex);
+    }
+}
+
+TEST_F(TrackPluginSlots, AChoiceOutOfRangeRaisesAndTheEngineRunsAgain) {
+    CTrackPluginSlots places;
+    m_host.running = true;
+    EXPECT_THROW(places.SetPlugin(0, 5, m_host), std::out_of_range);
+    EXPECT_TRUE(m_host.running);
+    EXPECT_THROW(places.SetPlugin(5, 0, m_host), std::out_of_range);
+    EXPECT_THROW(places.SetPlugin(1, 2, m_host), std::out_of_range) << "two effects are listed";
+    EXPECT_TRUE(m_host.running);
+
+    m_host.refusal = PluginMessage{QStringLiteral("refused"), QStringLiteral("caption")};
+    const std::optional<PluginMessage> message = places.SetPlugin(0, 1, m_host);
+    EXPECT_EQ(message, m_host.refusal) << "the engine's message reaches the caller";
+}
+
+TEST_F(TrackPluginSlots, ReloadingLoadsWhatTheListsHoldAndEmptiesWhatTheyLost) {
+    m_host.loaded.clear();
+    m_host.loadable = {{QStringLiteral("C:\\VST\\Synth.dll"), PluginHandle{3}}};
+    const ByteVector record = Concat({Hex("05 00 00 00"),
+                                      Hex("03 00 00 00 00 00 00 00 09 00 00 00"), PathRecord("D:\\Old\\Synth.dll"),
+                                      Hex("02 00 00 00 AA BB"),
+                                      Hex("00 00 00 00 FF FF FF FF 00 00 00 00"), PathRecord("C:\\Gone\\Echo.dll"),
+                                      Hex("00 00 00 00 FF FF FF FF 01 00 00 00"), PathRecord("C:\\Gone\\Delay.dll"),
+                                      kEmptySlot, kEmptySlot});
+    std::istringstream is = nvtest::InputOf(record);
+    CTrackPluginSlots places;
+    places.ReadFromFile(is, m_context);
+    ASSERT_FALSE(is.fail());
+
+    const std::vector<PluginMessage> missing = places.ReloadPlugins(m_host);
+    const QString text = QString::fromUtf8(CTrackPluginSlots::kPluginMissingText);
+    EXPECT_EQ(missing, (std::vector<PluginMessage>{{text, QStringLiteral("C:\\Gone\\Echo.dll")},
+                                                   {text, QStringLiteral("C:\\Gone\\Delay.dll")}}))
+        << "one message per missing slot, its saved path the caption";
+    EXPECT_EQ(m_host.calls, "load C:\\VST\\Synth.dll queues program 3 bank AA BB ");
+    EXPECT_EQ(places.GetSlot(0).listIndex, 2) << "the index in today's list";
+    EXPECT_EQ(places.GetSlot(0).path, QStringLiteral("C:\\VST\\Synth.dll"));
+    ASSERT_NE(m_host.ResolvePlugin(PluginHandle{3}), nullptr);
+    EXPECT_EQ(places.GetSlotEffect(0, m_host), m_host.ResolvePlugin(PluginHandle{3}));
+    for (int slot : {1, 2})
+        EXPECT_EQ(places.GetSlot(slot), PluginSlot()) << slot;
+
+    std::ostringstream os;
+    places.WriteToFile(os, m_context);
+    const std::string saved = os.str();
+    EXPECT_EQ(saved.find("Gone"), std::string::npos) << "the next save names no missing plug-in";
+}
+
+TEST_F(TrackPluginSlots, ASlotsEffectAndProgramNameComeFromTheEngine) {
+    CTrackPluginSlots places;
+    places.GetSlot(0) = {kSynth, 0, 0, 2, QStringLiteral("C:\\VST\\Synth.dll")};
+    places.GetSlot(1) = {kReverb, 0, -1, 0, QStringLiteral("C:\\FX\\Reverb.dll")};
+    places.GetSlot(2) = {PluginHandle{77}, 0, 1, 0, QStringLiteral("C:\\FX\\Reverb.dll")};
+    EXPECT_EQ(places.GetSlotEffect(0, m_host), kSynthPlugin);
+    EXPECT_EQ(places.GetSlotProgramName(0, m_host), QStringLiteral("Lead"));
+    EXPECT_EQ(places.GetSlotEffect(1, m_host), nullptr) << "a negative loaded index names none";
+    EXPECT_EQ(places.GetSlotProgramName(1, m_host), QString());
+    EXPECT_EQ(places.GetSlotEffect(2, m_host), nullptr) << "a plug-in no longer loaded names none";
+    EXPECT_EQ(places.GetSlotEffect(3, m_host), nullptr);
+    EXPECT_THROW(places.GetSlotEffect(5, m_host), std::out_of_range);
 }
 
 } // namespace

@@ -72,10 +72,25 @@ TEST_F(TrackSound, ASlotPastTheTracksSlotsIsRefused) {
     EXPECT_TRUE(editor.openings.empty());
 }
 
-TEST_F(TrackSound, AnInstrumentPluginKeepsTheToneDialogShut) {
-    document.Song().GetTrack(1)->GetPluginSlots().GetSlot(0).listIndex = 0;
-    EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 0), 0);
+// Keeps each slot the services show the plug-in window for.
+class CRecordingPluginWindow : public CTrackPluginWindow {
+public:
+    void ShowTrackPluginWindow(int track, int slot) override { shown.emplace_back(track, slot); }
+    std::vector<std::pair<int, int>> shown;
+};
+
+TEST_F(TrackSound, ASlotHoldingAPluginOpensThePluginWindowAndKeepsTheToneDialogShut) {
+    for (const int slot : {0, 3})
+        document.Song().GetTrack(1)->GetPluginSlots().GetSlot(slot).listIndex = 0;
+    EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 0), 0) << "no plug-in window installed";
+    CRecordingPluginWindow window;
+    services.Links().SetPluginWindow(&window);
+    EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 0), 1);
+    EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 3), 1);
+    EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 2), 0) << "an empty effect slot";
+    EXPECT_EQ(window.shown, (std::vector<std::pair<int, int>>{{1, 0}, {1, 3}}));
     EXPECT_TRUE(editor.openings.empty());
+    services.Links().SetPluginWindow(nullptr);
 }
 
 TEST_F(TrackSound, NothingOpensWithoutAnInstalledEditorOrAnOpenSong) {

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +60,16 @@ public:
         if (m_running && m_render != nullptr)
             m_render->Render(reinterpret_cast<std::uint8_t*>(samples.data()), frames);
         return samples;
+    }
+    // The loudest left sample of the next blocks of 100 frames the output plays.
+    int LoudestOfNextBlocks(int blocks) {
+        int loudest = 0;
+        for (int i = 0; i < blocks; ++i) {
+            const std::vector<std::int16_t> played = Play(100);
+            for (std::size_t s = 0; s < played.size(); s += 2)
+                loudest = std::max(loudest, std::abs(static_cast<int>(played[s])));
+        }
+        return loudest;
     }
 
 private:

@@ -1,6 +1,7 @@
 // The entry point of test programs that use windows: one application object for
-// the whole run, on the offscreen platform, with a program folder, data folder
-// and settings of its own.
+// the whole run, on the offscreen platform (or the one NV_QPA_PLATFORM names, for
+// suites that run under Xvfb), with a program folder, data folder and settings
+// of its own.
 #include <QApplication>
 #include <QSettings>
 
@@ -9,7 +10,10 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifndef NV_QPA_PLATFORM
+#define NV_QPA_PLATFORM "offscreen"
+#endif
+    ::setenv("QT_QPA_PLATFORM", NV_QPA_PLATFORM, 1);
     ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
     ::setenv("XDG_DATA_HOME", NV_TEST_HOME "/xdg-data", 1);
     QApplication application(argc, argv);

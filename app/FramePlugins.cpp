@@ -1,0 +1,100 @@
+#include "app/FramePlugins.h"
+
+#include "app/FrameFiles.h"
+#include "app/MainFrame.h"
+#include "app/plugins/VstEffWndDlg.h"
+#include "app/plugins/VstPluginSettingDlg.h"
+#include "app/FileChooser.h"
+#include "shell/AppSettings.h"
+#include "shell/ShellServices.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "audio/PluginBanks.h"
+#include "audio/VstManager.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+
+#include <QVBoxLayout>
+
+#include <exception>
+
+void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
+    windows.SetMaker(ToolWindowId::kVstEffWnd, [this](const ToolWindowTemplate& plugin, QWidget& frame) {
+        auto* window = new CToolWindow(plugin, frame);
+        CVstEffWndDlg::Services services;
+        services.engine = m_frame.AudioEngine();
+        services.trackSlots = [this](int track) -> CTrackPluginSlots* {
+            midi::CMidiTrack* found = track >= 0 && track < m_frame.GetSong().GetTrackCount()
+                                          ? m_frame.GetSong().GetTrack(track)
+                                          : nullptr;
+            return found == nullptr ? nullptr : &found->GetPluginSlots();
+        };
+        services.bankDialog = [this](int loadedIndex, bool save) {
+            CVstManager* engine = m_frame.AudioEngine();
+            CSmpEffect* plugin = engine == nullptr || loadedIndex < 0 || loadedIndex >= engine->Host().GetPluginCount()
+                                     ? nullptr
+                                     : engine->Host().GetPlugin(loadedIndex);
+            const BankOutcome outcome = save ? SaveBankFileDialog(plugin, m_frame.Files().FileChooser(), m_window)
+                                             : LoadBankFileDialog(plugin, m_frame.Files().FileChooser(), m_window);
+            const BankMessage message = BankOutcomeMessage(outcome);
+            if (!message.text.isEmpty())
+                platform::CMessageBox::Show(message.text, message.caption);
+        };
+        m_window = new CVstEffWndDlg(std::move(services), window);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(m_window);
+        return window;
+    });
+}
+
+CVstEffWndDlg* CFramePlugins::Window() const { return m_window.data(); }
+
+void CFramePlugins::AttachEngine(CVstManager* engine) {
+    if (m_window != nullptr)
+        m_window->SetEngine(engine);
+}
+
+void CFramePlugins::ShowTrackPluginWindow(int track, int slot) {
+    if (m_window != nullptr)
+        m_window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
+    m_frame.GetSong().SetPlayListsDirty();
+}
+
+void CFramePlugins::ClosePluginWindow(int track, int slot) {
+    if (m_window != nullptr)
+        m_window->ShowPluginWindow(track, slot, 0, 1);
+}
+
+void CFramePlugins::HidePluginWindow(int track) {
+    if (m_window != nullptr)
+        m_window->ShowPluginWindow(track, m_window->ShownSlot(), 0, 0);
+}
+
+void CFramePlugins::RunPluginSettings(QWidget* parent) {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
+        return;
+    CAppSettings& settings = m_frame.Services().Settings();
+    CVstPluginSettingDlg::Services services;
+    services.engine = engine;
+    services.chooseFolder = [this](QWidget* owner) { return m_frame.Files().FileChooser().ChooseFolder(owner, QString()); };
+    services.autoCheck = [&settings] { return static_cast<int>(settings.User().pluginAutoCheck); };
+    services.saveAutoCheck = [&settings](int value) {
+        settings.User().pluginAutoCheck = value;
+        settings.SaveSettings();
+    };
+    try {
+        CVstPluginSettingDlg dialog(std::move(services), parent);
+        dialog.exec();
+    } catch (const std::exception& error) {
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
+}
+
+void CFramePlugins::CloseEditor() {
+    if (m_window != nullptr)
+        m_window->CloseEditor();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/TrackSound.h"
+
+#include <QPointer>
+
+class CMainFrame;
+class CToolWindows;
+class CVstEffWndDlg;
+class CVstManager;
+class QWidget;
+
+// The frame's plug-in windows: the plug-in window in the tool window of its
+// own, which shows the editor of a track's slot. User-interface thread only.
+class CFramePlugins final : public CTrackPluginWindow {
+public:
+    explicit CFramePlugins(CMainFrame& frame) : m_frame(frame) {}
+
+    // The plug-in window is made with the last group of tool windows.
+    void InstallWindowMaker(CToolWindows& windows);
+    void AttachEngine(CVstManager* engine);
+
+    // Shows the window with the slot's editor; the play lists are built again
+    // before the next play.
+    void ShowTrackPluginWindow(int track, int slot) override;
+    // Before the plug-in of a slot changes: the open editor closed, the window hidden.
+    void ClosePluginWindow(int track, int slot);
+    // Another track became current: the window is hidden, its editor stays open.
+    void HidePluginWindow(int track);
+    // Before plug-ins are unloaded: no editor is left open.
+    void CloseEditor();
+    // The plug-in settings dialog, modal over the parent; an error it raises is
+    // shown in the audio settings' error box.
+    void RunPluginSettings(QWidget* parent);
+    CVstEffWndDlg* Window() const;
+
+private:
+    CMainFrame& m_frame;
+    QPointer<CVstEffWndDlg> m_window;
+};

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "dialogs/DialogImpl.h"
+#include "model/TrackPluginSlots.h"
+#include "ui/BaseCtrl.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class CSmpEffect;
+class CVstManager;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The native child window a plug-in's editor is made in. It draws only its
+// text; the editor covers it.
+class CVstEffWndCtrl : public CBaseCtrl {
+public:
+    explicit CVstEffWndCtrl(QWidget* parent = nullptr);
+    void SetText(const QString& text);
+    const QString& Text() const { return m_text; }
+
+protected:
+    void OnDrawBackground(QPainter& painter) override;
+    void OnDrawForeground(QPainter& painter) override;
+    // A double click belongs to the editor, never to the window.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+// The plug-in window: the editor of one slot of one track at a time, under the
+// slot's program list and the track's channel. It lives for the whole run in
+// the frame's tool window; OK, Cancel and the close box hide it, and an open
+// editor stays open and keeps its idle calls.
+//
+// The editor needs a window of the display server: on the xcb platform the
+// editor host's X window is handed to the plug-in. Elsewhere (offscreen, or
+// Wayland without XWayland) the window shows the program list and no editor.
+//
+// It names the open editor's plug-in by its handle, so that a plug-in unloaded
+// under it is never called; the frame closes the editor before it unloads.
+//
+// User-interface thread only.
+class CVstEffWndDlg : public CDialogImpl {
+public:
+    static constexpr int kDialogId = 394;
+    enum : int { kPrograms = 3223, kChannel = 3239, kLoadBank = 3224, kSaveBank = 3225, kSpare = 3226 };
+    // RGB(100, 100, 136).
+    static constexpr std::uint32_t kBackground = 0x00886464;
+    // The band above the editor that holds the program list.
+    static constexpr int kBandHeight = 30;
+    static constexpr int kMinEditorWidth = 200;
+    static constexpr int kMinEditorHeight = 100;
+    static constexpr int kIdlePeriodMs = 20;
+    // The show mode of ShowPluginWindow that shows the window.
+    static constexpr int kShow = 5;
+
+    struct Services {
+        CVstManager* engine = nullptr;
+        // The slots of the song's track; null for a track the song does not have.
+        std::function<CTrackPluginSlots*(int track)> trackSlots;
+        // Runs the engine's dialog that loads (save false) or saves a bank of the
+        // loaded plug-in.
+        std::function<void(int loadedIndex, bool save)> bankDialog;
+        // Whether editors can be embedded; null: on the xcb platform.
+        std::function<bool()> canEmbed;
+    };
+
+    CVstEffWndDlg(Services services, QWidget* parent = nullptr);
+    ~CVstEffWndDlg() override;
+
+    // With show non-zero, opens the slot's editor and shows the window; with 0,
+    // closes the open editor first when closeEditor is non-zero, then hides it.
+    void ShowPluginWindow(int track, int slot, int show, int closeEditor);
+    // 1 when an editor is shown (or was already, or an error occurred), 0 when
+    // the slot has nothing to show.
+    int OpenSlotEditor(int track, int slot);
+    // 1 when an editor was open.
+    int CloseEditor();
+    // The engine once the frame has one; the open editor is closed first.
+    void SetEngine(CVstManager* engine);
+
+    int ShownTrack() const { return m_track; }
+    int ShownSlot() const { return m_slot; }
+    // The plug-in whose editor is open; null for none.
+    CSmpEffect* EditorPlugin() const;
+    // Whether the open editor was handed a native window.
+    bool IsEditorEmbedded() const { return m_embedded; }
+    CVstEffWndCtrl& EditorHost() const { return *m_host; }
+    QComboBox& Programs() const { return *m_programs; }
+    QLineEdit& ChannelText() const { return *m_channel; }
+    bool IsIdling() const { return m_idle.isActive(); }
+
+    // The timer's work: the open editor's idle call.
+    void OnIdleTimer();
+    void OnProgramChosen(int position);
+
+    // OK, Cancel and the close box: the window hides, the editor stays open.
+    void reject() override;
+    void accept() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void SetPluginSize(int width, int height);
+    void OpenEditor(CSmpEffect& plugin);
+    bool CanEmbed() const;
+    PluginSlot* ShownSlotRecord() const;
+
+    Services m_services;
+    int m_track = -1;
+    int m_slot = 0;
+    PluginHandle m_editor;
+    bool m_embedded = false;
+    CVstEffWndCtrl* m_host;
+    QComboBox* m_programs;
+    QLineEdit* m_channel;
+    QPushButton* m_loadBank;
+    QPushButton* m_saveBank;
+    QString m_channelText;
+    QTimer m_idle;
+};

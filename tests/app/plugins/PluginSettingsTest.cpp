@@ -1,0 +1,194 @@
+// The plug-in settings dialog over the engine: its folders, the plug-ins found,
+// the scan at opening and on Update Plugins, and the auto-check setting.
+#include "app/plugins/VstPluginSettingDlg.h"
+#include "audio/PluginProbeRunner.h"
+#include "audio/VstManager.h"
+#include "tests/audio/AudioRig.h"
+#include "tests/audio/EngineServices.h"
+#include "tests/support/EnvironmentScope.h"
+#include "tests/support/FakeWaveSystem.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PluginSettings : public ::testing::Test {
+protected:
+    PluginSettings() {
+        CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
+        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
+                             const std::string& path) { return runner.Probe(path); };
+        services.foldersPath = FoldersPath();
+        services.writePluginList = [this](const PluginLists& lists) {
+            m_written = lists;
+            return true;
+        };
+        m_engine = std::make_unique<CVstManager>(std::move(services));
+        m_engine->LoadPluginFolders();
+        for (const QString& folder : std::vector<QString>(m_engine->GetPluginFolders()))
+            m_engine->RemovePluginFolder(folder);
+    }
+    QString FoldersPath() const { return QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string()); }
+
+    std::unique_ptr<CVstPluginSettingDlg> MakeDialog() {
+        CVstPluginSettingDlg::Services services;
+        services.engine = m_engine.get();
+        services.chooseFolder = [this](QWidget*) { return m_chosen; };
+        services.autoCheck = [this] { return m_autoCheck; };
+        services.saveAutoCheck = [this](int value) {
+            m_autoCheck = value;
+            ++m_saves;
+        };
+        auto dialog = std::make_unique<CVstPluginSettingDlg>(std::move(services));
+        dialog->show();
+        return dialog;
+    }
+    QStringList FolderRows(const CVstPluginSettingDlg& dialog) const {
+        QStringList rows;
+        for (int i = 0; i < dialog.Folders().count(); ++i)
+            rows << dialog.Folders().item(i)->text();
+        return rows;
+    }
+    // A folder of links to installed plug-ins.
+    QString MakeFolder(const std::vector<const char*>& plugins) {
+        const fs::path folder = m_scratch.Path() / "plugins";
+        fs::create_directories(folder);
+        for (const char* plugin : plugins)
+            fs::create_symlink(plugin, folder / fs::path(plugin).filename());
+        return QString::fromStdString(folder.string());
+    }
+
+    nvtest::CScratchFolder m_scratch;
+    nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+    std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
+    std::vector<std::unique_ptr<CTrackPluginSlots>> m_tracks;
+    std::unique_ptr<CVstManager> m_engine;
+    QString m_chosen;
+    int m_autoCheck = 1;
+    int m_saves = 0;
+    PluginLists m_written;
+};
+
+TEST_F(PluginSettings, FoldersAreAddedOnceInAnyCaseAndDeletedOnlyWhenSelected) {
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("音色库插件设置"));
+    struct Case {
+        const char* chosen;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"c:\\vst", {QStringLiteral("c:\\vst")}},
+        {"C:\\VST", {QStringLiteral("c:\\vst")}},
+        {"", {QStringLiteral("c:\\vst")}},
+        {"/usr/lib/vst", {QStringLiteral("c:\\vst"), QStringLiteral("/usr/lib/vst")}},
+    };
+    for (const Case& c : cases) {
+        m_chosen = QString::fromUtf8(c.chosen);
+        dialog->OnAdd();
+        EXPECT_EQ(FolderRows(*dialog), c.rows) << c.chosen;
+    }
+    dialog->Folders().clearSelection();
+    dialog->OnDelete();
+    EXPECT_EQ(m_engine->GetPluginFolders().size(), 2u) << "nothing selected, nothing deleted";
+    dialog->Folders().setCurrentRow(0);
+    dialog->OnDelete();
+    EXPECT_EQ(FolderRows(*dialog), QStringList{QStringLiteral("/usr/lib/vst")});
+}
+
+TEST_F(PluginSettings, InstrumentsComeFirstAndEachListIsNumberedFromOne) {
+    for (const char* path : {nvtest::kNekobi, nvtest::kKars, nvtest::kMaFreeverb, nvtest::kPingPongPan,
+                             nvtest::kDragonflyRoom})
+        ASSERT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+    ASSERT_EQ(m_engine->InstrumentList().size(), 2u);
+    ASSERT_EQ(m_engine->EffectList().size(), 3u);
+    auto dialog = MakeDialog();
+    QTreeWidget& plugins = dialog->Plugins();
+    ASSERT_EQ(plugins.topLevelItemCount(), 5);
+    const char* const numbers[] = {"01: ", "02: ", "01: ", "02: ", "03: "};
+    for (int row = 0; row < 5; ++row) {
+        const QTreeWidgetItem& item = *plugins.topLevelItem(row);
+        const bool instrument = row < 2;
+        const VstPluginInfo& info = instrument ? m_engine->InstrumentList()[static_cast<std::size_t>(row)]
+                                               : m_engine->EffectList()[static_cast<std::size_t>(row - 2)];
+        EXPECT_EQ(item.text(0), QString::fromUtf8(numbers[row]) + info.pluginname) << row;
+        EXPECT_EQ(item.text(1), QString::fromUtf8(instrument ? "插件乐器" : "效果器")) << row;
+        EXPECT_EQ(item.text(2), info.pathname) << row;
+    }
+    EXPECT_EQ(plugins.headerItem()->text(2), QString::fromUtf8("路径"));
+    EXPECT_EQ(plugins.columnWidth(0), CVstPluginSettingDlg::kNameWidth);
+}
+
+TEST_F(PluginSettings, AnEmptyInstrumentListIsScannedWhenTheDialogOpens) {
+    m_engine->AddPluginFolder(MakeFolder({nvtest::kKars, nvtest::kPingPongPan}));
+    ASSERT_TRUE(m_engine->InstrumentList().empty());
+    auto dialog = MakeDialog();
+    ASSERT_EQ(m_engine->InstrumentList().size(), 1u);
+    EXPECT_EQ(dialog->Plugins().topLevelItemCount(), 2);
+}
+
+TEST_F(PluginSettings, TheAutoCheckSettingOutsideItsRangeIsStoredAsZero) {
+    struct Case {
+        int stored;
+        bool checked;
+        int after;
+        int saves;
+    };
+    for (const Case c : {Case{5, false, 0, 1}, Case{-1, false, 0, 1}, Case{1, true, 1, 0}, Case{2, true, 2, 0},
+                         Case{0, false, 0, 0}}) {
+        m_autoCheck = c.stored;
+        m_saves = 0;
+        auto dialog = MakeDialog();
+        EXPECT_EQ(dialog->AutoCheck().isChecked(), c.checked) << c.stored;
+        EXPECT_EQ(m_autoCheck, c.after) << c.stored;
+        EXPECT_EQ(m_saves, c.saves) << c.stored;
+    }
+    auto dialog = MakeDialog();
+    m_saves = 0;
+    dialog->AutoCheck().click();
+    EXPECT_EQ(m_autoCheck, 1) << "a click is written at once";
+    EXPECT_EQ(m_saves, 1);
+}
+
+TEST_F(PluginSettings, UpdatePluginsRescansOnAWorkerAndWritesBothFiles) {
+    const QString folder = MakeFolder({nvtest::kKars, nvtest::kNekobi, nvtest::kMaFreeverb});
+    ASSERT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(nvtest::kKars), 1));
+    auto dialog = MakeDialog();
+    m_engine->AddPluginFolder(folder);
+    dialog->findChild<QPushButton*>(QStringLiteral("3234"))->click();
+    EXPECT_EQ(m_engine->InstrumentList().size(), 2u) << "the earlier records of scans were replaced";
+    EXPECT_EQ(m_engine->EffectList().size(), 1u);
+    EXPECT_EQ(dialog->Plugins().topLevelItemCount(), 3);
+    ASSERT_EQ(m_written.instruments.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(m_written.instruments[i].pathname, m_engine->InstrumentList()[i].pathname);
+
+    // The folders file reads back as the engine's folders.
+    CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
+    services.foldersPath = FoldersPath();
+    CVstManager reader(std::move(services));
+    reader.LoadPluginFolders();
+    EXPECT_EQ(reader.GetPluginFolders(), m_engine->GetPluginFolders());
+}
+
+TEST(VstStParamCtrl, TheSampleOrTheFacesName) {
+    CVstStParamCtrl control;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    control.SetSampleFont(font, true);
+    EXPECT_EQ(control.Text(), QStringLiteral("1234567"));
+    control.SetSampleFont(font, false);
+    EXPECT_EQ(control.Text(), font.family());
+}
+
+} // namespace

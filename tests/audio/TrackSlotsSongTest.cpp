@@ -1,0 +1,238 @@
+// A track's plug-in slots with real plug-ins: chosen, saved in a score file,
+// opened again and reloaded by the engine, and heard through its output.
+#include "audio/PluginBanks.h"
+#include "audio/PluginProbeRunner.h"
+#include "audio/VstManager.h"
+#include "tests/fileio/ScoreFileTest.h"
+#include "model/MidiTrack.h"
+#include "model/TrackProperties.h"
+#include "model/TrackScoreSettings.h"
+#include "tests/audio/AudioRig.h"
+#include "tests/audio/EngineServices.h"
+#include "tests/support/EnvironmentScope.h"
+#include "tests/support/FakeWaveSystem.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t NoteOn(int key, int velocity) {
+    return 0x90u | (static_cast<std::uint32_t>(key) << 8) | (static_cast<std::uint32_t>(velocity) << 16);
+}
+
+// The engine over the open song, with the plug-in lists the test names and an
+// output device the test plays.
+class SongSlots : public nvtest::ScoreFileTest {
+protected:
+    SongSlots() { nvtest::EnsureCoreApplication(); }
+
+    std::unique_ptr<CVstManager> MakeEngine(const std::vector<const char*>& instruments,
+                                            const std::vector<const char*>& effects) {
+        std::vector<std::unique_ptr<CTrackPluginSlots>> unused;
+        CVstManager::Services services = nvtest::EngineServices(m_system, unused);
+        services.tracks = [this] {
+            std::vector<CTrackPluginSlots*> places;
+            for (int i = 0; m_song != nullptr && i < m_song->GetTrackCount(); ++i)
+                places.push_back(&m_song->GetTrack(i)->GetPluginSlots());
+            return places;
+        };
+        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
+                             const std::string& path) { return runner.Probe(path); };
+        auto engine = std::make_unique<CVstManager>(std::move(services));
+        for (const char* path : instruments)
+            EXPECT_TRUE(engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+        for (const char* path : effects)
+            EXPECT_TRUE(engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+        return engine;
+    }
+
+    // A song of the tempo track and one track, with fields written after the slots.
+    std::unique_ptr<CMusicScore> MakeSong() {
+        auto song = std::make_unique<CMusicScore>();
+        nvtest::AddTrack(*song);
+        midi::CMidiTrack& track = nvtest::AddTrack(*song);
+        track.Properties().SetName(QStringLiteral("Keys"));
+        track.Properties().SetBankMode(2);
+        track.Settings().SetTrackClef(3);
+        track.Settings().SetShowBarLines(1);
+        return song;
+    }
+
+    static int IndexOf(const std::vector<VstPluginInfo>& list, const char* path) {
+        const auto found = std::find_if(list.begin(), list.end(), [path](const VstPluginInfo& info) {
+            return info.pathname == QString::fromUtf8(path);
+        });
+        return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+    }
+
+    int Loudest(int blocks) { return m_system->LoudestOfNextBlocks(blocks); }
+
+    // Saves the song as a score file and opens it again as the open song.
+    void SaveAndOpen(CVstManager& engine) {
+        m_ranges = {};
+        ScoreFileParts parts = Parts();
+        parts.pluginHost = &engine;
+        const std::filesystem::path path = nvtest::TestFilePath(".jp");
+        {
+            midi::CJpFileWriter writer(*m_song, parts, m_appState);
+            ASSERT_TRUE(writer.WriteFile(path, QStringLiteral("Notavera")).value);
+        }
+        // The song is cleared before the next one comes.
+        engine.UnloadAllPlugins();
+        auto read = std::make_unique<CMusicScore>();
+        midi::CJpFileReader reader(*read, parts, m_appState);
+        reader.SetPath(path);
+        reader.Resume();
+        reader.Wait(-1);
+        ASSERT_EQ(reader.GetResult().status, fileio::ReadStatus::kRead);
+        m_song = std::move(read);
+    }
+
+    CTrackPluginSlots& Slots() { return m_song->GetTrack(1)->GetPluginSlots(); }
+
+    nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+    std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
+    std::unique_ptr<CMusicScore> m_song;
+};
+
+TEST_F(SongSlots, PluginsTheirProgramsAndParametersComeBackWithTheSong) {
+    auto engine = MakeEngine({nvtest::kNekobi, nvtest::kKars}, {nvtest::kMaFreeverb, nvtest::kPingPongPan});
+    m_song = MakeSong();
+    const int kars = IndexOf(engine->InstrumentList(), nvtest::kKars);
+    const int pingPong = IndexOf(engine->EffectList(), nvtest::kPingPongPan);
+    ASSERT_GE(kars, 0);
+    ASSERT_GE(pingPong, 0);
+    ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    engine->StartEngine();
+
+    EXPECT_FALSE(Slots().SetPlugin(0, kars, *engine).has_value());
+    EXPECT_FALSE(Slots().SetPlugin(2, pingPong, *engine).has_value());
+    EXPECT_TRUE(engine->IsRunning()) << "a running engine runs again after the choice";
+    CSmpEffect* instrument = Slots().GetSlotEffect(0, *engine);
+    CSmpEffect* pan = Slots().GetSlotEffect(2, *engine);
+    ASSERT_NE(instrument, nullptr);
+    ASSERT_NE(pan, nullptr);
+    ASSERT_GT(pan->GetAEffect()->numParams, 0);
+    // A parameter moved away from where the plug-in starts.
+    const float before = pan->GetAEffect()->getParameter(pan->GetAEffect(), 0);
+    const float moved = before < 0.5f ? 0.75f : 0.25f;
+    pan->GetAEffect()->setParameter(pan->GetAEffect(), 0, moved);
+    const float stored = pan->GetAEffect()->getParameter(pan->GetAEffect(), 0);
+    const int programs = instrument->GetAEffect()->numPrograms;
+    const int program = programs > 1 ? 1 : 0;
+    ASSERT_TRUE(engine->SetPluginProgram(instrument, program));
+    Slots().GetSlot(0).program = program;
+
+    SaveAndOpen(*engine);
+    EXPECT_EQ(engine->Host().GetPluginCount(), 0);
+    EXPECT_EQ(Slots().GetSlotEffect(0, *engine), nullptr) << "a song just read loads nothing";
+    EXPECT_FALSE(Slots().GetBank(2).empty()) << "the effect's bank came with the song";
+
+    EXPECT_TRUE(engine->ReloadTrackPlugins().empty());
+    EXPECT_TRUE(engine->IsRunning());
+    instrument = Slots().GetSlotEffect(0, *engine);
+    pan = Slots().GetSlotEffect(2, *engine);
+    ASSERT_NE(instrument, nullptr);
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(instrument->GetPath(), nvtest::kKars);
+    EXPECT_EQ(pan->GetPath(), nvtest::kPingPongPan);
+    EXPECT_EQ(Slots().GetSlot(0).listIndex, kars);
+    EXPECT_EQ(Slots().GetSlot(2).listIndex, pingPong);
+    EXPECT_EQ(instrument->Dispatcher(vst2::effGetProgram), program);
+    EXPECT_EQ(pan->GetAEffect()->getParameter(pan->GetAEffect(), 0), stored) << "the saved bank was applied";
+
+    // Heard through the output.
+    Loudest(5);
+    EXPECT_EQ(engine->RouteTrackMessage(NoteOn(60, 110), 1, 0, {}), midi::CPluginRouter::kHandled);
+    EXPECT_GT(Loudest(40), 0);
+    engine->StopEngine();
+}
+
+TEST_F(SongSlots, APluginMissingFromTheListsEmptiesItsSlotOnceAndLeavesTheTrackIntact) {
+    {
+        auto engine = MakeEngine({nvtest::kKars}, {nvtest::kMaFreeverb, nvtest::kPingPongPan});
+        m_song = MakeSong();
+        Slots().SetPlugin(0, 0, *engine);
+        Slots().SetPlugin(2, 1, *engine);
+        Slots().SetPlugin(3, 1, *engine);
+        SaveAndOpen(*engine);
+    }
+    // Where the effect is no longer installed.
+    auto engine = MakeEngine({nvtest::kKars}, {nvtest::kMaFreeverb});
+    const std::vector<EngineMessage> missing = engine->ReloadTrackPlugins();
+    const EngineMessage expected{QString::fromUtf8("当前插件装载失败,请确定是否已经正确安装该插件!"),
+                                 QString::fromUtf8(nvtest::kPingPongPan)};
+    EXPECT_EQ(missing, (std::vector<EngineMessage>{expected, expected})) << "one message for each slot";
+    EXPECT_NE(Slots().GetSlotEffect(0, *engine), nullptr);
+    for (int slot : {2, 3})
+        EXPECT_EQ(Slots().GetSlot(slot), PluginSlot()) << slot;
+    midi::CMidiTrack& track = *m_song->GetTrack(1);
+    EXPECT_EQ(track.GetName(), QStringLiteral("Keys"));
+    EXPECT_EQ(track.Properties().GetBankMode(), 2);
+    EXPECT_EQ(track.Settings().GetTrackClef(), 3);
+    EXPECT_EQ(track.Settings().GetShowBarLines(), 1);
+
+    std::ostringstream os;
+    midi::FileContext context;
+    context.pluginHost = engine.get();
+    Slots().WriteToFile(os, context);
+    EXPECT_EQ(os.str().find("PingPongPan"), std::string::npos) << "the next save names no missing plug-in";
+}
+
+// The slot record of a slot that plays Kars: its fields, then the plug-in's bank.
+TEST_F(SongSlots, ALoadedSlotsRecordCarriesThePluginsBank) {
+    auto engine = MakeEngine({nvtest::kKars}, {});
+    m_song = MakeSong();
+    ASSERT_FALSE(Slots().SetPlugin(0, 0, *engine).has_value());
+    CSmpEffect* kars = Slots().GetSlotEffect(0, *engine);
+    ASSERT_NE(kars, nullptr);
+    std::ostringstream bank;
+    ASSERT_TRUE(MakePluginBank(*kars).SaveToStream(bank));
+
+    midi::FileContext context;
+    context.pluginHost = engine.get();
+    std::ostringstream os;
+    Slots().WriteToFile(os, context);
+    const std::string path = nvtest::kKars;
+    std::string expected = nvtest::ToHex(nvtest::Hex("05 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"));
+    expected += " " + nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0');
+    expected += " " + nvtest::ToHex(bank.str());
+    for (int i = 0; i < 4; ++i)
+        expected += " " + nvtest::ToHex(nvtest::Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00"));
+    EXPECT_EQ(nvtest::ToHex(os.str()), expected);
+}
+
+// Track copies and undo steps keep slots whose plug-in the engine may unload.
+TEST_F(SongSlots, ACopiedSlotPlaysTheSamePluginAndNamesNoneOnceItIsUnloaded) {
+    auto engine = MakeEngine({nvtest::kKars}, {});
+    m_song = MakeSong();
+    ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    Slots().SetPlugin(0, 0, *engine);
+    midi::CMidiTrack copy(m_song.get());
+    copy.CopyFrom(*m_song->GetTrack(1), false);
+    EXPECT_EQ(copy.GetPluginSlots().GetSlotEffect(0, *engine), Slots().GetSlotEffect(0, *engine));
+    for (int slot = 0; slot < CTrackPluginSlots::kSlotCount; ++slot)
+        EXPECT_TRUE(copy.GetPluginSlots().GetBank(slot).empty());
+
+    // The choice is undone after the plug-in went: the copy comes back into the song.
+    Slots().SetPlugin(0, -1, *engine);
+    EXPECT_EQ(engine->Host().GetPluginCount(), 0);
+    EXPECT_EQ(copy.GetPluginSlots().GetSlotEffect(0, *engine), nullptr);
+    m_song->GetTrack(1)->CopyFrom(copy, false);
+    engine->RebindTrackSlots();
+    engine->RebuildTrackQueues();
+    engine->StartEngine();
+    EXPECT_EQ(engine->RouteTrackMessage(NoteOn(60, 110), 1, 0, {}), midi::CPluginRouter::kToDevice);
+    EXPECT_EQ(Loudest(20), 0);
+    EXPECT_EQ(Slots().GetSlot(0).loadedIndex, -1);
+    engine->StopEngine();
+}
+
+} // namespace
