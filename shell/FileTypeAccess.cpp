@@ -1,5 +1,6 @@
 #include "shell/FileTypeAccess.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/DebugLog.h"
 #include "platform/SafeSave.h"
 
@@ -201,12 +202,9 @@ void CFileTypeAccess::UpdateIconCache() {
     // Without the index, a theme look-up checks each of the theme's hundreds of
     // size folders here for every icon name the menus ask for.
     constexpr int kLimitMs = 2000;
-    QProcess tool;
-    tool.start(program, {QStringLiteral("--quiet"), QStringLiteral("--ignore-theme-index"), QStringLiteral("--force"),
-                         QString::fromStdString((m_installation.dataFolder / "icons" / "hicolor").string())});
-    if (!tool.waitForFinished(kLimitMs)) {
+    const std::string folder = (m_installation.dataFolder / "icons" / "hicolor").string();
+    const platform::ChildOutput run = platform::RunChildForOutput(
+        {QFile::encodeName(program).toStdString(), "--quiet", "--ignore-theme-index", "--force", folder}, kLimitMs, 0);
+    if (!run.ended)
         Log("gtk-update-icon-cache did not finish");
-        tool.kill();
-        tool.waitForFinished();
-    }
 }
