@@ -24,10 +24,10 @@ void CheckStyle(const std::filesystem::path& path) {
     const std::filesystem::path named = nvfuzz::ScratchPath("style-named.sy");
     std::filesystem::copy_file(path, named, std::filesystem::copy_options::overwrite_existing);
     midi::StyleMeterSet viaLoader;
-    const bool loaded = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader);
+    const bool loaderTook = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader);
     const bool otherKind = midi::CStyleFileLoader::IsStandardStyleVersion(summary.styversion) ||
                            midi::CStyleFileLoader::IsFixedImageVersion(summary.styversion);
-    nvfuzz::Require(loaded == (read.value == 1 && groups.value == 1 && !otherKind),
+    nvfuzz::Require(loaderTook == (read.value == 1 && groups.value == 1 && !otherKind),
                     "the loader takes a style the readers refuse, or refuses one they take");
     if (groups.value != 1)
         return;
