@@ -277,7 +277,13 @@ TEST_F(OnlineLibrary, ScoresStylesAndChineseNamesArriveWhereTheyBelong) {
 
 TEST_F(OnlineLibrary, LinksOfOtherKindsDownloadNothing) {
     ShowLibrary();
-    const std::set<fs::path> before = FilesBelow(m_home.Folder());
+    // Where downloads go; opening the song downloaded last writes settings elsewhere.
+    const auto downloads = [this] {
+        std::set<fs::path> files = FilesBelow(WebFiles());
+        files.merge(FilesBelow(fs::path(GetStylesFolder().toStdU16String())));
+        return files;
+    };
+    const std::set<fs::path> before = downloads();
     ClickLink(QStringLiteral("link-upper"));
     ClickLink(QStringLiteral("link-zip"));
     EXPECT_EQ(Pane().Sink().Kind(), 0);
@@ -286,7 +292,7 @@ TEST_F(OnlineLibrary, LinksOfOtherKindsDownloadNothing) {
     ASSERT_TRUE(WaitForCurrent(WebFiles() / "abc.mid"));
     EXPECT_EQ(m_server.Requests(QStringLiteral("/x.MID")), 0);
     EXPECT_EQ(m_server.Requests(QStringLiteral("/x.zip")), 0);
-    std::set<fs::path> after = FilesBelow(m_home.Folder());
+    std::set<fs::path> after = downloads();
     after.erase(WebFiles() / "abc.mid");
     EXPECT_EQ(after, before);
 }
