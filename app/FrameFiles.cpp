@@ -422,8 +422,7 @@ void CFrameFiles::ReloadSongPlugins() {
     if (engine == nullptr)
         return;
     // The song before this one may still hold plug-ins; the open song's slots hold none yet.
-    m_frame.Plugins().CloseEditor();
-    engine->UnloadAllPlugins();
+    UnloadSongPlugins();
     for (const EngineMessage& missing : engine->ReloadTrackPlugins())
         platform::CMessageBox::Show(missing.text, missing.caption);
 }

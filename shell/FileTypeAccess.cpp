@@ -28,6 +28,8 @@ constexpr KnownType kKnownTypes[] = {
 };
 // The index gtk-update-icon-cache writes into an icon theme's folder.
 constexpr const char* kIconIndex = "icon-theme.cache";
+// The icon theme the program's icon goes into, below a data folder.
+const std::filesystem::path kIconTheme = std::filesystem::path("icons") / "hicolor";
 // What the entry opens: every known type.
 constexpr const char* kEntryMimeTypes = "application/x-notavera-jp;audio/midi;";
 
@@ -156,7 +158,7 @@ bool CFileTypeAccess::RegSetDocumentType() {
             continue;
         }
         const QString size = QStringLiteral("%1x%1").arg(icon.size);
-        if (WriteIfChanged(std::filesystem::path("icons") / "hicolor" / size.toStdString() / "apps" /
+        if (WriteIfChanged(kIconTheme / size.toStdString() / "apps" /
                                (m_fields[kDefaultIcon] + QStringLiteral(".png")).toStdString(),
                            source.readAll()))
             m_iconsChanged = true;
@@ -176,7 +178,7 @@ bool CFileTypeAccess::RegisterExtension(const QString& extension, const QString&
     if (m_changed)
         UpdateDesktopCaches();
     // Also an index a copy of the program from before left unwritten.
-    if (m_iconsChanged || !std::filesystem::exists(m_installation.dataFolder / "icons" / "hicolor" / kIconIndex))
+    if (m_iconsChanged || !std::filesystem::exists(m_installation.dataFolder / kIconTheme / kIconIndex))
         UpdateIconCache();
     return true;
 }
@@ -202,7 +204,7 @@ void CFileTypeAccess::UpdateIconCache() {
     // Without the index, a theme look-up checks each of the theme's hundreds of
     // size folders here for every icon name the menus ask for.
     constexpr int kLimitMs = 2000;
-    const std::string folder = (m_installation.dataFolder / "icons" / "hicolor").string();
+    const std::string folder = (m_installation.dataFolder / kIconTheme).string();
     const platform::ChildOutput run = platform::RunChildForOutput(
         {QFile::encodeName(program).toStdString(), "--quiet", "--ignore-theme-index", "--force", folder}, kLimitMs, 0);
     if (!run.ended)
