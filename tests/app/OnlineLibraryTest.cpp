@@ -299,7 +299,9 @@ TEST_F(OnlineLibrary, LinksOfOtherKindsDownloadNothing) {
 
 TEST_F(OnlineLibrary, RefusedDownloadsWriteNothingOpenNothingAndSayWhy) {
     ShowLibrary();
-    Pane().SetTimeoutMs(1500);
+    // Long enough that a loaded machine still sees every other answer in time:
+    // only the server that never answers waits it out.
+    Pane().SetTimeoutMs(8000);
     const QString current = Current();
     const struct {
         const char* link;

@@ -2,6 +2,8 @@
 // the whole run, on the offscreen platform (or the one NV_QPA_PLATFORM names, for
 // suites that run under Xvfb), with a program folder, data folder and settings
 // of its own.
+#include "TestHome.h"
+
 #include <QApplication>
 #include <QSettings>
 
@@ -14,11 +16,10 @@ int main(int argc, char** argv) {
 #define NV_QPA_PLATFORM "offscreen"
 #endif
     ::setenv("QT_QPA_PLATFORM", NV_QPA_PLATFORM, 1);
-    ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
-    ::setenv("XDG_DATA_HOME", NV_TEST_HOME "/xdg-data", 1);
+    const std::string home = UseTestHome();
     QApplication application(argc, argv);
     // Remembered dialog sizes stay in the test folder, never in the user's settings.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(NV_TEST_HOME "/settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home + "/settings"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

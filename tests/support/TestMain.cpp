@@ -1,13 +1,14 @@
 // The entry point of every test program: tests run without a display and with a
 // program folder and data folder of their own, never the user's.
+#include "TestHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
-    ::setenv("XDG_DATA_HOME", NV_TEST_HOME "/xdg-data", 1);
+    UseTestHome();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
