@@ -3,6 +3,7 @@
 // the undo step recorded and failures shown.
 
 #include "app/FrameEditing.h"
+#include "app/FramePluginSlots.h"
 
 #include "app/MainFrame.h"
 #include "commands/CommandRegistry.h"
@@ -155,8 +156,10 @@ void CFrameEditing::OnEditRedo() { StepThroughHistory(true); }
 
 void CFrameEditing::StepThroughHistory(bool redo) {
     const int tracks = m_frame.Document().Song().GetTrackCount();
+    const SongSlots kept = CurrentSlots(m_frame.Document().Song());
     // The document tells the frame what the step changed, which refreshes the score once.
     m_frame.Document().StepThroughHistory(redo);
+    FollowSlots(m_frame, kept);
     if (m_frame.Document().Song().GetTrackCount() != tracks)
         m_frame.Windows().TracksManager().RebuildTrackRows();
     if (CDocumentObserver* observer = m_services.Links().Observer())

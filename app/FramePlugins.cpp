@@ -1,4 +1,5 @@
 #include "app/FramePlugins.h"
+#include "app/FramePluginSlots.h"
 
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
@@ -12,6 +13,8 @@
 #include "audio/VstManager.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
+#include "shell/SongDocument.h"
 #include "platform/MessageBox.h"
 
 #include <QVBoxLayout>
@@ -40,6 +43,7 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
             if (!message.text.isEmpty())
                 platform::CMessageBox::Show(message.text, message.caption);
         };
+        services.storeProgram = [this](int track, int slot, int program) { StoreSlotProgram(m_frame, track, slot, program); };
         m_window = new CVstEffWndDlg(std::move(services), window);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -97,4 +101,52 @@ void CFramePlugins::RunPluginSettings(QWidget* parent) {
 void CFramePlugins::CloseEditor() {
     if (m_window != nullptr)
         m_window->CloseEditor();
+}
+
+void StoreSlotProgram(CMainFrame& frame, int track, int slot, int program) {
+    CSongEdit edit = frame.Document().Edit();
+    midi::CMidiTrack* target = edit.Track(track);
+    if (target == nullptr || slot < 0 || slot >= static_cast<int>(target->GetPluginSlots().GetSlots().size()))
+        return;
+    PluginSlot& place = target->GetPluginSlots().GetSlot(slot);
+    // The same program again is no change: the edit ends unrecorded.
+    if (place.program == program)
+        return;
+    place.program = program;
+    edit.Commit();
+}
+
+SongSlots CurrentSlots(const CMusicScore& song) {
+    SongSlots places;
+    for (int track = 0; track < song.GetTrackCount(); ++track)
+        places.push_back(song.GetTrack(track)->GetPluginSlots().GetSlots());
+    return places;
+}
+
+void FollowSlots(CMainFrame& frame, const SongSlots& before) {
+    CVstManager* engine = frame.AudioEngine();
+    CMusicScore& song = frame.GetSong();
+    if (engine == nullptr || CurrentSlots(song) == before)
+        return;
+    for (int track = 0; track < song.GetTrackCount(); ++track) {
+        for (const PluginSlot& place : song.GetTrack(track)->GetPluginSlots().GetSlots()) {
+            if (CSmpEffect* plugin = engine->ResolvePlugin(place.effect))
+                engine->SetPluginProgram(plugin, place.program);
+        }
+    }
+    CVstEffWndDlg* window = frame.Plugins().Window();
+    if (window != nullptr && window->EditorPlugin() != nullptr) {
+        const int track = window->ShownTrack();
+        const int slot = window->ShownSlot();
+        const midi::CMidiTrack* shown = track >= 0 && track < song.GetTrackCount() ? song.GetTrack(track) : nullptr;
+        const bool sameSlot = shown != nullptr && slot < static_cast<int>(shown->GetPluginSlots().GetSlots().size()) &&
+                              engine->ResolvePlugin(shown->GetPluginSlots().GetSlot(slot).effect) ==
+                                  window->EditorPlugin();
+        if (sameSlot)
+            window->ShowSlotProgram();
+        else
+            frame.Plugins().ClosePluginWindow(track, slot);
+    }
+    engine->RebuildTrackQueues();
+    song.SetPlayListsDirty();
 }

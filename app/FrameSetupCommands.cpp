@@ -42,8 +42,9 @@ void CMainFrame::RegisterSetupCommands() {
     m_registry.Add(kSettingAudioDevices, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditDevices); },
                                           .ready = engineReady,
                                           .enabled = NotPlaying});
-    m_registry.Add(kSettingPlugins, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditPluginSettings); },
-                                     .ready = engineReady,
+    // The plug-in settings dialog is the frame's own, over the engine's folders and lists.
+    m_registry.Add(kSettingPlugins, {.run = [this] { m_plugins.RunPluginSettings(this); },
+                                     .ready = [this] { return m_audioEngine != nullptr; },
                                      .enabled = NotPlaying});
 }
 

@@ -273,6 +273,20 @@ int CFxBank::LoadFromStream(std::istream& is) {
     return TakeFileImage(std::move(image)) ? 1 : 0;
 }
 
+int CFxBank::ReadRecordImage(std::istream& is, std::vector<std::uint8_t>& image) {
+    const std::uint32_t length = ReadLittleEndian32(is);
+    if (!is || !CountFits(is, length, 1))
+        return 0;
+    std::vector<std::uint8_t> read(length);
+    is.read(reinterpret_cast<char*>(read.data()), static_cast<std::streamsize>(length));
+    // The chunk magic as the image stores it, big-endian.
+    constexpr std::uint8_t kImageMagic[] = {'C', 'c', 'n', 'K'};
+    if (!is || length < sizeof(kImageMagic) || !std::equal(std::begin(kImageMagic), std::end(kImageMagic), read.begin()))
+        return 0;
+    image = std::move(read);
+    return 1;
+}
+
 bool CFxBank::SaveToStream(std::ostream& os) const {
     if (IsEmpty())
         return false;

@@ -69,6 +69,10 @@ public:
     int LoadFromStream(std::istream& is);
     // False for an empty bank or a failed stream.
     bool SaveToStream(std::ostream& os) const;
+    // The bank record of a song kept as its image, checked only for the magic
+    // every bank image begins with (a song keeps it until its plug-in loads):
+    // 1 when read, consuming the whole record; otherwise 0 with the image as it was.
+    static int ReadRecordImage(std::istream& is, std::vector<std::uint8_t>& image);
     // The ".fxb" file, without the length; 1 when written whole, else 0. A failed
     // write leaves the file that was there.
     int SaveToFile(const std::filesystem::path& path) const;

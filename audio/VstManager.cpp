@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kStopWaits = 21;
 constexpr auto kStopWait = std::chrono::milliseconds(50);
-// An image of a bank begins with the chunk magic of ".fxb" files.
-constexpr char kBankMagic[] = {'C', 'c', 'n', 'K'};
 
 struct Prefix {
     const char* text;
@@ -255,8 +253,7 @@ void CVstManager::OnIdle() {
 }
 
 bool CVstManager::SaveBankToStream(std::ostream& os, CSmpEffect& plugin) {
-    const CFxBank bank = MakePluginBank(plugin);
-    return !bank.IsEmpty() && bank.SaveToStream(os);
+    return ::SaveBankToStream(os, plugin) == BankOutcome::kDone;
 }
 
 void CVstManager::ApplyBank(CSmpEffect* plugin, const PluginBankImage& bank) {
@@ -272,15 +269,7 @@ void CVstManager::ApplyBank(CSmpEffect* plugin, const PluginBankImage& bank) {
 }
 
 int CVstManager::LoadBankFromStream(std::istream& is, PluginBankImage& bank) {
-    const std::uint32_t length = midi::CFileOperater::ReadLittleEndian32(is);
-    if (!is || !midi::CFileOperater::CountFits(is, length, 1))
-        return 0;
-    PluginBankImage image(length);
-    is.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(length));
-    if (!is || length < sizeof(kBankMagic) || !std::equal(std::begin(kBankMagic), std::end(kBankMagic), image.begin()))
-        return 0;
-    bank = std::move(image);
-    return 1;
+    return CFxBank::ReadRecordImage(is, bank);
 }
 
 void CVstManager::BuildTables() {

@@ -158,11 +158,14 @@ void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& c
         WriteString(os, slot.path, false, context.codePage);
         if (slot.loadedIndex < 0)
             continue;
-        // The reader expects a bank chunk here: one that cannot be made is left
-        // empty, which reads back as an empty bank.
+        // The reader expects a bank chunk here: without a plug-in it is left
+        // empty, which reads back as an empty bank; the host writes the empty
+        // chunk itself for a plug-in of which no bank can be made.
         CSmpEffect* plugin = host == nullptr ? nullptr : host->ResolvePlugin(slot.effect);
-        if (plugin == nullptr || !host->SaveBankToStream(os, *plugin))
+        if (plugin == nullptr)
             WriteLittleEndian32(os, 0);
+        else
+            host->SaveBankToStream(os, *plugin);
     }
 }
 

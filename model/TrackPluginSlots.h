@@ -81,7 +81,7 @@ public:
     virtual void StartEngine() = 0;
 
     // Writes the plug-in's bank as a bank chunk (LE32 length, then the image);
-    // false, with nothing written, when no bank could be made.
+    // when none can be made, the empty chunk (length 0) and false.
     virtual bool SaveBankToStream(std::ostream& os, CSmpEffect& plugin) = 0;
     // Reads one bank chunk into the bank, consuming the whole chunk; 1 when the
     // image was read and checked, else 0 with the bank unchanged.

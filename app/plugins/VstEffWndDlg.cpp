@@ -206,8 +206,16 @@ void CVstEffWndDlg::OnProgramChosen(int position) {
     PluginSlot* place = ShownSlotRecord();
     if (place == nullptr || m_services.engine == nullptr)
         return;
-    if (m_services.engine->SetEffectProgram(place->loadedIndex, position))
-        place->program = position;
+    if (m_services.engine->SetEffectProgram(place->loadedIndex, position) && m_services.storeProgram)
+        m_services.storeProgram(m_track, m_slot, position);
+}
+
+void CVstEffWndDlg::ShowSlotProgram() {
+    const PluginSlot* place = ShownSlotRecord();
+    if (place == nullptr || !m_editor.IsSet() || place->effect != m_editor)
+        return;
+    if (m_programs->isEnabled() && place->program < m_programs->count())
+        m_programs->setCurrentIndex(place->program);
 }
 
 void CVstEffWndDlg::reject() { window()->hide(); }

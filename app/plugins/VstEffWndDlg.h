@@ -69,6 +69,9 @@ public:
         std::function<void(int loadedIndex, bool save)> bankDialog;
         // Whether editors can be embedded; null: on the xcb platform.
         std::function<bool()> canEmbed;
+        // Stores a program the plug-in took as its slot's program, as one edit
+        // of the song; null stores nothing.
+        std::function<void(int track, int slot, int program)> storeProgram;
     };
 
     CVstEffWndDlg(Services services, QWidget* parent = nullptr);
@@ -99,6 +102,9 @@ public:
     // The timer's work: the open editor's idle call.
     void OnIdleTimer();
     void OnProgramChosen(int position);
+    // The program list shows the open editor's slot's program (after it changed
+    // under the window).
+    void ShowSlotProgram();
 
     // OK, Cancel and the close box: the window hides, the editor stays open.
     void reject() override;

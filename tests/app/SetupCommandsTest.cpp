@@ -274,12 +274,17 @@ TEST_F(SetupCommands, TheServicesAskForATextFileThroughTheFramesChooser) {
     EXPECT_EQ(m_files.Asked(), 2);
 }
 
-// An audio engine's dialogs that count their runs; the plug-in dialog fails.
+// An audio engine's dialogs that count their runs; the device dialog fails
+// from its second run on.
 class CCountingEngineDialogs final : public CAudioEngineDialogs {
 public:
-    void EditDevices(QWidget*) override { ++devices; }
-    void EditPluginSettings(QWidget*) override { throw std::runtime_error("no plug-in folder"); }
+    void EditDevices(QWidget*) override {
+        if (++devices > 1)
+            throw std::runtime_error("no wave device");
+    }
+    void EditPluginSettings(QWidget*) override { ++plugins; }
     int devices = 0;
+    int plugins = 0;
 };
 
 TEST_F(SetupCommands, TheAudioEngineDialogsAreOfferedOnlyWhileAnEngineInstalledThem) {
@@ -291,15 +296,19 @@ TEST_F(SetupCommands, TheAudioEngineDialogsAreOfferedOnlyWhileAnEngineInstalledT
     CCountingEngineDialogs engine;
     devices.SetEngineDialogs(&engine);
     frame.UpdateCommandUI();
-    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
-        EXPECT_TRUE(frame.Commands().Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame.Commands().Action(commands::kSettingAudioDevices)->isEnabled());
+    EXPECT_FALSE(frame.Commands().Action(commands::kSettingPlugins)->isEnabled())
+        << "the plug-in settings are the frame's own dialog over the engine, which this frame has not";
     frame.OnCommand(commands::kSettingAudioDevices);
     EXPECT_EQ(engine.devices, 1);
-    frame.OnCommand(commands::kSettingPlugins);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    frame.OnCommand(commands::kSettingAudioDevices);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown().back(),
-              (platform::MessageBoxRequest{QStringLiteral("no plug-in folder"), QStringLiteral("音频设备设置错误!"),
+              (platform::MessageBoxRequest{QStringLiteral("no wave device"), QStringLiteral("音频设备设置错误!"),
                                            platform::MsgButtons::Ok, platform::MsgIcon::Error}));
+    frame.OnCommand(commands::kSettingPlugins);
+    EXPECT_EQ(engine.plugins, 0);
 
     devices.SetEngineDialogs(nullptr);
     frame.UpdateCommandUI();

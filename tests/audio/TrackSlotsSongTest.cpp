@@ -209,6 +209,40 @@ TEST_F(SongSlots, ALoadedSlotsRecordCarriesThePluginsBank) {
     EXPECT_EQ(nvtest::ToHex(os.str()), expected);
 }
 
+// A plug-in of which no bank can be made (a chunk of no bytes): its slot's bank
+// is the empty record, written once, and the slots after it read back.
+TEST_F(SongSlots, ASlotWhosePluginMakesNoBankCarriesTheEmptyRecordOnce) {
+    const std::string path = nvtest::FixturePlugin("nvbk_empty_chunk");
+    auto engine = MakeEngine({}, {path.c_str()});
+    m_song = MakeSong();
+    ASSERT_FALSE(Slots().SetPlugin(1, 0, *engine).has_value());
+    ASSERT_NE(Slots().GetSlotEffect(1, *engine), nullptr);
+    const int loaded = Slots().GetSlot(1).loadedIndex;
+    ASSERT_GE(loaded, 0);
+
+    midi::FileContext context;
+    context.pluginHost = engine.get();
+    std::ostringstream os;
+    Slots().WriteToFile(os, context);
+    const std::string emptySlot = nvtest::ToHex(nvtest::Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00"));
+    std::string expected = nvtest::ToHex(nvtest::Hex("05 00 00 00")) + " " + emptySlot;
+    expected += " " + nvtest::ToHex(std::string{0, 0, 0, 0, static_cast<char>(loaded), 0, 0, 0, 0, 0, 0, 0});
+    expected += " " + nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0');
+    expected += " " + nvtest::ToHex(nvtest::Hex("00 00 00 00"));
+    for (int i = 0; i < 3; ++i)
+        expected += " " + emptySlot;
+    EXPECT_EQ(nvtest::ToHex(os.str()), expected);
+
+    std::istringstream is(os.str());
+    CTrackPluginSlots read;
+    read.ReadFromFile(is, context);
+    EXPECT_TRUE(is.good());
+    EXPECT_EQ(read.GetSlot(1).path, QString::fromStdString(path));
+    EXPECT_TRUE(read.GetBank(1).empty());
+    EXPECT_FALSE(read.GetSlot(4).IsInUse());
+    engine->UnloadAllPlugins();
+}
+
 // Track copies and undo steps keep slots whose plug-in the engine may unload.
 TEST_F(SongSlots, ACopiedSlotPlaysTheSamePluginAndNamesNoneOnceItIsUnloaded) {
     auto engine = MakeEngine({nvtest::kKars}, {});

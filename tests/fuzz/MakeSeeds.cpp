@@ -39,6 +39,7 @@
 #include "symbols/TempoCtrl.h"
 #include "tests/fileio/JpFixture.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/ListedPluginHost.h"
 #include "tests/fuzz/SymbolRecords.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -118,6 +119,38 @@ void WriteSongSeeds() {
                     "MIDI file not written");
     nvfuzz::Require(midi::CMidiFileWriter(song).WriteSingleTrack(Seed("midi-file", "written-format0.mid"), {}).value,
                     "MIDI file not written");
+}
+
+// The song with Kars as track 1's instrument and Dragonfly Room Reverb in its
+// first effect slot, each with the bank that plug-in saved (the corpus's
+// "real-*" records), as the program saves a song whose plug-ins play.
+void WritePluginSongSeed() {
+    SongContent content;
+    CMusicScore& song = *content.song;
+    FillSong(song);
+    nvfuzz::CListedPluginHost host;
+    const struct {
+        int slot;
+        const char* path;
+        const char* record;
+    } plugins[] = {
+        {0, "/usr/lib/vst/Kars-vst.so", "real-kars.record"},
+        {1, "/usr/lib/lxvst/DragonflyRoomReverb-vst.so", "real-dragonfly-room.record"},
+    };
+    for (const auto& plugin : plugins) {
+        const fs::path record = g_corpus / "plugin-bank" / plugin.record;
+        nvfuzz::Require(fs::is_regular_file(record), "a plug-in's bank record is missing from the corpus");
+        const QString path = QString::fromUtf8(plugin.path);
+        host.ListPlugin(path, plugin.slot);
+        PluginSlot& slot = song.GetTrack(1)->GetPluginSlots().GetSlot(plugin.slot);
+        slot.effect = host.AddPlaying(nvfuzz::ReadBytes(record));
+        slot.listIndex = 0;
+        slot.loadedIndex = plugin.slot;
+        slot.path = path;
+    }
+    midi::CJpFileWriter writer(song, content.Parts(&host), ScoreFileAppState());
+    nvfuzz::Require(writer.WriteFile(Seed("score-file", "written-plugins-1200.jp"), {}).value,
+                    "score file not written");
 }
 
 // The reader tests' two-track file, assembled by hand in the version's layout.
@@ -457,6 +490,7 @@ int main(int argc, char** argv) {
     g_corpus = argv[1];
     nvfuzz::UseScratchProgramFolder();
     WriteSongSeeds();
+    WritePluginSongSeed();
     WriteHandMadeScoreFile(1200, false, "hand-made-1200.jp");
     WriteHandMadeScoreFile(950, false, "hand-made-950.jp");
     WriteHandMadeScoreFile(860, false, "hand-made-860.jp");

@@ -67,9 +67,9 @@ std::string SaveScoreFile(CMusicScore& song, const ScoreFileParts& parts, const 
 
 } // namespace
 
-ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content) {
+ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content, CPluginHost* pluginHost) {
     content.song->GetMeasureInfo().ResetWidths(0);
-    midi::CJpFileReader reader(*content.song, content.Parts(nullptr), ScoreFileAppState());
+    midi::CJpFileReader reader(*content.song, content.Parts(pluginHost), ScoreFileAppState());
     reader.SetPath(path);
     ScoreFileRead read{reader.ReadFile(), reader.GetAppState()};
     if (read.result.Usable()) {
@@ -147,17 +147,18 @@ void RequireSameSong(const CMusicScore& first, const CMusicScore& second) {
 void RequireScoreFileRoundTrip(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState) {
     SaveScoreFile(song, parts, appState, "saved.jp");
     SongContent again;
-    const ScoreFileRead read = ReadScoreFile(ScratchPath("saved.jp"), again);
+    const ScoreFileRead read = ReadScoreFile(ScratchPath("saved.jp"), again, parts.pluginHost);
     Require(read.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
     CheckSong(*again.song);
     RequireSameSong(song, *again.song);
     // The first save may settle what a reader leaves unset (an unset track clef
     // reads back as treble); from then on a save reads back to the same bytes.
-    const std::string saved = SaveScoreFile(*again.song, again.Parts(nullptr), read.appState, "saved-again.jp");
+    const std::string saved =
+        SaveScoreFile(*again.song, again.Parts(parts.pluginHost), read.appState, "saved-again.jp");
     SongContent third;
-    const ScoreFileRead thirdRead = ReadScoreFile(ScratchPath("saved-again.jp"), third);
+    const ScoreFileRead thirdRead = ReadScoreFile(ScratchPath("saved-again.jp"), third, parts.pluginHost);
     Require(thirdRead.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
-    Require(SaveScoreFile(*third.song, third.Parts(nullptr), thirdRead.appState, "saved-third.jp") == saved,
+    Require(SaveScoreFile(*third.song, third.Parts(parts.pluginHost), thirdRead.appState, "saved-third.jp") == saved,
             "a score file read back saves to other bytes");
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 class CMusicScore;
+class CPluginHost;
 class CSongDocument;
 
 // The song files as the program reads and writes them, and the invariants every
@@ -21,8 +22,10 @@ struct ScoreFileRead {
 
 // Reads a score file into the fresh content as the window layer does, up to the
 // preparation of a usable song; a file of a newer version is read on, as after
-// the user's Yes.
-ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content);
+// the user's Yes. The slots' plug-ins are found in the host's lists (none
+// without a host).
+ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content,
+                            CPluginHost* pluginHost = nullptr);
 // Opens a standard MIDI file into the document as the window layer does: read,
 // prepared, analysed on the bar grid of an imported song and finished with the
 // key chosen; nothing of it when the read is not usable.
@@ -35,7 +38,8 @@ void CheckSong(const CMusicScore& song);
 void RequireSameSong(const CMusicScore& first, const CMusicScore& second);
 
 // Saves the song as a score file, reads it back whole and requires the same
-// song, and the same bytes when that song is saved again.
+// song, and the same bytes when that song is saved again; the reads find the
+// slots' plug-ins through the parts' host.
 void RequireScoreFileRoundTrip(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState);
 // Exports the song as a standard MIDI file, reads it back whole and requires
 // the same song.

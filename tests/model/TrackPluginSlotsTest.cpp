@@ -41,8 +41,10 @@ public:
     bool SaveBankToStream(std::ostream& os, CSmpEffect& plugin) override {
         calls += running ? "save-while-running " : "save ";
         const auto found = banks.find(&plugin);
-        if (found == banks.end())
+        if (found == banks.end()) {
+            CFileOperater::WriteLittleEndian32(os, 0);
             return false;
+        }
         CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(found->second.size()));
         CFileOperater::WriteBytes(os, found->second.data(), found->second.size());
         return true;

@@ -63,6 +63,9 @@ protected:
                                                                             : nullptr;
         };
         windowServices.bankDialog = [this](int loadedIndex, bool save) { m_banks.push_back(save ? loadedIndex : -loadedIndex - 1); };
+        windowServices.storeProgram = [this](int track, int slot, int program) {
+            m_tracks.at(static_cast<std::size_t>(track))->GetSlot(slot).program = program;
+        };
         m_window = std::make_unique<CVstEffWndDlg>(std::move(windowServices));
     }
     ~PluginWindow() override {

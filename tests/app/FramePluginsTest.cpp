@@ -1,0 +1,193 @@
+// The frame over a real audio engine: the Setting menu's plug-in settings
+// dialog, and a track's plug-ins and their programs through the undo history.
+#include "app/FramePlugins.h"
+#include "app/FrameWindows.h"
+#include "app/MainFrame.h"
+#include "app/plugins/VstEffWndDlg.h"
+#include "app/plugins/VstPluginSettingDlg.h"
+#include "audio/PluginScan.h"
+#include "audio/VstManager.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/TrackPropertyDlg.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "model/MidiTrack.h"
+#include "shell/AppSettings.h"
+#include "shell/ShellServices.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/audio/AudioRig.h"
+#include "tests/audio/EngineServices.h"
+#include "tests/support/EnvironmentScope.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A fixture plug-in with four programs, of which it refuses program 2.
+const char* const kProgramsPlugin = NV_TEST_PLUGIN_DIR "/nved_editor.so";
+
+class FramePluginsTest : public nvtest::CFrameTest {
+protected:
+    FramePluginsTest() {
+        CVstManager::Services services = nvtest::EngineServices(m_system, m_noTracks);
+        services.tracks = [this] {
+            std::vector<CTrackPluginSlots*> places;
+            if (m_frame == nullptr)
+                return places;
+            CMusicScore& song = m_frame->GetSong();
+            for (int i = 0; i < song.GetTrackCount(); ++i)
+                places.push_back(&song.GetTrack(i)->GetPluginSlots());
+            return places;
+        };
+        m_engine = std::make_unique<CVstManager>(std::move(services));
+        // The lists as a scan files them: instruments Kars and Nekobi, effects
+        // the programs fixture and PingPongPan.
+        PluginLists lists;
+        EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kKars), kProbeInstrument, 1, lists));
+        EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kNekobi), kProbeInstrument, 1, lists));
+        EXPECT_TRUE(FilePlugin(QString::fromUtf8(kProgramsPlugin), kProbeEffect, 1, lists));
+        EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kPingPongPan), kProbeEffect, 1, lists));
+        m_engine->AddScannedLists(std::move(lists));
+    }
+    ~FramePluginsTest() override {
+        // The frame goes before the engine it was handed.
+        if (m_frame != nullptr)
+            m_frame->Plugins().CloseEditor();
+        m_engine->UnloadAllPlugins();
+        m_frame.reset();
+    }
+
+    void Attach() {
+        Frame().AttachAudioEngine(*m_engine);
+        Frame().UpdateCommandUI();
+    }
+    CTrackPluginSlots& Slots(int track) { return Frame().GetSong().GetTrack(track)->GetPluginSlots(); }
+    // Chooses the entry of the form's selector of the slot for track 1, as the
+    // user does (position 0 is none).
+    void ChooseOnForm(int slot, int position) {
+        Frame().Windows().TracksManager().SetCurrentTrack(1);
+        Frame().Windows().TrackProperty().OnPluginChosen(slot, position);
+    }
+    // The plug-ins the renderer runs for the track: instrument first.
+    std::vector<CSmpEffect*> Chain(int track) {
+        std::vector<CSmpEffect*> plugins;
+        for (const TrackChain& chain : m_engine->Renderer().GetChainTable()) {
+            if (chain.track != track)
+                continue;
+            plugins.push_back(chain.instrument);
+            for (int i = 0; i < chain.effectCount; ++i)
+                plugins.push_back(chain.effects[static_cast<std::size_t>(i)]);
+        }
+        return plugins;
+    }
+    int Steps() { return Frame().GetUndoManager().GetLast(); }
+
+    nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+    std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
+    std::vector<std::unique_ptr<CTrackPluginSlots>> m_noTracks;
+    std::unique_ptr<CVstManager> m_engine;
+};
+
+TEST_F(FramePluginsTest, TheSettingMenuOpensThePluginSettingsOverTheFramesEngine) {
+    CMainFrame& frame = Frame();
+    EXPECT_FALSE(frame.CommandRegistry().IsAvailable(commands::kSettingPlugins)) << "no engine yet";
+    Attach();
+    EXPECT_TRUE(frame.Commands().Action(commands::kSettingPlugins)->isEnabled());
+    const QString folder = QString::fromStdString((m_home.Folder() / "vst").string());
+    ASSERT_TRUE(m_engine->AddPluginFolder(folder));
+    CAppSettings& settings = frame.Services().Settings();
+    settings.User().pluginAutoCheck = 0;
+
+    QStringList folders;
+    QStringList plugins;
+    bool checkedAtOpening = true;
+    EXPECT_TRUE(RunDialog<CVstPluginSettingDlg>(commands::kSettingPlugins, [&](CVstPluginSettingDlg& dialog) {
+        for (int row = 0; row < dialog.Folders().count(); ++row)
+            folders << dialog.Folders().item(row)->text();
+        for (int row = 0; row < dialog.Plugins().topLevelItemCount(); ++row)
+            plugins << dialog.Plugins().topLevelItem(row)->text(0);
+        checkedAtOpening = dialog.AutoCheck().isChecked();
+        dialog.AutoCheck().click();
+        dialog.reject();
+    }));
+    EXPECT_TRUE(folders.contains(folder)) << folders.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(plugins, (QStringList{QStringLiteral("01: Kars-vst"), QStringLiteral("02: Nekobi-vst"),
+                                    QStringLiteral("01: nved_editor"), QStringLiteral("02: PingPongPan-vst")}));
+    EXPECT_FALSE(checkedAtOpening);
+    EXPECT_EQ(settings.User().pluginAutoCheck, 1) << "the box is the frame's setting";
+}
+
+TEST_F(FramePluginsTest, AProgramChosenInThePluginWindowIsOneUndoStep) {
+    Attach();
+    ChooseOnForm(1, 1);
+    CSmpEffect* plugin = Slots(1).GetSlotEffect(1, *m_engine);
+    ASSERT_NE(plugin, nullptr);
+    CVstEffWndDlg* window = Frame().Plugins().Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->EditorPlugin(), plugin) << "the window shows the slot chosen";
+    const int steps = Steps();
+
+    window->OnProgramChosen(3);
+    EXPECT_EQ(Slots(1).GetSlot(1).program, 3);
+    EXPECT_EQ(Steps(), steps + 1);
+    window->OnProgramChosen(2);
+    EXPECT_EQ(Slots(1).GetSlot(1).program, 3) << "a refused program is no step";
+    EXPECT_EQ(Steps(), steps + 1);
+    window->OnProgramChosen(3);
+    EXPECT_EQ(Steps(), steps + 1) << "the program the slot holds is no step";
+
+    struct Case {
+        int command;
+        int program;
+    };
+    for (const Case c : {Case{commands::kEditUndo, 0}, Case{commands::kEditRedo, 3}, Case{commands::kEditUndo, 0}}) {
+        Frame().OnCommand(c.command);
+        EXPECT_EQ(Slots(1).GetSlot(1).program, c.program) << c.command;
+        EXPECT_EQ(plugin->Dispatcher(vst2::effGetProgram), c.program) << c.command;
+        EXPECT_EQ(window->Programs().currentIndex(), c.program) << c.command;
+    }
+}
+
+TEST_F(FramePluginsTest, UndoingASlotChangeLeavesTheTrackPlayingWhatItsSlotsName) {
+    Attach();
+    ChooseOnForm(0, 1);
+    ChooseOnForm(1, 2);
+    CSmpEffect* kars = Slots(1).GetSlotEffect(0, *m_engine);
+    CSmpEffect* pan = Slots(1).GetSlotEffect(1, *m_engine);
+    ASSERT_NE(kars, nullptr);
+    ASSERT_NE(pan, nullptr);
+    ASSERT_EQ(Chain(1), (std::vector<CSmpEffect*>{kars, pan}));
+
+    // The effect set undone stays loaded, yet the track's chain no longer runs it;
+    // the redo brings the very plug-in back into the chain.
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_FALSE(Slots(1).GetSlot(1).IsInUse());
+    EXPECT_EQ(Chain(1), std::vector<CSmpEffect*>{kars});
+    Frame().OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Chain(1), (std::vector<CSmpEffect*>{kars, pan}));
+
+    // Kars replaced by Nekobi is unloaded: the undo's slot names it, and the
+    // track plays no unloaded plug-in.
+    ChooseOnForm(0, 2);
+    CSmpEffect* nekobi = Slots(1).GetSlotEffect(0, *m_engine);
+    ASSERT_NE(nekobi, nullptr);
+    EXPECT_EQ(Chain(1), (std::vector<CSmpEffect*>{nekobi, pan}));
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Slots(1).GetSlotEffect(0, *m_engine), nullptr);
+    EXPECT_EQ(Chain(1), std::vector<CSmpEffect*>{}) << "Kars is gone; Nekobi is no longer named";
+    Frame().OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Chain(1), (std::vector<CSmpEffect*>{nekobi, pan}));
+}
+
+} // namespace
