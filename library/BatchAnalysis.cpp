@@ -19,6 +19,11 @@ QString CanonicalFolder(const QString& folder) {
 
 } // namespace
 
+CBatchAnalysis::CBatchAnalysis()
+    : m_song(std::make_unique<CMusicScore>()), m_reader(std::make_unique<midi::CMidiFileReader>(*m_song)) {}
+
+CBatchAnalysis::~CBatchAnalysis() = default;
+
 QString CBatchAnalysis::ScanLine(int found) {
     return QStringLiteral("正在统计MIDI文件，共%1个文件").arg(found);
 }
@@ -81,15 +86,13 @@ void CBatchAnalysis::AnalyseFiles(CBatchAnalysisSink& sink) {
         BatchAnalysisRecord& record = m_records[static_cast<std::size_t>(i)];
         sink.Progress(FileLine(total, i + 1));
         sink.CurrentFile(record.path);
-        // A song of its own for each file: the reader fills a fresh song.
-        CMusicScore song;
-        midi::CMidiFileReader reader(song);
-        reader.SetPath(record.path.toStdString());
+        // The reader empties the song's tracks before it reads the file's.
+        m_reader->SetPath(record.path.toStdString());
         // A file read only in part, or with anything to tell, counts as unread,
         // as one not read at all.
-        const fileio::ReadResult read = reader.ReadFile();
-        if (read.status == fileio::ReadStatus::kRead && read.messages.empty() && song.GetTrackCount() > 0) {
-            song.GetMeterAndTempoText(record.meters, record.tempos);
+        const fileio::ReadResult read = m_reader->ReadFile();
+        if (read.status == fileio::ReadStatus::kRead && read.messages.empty() && m_song->GetTrackCount() > 0) {
+            m_song->GetMeterAndTempoText(record.meters, record.tempos);
             sink.Row(record);
             ++m_analysed;
         }

@@ -3,8 +3,14 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <vector>
+
+class CMusicScore;
+namespace midi {
+class CMidiFileReader;
+}
 
 // One file a batch analysis found: its path, then the texts of its tempos
 // ("[bpm] " each) and of its time signatures ("[n/d] " each), empty until the
@@ -34,18 +40,25 @@ protected:
 // the tree ends there.
 //
 // Threads: a run belongs to the thread that calls Run, which owns the records,
-// the count and the songs read; RequestStop and ClearStop may be called from
-// any thread.
+// the count, the reader and the scratch song; RequestStop and ClearStop may be
+// called from any thread.
 class CBatchAnalysis {
 public:
+    // The reader and its scratch song are made here, once, and refilled for
+    // every file of every run.
+    CBatchAnalysis();
+    ~CBatchAnalysis();
+    CBatchAnalysis(const CBatchAnalysis&) = delete;
+    CBatchAnalysis& operator=(const CBatchAnalysis&) = delete;
+
     // Empties the records and the count, then scans the folder and analyses
     // what it found. The stop flag is the caller's to clear before (ClearStop).
     void Run(const QString& folder, int descend, CBatchAnalysisSink& sink);
     // Collects the files of the tree whose extension is one the tool reads.
     void ScanFolder(const QString& folder, int descend, CBatchAnalysisSink& sink);
-    // Reads every collected file in order, each into a song of its own, and
-    // hands on a row for each file read; after a stop request, ends after the
-    // file being read.
+    // Reads every collected file in order into the scratch song and hands on
+    // a row for each file read; after a stop request, ends after the file
+    // being read.
     void AnalyseFiles(CBatchAnalysisSink& sink);
 
     void RequestStop() { m_stop.store(true); }
@@ -68,5 +81,7 @@ private:
     std::vector<BatchAnalysisRecord> m_records;
     int m_analysed = 0;
     std::set<QString> m_searched;
+    std::unique_ptr<CMusicScore> m_song;
+    std::unique_ptr<midi::CMidiFileReader> m_reader;
     std::atomic<bool> m_stop{false};
 };
