@@ -381,6 +381,7 @@ int CMainFrame::InitFrame() {
     m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_plugins.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
+    m_meterSearch.InstallWindowMaker(*m_toolWindows);
     m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
     m_karaoke.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
@@ -687,6 +688,7 @@ void CMainFrame::ApplyUiTexts() {
     statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
     m_songLibrary.ApplyTexts();
+    m_meterSearch.ApplyTexts();
     m_onlineLibrary.ApplyTexts();
     m_karaoke.ApplyTexts();
     if (m_symbolPalette != nullptr)

@@ -15,6 +15,7 @@
 #include "app/FramePlugins.h"
 #include "app/FrameSongInfo.h"
 #include "app/FrameOnlineLibrary.h"
+#include "app/FrameMeterSearch.h"
 #include "app/FrameSongLibrary.h"
 #include "app/FrameWindows.h"
 #include "app/QtDialogLanguage.h"
@@ -202,6 +203,7 @@ public:
     CFramePlugins& Plugins() { return m_plugins; }
     // The song library window's pane and what it reaches of the frame.
     CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
+    CFrameMeterSearch& MeterSearch() { return m_meterSearch; }
     CFrameOnlineLibrary& OnlineLibrary() { return m_onlineLibrary; }
     // Hands calls to the user-interface thread for the frame's parts.
     platform::CUiPoster& Poster() { return m_poster; }
@@ -360,6 +362,7 @@ private:
     CFrameSongInfo m_songInfo{*this};
     CFramePlugins m_plugins{*this};
     CFrameSongLibrary m_songLibrary{*this};
+    CFrameMeterSearch m_meterSearch{*this};
     CFrameOnlineLibrary m_onlineLibrary{*this};
     CFrameKaraoke m_karaoke{*this};
     CFramePrinting m_printing{*this, m_services};

@@ -217,7 +217,7 @@ constexpr int kNotOffered[] = {
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
     // Tool windows whose controls are not there yet.
-    kAccompAnalysisTool, kAccompStyleFromMidi,
+    kAccompStyleFromMidi,
 };
 
 // The frame's menus and bars: the child menu, the frame's own menu, the three
