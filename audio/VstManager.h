@@ -59,10 +59,11 @@ public:
 // here (RouteTrackMessage); each block the output device asks for renders the
 // chains of all tracks (see CTrackRenderer) and goes back to that device,
 // scaled by the output stage's master level and mute. Devices are named with a
-// kind prefix ("MME: " a wave device, "ASIO: " the ASIO host, "DS: " nothing
-// yet; no prefix: a wave device of that name). The output clocks the render:
-// the wave output's returned blocks or JACK's cycle; a capture device opens
-// only when a loaded instrument takes input.
+// kind prefix ("MME: " a wave device, "ASIO: " the ASIO host, "DS: " a
+// PulseAudio device by its description; no prefix: a wave device of that
+// name). The output clocks the render: the wave output's returned blocks, the
+// PulseAudio output's halves or JACK's cycle; a capture device opens only when
+// a loaded instrument takes input, and then clocks it.
 //
 // Threads:
 // - The user-interface thread (the one that built the engine) opens and
@@ -77,8 +78,9 @@ public:
 //   closes the routing and waits for the count to reach 0 before it touches
 //   the queues or the routes, then opens it again.
 // - One audio thread renders at a time: JACK's process thread (inline), the
-//   work thread (a captured block) or the wave layer's thread (a returned
-//   output block); the work thread's busy flag lets one through. It reads the
+//   work thread (a captured block), the wave layer's thread (a returned
+//   output block) or the PulseAudio output's notification thread (a half
+//   played); the work thread's busy flag lets one through. It reads the
 //   chain table, the queues' consumer side, the output stage's atomics and the
 //   output scratch buffers, which only it writes.
 // - The plug-in lists' worker (started by Init) reads the list file or scans
@@ -129,6 +131,8 @@ public:
         CEngineWindows* windows = nullptr;
         // The JACK client name of the ASIO host.
         std::string asioClientName = "Notavera-ASIO";
+        // PulseAudio for the "DS: " devices; null: none opens.
+        std::shared_ptr<CDSoundDll> dsound;
 
         // What a library is; any thread. Null: Init leaves the plug-in lists
         // empty and a scan finds nothing.
@@ -286,8 +290,8 @@ public:
 
     // 1 when the device opened.
     int OpenOutputDevice(const QString& name, int blockSize);
-    // 1 when the device opened (a wave input opens only while a loaded
-    // instrument takes input); 0 for "ASIO: " and "DS: ".
+    // 1 when the device opened (a wave or PulseAudio input opens only while a
+    // loaded instrument takes input, and then 1 means it was found); 0 for "ASIO: ".
     int OpenInputDevice(const QString& name, int blockSize);
 
     // CPluginHost
@@ -372,6 +376,8 @@ private:
     // Whether a loaded instrument takes input.
     bool NeedsCapture() const;
     void StartCapture();
+    // Starts the PulseAudio output, clocked by its capture or by itself.
+    void StartDSound();
     midi::ClockTime BlockStart(int frames);
     bool Render(const float* const input[2], int frames, bool now);
     // Stops the engine, runs the change, starts it again when it ran.
