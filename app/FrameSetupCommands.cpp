@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/plugins/VstAudioDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/IniSettingDlg.h"
 #include "fileio/JpFileReader.h"
@@ -39,8 +40,9 @@ void CMainFrame::RegisterSetupCommands() {
     m_registry.Add(kHelpContents, {.run = [this] { OnHelpManual(); }});
     // Offered once the audio engine has installed its dialogs.
     const auto engineReady = [this] { return m_services.Devices().EngineDialogs() != nullptr; };
-    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditDevices); },
-                                          .ready = engineReady,
+    // The audio device dialog is the frame's own, over the engine.
+    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunAudioDeviceDialog(); },
+                                          .ready = [this] { return m_audioEngine != nullptr; },
                                           .enabled = NotPlaying});
     m_registry.Add(kSettingPlugins, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditPluginSettings); },
                                      .ready = engineReady,
@@ -89,6 +91,17 @@ void CMainFrame::RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*)) 
         return;
     try {
         (engine->*dialog)(this);
+    } catch (const std::exception& error) {
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
+}
+
+void CMainFrame::RunAudioDeviceDialog() {
+    if (m_audioEngine == nullptr)
+        return;
+    try {
+        ShowAudioDeviceDialog(*m_audioEngine, this);
     } catch (const std::exception& error) {
         platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);

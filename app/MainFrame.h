@@ -296,6 +296,8 @@ private:
     void OnHelpManual();
     // Runs one of the audio engine's dialogs; a thrown text is shown.
     void RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*));
+    // The audio device dialog over the engine; a thrown text is shown.
+    void RunAudioDeviceDialog();
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);

@@ -127,9 +127,7 @@ int CVstManager::Init() {
     if (m_initialised)
         return 1;
     m_initialised = true;
-    const std::vector<QString> outputs = CWaveOutDeviceList(*m_services.waves).GetNames();
-    m_outputName = QStringLiteral("MME: ") + (outputs.empty() ? QString::fromLatin1(kWaveMapper) : outputs.front());
-    m_outputName = ReadSetting(kWaveOutKey, m_outputName);
+    m_outputName = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
     OpenOutputDevice(m_outputName, GetBlockSize());
     if (m_asio.IsLoaded())
         SelectAsioChannels(ReadSetting(kAsioInKey, {}), ReadSetting(kAsioOutKey, {}));
@@ -432,6 +430,58 @@ bool CVstManager::RenderNow(const float* const input[2], int frames, std::uint32
 
 bool CVstManager::QueueInput(const float* const input[2], int frames, std::uint32_t /*stamp*/) {
     return Render(input, frames, false);
+}
+
+void CVstManager::ShowAudioDeviceDialog(const DeviceDialog& dialog) {
+    QString input = ReadSetting(kWaveInKey, m_inputName.isEmpty() ? QString() : QStringLiteral("MME: ") + m_inputName);
+    QString output = ReadSetting(kWaveOutKey, m_outputName);
+    if (dialog && dialog(input, output))
+        ApplyDevices(input, output);
+    else
+        ReopenSettingsDevices();
+}
+
+std::vector<QString> CVstManager::ListAsioDrivers(int most) const {
+    std::vector<QString> drivers = CAsioHost::DriverNames();
+    if (static_cast<int>(drivers.size()) > most)
+        drivers.resize(static_cast<std::size_t>(std::max(most, 0)));
+    return drivers;
+}
+
+QString CVstManager::DefaultWaveOutputName() const {
+    const std::vector<QString> outputs = CWaveOutDeviceList(*m_services.waves).GetNames();
+    return QStringLiteral("MME: ") + (outputs.empty() ? QString::fromLatin1(kWaveMapper) : outputs.front());
+}
+
+QString CVstManager::DefaultWaveInputName() const { return QStringLiteral("MME: ") + QString::fromLatin1(kWaveMapper); }
+
+int CVstManager::PreviewOutputDevice(const QString& name, int blockSize) {
+    int opened = 0;
+    WhileStopped([&] { opened = OpenOutputDevice(name, blockSize); });
+    return opened;
+}
+
+void CVstManager::ApplyDevices(const QString& input, const QString& output) {
+    WhileStopped([&] {
+        const bool outputOpened = OpenOutputDevice(output, GetBlockSize()) == 1;
+        // A JACK driver brings its own inputs.
+        const bool inputOpened = ParseDeviceName(output).mode == kAsio ? outputOpened
+                                                                      : OpenInputDevice(input, GetBlockSize()) == 1;
+        QSettings settings(QStringLiteral("notavera"));
+        settings.beginGroup(QString::fromLatin1(kSection));
+        settings.setValue(QString::fromLatin1(kWaveOutKey), outputOpened ? output : QString());
+        settings.setValue(QString::fromLatin1(kWaveInKey), inputOpened ? input : QString());
+    });
+}
+
+void CVstManager::ReopenSettingsDevices() {
+    const QString output = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
+    const QString input = ReadSetting(kWaveInKey, output);
+    WhileStopped([&] {
+        OpenOutputDevice(output, GetBlockSize());
+        if (ParseDeviceName(output).mode != kAsio)
+            OpenInputDevice(input, GetBlockSize());
+    });
 }
 
 void CVstManager::ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const {

@@ -325,6 +325,28 @@ public:
     int BlockFrames() const override { return m_host.GetBlockSize(); }
     void PlayLive(const CMidiDeviceMsg& message) override { m_host.QueueIncomingMessage(message); }
 
+    // The audio device dialog: the settings' devices handed to the dialog,
+    // which previews outputs through PreviewOutputDevice and answers whether
+    // it ended with OK and which devices it chose; those are applied
+    // (ApplyDevices). On Cancel the devices the settings name open again.
+    using DeviceDialog = std::function<bool(QString& input, QString& output)>;
+    void ShowAudioDeviceDialog(const DeviceDialog& dialog);
+    // The ASIO drivers to offer, at most that many.
+    std::vector<QString> ListAsioDrivers(int most) const;
+    // The default wave output and input as the settings name them: "MME: "
+    // and the first entry of the output list ("Wave Mapper" when it is
+    // empty), and "MME: Wave Mapper".
+    QString DefaultWaveOutputName() const;
+    QString DefaultWaveInputName() const;
+    // Opens the output for a preview, the engine stopped meanwhile and started
+    // again when it ran. 1 when it opened.
+    int PreviewOutputDevice(const QString& name, int blockSize);
+    // With the engine stopped meanwhile: opens the devices at the engine's
+    // block size and writes "WaveIn" and "WaveOut" (empty for one that did not open).
+    void ApplyDevices(const QString& input, const QString& output);
+    // Opens again the devices the settings name.
+    void ReopenSettingsDevices();
+
     // The ASIO host's stereo pairs; the lists stay as they are without a driver.
     void ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const;
     // 1 with a loaded driver.

@@ -211,7 +211,8 @@ mmsys::WaveFormat MakePcmFormat(std::uint32_t rate, std::uint16_t bits, std::uin
 // positions may be called from any thread (the buffer's lock guards the bytes,
 // the position is atomic). The hooks run on the notification thread, which
 // Close stops and waits for, so a hook never runs once Close returned; a hook
-// must not close its own device.
+// must not close its own device, and a class that overrides a hook closes the
+// device in its own destructor, before the hook's object is gone.
 class CDSoundDevice {
 public:
     // OpenByName's flags and the stop position of the notifications.
@@ -313,6 +314,7 @@ private:
 class CDSoundInDevice : public CDSoundDevice {
 public:
     using CDSoundDevice::CDSoundDevice;
+    ~CDSoundInDevice() override { CDSoundInDevice::Close(); }
     int Open(const std::string& guid) override;
     std::optional<std::string> FindDevice(const QString& description) override;
     int GetCaps(DSoundCaptureCaps& caps) const;
@@ -327,6 +329,7 @@ public:
     static constexpr long kPanRight = 10000;
 
     using CDSoundDevice::CDSoundDevice;
+    ~CDSoundOutDevice() override { CDSoundOutDevice::Close(); }
     int Open(const std::string& guid) override;
     std::optional<std::string> FindDevice(const QString& description) override;
     int Stop() override;

@@ -57,6 +57,11 @@ void CSpecDSoundOutDevice::StopClock() {
     m_renderer = nullptr;
 }
 
+CSpecDSoundInDevice::~CSpecDSoundInDevice() {
+    // The notification thread reaches OnHalfReady: it ends first.
+    Close();
+}
+
 void CSpecDSoundInDevice::OnOpened() {
     const std::size_t frames = GetHalfSize() / 4;
     m_samples.assign(frames * 2, 0);
@@ -85,6 +90,8 @@ void CSpecDSoundInDevice::OnHalfReady(int half) {
         m_floats[0][i] = asio::Pcm16ToFloat(m_samples[2 * i]);
         m_floats[1][i] = asio::Pcm16ToFloat(m_samples[2 * i + 1]);
     }
-    const float* const input[2] = {m_floats[0].data(), m_floats[1].data()};
-    renderer->QueueInput(input, static_cast<int>(frames), stamp);
+    // The work thread reads the channel pointers after this returns: they are kept here.
+    m_channels[0] = m_floats[0].data();
+    m_channels[1] = m_floats[1].data();
+    renderer->QueueInput(m_channels, static_cast<int>(frames), stamp);
 }

@@ -60,6 +60,7 @@ private:
 class CSpecDSoundInDevice : public CDSoundInDevice {
 public:
     using CDSoundInDevice::CDSoundInDevice;
+    ~CSpecDSoundInDevice() override;
 
     // Where ready halves go; null drops them. Not owned.
     void SetRenderer(CDeviceRenderer* renderer) { m_renderer.store(renderer); }
@@ -72,5 +73,6 @@ private:
     std::atomic<int> m_readyHalf{-1};
     std::vector<std::int16_t> m_samples;
     std::vector<float> m_floats[2];
+    const float* m_channels[2] = {nullptr, nullptr};
     std::uint64_t m_halvesSeen = 0;
 };

@@ -291,10 +291,11 @@ TEST_F(SetupCommands, TheAudioEngineDialogsAreOfferedOnlyWhileAnEngineInstalledT
     CCountingEngineDialogs engine;
     devices.SetEngineDialogs(&engine);
     frame.UpdateCommandUI();
-    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
-        EXPECT_TRUE(frame.Commands().Action(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame.Commands().Action(commands::kSettingPlugins)->isEnabled());
+    EXPECT_FALSE(frame.Commands().Action(commands::kSettingAudioDevices)->isEnabled())
+        << "the audio device dialog is the frame's own over the engine, which this frame has not";
     frame.OnCommand(commands::kSettingAudioDevices);
-    EXPECT_EQ(engine.devices, 1);
+    EXPECT_EQ(engine.devices, 0);
     frame.OnCommand(commands::kSettingPlugins);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown().back(),

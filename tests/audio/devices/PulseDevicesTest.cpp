@@ -349,6 +349,44 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
     EXPECT_EQ(engine.Devices().DSoundOut().IsRunning(), 0);
 }
 
+// An instrument that takes input: the capture opens with the engine and each
+// half it fills is rendered, its sound played into the output.
+TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
+    nvtest::EnsureCoreApplication();
+    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
+    for (int track = 0; track < 2; ++track)
+        tracks.push_back(std::make_unique<CTrackPluginSlots>());
+    CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
+    services.dsound = m_dll;
+    CVstManager engine(std::move(services));
+    CSmpEffect* wide = engine.Host().LoadPlugin(nvtest::FixturePlugin("nvfx_wide"));
+    ASSERT_NE(wide, nullptr);
+    PluginSlot& slot = tracks.back()->GetSlot(0);
+    slot.effect = HandleOf(wide);
+    slot.loadedIndex = engine.Host().IndexOf(wide);
+    slot.listIndex = 0;
+    engine.RebuildTrackQueues();
+    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
+    ASSERT_EQ(engine.OpenInputDevice(QStringLiteral("DS: NvMic"), 441), 1);
+    EXPECT_TRUE(engine.Devices().DSoundIn().IsOpen()) << "a loaded instrument takes input";
+    engine.StartEngine();
+    EXPECT_EQ(engine.Devices().DSoundIn().IsRunning(), 1);
+    // Ten changes of the ready half: the capture has filled many halves.
+    int changes = 0;
+    int last = -1;
+    EXPECT_TRUE(nvtest::WaitUntil([&] {
+        const int half = engine.Devices().DSoundIn().GetReadyHalf();
+        if (half >= 0 && half != last) {
+            ++changes;
+            last = half;
+        }
+        return changes >= 10;
+    }));
+    engine.StopEngine();
+    EXPECT_EQ(engine.Devices().DSoundIn().IsRunning(), 0);
+    EXPECT_GT(engine.Host().GetTimeInfo().samplePos, 0.0) << "the output does not clock: the captured halves rendered";
+}
+
 // Without the library, as on a system without PulseAudio: nothing is listed
 // and every open fails, in the engine too.
 TEST(PulseWithoutLibrary, ListsNothingAndOpensNothing) {
