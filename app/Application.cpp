@@ -143,15 +143,18 @@ int RunApplication(int argc, char** argv) {
     // capture devices are listed; the volume controls look their lines up when
     // used. A notice about the recording lines waits for the list.
     static_cast<void>(initMixers({}));
+    // PulseAudio for the "DS: " devices and, without JACK, "Stereo Mix"; it connects on first use.
+    const auto pulse = std::make_shared<CDSoundDll>();
     const CCaptureDeviceListing captureDevices(
-        [jack] {
-            mmsys::CRtAudioWaveSystem system(jack);
+        [jack, pulse] {
+            mmsys::CRtAudioWaveSystem system(jack, pulse);
             return CWaveInDeviceList(system).GetNames();
         },
         [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
     midi::CSystemMidiInputs inputs(jack);
     CVstManager::Services engineServices;
-    engineServices.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(jack);
+    engineServices.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse);
+    engineServices.dsound = pulse;
     // The list lives for the whole run: the engine only borrows it.
     engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
     engineServices.stage = stage;
@@ -192,5 +195,5 @@ int RunApplication(int argc, char** argv) {
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
-               std::make_shared<mmsys::CRtAudioWaveSystem>(jack));
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse));
 }

@@ -5,13 +5,13 @@
 
 #include "app/MainFrame.h"
 
+#include "app/plugins/VstAudioDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/IniSettingDlg.h"
 #include "fileio/JpFileReader.h"
 #include "platform/FolderOpener.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
-#include "shell/AudioEngineDialogs.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 #include "ui/VolumeControlWindow.h"
@@ -37,10 +37,9 @@ void CMainFrame::RegisterSetupCommands() {
     m_registry.Add(kSettingProject, {.run = [this] { OnProjectSetting(); }});
     m_registry.Add(kFileGetVersion, {.run = [this] { OnFileVersion(); }});
     m_registry.Add(kHelpContents, {.run = [this] { OnHelpManual(); }});
-    // Offered once the audio engine has installed its dialogs.
-    const auto engineReady = [this] { return m_services.Devices().EngineDialogs() != nullptr; };
-    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunEngineDialog(&CAudioEngineDialogs::EditDevices); },
-                                          .ready = engineReady,
+    // The audio device dialog is the frame's own, over the engine.
+    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunAudioDeviceDialog(); },
+                                          .ready = [this] { return m_audioEngine != nullptr; },
                                           .enabled = NotPlaying});
     // The plug-in settings dialog is the frame's own, over the engine's folders and lists.
     m_registry.Add(kSettingPlugins, {.run = [this] { m_plugins.RunPluginSettings(this); },
@@ -84,12 +83,11 @@ void CMainFrame::OnHelpManual() {
         tell(kHelpRefusedRow);
 }
 
-void CMainFrame::RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*)) {
-    CAudioEngineDialogs* engine = m_services.Devices().EngineDialogs();
-    if (engine == nullptr)
+void CMainFrame::RunAudioDeviceDialog() {
+    if (m_audioEngine == nullptr)
         return;
     try {
-        (engine->*dialog)(this);
+        ShowAudioDeviceDialog(*m_audioEngine, this);
     } catch (const std::exception& error) {
         platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);

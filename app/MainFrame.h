@@ -57,7 +57,6 @@
 
 #include <memory>
 
-class CAudioEngineDialogs;
 class CVstManager;
 class CFrameKeybordInputDialogs;
 class CKeybordInputDlg;
@@ -296,8 +295,8 @@ private:
     // The manual in the program folder, opened by the desktop; a missing file or
     // one the desktop refuses is named in a box.
     void OnHelpManual();
-    // Runs one of the audio engine's dialogs; a thrown text is shown.
-    void RunEngineDialog(void (CAudioEngineDialogs::*dialog)(QWidget*));
+    // The audio device dialog over the engine; a thrown text is shown.
+    void RunAudioDeviceDialog();
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);

@@ -57,7 +57,7 @@ private:
 
 CVstManager::CVstManager(Services services)
     : m_services(std::move(services)), m_owner(std::this_thread::get_id()),
-      m_devices(m_services.waves, m_services.midiOutputs), m_asio(m_services.asioClientName) {
+      m_devices(m_services.waves, m_services.midiOutputs, m_services.dsound), m_asio(m_services.asioClientName) {
     for (std::vector<float>& buffer : m_scaled)
         buffer.assign(CTrackRenderer::kMixFrames, 0.0f);
     QObject::connect(&m_idleTimer, &QTimer::timeout, &m_idleTimer, [this] { OnIdle(); });
@@ -74,6 +74,9 @@ CVstManager::~CVstManager() {
     m_devices.WaveIn().SetRenderer(nullptr);
     m_devices.WaveIn().Close();
     m_devices.WaveOut().Close();
+    m_devices.DSoundIn().SetRenderer(nullptr);
+    m_devices.DSoundIn().Close();
+    m_devices.DSoundOut().Close();
     m_asio.UnloadDriver();
     m_work.Close();
 }
@@ -122,9 +125,7 @@ int CVstManager::Init() {
     if (m_initialised)
         return 1;
     m_initialised = true;
-    const std::vector<QString> outputs = CWaveOutDeviceList(*m_services.waves).GetNames();
-    m_outputName = QStringLiteral("MME: ") + (outputs.empty() ? QString::fromLatin1(kWaveMapper) : outputs.front());
-    m_outputName = ReadSetting(kWaveOutKey, m_outputName);
+    m_outputName = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
     OpenOutputDevice(m_outputName, GetBlockSize());
     if (m_asio.IsLoaded())
         SelectAsioChannels(ReadSetting(kAsioInKey, {}), ReadSetting(kAsioOutKey, {}));
@@ -146,6 +147,7 @@ int CVstManager::OpenOutputDevice(const QString& name, int blockSize) {
     CSpecWaveOutDevice& waveOut = m_devices.WaveOut();
     waveOut.Close();
     waveOut.FreeBlocks();
+    m_devices.DSoundOut().Close();
     int result = 0;
     int hostBlock = blockSize;
     switch (parsed.mode) {
@@ -157,9 +159,11 @@ int CVstManager::OpenOutputDevice(const QString& name, int blockSize) {
             waveOut.AllocateBlocks(kSampleRate / blockSize);
         break;
     case kDirectSound:
-        // No DirectSound device here yet: nothing opens.
         m_asio.SetRenderer(nullptr);
         m_asio.UnloadDriver();
+        if (blockSize > 0)
+            result = m_devices.DSoundOut().OpenByName(parsed.device, CDSoundDevice::kOutputFlags,
+                                                      static_cast<std::uint32_t>(blockSize));
         break;
     case kAsio:
         m_asio.UnloadDriver();
@@ -182,6 +186,15 @@ int CVstManager::OpenInputDevice(const QString& name, int blockSize) {
     m_inputMode = parsed.mode;
     CSpecWaveInDevice& waveIn = m_devices.WaveIn();
     waveIn.Close();
+    m_devices.DSoundIn().Close();
+    if (parsed.mode == kDirectSound) {
+        m_inputName = parsed.device;
+        // Opened when a loaded instrument takes input; until then, whether it is listed.
+        if (!NeedsCapture())
+            return m_devices.DSoundIn().FindDevice(m_inputName) ? 1 : 0;
+        return m_devices.DSoundIn().OpenByName(m_inputName, CDSoundDevice::kCaptureFlags,
+                                               static_cast<std::uint32_t>(std::max(blockSize, 1)));
+    }
     if (parsed.mode != kWave) {
         m_inputName.clear();
         return 0;
@@ -214,6 +227,22 @@ void CVstManager::StartCapture() {
     m_devices.WaveOut().StartClock(*this);
 }
 
+void CVstManager::StartDSound() {
+    CSpecDSoundOutDevice& output = m_devices.DSoundOut();
+    output.Start();
+    if (m_inputMode == kDirectSound && !m_inputName.isEmpty() && NeedsCapture()) {
+        CSpecDSoundInDevice& capture = m_devices.DSoundIn();
+        if (!capture.IsOpen())
+            capture.OpenByName(m_inputName, CDSoundDevice::kCaptureFlags, static_cast<std::uint32_t>(GetBlockSize()));
+        capture.SetRenderer(this);
+        if (capture.IsOpen() && capture.Start() == 1)
+            return;
+        capture.SetRenderer(nullptr);
+    }
+    // Without a capture the output's halves clock the render.
+    output.StartClock(*this);
+}
+
 void CVstManager::StartEngine() {
     if (m_running)
         return;
@@ -222,6 +251,8 @@ void CVstManager::StartEngine() {
     m_host.ResetTime();
     if (m_outputMode == kAsio && m_asio.IsLoaded()) {
         m_asio.Start();
+    } else if (m_outputMode == kDirectSound && m_devices.DSoundOut().IsOpen()) {
+        StartDSound();
     } else if (m_outputMode == kWave && m_devices.WaveOut().IsOpen()) {
         if (m_inputMode == kWave && !m_inputName.isEmpty() && NeedsCapture())
             StartCapture();
@@ -241,6 +272,11 @@ void CVstManager::StopEngine() {
     if (waveIn.IsOpen())
         waveIn.Reset();
     m_devices.WaveOut().StopClock();
+    CSpecDSoundInDevice& capture = m_devices.DSoundIn();
+    capture.Stop();
+    capture.SetRenderer(nullptr);
+    m_devices.DSoundOut().StopClock();
+    m_devices.DSoundOut().Stop();
     m_asio.Stop();
     for (int wait = 0; wait < kStopWaits && m_work.IsBusy(); ++wait)
         std::this_thread::sleep_for(kStopWait);
@@ -349,6 +385,8 @@ void CVstManager::WriteOutputBlock(const float* const* buffers, int frames) {
     }
     if (m_asio.IsStarted())
         m_asio.DeliverOutput(scaled[0], scaled[1], n);
+    else if (m_devices.DSoundOut().IsOpen())
+        m_devices.DSoundOut().WriteOutput(scaled[0], scaled[1], n);
     else
         m_devices.WaveOut().WriteOutput(scaled[0], scaled[1], n);
 }
@@ -381,6 +419,58 @@ bool CVstManager::RenderNow(const float* const input[2], int frames, std::uint32
 
 bool CVstManager::QueueInput(const float* const input[2], int frames, std::uint32_t /*stamp*/) {
     return Render(input, frames, false);
+}
+
+void CVstManager::ShowAudioDeviceDialog(const DeviceDialog& dialog) {
+    QString input = ReadSetting(kWaveInKey, m_inputName.isEmpty() ? QString() : QStringLiteral("MME: ") + m_inputName);
+    QString output = ReadSetting(kWaveOutKey, m_outputName);
+    if (dialog && dialog(input, output))
+        ApplyDevices(input, output);
+    else
+        ReopenSettingsDevices();
+}
+
+std::vector<QString> CVstManager::ListAsioDrivers(int most) const {
+    std::vector<QString> drivers = CAsioHost::DriverNames();
+    if (static_cast<int>(drivers.size()) > most)
+        drivers.resize(static_cast<std::size_t>(std::max(most, 0)));
+    return drivers;
+}
+
+QString CVstManager::DefaultWaveOutputName() const {
+    const std::vector<QString> outputs = CWaveOutDeviceList(*m_services.waves).GetNames();
+    return QStringLiteral("MME: ") + (outputs.empty() ? QString::fromLatin1(kWaveMapper) : outputs.front());
+}
+
+QString CVstManager::DefaultWaveInputName() const { return QStringLiteral("MME: ") + QString::fromLatin1(kWaveMapper); }
+
+int CVstManager::PreviewOutputDevice(const QString& name, int blockSize) {
+    int opened = 0;
+    WhileStopped([&] { opened = OpenOutputDevice(name, blockSize); });
+    return opened;
+}
+
+void CVstManager::ApplyDevices(const QString& input, const QString& output) {
+    WhileStopped([&] {
+        const bool outputOpened = OpenOutputDevice(output, GetBlockSize()) == 1;
+        // A JACK driver brings its own inputs.
+        const bool inputOpened = ParseDeviceName(output).mode == kAsio ? outputOpened
+                                                                      : OpenInputDevice(input, GetBlockSize()) == 1;
+        QSettings settings(QStringLiteral("notavera"));
+        settings.beginGroup(QString::fromLatin1(kSection));
+        settings.setValue(QString::fromLatin1(kWaveOutKey), outputOpened ? output : QString());
+        settings.setValue(QString::fromLatin1(kWaveInKey), inputOpened ? input : QString());
+    });
+}
+
+void CVstManager::ReopenSettingsDevices() {
+    const QString output = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
+    const QString input = ReadSetting(kWaveInKey, output);
+    WhileStopped([&] {
+        OpenOutputDevice(output, GetBlockSize());
+        if (ParseDeviceName(output).mode != kAsio)
+            OpenInputDevice(input, GetBlockSize());
+    });
 }
 
 void CVstManager::ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const {

@@ -59,10 +59,11 @@ public:
 // here (RouteTrackMessage); each block the output device asks for renders the
 // chains of all tracks (see CTrackRenderer) and goes back to that device,
 // scaled by the output stage's master level and mute. Devices are named with a
-// kind prefix ("MME: " a wave device, "ASIO: " the ASIO host, "DS: " nothing
-// yet; no prefix: a wave device of that name). The output clocks the render:
-// the wave output's returned blocks or JACK's cycle; a capture device opens
-// only when a loaded instrument takes input.
+// kind prefix ("MME: " a wave device, "ASIO: " the ASIO host, "DS: " a
+// PulseAudio device by its description; no prefix: a wave device of that
+// name). The output clocks the render: the wave output's returned blocks, the
+// PulseAudio output's halves or JACK's cycle; a capture device opens only when
+// a loaded instrument takes input, and then clocks it.
 //
 // Threads:
 // - The user-interface thread (the one that built the engine) opens and
@@ -77,8 +78,9 @@ public:
 //   closes the routing and waits for the count to reach 0 before it touches
 //   the queues or the routes, then opens it again.
 // - One audio thread renders at a time: JACK's process thread (inline), the
-//   work thread (a captured block) or the wave layer's thread (a returned
-//   output block); the work thread's busy flag lets one through. It reads the
+//   work thread (a captured block), the wave layer's thread (a returned
+//   output block) or the PulseAudio output's notification thread (a half
+//   played); the work thread's busy flag lets one through. It reads the
 //   chain table, the queues' consumer side, the output stage's atomics and the
 //   output scratch buffers, which only it writes.
 // - The plug-in lists' worker (started by Init) reads the list file or scans
@@ -129,6 +131,8 @@ public:
         CEngineWindows* windows = nullptr;
         // The JACK client name of the ASIO host.
         std::string asioClientName = "Notavera-ASIO";
+        // PulseAudio for the "DS: " devices; null: none opens.
+        std::shared_ptr<CDSoundDll> dsound;
 
         // What a library is; any thread. Null: Init leaves the plug-in lists
         // empty and a scan finds nothing.
@@ -286,8 +290,8 @@ public:
 
     // 1 when the device opened.
     int OpenOutputDevice(const QString& name, int blockSize);
-    // 1 when the device opened (a wave input opens only while a loaded
-    // instrument takes input); 0 for "ASIO: " and "DS: ".
+    // 1 when the device opened (a wave or PulseAudio input opens only while a
+    // loaded instrument takes input, and then 1 means it was found); 0 for "ASIO: ".
     int OpenInputDevice(const QString& name, int blockSize);
 
     // CPluginHost
@@ -320,6 +324,28 @@ public:
     bool IsBusy() const override { return m_work.IsBusy(); }
     int BlockFrames() const override { return m_host.GetBlockSize(); }
     void PlayLive(const CMidiDeviceMsg& message) override { m_host.QueueIncomingMessage(message); }
+
+    // The audio device dialog: the settings' devices handed to the dialog,
+    // which previews outputs through PreviewOutputDevice and answers whether
+    // it ended with OK and which devices it chose; those are applied
+    // (ApplyDevices). On Cancel the devices the settings name open again.
+    using DeviceDialog = std::function<bool(QString& input, QString& output)>;
+    void ShowAudioDeviceDialog(const DeviceDialog& dialog);
+    // The ASIO drivers to offer, at most that many.
+    std::vector<QString> ListAsioDrivers(int most) const;
+    // The default wave output and input as the settings name them: "MME: "
+    // and the first entry of the output list ("Wave Mapper" when it is
+    // empty), and "MME: Wave Mapper".
+    QString DefaultWaveOutputName() const;
+    QString DefaultWaveInputName() const;
+    // Opens the output for a preview, the engine stopped meanwhile and started
+    // again when it ran. 1 when it opened.
+    int PreviewOutputDevice(const QString& name, int blockSize);
+    // With the engine stopped meanwhile: opens the devices at the engine's
+    // block size and writes "WaveIn" and "WaveOut" (empty for one that did not open).
+    void ApplyDevices(const QString& input, const QString& output);
+    // Opens again the devices the settings name.
+    void ReopenSettingsDevices();
 
     // The ASIO host's stereo pairs; the lists stay as they are without a driver.
     void ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const;
@@ -372,6 +398,8 @@ private:
     // Whether a loaded instrument takes input.
     bool NeedsCapture() const;
     void StartCapture();
+    // Starts the PulseAudio output, clocked by its capture or by itself.
+    void StartDSound();
     midi::ClockTime BlockStart(int frames);
     bool Render(const float* const input[2], int frames, bool now);
     // Stops the engine, runs the change, starts it again when it ran.

@@ -18,6 +18,8 @@ struct DeviceRef {
     QString name;
     bool isDefault;
     bool stereoMix = false;
+    // The PulseAudio source "Stereo Mix" records; empty for JACK's.
+    std::string monitor;
 };
 
 std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
@@ -54,7 +56,7 @@ void ListJackDevices(bool input, midi::CJackSession& jack, std::vector<DeviceRef
     }
 }
 
-std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
+std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack, CDSoundDll* pulse) {
     std::vector<DeviceRef> devices;
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
@@ -81,6 +83,13 @@ std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
         } catch (const RtAudioError&) {
             continue;
         }
+    }
+    const bool jackMix = std::any_of(devices.begin(), devices.end(), [](const DeviceRef& d) { return d.stereoMix; });
+    if (input && !jackMix && pulse != nullptr) {
+        std::string monitor = FindDefaultMonitor(*pulse);
+        if (!monitor.empty())
+            devices.push_back({RtAudio::LINUX_PULSE, QString::fromLatin1(CRtAudioWaveSystem::kStereoMixName), false,
+                               true, std::move(monitor)});
     }
     return devices;
 }
@@ -175,12 +184,17 @@ private:
 
 std::unique_ptr<CWaveStream> OpenStream(const std::vector<DeviceRef>& devices, int id, const WaveFormat& format,
                                         CWaveCapture* capture, CWaveRender* render,
-                                        const std::shared_ptr<midi::CJackSession>& jack) {
+                                        const std::shared_ptr<midi::CJackSession>& jack,
+                                        const std::shared_ptr<CDSoundDll>& pulse) {
     DeviceRef device;
     if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || !FindDevice(devices, id, device))
         return nullptr;
+    if (device.stereoMix && capture == nullptr)
+        return nullptr;
+    if (device.stereoMix && !device.monitor.empty())
+        return OpenPulseCapture(pulse, device.monitor, format, *capture);
     if (device.stereoMix)
-        return capture != nullptr ? CJackWaveStream::OpenStereoMix(jack, format, *capture) : nullptr;
+        return CJackWaveStream::OpenStereoMix(jack, format, *capture);
     if (device.api == RtAudio::UNIX_JACK)
         return CJackWaveStream::Open(jack, device.name.toStdString(), format, capture, render);
     std::unique_ptr<RtAudio> audio = MakeAudio(device.api);
@@ -208,28 +222,28 @@ bool NameOf(const std::vector<DeviceRef>& devices, int id, QString& name) {
 } // namespace
 
 int CRtAudioWaveSystem::CountInputs() {
-    return static_cast<int>(ListDevices(true, *m_jack).size());
+    return static_cast<int>(ListDevices(true, *m_jack, m_pulse.get()).size());
 }
 
 bool CRtAudioWaveSystem::GetInputCaps(int id, WaveInCaps& caps) {
-    return NameOf(ListDevices(true, *m_jack), id, caps.name);
+    return NameOf(ListDevices(true, *m_jack, m_pulse.get()), id, caps.name);
 }
 
 int CRtAudioWaveSystem::CountOutputs() {
-    return static_cast<int>(ListDevices(false, *m_jack).size());
+    return static_cast<int>(ListDevices(false, *m_jack, m_pulse.get()).size());
 }
 
 bool CRtAudioWaveSystem::GetOutputCaps(int id, WaveOutCaps& caps) {
     caps.support = kWaveCapsVolume;
-    return NameOf(ListDevices(false, *m_jack), id, caps.name);
+    return NameOf(ListDevices(false, *m_jack, m_pulse.get()), id, caps.name);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) {
-    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr, m_jack);
+    return OpenStream(ListDevices(true, *m_jack, m_pulse.get()), id, format, &capture, nullptr, m_jack, m_pulse);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenOutput(int id, const WaveFormat& format, CWaveRender& render) {
-    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render, m_jack);
+    return OpenStream(ListDevices(false, *m_jack, m_pulse.get()), id, format, nullptr, &render, m_jack, m_pulse);
 }
 
 } // namespace mmsys

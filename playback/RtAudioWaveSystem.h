@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/DSound.h"
 #include "playback/JackSession.h"
 #include "playback/WaveDriver.h"
 
@@ -16,14 +17,17 @@ namespace mmsys {
 // (-1) is the default device of the first of them that has devices. Streams
 // take 16-bit PCM at the device's rate; outputs offer volume control. While a
 // JACK server plays to physical ports, the last JACK input, kStereoMixName,
-// records what the system plays (CJackWaveStream::OpenStereoMix).
+// records what the system plays (CJackWaveStream::OpenStereoMix); without such
+// a JACK server, PulseAudio's default monitor does, when a PulseAudio library
+// is handed in and its server runs.
 class CRtAudioWaveSystem : public CWaveSystem {
 public:
     static constexpr const char* kStereoMixName = "Stereo Mix";
 
     // The session lists and streams the devices of JACK (one of the system's own when none is handed in).
-    explicit CRtAudioWaveSystem(std::shared_ptr<midi::CJackSession> jack = std::make_shared<midi::CJackSession>())
-        : m_jack(std::move(jack)) {}
+    explicit CRtAudioWaveSystem(std::shared_ptr<midi::CJackSession> jack = std::make_shared<midi::CJackSession>(),
+                                std::shared_ptr<CDSoundDll> pulse = {})
+        : m_jack(std::move(jack)), m_pulse(std::move(pulse)) {}
 
     int CountInputs() override;
     bool GetInputCaps(int id, WaveInCaps& caps) override;
@@ -34,6 +38,7 @@ public:
 
 private:
     std::shared_ptr<midi::CJackSession> m_jack;
+    std::shared_ptr<CDSoundDll> m_pulse;
 };
 
 } // namespace mmsys

@@ -27,6 +27,9 @@ PACKAGES=(
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,
     # ALSA and JACK MIDI ports, and a JACK server for the end-to-end tests
     libfluidsynth-dev timgm6mb-soundfont librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
+    # the "DS: " devices load libpulse (its header from libpulse-dev); their
+    # tests start a PulseAudio server of their own with a null sink
+    libpulse-dev pulseaudio
     # MP3 capture encodes with LAME; its tests decode the result with mpg123
     libmp3lame-dev libmpg123-dev
     # VST 2 plug-ins the audio engine's tests load (instruments and effects)

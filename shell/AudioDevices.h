@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class CAudioEngineDialogs;
 class COutputStage;
 class CPluginHost;
 namespace midi {
@@ -41,10 +40,6 @@ public:
     // Null while there is none.
     CPluginHost* PluginHost() const { return m_values.pluginHost; }
     void SetPluginHost(CPluginHost* host) { m_values.pluginHost = host; }
-    // The audio engine's device and plug-in dialogs; it installs them (not
-    // owned). Null while there is no engine.
-    CAudioEngineDialogs* EngineDialogs() const { return m_values.engineDialogs; }
-    void SetEngineDialogs(CAudioEngineDialogs* dialogs) { m_values.engineDialogs = dialogs; }
 
     // The Core Audio mode: while 1, every mixer line's volume and mute are the
     // master volume's. This system has no such mode: it is 0 unless set.
@@ -68,7 +63,6 @@ public:
         std::int32_t coreAudioMode = 0;
         midi::CMidiOutSink* midiOutPort = nullptr;
         CPluginHost* pluginHost = nullptr;
-        CAudioEngineDialogs* engineDialogs = nullptr;
     };
     const Values& GetValues() const { return m_values; }
     void SetValues(const Values& values) { m_values = values; }

@@ -44,8 +44,10 @@ void CSpecWaveInDevice::OnData(CVstWaveBuffer& buffer) {
             m_floats[channel][static_cast<std::size_t>(frame)] =
                 asio::Pcm16ToFloat(buffer.ReadSample(format, frame, channel));
     }
-    const float* const input[2] = {m_floats[0].data(), m_floats[1].data()};
-    renderer->QueueInput(input, frames, buffer.GetTime());
+    // The work thread reads the channel pointers after this returns: they are kept here.
+    m_channels[0] = m_floats[0].data();
+    m_channels[1] = m_floats[1].data();
+    renderer->QueueInput(m_channels, frames, buffer.GetTime());
 }
 
 // ---- output ----

@@ -33,6 +33,7 @@ private:
     std::atomic<CDeviceRenderer*> m_renderer{nullptr};
     std::atomic<int> m_floatCapacity{-1};
     std::vector<float> m_floats[2];
+    const float* m_channels[2] = {nullptr, nullptr};
 };
 
 // The audio engine's wave output: rendered float blocks go out as 16-bit

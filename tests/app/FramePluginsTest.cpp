@@ -3,6 +3,7 @@
 #include "app/FramePlugins.h"
 #include "app/FrameWindows.h"
 #include "app/MainFrame.h"
+#include "app/plugins/VstAudioDlg.h"
 #include "app/plugins/VstEffWndDlg.h"
 #include "app/plugins/VstPluginSettingDlg.h"
 #include "audio/PluginScan.h"
@@ -126,6 +127,21 @@ TEST_F(FramePluginsTest, TheSettingMenuOpensThePluginSettingsOverTheFramesEngine
                                     QStringLiteral("01: nved_editor"), QStringLiteral("02: PingPongPan-vst")}));
     EXPECT_FALSE(checkedAtOpening);
     EXPECT_EQ(settings.User().pluginAutoCheck, 1) << "the box is the frame's setting";
+}
+
+TEST_F(FramePluginsTest, TheSettingMenuOpensTheAudioDevicesOverTheFramesEngine) {
+    CMainFrame& frame = Frame();
+    EXPECT_FALSE(frame.CommandRegistry().IsAvailable(commands::kSettingAudioDevices)) << "no engine yet";
+    Attach();
+    EXPECT_TRUE(frame.Commands().Action(commands::kSettingAudioDevices)->isEnabled());
+    QStringList outputs;
+    EXPECT_TRUE(RunDialog<CVstAudioDlg>(commands::kSettingAudioDevices, [&](CVstAudioDlg& dialog) {
+        for (int row = 0; row < dialog.Outputs().count(); ++row)
+            outputs << dialog.Outputs().itemText(row);
+        dialog.reject();
+    }));
+    EXPECT_EQ(outputs, QStringList{QString::fromLatin1(CVstAudioDlg::kNoDriver)}) << "no JACK server runs";
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(FramePluginsTest, AProgramChosenInThePluginWindowIsOneUndoStep) {

@@ -10,7 +10,6 @@
 #include "dialogs/IniSettingDlg.h"
 #include "fileio/JpFileReader.h"
 #include "platform/PathUtils.h"
-#include "shell/AudioEngineDialogs.h"
 #include "shell/ShellServices.h"
 #include "shell/TextFileChooser.h"
 
@@ -274,46 +273,13 @@ TEST_F(SetupCommands, TheServicesAskForATextFileThroughTheFramesChooser) {
     EXPECT_EQ(m_files.Asked(), 2);
 }
 
-// An audio engine's dialogs that count their runs; the device dialog fails
-// from its second run on.
-class CCountingEngineDialogs final : public CAudioEngineDialogs {
-public:
-    void EditDevices(QWidget*) override {
-        if (++devices > 1)
-            throw std::runtime_error("no wave device");
-    }
-    void EditPluginSettings(QWidget*) override { ++plugins; }
-    int devices = 0;
-    int plugins = 0;
-};
-
-TEST_F(SetupCommands, TheAudioEngineDialogsAreOfferedOnlyWhileAnEngineInstalledThem) {
+TEST_F(SetupCommands, TheAudioEngineDialogsAreNotOfferedWithoutAnEngine) {
     CMainFrame& frame = Frame();
-    CAudioDevices& devices = frame.Services().Devices();
-    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
+    frame.UpdateCommandUI();
+    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins}) {
         EXPECT_FALSE(frame.CommandRegistry().IsAvailable(id)) << id;
-
-    CCountingEngineDialogs engine;
-    devices.SetEngineDialogs(&engine);
-    frame.UpdateCommandUI();
-    EXPECT_TRUE(frame.Commands().Action(commands::kSettingAudioDevices)->isEnabled());
-    EXPECT_FALSE(frame.Commands().Action(commands::kSettingPlugins)->isEnabled())
-        << "the plug-in settings are the frame's own dialog over the engine, which this frame has not";
-    frame.OnCommand(commands::kSettingAudioDevices);
-    EXPECT_EQ(engine.devices, 1);
-    EXPECT_TRUE(m_boxes.Shown().empty());
-    frame.OnCommand(commands::kSettingAudioDevices);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown().back(),
-              (platform::MessageBoxRequest{QStringLiteral("no wave device"), QStringLiteral("音频设备设置错误!"),
-                                           platform::MsgButtons::Ok, platform::MsgIcon::Error}));
-    frame.OnCommand(commands::kSettingPlugins);
-    EXPECT_EQ(engine.plugins, 0);
-
-    devices.SetEngineDialogs(nullptr);
-    frame.UpdateCommandUI();
-    for (const int id : {commands::kSettingAudioDevices, commands::kSettingPlugins})
         EXPECT_FALSE(frame.Commands().Action(id)->isEnabled()) << id;
+    }
 }
 
 } // namespace

@@ -18,6 +18,11 @@
 #include <cstring>
 #include <vector>
 
+// "NvFx" unless the build names another.
+#ifndef NV_FIXTURE_UNIQUE_ID
+#define NV_FIXTURE_UNIQUE_ID 0x4E764678
+#endif
+
 namespace {
 
 struct Mark {
@@ -128,7 +133,7 @@ extern "C" __attribute__((visibility("default"))) vst2::AEffect* VSTPluginMain(v
     effect.flags = (NV_FIXTURE_EFFECT ? 0 : vst2::effFlagsIsSynth) | (NV_FIXTURE_REPLACING ? vst2::effFlagsCanReplacing : 0);
     effect.processReplacing = NV_FIXTURE_REPLACING ? &ProcessReplacing : nullptr;
     effect.object = fixture;
-    effect.uniqueID = 0x4E764678; // "NvFx"
+    effect.uniqueID = NV_FIXTURE_UNIQUE_ID;
     effect.version = 1;
     fixture->marks.reserve(4096);
     return &effect;

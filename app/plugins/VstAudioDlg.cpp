@@ -1,0 +1,172 @@
+#include "app/plugins/VstAudioDlg.h"
+
+#include "audio/VstManager.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <vector>
+
+namespace {
+
+constexpr DialogTemplate kTemplate{CVstAudioDlg::kDialogId};
+// The hidden labels of the hidden lists.
+constexpr int kHiddenLabel = -1;
+constexpr const char* kNoChannel = "无通道";
+
+constexpr CDialogImpl::ControlText kTexts[] = {
+    {CVstAudioDlg::kSoundAndAudio, CVstAudioDlg::kSoundAndAudioRow},
+    {CVstAudioDlg::kDriverLabel, CVstAudioDlg::kDriverRow},
+    {CVstAudioDlg::kAsioPanel, CVstAudioDlg::kAsioPanelRow},
+};
+
+template <typename Widget>
+Widget* Placed(Widget* control, int x, int y, int width, int height) {
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+void FillPairs(QComboBox& list, const std::vector<QString>& pairs) {
+    list.clear();
+    if (pairs.empty())
+        list.addItem(QString::fromUtf8(kNoChannel));
+    for (const QString& pair : pairs)
+        list.addItem(pair);
+    list.setCurrentIndex(0);
+}
+
+} // namespace
+
+CVstAudioDlg::CVstAudioDlg(Services services, QWidget* parent)
+    : CDialogImpl(kTemplate, parent), m_services(std::move(services)),
+      m_outputs(Named(Placed(new QComboBox(this), 90, 14, 250, 24), kOutputs)),
+      m_inputPairs(Named(Placed(new QComboBox(this), 90, 150, 160, 24), kInputPairs)),
+      m_outputPairs(Named(Placed(new QComboBox(this), 90, 180, 160, 24), kOutputPairs)),
+      m_blocks(Named(Placed(new QComboBox(this), 90, 210, 160, 24), kBlocks)),
+      m_asioPanel(Named(Placed(new QPushButton(this), 90, 48, 160, 24), kAsioPanel)),
+      m_soundAndAudio(Named(Placed(new QPushButton(this), 90, 82, 160, 24), kSoundAndAudio)) {
+    Named(Placed(new QLabel(this), 10, 18, 78, 18), kDriverLabel);
+    // The pair and block lists stay hidden; they are still filled and read.
+    for (auto [list, label] : {std::pair{m_inputPairs, "输入端口:"}, std::pair{m_outputPairs, "输出端口:"},
+                               std::pair{m_blocks, "缓存尺寸:"}}) {
+        auto* hidden = Named(Placed(new QLabel(QString::fromUtf8(label), this), 10, list->y(), 78, 18), kHiddenLabel);
+        hidden->hide();
+        list->hide();
+    }
+    auto* line = Placed(new QFrame(this), 10, 116, 330, 2);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* ok = Named(Placed(new QPushButton(this), 170, 126, 80, 24), 1);
+    auto* cancel = Named(Placed(new QPushButton(this), 260, 126, 80, 24), 2);
+    ok->setDefault(true);
+    resize(DialogUnitsToPixels(255, 142, fontMetrics()));
+    // JACK has no driver panel of its own.
+    m_asioPanel->setEnabled(false);
+    m_soundAndAudio->setEnabled(static_cast<bool>(m_services.openSoundSettings));
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(m_soundAndAudio, &QPushButton::clicked, this, [this] {
+        if (m_services.openSoundSettings)
+            m_services.openSoundSettings();
+    });
+    connect(m_outputs, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            OnOutputChanged();
+    });
+    connect(m_blocks, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && index < CVstManager::kBlockSizeCount)
+            m_blockSize = CVstManager::kBlockSizes[static_cast<std::size_t>(index)];
+    });
+}
+
+void CVstAudioDlg::LoadTexts() {
+    LoadControlTexts(kCaptionRow, kTexts);
+    if (auto* ok = Control<QPushButton>(1))
+        SetCommonText(*ok, kOkButton);
+    if (auto* cancel = Control<QPushButton>(2))
+        SetCommonText(*cancel, kCancelButton);
+}
+
+void CVstAudioDlg::OnInitDialog() { FillDeviceLists(); }
+
+QString CVstAudioDlg::DeviceNameOf(const QString& entry) const {
+    // "No Driver" plays through the default wave output.
+    if (entry == QString::fromLatin1(kNoDriver) && m_services.engine != nullptr)
+        return m_services.engine->DefaultWaveOutputName();
+    return entry;
+}
+
+void CVstAudioDlg::FillChannelPairs() {
+    std::vector<QString> inputs;
+    std::vector<QString> outputs;
+    if (m_services.engine != nullptr)
+        m_services.engine->ListAsioChannelPairs(inputs, outputs);
+    FillPairs(*m_inputPairs, inputs);
+    FillPairs(*m_outputPairs, outputs);
+}
+
+void CVstAudioDlg::FillDeviceLists() {
+    m_filling = true;
+    m_outputs->clear();
+    m_outputs->addItem(QString::fromLatin1(kNoDriver));
+    if (m_services.engine != nullptr) {
+        for (const QString& driver : m_services.engine->ListAsioDrivers(kMaxDrivers))
+            m_outputs->addItem(QString::fromLatin1(kAsioPrefix) + driver);
+    }
+    FillChannelPairs();
+    const int current = m_outputs->findText(m_outputName, Qt::MatchFixedString);
+    m_outputs->setCurrentIndex(current >= 0 ? current : 0);
+    m_blocks->clear();
+    for (int size : CVstManager::kBlockSizes)
+        m_blocks->addItem(QString::asprintf("%d samples    (%d b/s)", size, CVstManager::kSampleRate / size));
+    const int block = m_services.engine != nullptr ? m_services.engine->GetBlockSizeIndex()
+                                                   : CVstManager::kDefaultBlockIndex;
+    m_blocks->setCurrentIndex(block);
+    m_filling = false;
+    OnOutputChanged();
+}
+
+void CVstAudioDlg::OnOutputChanged() {
+    const QString entry = m_outputs->currentText();
+    if (m_services.engine != nullptr)
+        m_services.engine->PreviewOutputDevice(DeviceNameOf(entry), m_blockSize);
+    FillChannelPairs();
+    const bool asio = entry.left(5).compare(QStringLiteral("ASIO:"), Qt::CaseInsensitive) == 0;
+    for (QComboBox* list : {m_inputPairs, m_outputPairs, m_blocks})
+        list->setEnabled(asio);
+}
+
+void CVstAudioDlg::accept() {
+    m_outputName = DeviceNameOf(m_outputs->currentText());
+    const bool asio = CVstManager::ParseDeviceName(m_outputName).mode == CVstManager::kAsio;
+    // The input follows the output: a JACK driver brings its own inputs.
+    if (m_services.engine != nullptr) {
+        m_inputName = asio ? m_outputName : m_services.engine->DefaultWaveInputName();
+        m_services.engine->SetBlockSizeIndex(m_blocks->currentIndex());
+        if (asio)
+            m_services.engine->SetAsioChannelPairs(m_inputPairs->currentIndex() + 1, m_outputPairs->currentIndex() + 1);
+    }
+    CDialogImpl::accept();
+}
+
+void ShowAudioDeviceDialog(CVstManager& engine, QWidget* parent) {
+    CVstAudioDlg::Services services;
+    services.engine = &engine;
+    const QString mixer = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
+    if (!mixer.isEmpty())
+        services.openSoundSettings = [mixer] { QProcess::startDetached(mixer, QStringList()); };
+    engine.ShowAudioDeviceDialog([&](QString& input, QString& output) {
+        CVstAudioDlg dialog(services, parent);
+        dialog.SetInputName(input);
+        dialog.SetOutputName(output);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        input = dialog.GetInputName();
+        output = dialog.GetOutputName();
+        return true;
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dialogs/DialogImpl.h"
+
+#include <QString>
+
+class CSmpVSTHost;
+class QPlainTextEdit;
+
+// The information text of a loaded plug-in, lines joined with "\r\n": its
+// index and library, counts, flags, unique id, version, categories, what it
+// can do, its bank file and its neighbours in its chain. Empty when the index
+// names no plug-in.
+QString PluginInfoText(CSmpVSTHost& host, int loadedIndex);
+
+// A window that shows the information text of one loaded plug-in. Made hidden
+// with the frame; nothing in the program shows or fills it. OK and Cancel
+// hide it. User-interface thread only.
+class CVstInfoDlg : public CDialogImpl {
+public:
+    static constexpr int kDialogId = 392;
+    static constexpr int kInfoEdit = 3221;
+
+    CVstInfoDlg(CSmpVSTHost& host, QWidget* parent = nullptr);
+
+    // Remembers the index, names the window after the plug-in and its current
+    // program, and shows the plug-in's information text.
+    void ShowInfo(int loadedIndex);
+    int GetLoadedIndex() const { return m_loadedIndex; }
+    const QString& GetNameText() const { return m_name; }
+    QString GetInfoText() const;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    CSmpVSTHost& m_host;
+    int m_loadedIndex = -1;
+    QString m_name;
+    QPlainTextEdit* m_info;
+};

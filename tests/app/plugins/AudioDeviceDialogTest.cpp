@@ -1,0 +1,179 @@
+// The audio device dialog over the engine, offscreen: its output list with and
+// without a JACK server, the block list, the previews, OK and Cancel.
+#include "app/plugins/VstAudioDlg.h"
+#include "audio/VstManager.h"
+#include "tests/audio/EngineServices.h"
+#include "tests/support/EnvironmentScope.h"
+#include "tests/support/FakeWaveSystem.h"
+#include "tests/support/JackHarness.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class AudioDeviceDialog : public ::testing::Test {
+protected:
+    AudioDeviceDialog() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString((m_scratch.Path() / "settings").string()));
+        QSettings(QStringLiteral("notavera")).clear();
+    }
+    void MakeEngine() {
+        m_engine = std::make_unique<CVstManager>(nvtest::EngineServices(m_system, m_tracks));
+        ASSERT_EQ(m_engine->OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->GetBlockSize()), 1);
+    }
+    std::unique_ptr<CVstAudioDlg> MakeDialog(const QString& output, bool soundSettings = true) {
+        CVstAudioDlg::Services services;
+        services.engine = m_engine.get();
+        if (soundSettings)
+            services.openSoundSettings = [this] { ++m_soundSettingsOpened; };
+        auto dialog = std::make_unique<CVstAudioDlg>(std::move(services));
+        dialog->SetOutputName(output);
+        dialog->show();
+        return dialog;
+    }
+    static QStringList Entries(const QComboBox& list) {
+        QStringList entries;
+        for (int i = 0; i < list.count(); ++i)
+            entries << list.itemText(i);
+        return entries;
+    }
+    static QString Setting(const char* key) {
+        return QSettings(QStringLiteral("notavera")).value(QStringLiteral("Settings/") + QString::fromLatin1(key)).toString();
+    }
+    // Runs the engine's dialog; the dialog's end is the test's.
+    void RunEngineDialog(const std::function<void(CVstAudioDlg&)>& act) {
+        m_engine->ShowAudioDeviceDialog([&](QString& input, QString& output) {
+            auto dialog = MakeDialog(output);
+            act(*dialog);
+            if (dialog->result() != QDialog::Accepted)
+                return false;
+            input = dialog->GetInputName();
+            output = dialog->GetOutputName();
+            return true;
+        });
+    }
+
+    nvtest::CScratchFolder m_scratch;
+    std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
+    std::vector<std::unique_ptr<CTrackPluginSlots>> m_tracks;
+    std::unique_ptr<CVstManager> m_engine;
+    int m_soundSettingsOpened = 0;
+};
+
+class AudioDeviceDialogWithoutJack : public AudioDeviceDialog {
+protected:
+    nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+};
+
+TEST_F(AudioDeviceDialogWithoutJack, OffersNoDriverAloneAndSelectsItForAWaveDevice) {
+    MakeEngine();
+    const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
+    EXPECT_EQ(Entries(dialog->Outputs()), QStringList{QStringLiteral("No Driver")});
+    EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("No Driver"));
+    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the default wave output previewed";
+    EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
+    for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()}) {
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_FALSE(hidden->isEnabled()) << "no ASIO driver chosen";
+    }
+    EXPECT_EQ(Entries(dialog->InputPairs()), QStringList{QStringLiteral("无通道")});
+    EXPECT_FALSE(dialog->AsioPanel().isEnabled());
+    ASSERT_TRUE(dialog->SoundAndAudio().isEnabled());
+    dialog->SoundAndAudio().click();
+    EXPECT_EQ(m_soundSettingsOpened, 1);
+    EXPECT_FALSE(MakeDialog(QStringLiteral("MME: Speakers"), false)->SoundAndAudio().isEnabled())
+        << "no desktop sound settings to open";
+}
+
+TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
+    MakeEngine();
+    const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
+    const QStringList entries = Entries(dialog->Blocks());
+    ASSERT_EQ(entries.size(), CVstManager::kBlockSizeCount);
+    EXPECT_EQ(entries.at(7), QStringLiteral("441 samples    (100 b/s)"));
+    EXPECT_EQ(entries.at(22), QStringLiteral("138 samples    (319 b/s)"));
+    EXPECT_EQ(dialog->Blocks().currentIndex(), CVstManager::kDefaultBlockIndex);
+    EXPECT_EQ(dialog->GetBlockSize(), 100) << "the block size follows the list, not 735";
+    dialog->Blocks().setCurrentIndex(7);
+    EXPECT_EQ(dialog->GetBlockSize(), 441);
+}
+
+TEST_F(AudioDeviceDialogWithoutJack, OkWithNoDriverStoresTheDefaultWaveDevices) {
+    MakeEngine();
+    RunEngineDialog([](CVstAudioDlg& dialog) {
+        dialog.Blocks().setCurrentIndex(7);
+        dialog.accept();
+    });
+    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_EQ(Setting(CVstManager::kWaveInKey), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_EQ(m_engine->GetBlockSizeIndex(), 7);
+    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
+}
+
+class AudioDeviceDialogOnJack : public AudioDeviceDialog {
+protected:
+    void SetUp() override {
+        const std::string jackd = nvtest::FindJackd();
+        if (jackd.empty())
+            GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK tests need it";
+        ASSERT_TRUE(m_server.Start(jackd, 44100, 256, nvtest::CJackServer::Clocking::kSynchronous, {3, 4}));
+        MakeEngine();
+    }
+    nvtest::CJackServer m_server;
+};
+
+TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
+    const auto dialog = MakeDialog(QStringLiteral("ASIO: JACK"));
+    EXPECT_EQ(Entries(dialog->Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK")}));
+    EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("ASIO: JACK"));
+    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kAsio);
+    EXPECT_TRUE(m_engine->Asio().IsLoaded());
+    // Three inputs make one pair, four outputs two.
+    EXPECT_EQ(dialog->InputPairs().count(), 1);
+    EXPECT_EQ(dialog->OutputPairs().count(), 2);
+    for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()})
+        EXPECT_TRUE(hidden->isEnabled());
+    dialog->Outputs().setCurrentIndex(0);
+    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_FALSE(m_engine->Asio().IsLoaded());
+    EXPECT_FALSE(dialog->Blocks().isEnabled());
+}
+
+TEST_F(AudioDeviceDialogOnJack, CancelAfterPreviewingJackOpensTheSettingsDeviceAgain) {
+    QSettings(QStringLiteral("notavera")).setValue(QStringLiteral("Settings/WaveOut"), QStringLiteral("MME: Wave Mapper"));
+    m_engine->StartEngine();
+    RunEngineDialog([this](CVstAudioDlg& dialog) {
+        dialog.Outputs().setCurrentIndex(1);
+        EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kAsio);
+        EXPECT_TRUE(m_engine->IsRunning()) << "the preview restarts the running engine";
+        dialog.reject();
+    });
+    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_FALSE(m_engine->Asio().IsLoaded());
+    EXPECT_TRUE(m_engine->IsRunning());
+    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("MME: Wave Mapper")) << "nothing stored";
+    m_engine->StopEngine();
+}
+
+TEST_F(AudioDeviceDialogOnJack, OkWithJackStoresItForBothSides) {
+    RunEngineDialog([](CVstAudioDlg& dialog) {
+        dialog.Outputs().setCurrentIndex(1);
+        dialog.accept();
+    });
+    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("ASIO: JACK"));
+    EXPECT_EQ(Setting(CVstManager::kWaveInKey), QStringLiteral("ASIO: JACK")) << "JACK brings its own inputs";
+    EXPECT_TRUE(m_engine->Asio().IsLoaded());
+}
+
+} // namespace
