@@ -28,6 +28,7 @@
 #include "dialogs/RenameDlg.h"
 #include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/PaletteCommands.h"
+#include "views/ChordLane.h"
 #include "editing/LineEventsModel.h"
 #include "editing/PianoRollModel.h"
 #include "editing/SymbolStateManager.h"
@@ -368,6 +369,8 @@ private:
     CFrameChordHost m_chordHost{*this};
     CFramePartTracks m_partTracks{*this};
     midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
+    // The chord strip over the scroll view's rows.
+    CChordLane m_chordLane{m_chords};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.
