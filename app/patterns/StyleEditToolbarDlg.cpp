@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +96,7 @@ void CStyleEditToolbarDlg::BuildControls() {
         return made;
     };
     m_degrees = MakeReportList(*this, kDegreeList, kDegreeWidths, QAbstractItemView::SingleSelection);
+    m_degrees->header()->setStretchLastSection(false);
     m_tree = Named(new CTreeCtrl(this), kTree);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnPlay(); });
     m_minorChoices = {radio(kMajor, QStringLiteral("Maj"), &CStyleEditToolbarDlg::OnMinorClicked),
@@ -126,6 +128,8 @@ void CStyleEditToolbarDlg::BuildControls() {
     previews->addWidget(close);
 
     auto* column = new QVBoxLayout(this);
+    // The scroll view gives the window its width under the strip.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addWidget(group);
     column->addLayout(minorRow);
     column->addWidget(m_degrees, 1);
