@@ -212,6 +212,8 @@ public:
     // path, empty when nothing was stored.
     QString SaveSongToFolder(const QString& folder) { return m_files.SaveSongToFolder(folder); }
     CFrameEditing& Editing() { return m_editing; }
+    // The symbol palette's commands on the selected notes.
+    CPaletteCommands& PaletteCommands() { return m_paletteCommands; }
     // The piano roll's notes, which the piano-roll view shows and edits.
     CPianoRollModel& PianoRoll() { return m_pianoRoll; }
     CLineEventsModel& LineEvents() { return m_lineEvents; }
