@@ -243,16 +243,24 @@ void CStyleEditToolbarDlg::ChangeChord() {
         m_actions.refreshScore(0);
 }
 
-void CStyleEditToolbarDlg::OnModify() {
+bool CStyleEditToolbarDlg::TakeSectionEdit(int& kind, int& variation) {
     ReadControls();
     if (m_mode == kModeChord) {
         ChangeChord();
-        return;
+        return false;
     }
+    return m_mode == kModeSection && m_bar >= 0 && ReadTree(kind, variation);
+}
+
+CStyleSettingExDlg* CStyleEditToolbarDlg::Settings() const {
+    return dynamic_cast<CStyleSettingExDlg*>(m_windows.Get(ToolWindowId::kStyleSettingEx));
+}
+
+void CStyleEditToolbarDlg::OnModify() {
     int kind = -1;
     int variation = -1;
     CSongDocument* document = m_services.Song().Document();
-    if (m_mode != kModeSection || m_bar < 0 || document == nullptr || !ReadTree(kind, variation))
+    if (!TakeSectionEdit(kind, variation) || document == nullptr)
         return;
     // The plan is kept with every step: the section change is one, so that
     // undo gives the old plan back.
@@ -263,23 +271,18 @@ void CStyleEditToolbarDlg::OnModify() {
         edit.Song();
         edit.Commit();
     }
-    if (auto* settings = dynamic_cast<CStyleSettingExDlg*>(m_windows.Get(ToolWindowId::kStyleSettingEx)))
+    if (CStyleSettingExDlg* settings = Settings())
         settings->FillSectionRows();
     if (m_actions.refreshScore)
         m_actions.refreshScore(1);
 }
 
 void CStyleEditToolbarDlg::OnApply() {
-    ReadControls();
-    if (m_mode == kModeChord) {
-        ChangeChord();
-        return;
-    }
     int kind = -1;
     int variation = -1;
-    if (m_mode != kModeSection || !ReadTree(kind, variation))
+    if (!TakeSectionEdit(kind, variation))
         return;
-    if (auto* settings = dynamic_cast<CStyleSettingExDlg*>(m_windows.Get(ToolWindowId::kStyleSettingEx)))
+    if (CStyleSettingExDlg* settings = Settings())
         settings->UpdateAccompaniment();
     if (const CMusicScore* song = m_context.Song(); song != nullptr && m_actions.scrollToBar)
         m_actions.scrollToBar(song->GetMeasureInfo().GetOriginMeasure());

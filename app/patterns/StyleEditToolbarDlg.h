@@ -10,6 +10,7 @@
 
 class CDrawContext;
 class CShellServices;
+class CStyleSettingExDlg;
 class CToolWindows;
 class CTreeCtrl;
 class QAbstractButton;
@@ -106,6 +107,11 @@ private:
     void ChangeChord();
     // The tree's kind and variation; false when either is -1.
     bool ReadTree(int& kind, int& variation) const;
+    // "修改" and "应用": the controls read back; in chord mode the chord
+    // changed (false); in section mode the tree's choice, false without one.
+    bool TakeSectionEdit(int& kind, int& variation);
+    // The configuration window; null before it is made.
+    CStyleSettingExDlg* Settings() const;
 
     CShellServices& m_services;
     midi::CChordManager& m_engine;
