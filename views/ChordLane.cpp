@@ -46,6 +46,14 @@ void CChordLane::Write(gdi::CDcState& graphics, int x, const QString& text) {
     m_placed.push_back({QPoint(x, kTextRowY), text});
 }
 
+void CChordLane::Paint(gdi::CDcState& graphics, int indent) {
+    if (!HasChords()) {
+        m_placed.clear();
+        return;
+    }
+    Draw(graphics, indent);
+}
+
 void CChordLane::Draw(gdi::CDcState& graphics, int origin) {
     m_placed.clear();
     if (m_view == nullptr)

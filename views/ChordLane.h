@@ -69,8 +69,9 @@ public:
     // The view that draws the strip and takes its clicks (not owned; null for none).
     void SetView(CScrollViewCtrl* view) { m_view = view; }
 
-    // CChordLanePainter: the time ruler's call, with the grid's x origin.
-    void Paint(gdi::CDcState& graphics, int indent) override { Draw(graphics, indent); }
+    // CChordLanePainter: the time ruler's call, with the grid's x origin; the
+    // strip takes room only once the song has a section plan.
+    void Paint(gdi::CDcState& graphics, int indent) override;
     // The header with the fold mark and, unfolded, the strip.
     void Draw(gdi::CDcState& graphics, int origin);
     void DrawStrip(gdi::CDcState& graphics, int origin);

@@ -53,7 +53,7 @@ constexpr ScoreViewHabits kScrollHabits{
 
 void CScrollViewCtrl::mousePressEvent(QMouseEvent* event) {
     // The chord strip takes its clicks before the tool of the work mode.
-    if (event->button() == Qt::LeftButton && m_chordLane != nullptr) {
+    if (event->button() == Qt::LeftButton && m_chordLane != nullptr && m_chordLane->HasChords()) {
         const QPoint point = event->position().toPoint();
         if (m_chordLane->OnClick(point.x(), point.y(), 1) != 0) {
             event->accept();

@@ -177,9 +177,11 @@ TEST_F(StyleEdit, WithoutABassOrGuitarTrackOnlyTheHeaderShows) {
     EXPECT_EQ(Paint(&fills), (std::vector<Placed>{{QPoint(77, 40), U("<<")}}));
     EXPECT_TRUE(std::none_of(fills.begin(), fills.end(),
                              [](const gdi::DrawCommand& fill) { return fill.colour == CChordLane::kCellColour; }));
-    // Without a plan a click in the strip is the tool's, and opens nothing.
+    // Without a plan the strip takes no room, and a click there opens nothing.
     Record().GetSectionPlan().clear();
     EXPECT_FALSE(Lane().HasChords());
+    EXPECT_TRUE(Paint().empty());
+    EXPECT_TRUE(Lane().PlacedTexts().empty());
     EXPECT_EQ(Lane().OnClick(BarX(1) + 10, kStripY, 1), 0);
     EXPECT_FALSE(Toolbar().isVisible());
 }
