@@ -42,10 +42,10 @@ public:
         kLock = 2254, kModify = 3451, kApply = 3448, kPlay = 3454, kStop = 3455, kClose = 1
     };
     enum Mode : int { kModeSection = 0, kModeChord = 1 };
-    static constexpr int kDegreeTitleRow = 1640;
-    static constexpr int kSectionRow = 1641;
-    static constexpr int kLockRow = 1642;
-    static constexpr int kBarCaptionRow = 1643;
+    static constexpr int kDegreeTitleRow = 1544;
+    static constexpr int kSectionRow = 1545;
+    static constexpr int kLockRow = 1546;
+    static constexpr int kBarCaptionRow = 1547;
     static constexpr int kChordRow = 431;
     static constexpr int kModifyRow = 459;
     static constexpr int kApplyRow = 197;

@@ -16,9 +16,7 @@ using texts::RowText;
 std::set<int> RowsNoFillCovers() {
     std::set<int> rows{218, 309, 363, 367, 414, 415, 439, 440, 442, 1250, 1251};
     for (const auto& [first, last] :
-         {std::pair{208, 210}, {212, 215}, {332, 334}, {409, 412}, {714, 725}, {828, 830}, {898, 907},
-          // Held, empty, for rows merged beside the ones after them.
-          {1540, 1639}})
+         {std::pair{208, 210}, {212, 215}, {332, 334}, {409, 412}, {714, 725}, {828, 830}, {898, 907}})
         for (int row = first; row <= last; ++row)
             rows.insert(row);
     return rows;
