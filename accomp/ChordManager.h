@@ -366,6 +366,8 @@ public:
     // The meter set of the bar (1 with nothing else when none) and the kind and
     // variation of the last entry starting at or before it; returns 1.
     int GetPlanEntryAtBar(int bar, StyleMeterSet*& meterSet, int& kind, int& variation);
+    // The song's plan to read; null before the song host is set.
+    const std::vector<SectionPlanEntry>* SectionPlan() const;
     // The chord of the melodic part tracks' pattern that starts at the bar:
     // root 0..11 above the tonic, mode 0 or 3, chord kind; the last such track
     // gives them. Returns 1.

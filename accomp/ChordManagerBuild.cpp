@@ -84,6 +84,10 @@ Pattern PlacedCopy(const Pattern& source, int chordMode, int degree, int root, i
 
 std::vector<SectionPlanEntry>& CChordManager::Plan() { return m_songHost->SongAccompaniment().GetSectionPlan(); }
 
+const std::vector<SectionPlanEntry>* CChordManager::SectionPlan() const {
+    return m_songHost != nullptr ? &m_songHost->SongAccompaniment().GetSectionPlan() : nullptr;
+}
+
 void CChordManager::CollectBarNotes(const CMidiTrack& track, int fromTick, int toTick, std::vector<int>& indices) {
     indices.clear();
     // A note played a little early still belongs to the bar it leads into.

@@ -16,6 +16,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "dialogs/DeleteOrCutDlg.h"
+#include "dialogs/DrumScoreDlg.h"
 #include "dialogs/EditSelectDlg.h"
 #include "dialogs/InsertDurDlg.h"
 #include "dialogs/PasteParaDlg.h"
@@ -60,6 +61,7 @@ void CFrameEditing::RegisterCommands(commands::CCommandRegistry& registry) {
     registry.Add(kEditRedo, {.run = [this] { OnEditRedo(); },
                              .enabled = [](const CommandStateInputs& in) { return in.canRedo && !in.playing; }});
     registry.Add(kEditSelect, {.run = [this] { OnEditSelect(); }});
+    registry.Add(kScoreDrumConversion, {.run = [this] { OnDrumScore(); }});
     registry.Add(kEditCut, {.run = [this] { OnEditCut(); }, .enabled = rangeEdit});
     registry.Add(kEditCopy, {.run = [this] { OnEditCopy(); }, .enabled = rangeEdit});
     // Its state follows the clipboard while the program is idle (the score forms' UpdatePasteCommand).
@@ -147,6 +149,17 @@ void CFrameEditing::OnEditSelect() {
         dialog.SelectRange(0, 0);
         view.Redraw();
     }
+    m_frame.UpdateCommandUI();
+}
+
+void CFrameEditing::OnDrumScore() {
+    CScrollViewCtrl* scroll = m_frame.Windows().ScrollView();
+    if (m_palette == nullptr || scroll == nullptr)
+        return;
+    CFrameSelectRangeView view(*scroll);
+    CDrumScoreDlg dialog(m_services, *m_palette, m_frame.DrawContext(), m_selection, view,
+                         [this] { m_frame.Windows().UpdateFormButtons(); }, &m_frame);
+    dialog.exec();
     m_frame.UpdateCommandUI();
 }
 

@@ -16,6 +16,8 @@ class CCommandRegistry;
 // failures shown. A change ends with the song marked modified, an undo step and
 // the score refreshed; a failure shows its box and leaves the song as it was.
 // The frame owns it. User-interface thread only.
+class CPaletteCommandTarget;
+
 class CFrameEditing {
 public:
     CFrameEditing(CMainFrame& frame, CShellServices& services);
@@ -32,6 +34,10 @@ public:
     void OnEditPaste();
     void OnEditDelete();
     void OnEditSelect();
+    // The drum-score conversion, modal, on the palette's commands (set before;
+    // nothing without them).
+    void SetPaletteCommands(CPaletteCommandTarget* commands) { m_palette = commands; }
+    void OnDrumScore();
     // Undo and Redo rebuild the track rows when the track count changed.
     void OnEditUndo();
     void OnEditRedo();
@@ -51,4 +57,5 @@ private:
     CMainFrame& m_frame;
     CShellServices& m_services;
     CEditSelection m_selection;
+    CPaletteCommandTarget* m_palette = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/patterns/PatternEditors.h"
+#include "app/patterns/StyleEditToolbarDlg.h"
 #include "app/patterns/StyleSettingExDlg.h"
 #include "fileio/JpFileReader.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
@@ -203,13 +204,15 @@ CMainFrame::~CMainFrame() {
     m_engine.SetNotifier({});
     m_engine.SetSymbolScene(nullptr);
     // The page view leaves the engine's clock while both are still there.
+    m_drawing.Context().SetChordLane(nullptr);
+    m_chordLane.SetView(nullptr);
     m_windows.DeleteViews();
     // The pattern editors and browsers leave the accompaniment engine, a member that goes
     // before the frame's child windows.
     if (m_toolWindows != nullptr) {
         for (const ToolWindowId window :
              {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
-              ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx})
+              ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx, ToolWindowId::kStyleEditToolbar})
             delete m_toolWindows->Get(window);
     }
     m_document.SetObserver(nullptr);
@@ -363,6 +366,12 @@ int CMainFrame::InitFrame() {
                          [this] { return ScoreFileVersion(m_services.Song().CurrentFile()); },
                          [this] { m_windows.RebuildTrackRows(); },
                          [this](const QString& folder) { ShellOpen(QUrl::fromLocalFile(folder)); }});
+    InstallStyleEditToolbar(*m_toolWindows, m_services, m_chords, m_drawing.Context(),
+                            {[this](int currentOnly) { RefreshScore(currentOnly, 0); },
+                             [this](int bar) {
+                                 if (CScrollViewCtrl* view = m_windows.ScrollView())
+                                     view->ScrollToPosition(bar, 0, 0, 1);
+                             }});
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
@@ -371,6 +380,12 @@ int CMainFrame::InitFrame() {
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
     m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
     m_windows.LineEventsView()->SetDrawContext(m_drawing.Context());
+    m_windows.ScrollView()->SetChordLane(&m_chordLane);
+    m_windows.ScrollView()->SetStyleToolbar(
+        dynamic_cast<CStyleEditToolbarDlg*>(m_toolWindows->Get(ToolWindowId::kStyleEditToolbar)));
+    m_drawing.Context().SetChordLane(&m_chordLane);
+    m_editing.SetPaletteCommands(&m_paletteCommands);
+    m_paletteCommands.SetDrumScoreDialog([this] { m_editing.OnDrumScore(); });
     // The lane's values are laid out in the scroll view's scene; a rebuild
     // repaints the lane at once.
     m_lineEvents.SetView(&m_drawing.Context().Scene(), [this] { m_windows.LineEventsView()->repaint(); });

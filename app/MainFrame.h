@@ -29,6 +29,7 @@
 #include "dialogs/RenameDlg.h"
 #include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/PaletteCommands.h"
+#include "views/ChordLane.h"
 #include "editing/LineEventsModel.h"
 #include "editing/PianoRollModel.h"
 #include "editing/SymbolStateManager.h"
@@ -212,6 +213,8 @@ public:
     // path, empty when nothing was stored.
     QString SaveSongToFolder(const QString& folder) { return m_files.SaveSongToFolder(folder); }
     CFrameEditing& Editing() { return m_editing; }
+    // The symbol palette's commands on the selected notes.
+    CPaletteCommands& PaletteCommands() { return m_paletteCommands; }
     // The piano roll's notes, which the piano-roll view shows and edits.
     CPianoRollModel& PianoRoll() { return m_pianoRoll; }
     CLineEventsModel& LineEvents() { return m_lineEvents; }
@@ -370,6 +373,8 @@ private:
     CFrameChordHost m_chordHost{*this};
     CFramePartTracks m_partTracks{*this};
     midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
+    // The chord strip over the scroll view's rows.
+    CChordLane m_chordLane{m_chords};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.

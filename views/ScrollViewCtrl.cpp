@@ -1,5 +1,7 @@
 #include "views/ScrollViewCtrl.h"
 
+#include "views/ChordLane.h"
+
 #include "render/Rulers.h"
 #include "render/ScoreRefresh.h"
 
@@ -73,6 +75,8 @@ QSize CScrollViewCtrl::GetClientSize() const { return m_bars.ClientSize(); }
 
 void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {
     m_bars.Place();
+    if (m_chordLane != nullptr)
+        m_chordLane->SetStripRight(GetClientSize().width());
     CTimeRulerCtrl::resizeEvent(event);
     UpdateVScrollBar();
 }

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <optional>
 
+class CChordLane;
 class CScoreForm;
+class CStyleToolbarWindow;
 class CScoreTools;
 class QRubberBand;
 class QScrollBar;
@@ -120,6 +122,20 @@ public:
     // once unless a whole redraw is already due.
     void SetFullRepaint(bool full) { SetDirtyFlag(full ? 1 : 0); }
     void ShowFromBar(int bar);
+
+    // The chord strip drawn in the ruler, which takes the clicks first, and
+    // the section-edit toolbar it opens; null for none (neither owned).
+    void SetChordLane(CChordLane* lane);
+    CChordLane* ChordLane() const { return m_chordLane; }
+    void SetStyleToolbar(CStyleToolbarWindow* toolbar) { m_styleToolbar = toolbar; }
+    // With 1 the toolbar is placed just under the strip at x, at least 300
+    // pixels left of the view's right edge, and opened for the bar under the
+    // click; anything else hides it.
+    void ShowStyleToolbar(int show, int x, int y);
+    // The edit selection's drag flag cleared: a click the strip took starts no range.
+    void ClearSelectionDrag();
+    // What of the strip the pointer is over (CChordLane::Hover).
+    int GetLaneHover() const { return m_laneHover; }
 
     // The mouse (views/ScrollViewMouse.cpp).
     // The key a note-input pointer at y picks on the current track's numbered
@@ -244,6 +260,9 @@ private:
     QRubberBand* m_symbolBand = nullptr;
     CScoreForm* m_form = nullptr;
     CBarScrollPeer* m_barPeer = nullptr;
+    CChordLane* m_chordLane = nullptr;
+    CStyleToolbarWindow* m_styleToolbar = nullptr;
+    int m_laneHover = 0;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
     bool m_leftHeld = false;

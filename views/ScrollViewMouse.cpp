@@ -4,6 +4,10 @@
 // seeking, the pitch a note-input pointer picks.
 #include "views/ScrollViewCtrl.h"
 
+#include "views/ChordLane.h"
+
+#include "editing/EditSelection.h"
+
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -48,6 +52,14 @@ constexpr ScoreViewHabits kScrollHabits{
 } // namespace
 
 void CScrollViewCtrl::mousePressEvent(QMouseEvent* event) {
+    // The chord strip takes its clicks before the tool of the work mode.
+    if (event->button() == Qt::LeftButton && m_chordLane != nullptr && m_chordLane->HasChords()) {
+        const QPoint point = event->position().toPoint();
+        if (m_chordLane->OnClick(point.x(), point.y(), 1) != 0) {
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton)
         m_leftHeld = true;
     m_mouse.Press(*event);
@@ -59,7 +71,47 @@ void CScrollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
     m_mouse.Release(*event);
 }
 
-void CScrollViewCtrl::mouseMoveEvent(QMouseEvent* event) { m_mouse.Move(*event); }
+void CScrollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
+    m_laneHover = CChordLane::kHoverNone;
+    if (m_chordLane != nullptr && event->buttons() == Qt::NoButton && m_chordLane->HasChords())
+        m_laneHover = m_chordLane->HoverAt(event->position().toPoint());
+    if (m_laneHover != CChordLane::kHoverNone) {
+        setCursor(Qt::PointingHandCursor);
+        event->accept();
+        return;
+    }
+    m_mouse.Move(*event);
+}
+
+void CScrollViewCtrl::SetChordLane(CChordLane* lane) {
+    if (m_chordLane != nullptr)
+        m_chordLane->SetView(nullptr);
+    m_chordLane = lane;
+    if (lane == nullptr)
+        return;
+    lane->SetView(this);
+    lane->SetStripRight(GetClientSize().width());
+}
+
+void CScrollViewCtrl::ClearSelectionDrag() {
+    if (CEditSelection* selection = Services().Links().EditSelection())
+        selection->SetDragging(0);
+}
+
+void CScrollViewCtrl::ShowStyleToolbar(int show, int x, int y) {
+    if (m_styleToolbar == nullptr)
+        return;
+    if (show != 1) {
+        m_styleToolbar->ShowForBar(0, x, y);
+        return;
+    }
+    QWidget& window = m_styleToolbar->ToolbarWidget();
+    const int left = std::max(std::min(x, GetClientSize().width() - CChordLane::kToolbarRightRoom), 0);
+    const int top = (m_chordLane != nullptr ? m_chordLane->StripRect().bottom() + 1 : CChordLane::kButtonBottom) +
+                    CChordLane::kToolbarGap;
+    window.setGeometry(QRect(mapToGlobal(QPoint(left, top)), QSize(CChordLane::kToolbarWidth, window.height())));
+    m_styleToolbar->ShowForBar(1, x + 2, y);
+}
 
 void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }
 

@@ -213,7 +213,6 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kScoreDrumConversion,
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
     // Tool windows whose controls are not there yet.

@@ -1,0 +1,367 @@
+// The chord strip over the scroll view and the section-edit toolbar it opens,
+// driven through the main frame on a song whose accompaniment is generated
+// from styles written here: the strip's drawing (read back from the recorded
+// drawing and from the strip's list of placed texts), its clicks, hover and
+// fold button, and the toolbar's chord and section edits, each one undo step.
+#include "app/patterns/StyleEditToolbarDlg.h"
+
+#include "accomp/AppUtil.h"
+#include "dialogs/ReportList.h"
+#include "fileio/MidiFileReader.h"
+#include "model/MeasureInfo.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/DcState.h"
+#include "render/DrawContext.h"
+#include "render/GridQueries.h"
+#include "ui/TreeCtrl.h"
+#include "views/ChordLane.h"
+#include "views/ScrollViewCtrl.h"
+
+#include "tests/app/StyleSettingFixture.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using Bar = CStyleEditToolbarDlg;
+using Placed = CChordLane::PlacedText;
+constexpr int kBassPart = 1;
+constexpr int kBassChannel = 10;
+constexpr int kStripY = 45;
+
+class StyleEdit : public StyleSetting {
+protected:
+    // The melody's accompaniment from "pop.sy", with the scroll view wide
+    // enough for several bars.
+    void Generate(int repeats = 2) {
+        Dlg& dialog = OpenCfgc(repeats);
+        Choose(dialog, 0, "pop.sy");
+        Click(dialog, Dlg::kGenerate);
+        ASSERT_FALSE(Record().GetSectionPlan().empty());
+        ASSERT_NE(Frame().Chords().FindPartTrack(kBassPart), nullptr);
+        View().resize(1400, 500);
+        View().ScrollToBar(0);
+    }
+    CScrollViewCtrl& View() { return *Frame().Windows().ScrollView(); }
+    CChordLane& Lane() { return *View().ChordLane(); }
+    Bar& Toolbar() { return *dynamic_cast<Bar*>(Frame().ToolWindows().Get(ToolWindowId::kStyleEditToolbar)); }
+    const CMeasureInfo& Grid() { return Frame().GetSong().GetMeasureInfo(); }
+    int BarX(int bar) {
+        return MeasureBeatStepToX(Grid(), bar, 0, 0, nullptr, kScrollViewOriginX, Context().XScale());
+    }
+    int BarTicks() { return 4 * Frame().GetSong().GetPPQ(); }
+    // The view's background painted into an image, recorded: the texts drawn
+    // in the strip's colour.
+    std::vector<Placed> Paint(std::vector<gdi::DrawCommand>* fills = nullptr) {
+        QImage image(View().size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        gdi::CDcState dc(&painter, gdi::CDcState::Recording::On);
+        View().PaintBackground(dc);
+        std::vector<Placed> texts;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::Text && command.colour == CChordLane::kTextColour)
+                texts.push_back({command.pos, command.text});
+            if (fills != nullptr && command.kind == gdi::DrawCommand::Kind::FillRect)
+                fills->push_back(command);
+        }
+        return texts;
+    }
+    const midi::CChord* BassAt(int bar) {
+        for (const midi::CChord& chord : Frame().Chords().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
+            if (chord.header.nStartTick == bar * BarTicks())
+                return &chord;
+        return nullptr;
+    }
+    // The strip's click over the bar.
+    void ClickStrip(int x) { QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(x, kStripY)); }
+    void OpenAtBar(int bar) {
+        ClickStrip(BarX(bar) + 10);
+        ASSERT_TRUE(Toolbar().isVisible());
+        ASSERT_EQ(Toolbar().Bar(), bar);
+    }
+    // The bass notes of the bar, by their keys.
+    std::multiset<int> BassKeys(const CMusicScore& song, int bar) {
+        std::multiset<int> keys;
+        for (int t = 0; t < song.GetTrackCount(); ++t)
+            for (const midi::CMidiEvent& event : song.GetTrack(t)->GetEvents())
+                if (event.IsNoteOn() && event.GetChannel() == kBassChannel && event.GetTick() >= bar * BarTicks() &&
+                    event.GetTick() < (bar + 1) * BarTicks())
+                    keys.insert(event.AsChannelMessage()->GetData1());
+        return keys;
+    }
+    QTreeWidgetItem* SectionItem(int kind, int variation) {
+        QTreeWidgetItem* root = Toolbar().Tree().topLevelItem(0);
+        return root != nullptr ? root->child(kind)->child(variation) : nullptr;
+    }
+};
+
+TEST_F(StyleEdit, TheStripWritesEachVisibleBarsChordAndTheSectionsWhereTheyStart) {
+    Generate();
+    std::vector<gdi::DrawCommand> fills;
+    const std::vector<Placed> drawn = Paint(&fills);
+    EXPECT_EQ(drawn, Lane().PlacedTexts());
+    int first = 0;
+    int last = -1;
+    CGridQueries(Context()).GetVisibleMeasureRange(first, last);
+    ASSERT_EQ(first, 0);
+    ASSERT_GT(last, 2);
+    std::vector<Placed> expected{{QPoint(77, 40), U("<<")}};
+    for (int bar = first; bar <= last; ++bar)
+        if (const midi::CChord* chord = BassAt(bar))
+            expected.push_back({QPoint(std::max(BarX(bar), 100) + 50, 40), chord->GetDegreeChordName(Grid().GetKey(bar))});
+    for (const midi::SectionPlanEntry& entry : Record().GetSectionPlan())
+        if (entry.firstBar <= last)
+            expected.push_back(
+                {QPoint(BarX(entry.firstBar) + 1, 40), CAppUtil::MakeSectionName(entry.kind, entry.variation)});
+    EXPECT_EQ(drawn, expected);
+    // A grey cell for every visible bar.
+    const auto cells = std::count_if(fills.begin(), fills.end(), [](const gdi::DrawCommand& fill) {
+        return fill.colour == CChordLane::kCellColour && fill.pos.y() == CChordLane::kCellTop;
+    });
+    EXPECT_EQ(cells, last - first + 1);
+}
+
+TEST_F(StyleEdit, AChordScrolledOutIsNotDrawnWhileTheSectionInForceIs) {
+    Generate();
+    const midi::SectionPlanEntry& entry = Record().GetSectionPlan().front();
+    ASSERT_GT(entry.barCount, 2) << "the first section goes on past bar 2";
+    View().ScrollToBar(2);
+    ASSERT_EQ(Grid().GetOriginMeasure(), 2);
+    const std::vector<Placed> drawn = Paint();
+    for (const int bar : {0, 1}) {
+        const QString name = BassAt(bar)->GetDegreeChordName(Grid().GetKey(bar));
+        EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), [&](const Placed& text) {
+            return text.pos.x() < BarX(2) && text.text == name;
+        })) << bar;
+    }
+    const Placed label{QPoint(BarX(2) + 1, 40), CAppUtil::MakeSectionName(entry.kind, entry.variation)};
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), label), drawn.end());
+    const Placed chord{QPoint(BarX(2) + 50, 40), BassAt(2)->GetDegreeChordName(Grid().GetKey(2))};
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), chord), drawn.end());
+}
+
+TEST_F(StyleEdit, AKeyChangeRenamesTheChord) {
+    Generate();
+    const midi::CChord& chord = *BassAt(1);
+    const int oldKey = Grid().GetKey(1);
+    const int newKey = oldKey == 2 ? -3 : 2;
+    ASSERT_NE(chord.GetDegreeChordName(oldKey), chord.GetDegreeChordName(newKey));
+    const auto nameAtBar1 = [&](const std::vector<Placed>& drawn) {
+        const auto at = std::find_if(drawn.begin(), drawn.end(),
+                                     [&](const Placed& text) { return text.pos.x() == BarX(1) + 50; });
+        return at != drawn.end() ? at->text : QString();
+    };
+    EXPECT_EQ(nameAtBar1(Paint()), chord.GetDegreeChordName(oldKey));
+    CMeasureInfo& grid = Frame().GetSong().GetMeasureInfo();
+    grid.SetKeyOfAllChanges(newKey);
+    grid.ApplyMeterKey();
+    ASSERT_EQ(grid.GetKey(1), newKey);
+    EXPECT_EQ(nameAtBar1(Paint()), chord.GetDegreeChordName(newKey));
+}
+
+TEST_F(StyleEdit, WithoutABassOrGuitarTrackOnlyTheHeaderShows) {
+    OpenCfgc(1);
+    View().resize(1400, 500);
+    Record().GetSectionPlan() = {{midi::kSectionMainA, 0, 0, 0, 0, 4}};
+    EXPECT_TRUE(Lane().HasChords());
+    std::vector<gdi::DrawCommand> fills;
+    EXPECT_EQ(Paint(&fills), (std::vector<Placed>{{QPoint(77, 40), U("<<")}}));
+    EXPECT_TRUE(std::none_of(fills.begin(), fills.end(),
+                             [](const gdi::DrawCommand& fill) { return fill.colour == CChordLane::kCellColour; }));
+    // Without a plan the strip takes no room, and a click there opens nothing.
+    Record().GetSectionPlan().clear();
+    EXPECT_FALSE(Lane().HasChords());
+    EXPECT_TRUE(Paint().empty());
+    EXPECT_TRUE(Lane().PlacedTexts().empty());
+    EXPECT_EQ(Lane().OnClick(BarX(1) + 10, kStripY, 1), 0);
+    EXPECT_FALSE(Toolbar().isVisible());
+}
+
+TEST_F(StyleEdit, TheButtonFoldsTheStripAndAClickWhileFoldedHidesTheToolbar) {
+    Generate();
+    OpenAtBar(1);
+    const QPoint button(85, kStripY);
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, button);
+    EXPECT_FALSE(Lane().IsExpanded());
+    EXPECT_TRUE(Lane().ButtonHit());
+    EXPECT_EQ(Paint(), (std::vector<Placed>{{QPoint(77, 40), U(">>")}}));
+    EXPECT_EQ(Lane().OnClick(BarX(1) + 10, kStripY, 1), 0);
+    EXPECT_FALSE(Lane().StripHit());
+    EXPECT_FALSE(Toolbar().isVisible());
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, button);
+    EXPECT_TRUE(Lane().IsExpanded());
+    EXPECT_GT(Paint().size(), 1u);
+    EXPECT_EQ(Lane().OnClick(0, 0, 0), 1) << "a click without the flag counts as used";
+}
+
+TEST_F(StyleEdit, TheToolbarOpensUnderTheStripOverTheClickedBar) {
+    Generate();
+    const QPoint over(BarX(4) + 10, kStripY);
+    QMouseEvent move(QEvent::MouseMove, over, View().mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&View(), &move);
+    EXPECT_EQ(View().GetLaneHover(), CChordLane::kHoverStrip);
+    EXPECT_EQ(View().cursor().shape(), Qt::PointingHandCursor);
+    OpenAtBar(4);
+    EXPECT_EQ(Toolbar().windowTitle(), U("段落编辑[5]"));
+    EXPECT_TRUE(Lane().StripHit());
+    const struct {
+        int x;
+        int left;
+    } places[] = {{BarX(4) + 10, BarX(4) + 10}, {View().GetClientSize().width() - 40, View().GetClientSize().width() - 300}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.x);
+        View().ShowStyleToolbar(1, place.x, kStripY);
+        const QPoint at = View().mapFromGlobal(Toolbar().geometry().topLeft());
+        EXPECT_EQ(at, QPoint(place.left, 59 + 3));
+        EXPECT_EQ(Toolbar().width(), 195);
+    }
+    QTest::keyClick(&Toolbar(), Qt::Key_Escape);
+    EXPECT_FALSE(Toolbar().isVisible());
+}
+
+TEST_F(StyleEdit, OpeningReadsTheBarsChordIntoTheListAndMajMin) {
+    Generate();
+    const struct {
+        int root;
+        int minor;
+    } chords[] = {{7, 0}, {9, 1}, {2, 0}};
+    for (const auto& chord : chords) {
+        SCOPED_TRACE(chord.root);
+        ASSERT_EQ(Frame().Chords().SetBarChord(4, chord.root, chord.minor, 0), 1);
+        OpenAtBar(4);
+        EXPECT_EQ(SelectedRow(Toolbar().DegreeList()), chord.root);
+        EXPECT_EQ(Toolbar().DegreeList().topLevelItem(chord.root)->text(0), U(Bar::kDegreeRows[chord.root]));
+        EXPECT_EQ(Control<QAbstractButton>(Toolbar(), Bar::kMinor).isChecked(), chord.minor == 1);
+        EXPECT_EQ(Control<QAbstractButton>(Toolbar(), Bar::kMajor).isChecked(), chord.minor == 0);
+    }
+    EXPECT_EQ(Toolbar().DegreeList().topLevelItemCount(), 12);
+    EXPECT_EQ(Toolbar().DegreeList().headerItem()->text(0), U("和弦级数"));
+    EXPECT_EQ(Toolbar().DegreeList().columnWidth(0), 81);
+}
+
+TEST_F(StyleEdit, ChordModeEnablesTheChordControlsAndPreviewsNothing) {
+    Generate();
+    OpenAtBar(1);
+    const struct {
+        int modeButton;
+        bool chords;
+    } modes[] = {{Bar::kChordMode, true}, {Bar::kSectionMode, false}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.modeButton);
+        Click(Toolbar(), mode.modeButton);
+        EXPECT_EQ(Toolbar().Mode(), mode.chords ? Bar::kModeChord : Bar::kModeSection);
+        EXPECT_EQ(Toolbar().Tree().isEnabled(), !mode.chords);
+        for (const int id : {Bar::kDegreeList, Bar::kLock, Bar::kMajor, Bar::kMinor})
+            EXPECT_EQ(Control<QWidget>(Toolbar(), id).isEnabled(), mode.chords) << id;
+        Toolbar().Tree().setCurrentItem(SectionItem(midi::kSectionMainA, 0));
+        Click(Toolbar(), Bar::kPlay);
+        EXPECT_EQ(Frame().Chords().IsStylePreviewPlaying(), !mode.chords);
+        Click(Toolbar(), Bar::kStop);
+        EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+    }
+    // The mode carries over to the next opening.
+    Click(Toolbar(), Bar::kChordMode);
+    OpenAtBar(2);
+    EXPECT_EQ(Toolbar().Mode(), Bar::kModeChord);
+    EXPECT_FALSE(Toolbar().Tree().isEnabled());
+}
+
+TEST_F(StyleEdit, ModifyInChordModeIsOneStepHeardInTheExportedFile) {
+    Generate();
+    OpenAtBar(4);
+    Click(Toolbar(), Bar::kChordMode);
+    const int oldRoot = (BassAt(4)->header.nRoot % 12 + 12) % 12;
+    const int newRoot = oldRoot == 5 ? 7 : 5;
+    const std::multiset<int> oldKeys = BassKeys(Frame().GetSong(), 4);
+    ASSERT_FALSE(oldKeys.empty());
+    Toolbar().DegreeList().setCurrentItem(Toolbar().DegreeList().topLevelItem(newRoot));
+    const int steps = Steps();
+    Click(Toolbar(), Bar::kModify);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ((BassAt(4)->header.nRoot % 12 + 12) % 12, newRoot);
+    // The bass moved by the roots' distance, and the exported file holds it.
+    std::multiset<int> moved;
+    for (const int key : oldKeys)
+        moved.insert(key + (newRoot - oldRoot));
+    std::multiset<int> movedByOctave;
+    for (const int key : BassKeys(Frame().GetSong(), 4))
+        movedByOctave.insert(key % 12);
+    std::multiset<int> expectedClasses;
+    for (const int key : moved)
+        expectedClasses.insert((key % 12 + 12) % 12);
+    EXPECT_EQ(movedByOctave, expectedClasses);
+    const QString exported = QString::fromStdString((m_home.Folder() / "edited.mid").string());
+    m_files.Queue(exported);
+    Frame().OnCommand(commands::kFileExportMidi);
+    CMusicScore back;
+    midi::CMidiFileReader reader(back);
+    reader.SetPath(exported.toStdString());
+    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
+    EXPECT_EQ(BassKeys(back, 4), BassKeys(Frame().GetSong(), 4));
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ((BassAt(4)->header.nRoot % 12 + 12) % 12, oldRoot);
+    EXPECT_EQ(BassKeys(Frame().GetSong(), 4), oldKeys);
+}
+
+TEST_F(StyleEdit, TheLockBoxKeepsAKindItCannotShowUntilTheUserChangesIt) {
+    Generate();
+    constexpr int kOtherKind = 5;
+    ASSERT_EQ(Frame().Chords().SetBarChord(4, 2, 0, kOtherKind), 1);
+    OpenAtBar(4);
+    auto& lock = Control<QCheckBox>(Toolbar(), Bar::kLock);
+    EXPECT_FALSE(lock.isChecked());
+    Click(Toolbar(), Bar::kChordMode);
+    Toolbar().DegreeList().setCurrentItem(Toolbar().DegreeList().topLevelItem(7));
+    Click(Toolbar(), Bar::kModify);
+    EXPECT_EQ(BassAt(4)->nChordKind, kOtherKind);
+    EXPECT_EQ((BassAt(4)->header.nRoot % 12 + 12) % 12, 7);
+    lock.click();
+    Click(Toolbar(), Bar::kApply);
+    EXPECT_EQ(BassAt(4)->nChordKind, 1);
+    lock.click();
+    Click(Toolbar(), Bar::kModify);
+    EXPECT_EQ(BassAt(4)->nChordKind, 0);
+}
+
+TEST_F(StyleEdit, ASectionChangeIsOneUndoStepAndApplyRendersThePlan) {
+    Generate();
+    // Bar 5 lies inside a section, which the fill splits.
+    OpenAtBar(5);
+    Click(Toolbar(), Bar::kSectionMode);
+    const std::vector<midi::SectionPlanEntry> before = Record().GetSectionPlan();
+    const int steps = Steps();
+    // Nothing chosen in the tree: nothing changes.
+    Toolbar().Tree().clearSelection();
+    Click(Toolbar(), Bar::kModify);
+    EXPECT_EQ(Steps(), steps);
+    Toolbar().Tree().setCurrentItem(SectionItem(midi::kSectionFill, 0));
+    Click(Toolbar(), Bar::kModify);
+    EXPECT_EQ(Steps(), steps + 1);
+    const std::vector<midi::SectionPlanEntry> after = Record().GetSectionPlan();
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const midi::SectionPlanEntry& entry) {
+        return entry.firstBar == 5 && entry.kind == midi::kSectionFill;
+    }));
+    EXPECT_EQ(Dialog()->SummaryPage().List().topLevelItemCount(), static_cast<int>(after.size()));
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Record().GetSectionPlan(), before);
+    Frame().OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Record().GetSectionPlan(), after);
+    // Apply renders the tracks again from the plan, which stays.
+    const midi::CMidiTrack* oldBass = Frame().Chords().FindPartTrack(kBassPart);
+    Click(Toolbar(), Bar::kApply);
+    EXPECT_EQ(Record().GetSectionPlan(), after);
+    EXPECT_EQ(Steps(), steps + 2);
+    EXPECT_NE(Frame().Chords().FindPartTrack(kBassPart), oldBass);
+    EXPECT_NE(BassAt(5), nullptr);
+}
+
+} // namespace
