@@ -366,6 +366,7 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     content.groups.SetOneGroupFlag(Document().Groups().GetOneGroupFlag());
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
+    reader.SetStyleChunkReader(&content.casm);
     CProgressDlg progress;
     if (!ReadWithProgress(reader, path, progress, m_frame))
         return 0;

@@ -40,6 +40,7 @@
 #include "tests/fileio/JpFixture.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SymbolRecords.h"
+#include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <cstdio>
@@ -418,6 +419,29 @@ void WriteOwnStyleSeeds() {
     SaveSeed("own-style", "hand-made-old.sy", old.str());
 }
 
+// Standard styles of both kinds and resolutions, one cut inside its style
+// data, one with a longer table, and a plain MIDI file.
+void WriteStandardStyleSeeds() {
+    const auto save = [](const char* name, const nvtest::StandardStyleSpec& spec) {
+        const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(spec);
+        SaveSeed("standard-style", name, std::string(bytes.begin(), bytes.end()));
+    };
+    save("first-kind-96.sty", nvtest::SharedStyle(96, "SFF1"));
+    save("second-kind-480.prs", nvtest::SharedStyle(480, "SFF2"));
+    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
+    cut.trailer.resize(cut.trailer.size() / 2);
+    save("cut.sty", cut);
+    nvtest::StandardStyleSpec longer = nvtest::SharedStyle();
+    nvtest::ByteVector body = nvtest::CtabBody({10, "Long", 10});
+    body.resize(body.size() + 5, 0);
+    longer.trailer = nvtest::Casm({nvtest::Cseg("Main A", {nvtest::Chunk("Ctab", body), nvtest::Cntt(10, 1)})});
+    save("longer-table.sty", longer);
+    nvtest::StandardStyleSpec plain = nvtest::SharedStyle();
+    plain.markers.erase(plain.markers.begin());
+    plain.trailer.clear();
+    save("plain.mid", plain);
+}
+
 // Wave images of several shapes, one of them without frames.
 void WriteWaveSeeds() {
     struct Shape {
@@ -470,6 +494,7 @@ int main(int argc, char** argv) {
     WritePluginFolderSeeds();
     WritePatternLibrarySeeds();
     WriteOwnStyleSeeds();
+    WriteStandardStyleSeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
     WritePlayListSeeds();

@@ -1,0 +1,36 @@
+// Standard style files: the MIDI file reader with the style-data reader
+// installed, as every MIDI read runs it. A walk that fails says so; the tables
+// it keeps carry only the bytes their kind fills.
+#include "accomp/CasmFile.h"
+#include "fileio/MidiFileReader.h"
+#include "model/MusicScore.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path path = nvfuzz::ScratchPath("input.sty");
+    nvfuzz::WriteBytes(path, {data, size});
+    CMusicScore song;
+    midi::CCasmFile casm;
+    midi::CMidiFileReader reader(song);
+    reader.SetPath(path);
+    reader.SetStyleChunkReader(&casm);
+    const fileio::ReadResult result = reader.ReadFile();
+    if (!result.Usable())
+        return 0;
+    const midi::CasmStyleData& style = casm.Data();
+    nvfuzz::Require(style.formatTag == QLatin1String("SFF1") || style.formatTag == QLatin1String("SFF2"),
+                    "the format is one of the two kinds");
+    for (const midi::CasmSection& section : style.sections) {
+        for (const midi::CasmChannelEntry& entry : section.entries) {
+            const auto& bytes = entry.bytes;
+            nvfuzz::Require((bytes[10] | bytes[11] | bytes[13] | bytes[14] | bytes[15] | bytes[17] | bytes[51]) == 0,
+                            "a table fills only the bytes of its kind");
+            if (style.formatTag == QLatin1String("SFF1"))
+                nvfuzz::Require(std::all_of(bytes.begin() + 33, bytes.begin() + 51, [](std::uint8_t b) { return b == 0; }),
+                                "a first-kind table leaves the second kind's bytes");
+        }
+    }
+    return 0;
+}
