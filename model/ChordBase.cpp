@@ -143,6 +143,10 @@ QString CChordBase::GetDisplayName(int index) const {
     return text;
 }
 
+PatternEvent CChordBase::ReadPatternEvent(std::istream& is) { return ReadEvent(is); }
+
+void CChordBase::WritePatternEvent(std::ostream& os, const PatternEvent& event) { WriteEvent(os, event); }
+
 void CChordBase::SetRoot(int root) {
     if (header.bFixed == 0)
         header.nRoot = static_cast<std::int8_t>(root);

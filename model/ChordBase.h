@@ -182,6 +182,9 @@ public:
     // modulation there.
     static std::vector<int> CollectTrackEventIndices(const CMidiTrack& track, int fromTick, int toTick,
                                                      bool withBendAndModulation);
+    // One event's 12-byte record; a short read fails the stream.
+    static PatternEvent ReadPatternEvent(std::istream& is);
+    static void WritePatternEvent(std::ostream& os, const PatternEvent& event);
     // Writes the events as text, a diagnostic aid; false when the file cannot be
     // written (also told to the debug log).
     bool DumpEvents(const std::filesystem::path& path) const;

@@ -3,6 +3,7 @@
 // tests assemble by hand in every version, and small hand-made texts for the
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
+#include "accomp/CasmStyle.h"
 #include "accomp/PatternLibrary.h"
 #include "accomp/StyleFileIo.h"
 #include "model/FileOperater.h"
@@ -12,11 +13,13 @@
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
+#include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/UserDict.h"
 #include "library/PlayListCtrl.h"
 #include "texts/LangTexts.h"
 #include "fileio/XmlDataFile.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/PathUtils.h"
@@ -442,6 +445,36 @@ void WriteStandardStyleSeeds() {
     save("plain.mid", plain);
 }
 
+// A fixed image made from the shared standard style, and the list form of its sections.
+void WriteFixedStyleSeeds() {
+    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(96, "SFF2"));
+    const fs::path source = Seed("fixed-style", "source.sty");
+    nvfuzz::WriteBytes(source, bytes);
+    CMusicScore song;
+    midi::CCasmFile casm;
+    midi::CMidiFileReader reader(song);
+    reader.SetPath(source);
+    reader.SetStyleChunkReader(&casm);
+    nvfuzz::Require(reader.ReadFile().Usable(), "standard style not read");
+    fs::remove(source);
+    song.PrepareLoadedSong(0);
+    song.GetMeasureInfo().UpdateMeasureCount(1, 0);
+    midi::CCasmStyle::CollectSectionBars(song, casm.Data());
+    midi::StyleFileImage image;
+    midi::CCasmStyle::BuildImageFromCasm(casm.Data(), image);
+    midi::CCasmStyle::FillImageFromSong(song, image);
+    image.header.styversion = 311;
+    nvfuzz::Require(midi::CCasmStyle::WriteImage(Seed("fixed-style", "written.syx"), image).value == 1,
+                    "fixed image not written");
+    midi::StyleSectionLists lists;
+    lists.header = image.header;
+    lists.mainsA = {image.sections[0], image.sections[1]};
+    lists.fills = {image.sections[7]};
+    lists.endings = {image.sections[12]};
+    nvfuzz::Require(midi::CCasmStyle::WriteSectionLists(Seed("fixed-style", "written-lists.syx"), lists).value == 1,
+                    "section lists not written");
+}
+
 // Wave images of several shapes, one of them without frames.
 void WriteWaveSeeds() {
     struct Shape {
@@ -495,6 +528,7 @@ int main(int argc, char** argv) {
     WritePatternLibrarySeeds();
     WriteOwnStyleSeeds();
     WriteStandardStyleSeeds();
+    WriteFixedStyleSeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
     WritePlayListSeeds();

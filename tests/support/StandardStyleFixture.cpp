@@ -128,8 +128,8 @@ ByteVector Casm(const std::vector<ByteVector>& segments) {
 ByteVector StandardStyleBytes(const StandardStyleSpec& spec) {
     ByteVector bytes = Text("MThd");
     AppendBigEndian(bytes, 6, 4);
+    AppendBigEndian(bytes, 0, 2);
     AppendBigEndian(bytes, 1, 2);
-    AppendBigEndian(bytes, 2, 2);
     AppendBigEndian(bytes, static_cast<std::uint32_t>(spec.division), 2);
     int power = 0;
     while ((1 << power) < spec.denominator)
@@ -141,14 +141,10 @@ ByteVector StandardStyleBytes(const StandardStyleSpec& spec) {
                         static_cast<std::uint8_t>(tempo)})}};
     for (const StyleMarker& marker : spec.markers)
         conductor.push_back({marker.tick, Meta(0x06, Text(marker.text))});
+    conductor.insert(conductor.end(), spec.events.begin(), spec.events.end());
     Append(bytes, Track(conductor));
-    Append(bytes, Track(spec.events));
     Append(bytes, spec.trailer);
     return bytes;
-}
-
-std::size_t TrailerOffset(const StandardStyleSpec& spec) {
-    return StandardStyleBytes(spec).size() - spec.trailer.size();
 }
 
 ByteVector SharedCasm(bool secondKind) {
@@ -184,6 +180,8 @@ StandardStyleSpec SharedStyle(int division, const std::string& tag) {
     spec.markers = {{0, tag},          {0, "Main A"},        {8 * bar, "Main B"},
                     {10 * bar, "Fill In AA"}, {11 * bar, "Intro A"}, {19 * bar, "Ending A"}};
     auto& events = spec.events;
+    events.push_back({0, {0xCA, 33}});
+    events.push_back({0, {0xCB, 4}});
     for (int b = 0; b < 20; ++b) {
         AddNote(events, b * bar, division / 2, 9, 36);
         AddNote(events, b * bar, division, 10, 36 + b % 5);

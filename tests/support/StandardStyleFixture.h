@@ -7,11 +7,11 @@
 
 namespace nvtest {
 
-// Standard style files written byte by byte from their layouts: a MIDI file
-// whose first track holds the meter, the tempo and the section markers and
-// whose second track holds the channel events, followed by the style chunks.
+// Standard style files written byte by byte from their layouts: a MIDI file of
+// format 0 whose one track holds the meter, the tempo, the section markers and
+// the channel events, followed by the style chunks.
 
-// One event of the second track: the MIDI message's bytes at a tick.
+// One channel event: the MIDI message's bytes at a tick.
 struct StyleEvent {
     int tick;
     ByteVector message;
@@ -60,16 +60,16 @@ struct StandardStyleSpec {
 
 // The whole file.
 ByteVector StandardStyleBytes(const StandardStyleSpec& spec);
-// Where the trailer starts in the file.
-std::size_t TrailerOffset(const StandardStyleSpec& spec);
 
 // The style the tests share: 20 bars of 4/4 at the division; markers "SFF1",
 // "Main A" (bar 0), "Main B" (bar 8), "Fill In AA" (bar 10), "Intro A" (bar 11),
 // "Ending A" (bar 19); notes on channels 9 to 11 (one across the end of Main A),
-// a pitch bend and a modulation change in Main A; two "CSEG"s: the first for
-// "Main A,Main B" with three tables (destinations 10, 10, 11; the second minor),
-// a table for destination 3 and an override; the second for " Main C" and then
-// "Intro A".
+// a pitch bend and a modulation change in Main A, programs 33 (channel 10) and
+// 4 (channel 11); four "CSEG"s: the first lists "Main A,Main B" with tables
+// 9->9, 10->10, 11->10, a minor 10->10 and 12->3, and an override of channel
+// 10; the second " Main C,Intro A" with two tables, then "Main B" again with
+// two; the third "Fill In AA,Ending A" with one table, a chunk of another
+// kind and "Intro B"; the fourth "Ending B".
 StandardStyleSpec SharedStyle(int division = 96, const std::string& tag = "SFF1");
 // The shared style's "CASM" chunk in the given kind ("SFF1" or "SFF2").
 ByteVector SharedCasm(bool secondKind);
