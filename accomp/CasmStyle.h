@@ -13,7 +13,6 @@ class CMusicScore;
 
 namespace midi {
 
-class CChord;
 
 // The fixed form of a style: made from a standard style (its song and its
 // style data), and kept as a ".syx" file, or as the list form's file.
