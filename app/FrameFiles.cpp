@@ -372,7 +372,9 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
         return 0;
     // A MIDI file carries nothing beside the song: the paper stays the user's.
     content.paper = Document().Paper();
+    midi::CCasmFile styleData = std::move(content.casm);
     TakeSong(std::move(content), path);
+    m_frame.StyleManager().TakeReadData(std::move(styleData));
     progress.SetPos(700);
     Document().PrepareReadMidiSong();
     progress.SetPos(860);

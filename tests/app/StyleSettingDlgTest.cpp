@@ -19,7 +19,9 @@
 #include "ui/DialogTabCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "fileio/MidiFileReader.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -234,6 +236,44 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
         EXPECT_EQ(Record().GetSectionPlan(), move.generated ? plan : std::vector<midi::SectionPlanEntry>());
         EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
     }
+}
+
+// A standard style put into the folder is offered in the row of its time
+// signature, named by its genre; generating plays its bass on channel 10,
+// and a MIDI export keeps those notes.
+TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
+    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(480, "SFF2"));
+    std::ofstream(m_styles / "Dance-Samba.sty", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Dialog()->RescanStyleHeaders();
+    Dlg& dialog = OpenCfgc(2, 4);
+    ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Samba.sty")));
+    EXPECT_FALSE(dialog.RowChoices(1).contains(U("Dance-Samba.sty")));
+    Choose(dialog, 0, "Dance-Samba.sty");
+    EXPECT_EQ(Cell(dialog, 0, Dlg::kNameColumn), U("舞曲"));
+    Click(dialog, Dlg::kGenerate);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(bass->GetChannel(), 10);
+    const auto notes = [](const midi::CMidiTrack& track) {
+        return std::count_if(track.GetEvents().begin(), track.GetEvents().end(),
+                             [](const midi::CMidiEvent& e) { return e.IsNoteOn() && e.GetChannel() == 10; });
+    };
+    const auto played = notes(*bass);
+    EXPECT_GT(played, 0);
+
+    const fs::path exported = m_home.Folder() / "exported.mid";
+    midi::CMidiFileWriter writer(Frame().GetSong());
+    ASSERT_TRUE(writer.WriteSong(exported, QStringLiteral("test")).value);
+    CMusicScore back;
+    midi::CMidiFileReader reader(back);
+    reader.SetPath(exported);
+    ASSERT_TRUE(reader.ReadFile().Usable());
+    std::ptrdiff_t read = 0;
+    for (int t = 0; t < back.GetTrackCount(); ++t)
+        read += notes(*back.GetTrack(t));
+    EXPECT_EQ(read, played);
 }
 
 TEST_F(StyleSetting, GeneratingWithoutAMelodyChangesNothing) {

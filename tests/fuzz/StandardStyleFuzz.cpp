@@ -1,7 +1,10 @@
 // Standard style files: the MIDI file reader with the style-data reader
-// installed, as every MIDI read runs it. A walk that fails says so; the tables
-// it keeps carry only the bytes their kind fills.
-#include "accomp/CasmFile.h"
+// installed, as every MIDI read runs it, then the song and its tables turned
+// into a meter set as the style manager does. The tables a walk keeps carry
+// only the bytes their kind fills; every list of every group gets a pattern
+// per section.
+#include "accomp/CasmManager.h"
+#include "model/MeasureInfo.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MusicScore.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -31,6 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 nvfuzz::Require(std::all_of(bytes.begin() + 33, bytes.begin() + 51, [](std::uint8_t b) { return b == 0; }),
                                 "a first-kind table leaves the second kind's bytes");
         }
+    }
+    song.PrepareLoadedSong(0);
+    song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+    midi::CasmStyleData& data = casm.Data();
+    midi::CCasmStyle::CollectSectionBars(song, data);
+    midi::StyleFileImage image;
+    midi::CCasmStyle::BuildImageFromCasm(data, image);
+    midi::CCasmStyle::FillImageFromSong(song, image);
+    midi::StyleSectionLists lists;
+    midi::CCasmManager::ImageToSectionLists(image, lists);
+    midi::StyleMeterSet set;
+    midi::CCasmManager::SectionListsToMeterSet(lists, set);
+    for (const midi::StyleSectionGroup& group : set.groups) {
+        for (int part = 1; part <= midi::StyleSectionGroup::kPartListCount; ++part)
+            nvfuzz::Require(!group.PartList(part).empty(), "a group's list has a pattern per section");
     }
     return 0;
 }
