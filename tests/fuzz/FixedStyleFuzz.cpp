@@ -1,6 +1,6 @@
 // The fixed form's files: the image, its header and the list form. A read
 // that fails says so and leaves its target as it was; an image or lists read
-// whole are written and read back the same.
+// whole are written, read back and written again to the same bytes.
 #include "accomp/CasmStyle.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -17,10 +17,15 @@ void CheckRoundTrip(const std::filesystem::path& path, Read read, Write write) {
         nvfuzz::Require(record == before, "a failed read leaves its target");
         return;
     }
+    // Texts not in the code page are written as it maps them: the bytes stand
+    // from the first write on.
     const std::filesystem::path saved = nvfuzz::ScratchPath("fixed-saved");
     nvfuzz::Require(write(saved, record).value == 1, "a record read cannot be written");
     Record again;
-    nvfuzz::Require(read(saved, again).value == 1 && again == record, "a record written reads back otherwise");
+    nvfuzz::Require(read(saved, again).value == 1, "a record written cannot be read back");
+    const std::filesystem::path resaved = nvfuzz::ScratchPath("fixed-resaved");
+    nvfuzz::Require(write(resaved, again).value == 1, "a record read back cannot be written");
+    nvfuzz::Require(nvfuzz::ReadBytes(saved) == nvfuzz::ReadBytes(resaved), "a record changed on its way back");
 }
 
 } // namespace

@@ -37,10 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     song.PrepareLoadedSong(0);
     song.GetMeasureInfo().UpdateMeasureCount(1, 60);
-    midi::CasmStyleData& data = casm.Data();
-    midi::CCasmStyle::CollectSectionBars(song, data);
+    midi::CCasmStyle::CollectSectionBars(song, casm.Data());
     midi::StyleFileImage image;
-    midi::CCasmStyle::BuildImageFromCasm(data, image);
+    midi::CCasmStyle::BuildImageFromCasm(casm.Data(), image);
     midi::CCasmStyle::FillImageFromSong(song, image);
     midi::StyleSectionLists lists;
     midi::CCasmManager::ImageToSectionLists(image, lists);
