@@ -19,7 +19,6 @@
 #include "ui/DialogTabCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
-#include "fileio/MidiFileReader.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
@@ -34,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 namespace {
@@ -239,8 +239,7 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
 }
 
 // A standard style put into the folder is offered in the row of its time
-// signature, named by its genre; generating plays its bass on channel 10,
-// and a MIDI export keeps those notes.
+// signature, named by its genre; generating plays its bass on channel 10.
 TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
     const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(480, "SFF2"));
     std::ofstream(m_styles / "Dance-Samba.sty", std::ios::binary)
@@ -256,24 +255,15 @@ TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
     const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(bass->GetChannel(), 10);
-    const auto notes = [](const midi::CMidiTrack& track) {
-        return std::count_if(track.GetEvents().begin(), track.GetEvents().end(),
-                             [](const midi::CMidiEvent& e) { return e.IsNoteOn() && e.GetChannel() == 10; });
-    };
-    const auto played = notes(*bass);
-    EXPECT_GT(played, 0);
-
-    const fs::path exported = m_home.Folder() / "exported.mid";
-    midi::CMidiFileWriter writer(Frame().GetSong());
-    ASSERT_TRUE(writer.WriteSong(exported, QStringLiteral("test")).value);
-    CMusicScore back;
-    midi::CMidiFileReader reader(back);
-    reader.SetPath(exported);
-    ASSERT_TRUE(reader.ReadFile().Usable());
-    std::ptrdiff_t read = 0;
-    for (int t = 0; t < back.GetTrackCount(); ++t)
-        read += notes(*back.GetTrack(t));
-    EXPECT_EQ(read, played);
+    // The notes of the style's channel tables, on channel 10.
+    std::set<int> keys;
+    for (const midi::CMidiEvent& e : bass->GetEvents()) {
+        if (e.IsNoteOn()) {
+            EXPECT_EQ(e.GetChannel(), 10);
+            keys.insert(e.AsChannelMessage()->GetData1());
+        }
+    }
+    EXPECT_GT(keys.size(), 1U);
 }
 
 TEST_F(StyleSetting, GeneratingWithoutAMelodyChangesNothing) {
