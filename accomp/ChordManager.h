@@ -317,6 +317,8 @@ public:
     // "[n小节]" with the variation's bars; empty without a meter set.
     static QString FormatSectionBars(const StyleMeterSet* meterSet, int kind, int variation);
     const CStyleFileLoader& StyleLoader() const { return m_styleLoader; }
+    // Standard styles load through the frame's style manager.
+    void SetStandardStyleManager(CCasmManager* manager) { m_styleLoader.SetStandardStyleManager(manager); }
 
     // The tree of a style's sections: a root named as the meter set, under it
     // the five groups "A段伴奏", "加花", "B段伴奏", "前间奏", "尾奏", under each

@@ -61,8 +61,10 @@ std::string_view Magic(const std::string& bytes) {
     return bytes.size() >= kMagicSize ? std::string_view(bytes).substr(0, kMagicSize) : std::string_view();
 }
 
+} // namespace
+
 // The stored fields of the current form's header, after the magic.
-bool ReadHeader(std::istream& is, StyleHeaderInfo& header) {
+bool StyleFileIo::ReadHeader(std::istream& is, StyleHeaderInfo& header) {
     const int codePage = FileContext().codePage;
     for (std::int32_t* field : {&header.beatsper, &header.beats, &header.stylesorts, &header.bpm,
                                 &header.styversion, &header.res2})
@@ -73,7 +75,7 @@ bool ReadHeader(std::istream& is, StyleHeaderInfo& header) {
     return static_cast<bool>(is);
 }
 
-void WriteHeader(std::ostream& os, const StyleHeaderInfo& header) {
+void StyleFileIo::WriteHeader(std::ostream& os, const StyleHeaderInfo& header) {
     const int codePage = FileContext().codePage;
     for (const std::int32_t field :
          {header.beatsper, header.beats, header.stylesorts, header.bpm, header.styversion, header.res2})
@@ -82,6 +84,8 @@ void WriteHeader(std::ostream& os, const StyleHeaderInfo& header) {
     CFileOperater::WriteString(os, header.author, false, codePage);
     CFileOperater::WriteString(os, header.detail, false, codePage);
 }
+
+namespace {
 
 // A count and that many records into the list (replaced only when all were read).
 template <class Pattern>

@@ -56,6 +56,9 @@ public:
     bool ReadGroup(std::istream& is, StyleSectionGroup& group) const;
     void WriteGroup(std::ostream& os, const StyleSectionGroup& group) const;
     static bool ReadPartSettings(std::istream& is, StylePartSettings& settings);
+    // The header's stored fields after the magic: six words and three short strings.
+    static bool ReadHeader(std::istream& is, StyleHeaderInfo& header);
+    static void WriteHeader(std::ostream& os, const StyleHeaderInfo& header);
     static void WritePartSettings(std::ostream& os, const StylePartSettings& settings);
 };
 

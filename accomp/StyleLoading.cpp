@@ -1,5 +1,7 @@
 #include "accomp/StyleLoading.h"
 
+#include "platform/DebugLog.h"
+
 #include <array>
 #include <string_view>
 #include <system_error>
@@ -93,20 +95,44 @@ bool CStyleFileLoader::ReadStyleSummary(const fs::path& path, StyleHeaderInfo& h
         return false;
     header.pathname = QString::fromStdString(path.string());
     header.filesize = StyleFileSizeText(path);
-    if (Extension(path) != QLatin1String("sy"))
-        return false;
-    // A scratch reader: the summary must not change the version of the file loaded last.
-    StyleFileIo io = m_io;
-    return io.ReadOwnStyleSummary(path, header).value == 1;
+    const QString extension = Extension(path);
+    platform::Reported<int> read{0};
+    if (extension == QLatin1String("sy")) {
+        // A scratch reader: the summary must not change the version of the file loaded last.
+        StyleFileIo io = m_io;
+        read = io.ReadOwnStyleSummary(path, header);
+    } else if (extension == QLatin1String("syx")) {
+        read = CCasmStyle::ReadImageHeader(path, header);
+    } else if (m_standard != nullptr) {
+        read = m_standard->ReadStandardStyleSummary(path, header);
+    }
+    if (read.box)
+        WriteDebugLog((QString::fromStdString(path.string()) + QStringLiteral(": ") + read.box->text).toStdString());
+    return read.value == 1;
 }
 
 bool CStyleFileLoader::LoadStyleMeterSet(const fs::path& path, StyleMeterSet& meterSet) {
+    m_lastFailure.reset();
     StyleHeaderInfo header;
     if (!ReadStyleSummary(path, header))
         return false;
     const int version = header.styversion;
-    if (IsStandardStyleVersion(version) || IsFixedImageVersion(version))
-        return false;
+    if (IsStandardStyleVersion(version) || IsFixedImageVersion(version)) {
+        if (IsStandardStyleVersion(version) && m_standard == nullptr)
+            return false;
+        StyleMeterSet read = meterSet;
+        const platform::Reported<int> loaded = IsFixedImageVersion(version)
+                                                   ? CCasmManager::LoadFixedStyleMeterSet(path, read)
+                                                   : m_standard->LoadStandardStyleMeterSet(path, read);
+        if (loaded.value != 1) {
+            m_lastFailure = loaded.box;
+            return false;
+        }
+        // The body names the set: by the style's genre.
+        meterSet = std::move(read);
+        m_lastHeader = std::move(header);
+        return true;
+    }
     StyleMeterSet read = meterSet;
     StylePartSettings settings = read.partSettings;
     if (m_io.ReadOwnStyleGroups(path, read, settings).value != 1)

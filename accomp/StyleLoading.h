@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accomp/CasmManager.h"
 #include "accomp/StyleFileIo.h"
 #include "accomp/StyleFiles.h"
 #include "accomp/StyleRecords.h"
@@ -31,11 +32,18 @@ QString StyleFileSizeText(const std::filesystem::path& path);
 
 // Reads style files of every kind the program knows: the header by the file's
 // extension, the patterns by the header's format version. The program's own
-// ".sy" files are read; the fixed image ("syx", versions 310 and 311) and the
-// standard kinds (versions 300 and 301) have no reader here and read as
-// failures.
+// ".sy" files and the fixed images ("syx", versions 310 and 311) are read here;
+// the standard kinds ("sty", "prs", "sst", "bcs"; versions 300 and 301) through
+// the standard style manager the caller hands in, without which they read as
+// failures. A failed header read of a folder scan tells its reason to the
+// debug log.
 class CStyleFileLoader final : public CStyleSummaryReader {
 public:
+    CStyleFileLoader() = default;
+    // The manager is the caller's and outlives the loader.
+    explicit CStyleFileLoader(CCasmManager* standardStyles) : m_standard(standardStyles) {}
+    void SetStandardStyleManager(CCasmManager* standardStyles) { m_standard = standardStyles; }
+
     // The header of the file: the path, the size text and what the reader of
     // its kind stores; false (the header keeping what it held but the path
     // and size) for an unknown kind or a failed read.
@@ -46,18 +54,22 @@ public:
     // the meter set unchanged, when either read fails.
     bool LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
 
+    // Why the standard style or fixed image loaded last was refused, to be shown.
+    const std::optional<platform::MessageBoxRequest>& LastFailure() const { return m_lastFailure; }
     // The header of the file loaded last.
     const StyleHeaderInfo& LastHeader() const { return m_lastHeader; }
     // The reader of the program's own files, with the format version read last.
     const StyleFileIo& OwnStyleIo() const { return m_io; }
 
-    // Versions of the style kinds without a reader here.
+    // Versions of the standard kinds and of the fixed image.
     static bool IsStandardStyleVersion(int version) { return version == 300 || version == 301; }
     static bool IsFixedImageVersion(int version) { return version == 310 || version == 311; }
 
 private:
     StyleFileIo m_io;
     StyleHeaderInfo m_lastHeader;
+    CCasmManager* m_standard = nullptr;
+    std::optional<platform::MessageBoxRequest> m_lastFailure;
 };
 
 } // namespace midi

@@ -366,12 +366,15 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     content.groups.SetOneGroupFlag(Document().Groups().GetOneGroupFlag());
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
+    reader.SetStyleChunkReader(&content.casm);
     CProgressDlg progress;
     if (!ReadWithProgress(reader, path, progress, m_frame))
         return 0;
     // A MIDI file carries nothing beside the song: the paper stays the user's.
     content.paper = Document().Paper();
+    midi::CCasmFile styleData = std::move(content.casm);
     TakeSong(std::move(content), path);
+    m_frame.StyleManager().TakeReadData(std::move(styleData));
     progress.SetPos(700);
     Document().PrepareReadMidiSong();
     progress.SetPos(860);

@@ -239,6 +239,7 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
+    m_chords.SetStandardStyleManager(&m_styleManager);
     m_chords.SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
     links.Peers().chordDialogs = &m_chords;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accomp/ChordManager.h"
+#include "fileio/StyleSongReader.h"
 #include "app/FrameChordHost.h"
 #include "app/FramePartTracks.h"
 #include "app/FrameDevices.h"
@@ -223,6 +224,7 @@ public:
     CFrameDevices& Devices() { return m_devices; }
     // The accompaniment engine: the pattern libraries and the pattern preview.
     midi::CChordManager& Chords() { return m_chords; }
+    midi::CCasmManager& StyleManager() { return m_styleManager; }
 
     CSongDocument& Document() { return m_document; }
     CMusicScore& GetSong() { return m_document.Song(); }
@@ -372,6 +374,10 @@ private:
     // After the engine, whose output port its preview sends through.
     CFrameChordHost m_chordHost{*this};
     CFramePartTracks m_partTracks{*this};
+    // The second style manager: standard styles and fixed images load through
+    // it, and every MIDI read's style data is taken over into it.
+    fileio::CMidiStyleSongReader m_styleSongReader;
+    midi::CCasmManager m_styleManager{m_styleSongReader};
     midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
     // The chord strip over the scroll view's rows.
     CChordLane m_chordLane{m_chords};

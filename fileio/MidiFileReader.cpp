@@ -221,8 +221,8 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
         const int count = ReadTrackCount(file);
         ReadDivision(file);
         status = ReadStatus::kPartial;
-        ReadTracks(file, count);
-        ReadCasmChunk(file);
+        const std::size_t tracksEnd = ReadTracks(file, count);
+        ReadCasmChunk(file.subspan(std::min(tracksEnd, file.size())));
         status = ReadStatus::kRead;
     } catch (const CDamagedBytes& damage) {
         m_damagedAt = m_damagedAt.value_or(damage.Byte());
@@ -262,7 +262,7 @@ int CMidiFileReader::ReadTrackCount(Bytes file) {
 
 void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }
 
-void CMidiFileReader::ReadTracks(Bytes file, int count) {
+std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = kProgressRange / count;
     int found = 0;
     // Reads the next track from the data and reports the progress; returns the bytes used.
@@ -294,6 +294,7 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
     if (found < count)
         m_warnings.push_back(
             {g_LangTexts().Row(kTrackCountRow), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+    return at;
 }
 
 std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t offset) {
@@ -311,11 +312,13 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t o
     }
 }
 
-void CMidiFileReader::ReadCasmChunk(Bytes file) {
+void CMidiFileReader::ReadCasmChunk(Bytes rest) {
     if (m_styleReader == nullptr)
         return;
-    std::istringstream is(AsString(file));
-    m_styleReader->ReadCasm(is, m_song);
+    std::istringstream is(AsString(rest));
+    // The song stands whatever its style data holds: a failure there is told, not a damaged song.
+    if (auto read = m_styleReader->ReadCasm(is, m_song); read.box)
+        m_warnings.push_back(std::move(*read.box));
 }
 
 int CMidiFileReader::RescaledTicksPerQuarter(int ticksPerQuarter) {

@@ -2,6 +2,7 @@
 
 #include "fileio/ReadResult.h"
 #include "model/FileOperater.h"
+#include "model/StyleChunkReader.h"
 #include "platform/WorkerThread.h"
 
 #include <cstdint>
@@ -16,14 +17,6 @@
 class CMusicScore;
 
 namespace midi {
-
-// Reads the style data a style file keeps after its tracks; the accompaniment
-// engine installs it for style files.
-class CStyleChunkReader {
-public:
-    virtual ~CStyleChunkReader() = default;
-    virtual int ReadCasm(std::istream& is, CMusicScore& song) = 0;
-};
 
 // Reads a standard MIDI file (formats 0, 1 and 2, ticks-per-quarter timing) into a
 // fresh song, on a thread of its own while the caller waits behind a progress
@@ -60,11 +53,13 @@ private:
     void ReadFormat(Bytes file);
     int ReadTrackCount(Bytes file);
     void ReadDivision(Bytes file);
-    void ReadTracks(Bytes file, int count);
+    // Reads the tracks; returns where the chunk after the last track starts.
+    std::size_t ReadTracks(Bytes file, int count);
     // Reads one track's events from the chunk data, which starts at the offset
     // in the file; returns the bytes used.
     std::size_t ReadTrackChunk(int index, Bytes data, std::size_t offset);
-    void ReadCasmChunk(Bytes file);
+    // Hands the bytes after the tracks to the style-chunk reader, if one is set.
+    void ReadCasmChunk(Bytes rest);
     static int RescaledTicksPerQuarter(int ticksPerQuarter);
 
     std::filesystem::path m_path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accomp/CasmFile.h"
 #include "accomp/SongAccompaniment.h"
 #include "fileio/ScoreFileParts.h"
 #include "layout/PageSize.h"
@@ -18,6 +19,9 @@ struct SongContent {
     CPageSize paper;
     CInstrumentGroups groups;
     midi::CSongAccompaniment accompaniment;
+    // The style data a standard style file keeps after its tracks; every MIDI
+    // read fills it (an ordinary file leaves it empty).
+    midi::CCasmFile casm;
 
     ScoreFileParts Parts(CPluginHost* pluginHost) { return {playRanges, paper, groups, accompaniment, pluginHost}; }
 };

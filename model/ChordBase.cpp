@@ -2,6 +2,7 @@
 
 #include "model/NoteOnMessage.h"
 
+#include <algorithm>
 #include <array>
 #include <istream>
 #include <ostream>
@@ -72,6 +73,19 @@ void WriteEvent(std::ostream& os, const PatternEvent& event) {
 
 } // namespace
 
+void CasmChannelEntry::CopyFrom(const CasmChannelEntry& other) {
+    constexpr std::size_t kNameStart = 1;
+    constexpr std::size_t kNameEnd = 9;
+    bytes[0] = other.bytes[0];
+    for (std::size_t i = kNameStart; i < kNameEnd; ++i) {
+        bytes[i] = other.bytes[i];
+        if (other.bytes[i] == 0)
+            break;
+    }
+    bytes[9] = other.bytes[9];
+    std::copy(other.bytes.begin() + 12, other.bytes.begin() + 51, bytes.begin() + 12);
+}
+
 void CChordBase::Clear() {
     strName.clear();
     strName2.clear();
@@ -128,6 +142,10 @@ QString CChordBase::GetDisplayName(int index) const {
         text += QStringLiteral(" %1小节[%2]").arg(header.nBars).arg(header.nBarIndex + 1);
     return text;
 }
+
+PatternEvent CChordBase::ReadPatternEvent(std::istream& is) { return ReadEvent(is); }
+
+void CChordBase::WritePatternEvent(std::ostream& os, const PatternEvent& event) { WriteEvent(os, event); }
 
 void CChordBase::SetRoot(int root) {
     if (header.bFixed == 0)

@@ -61,6 +61,9 @@ struct CasmChannelEntry {
     int TranspositionRule() const { return bytes[27]; }
     // Note transposition table: 0 bypass, 1 melody; 128 and 129 the same for a bass.
     int TranspositionTable() const { return bytes[28]; }
+    // Copies the fields a table carries: the source channel, the name up to its
+    // terminating zero, the destination, the editable flag and bytes 16 to 50.
+    void CopyFrom(const CasmChannelEntry& other);
 
     friend bool operator==(const CasmChannelEntry&, const CasmChannelEntry&) = default;
 };
@@ -179,6 +182,9 @@ public:
     // modulation there.
     static std::vector<int> CollectTrackEventIndices(const CMidiTrack& track, int fromTick, int toTick,
                                                      bool withBendAndModulation);
+    // One event's 12-byte record; a short read fails the stream.
+    static PatternEvent ReadPatternEvent(std::istream& is);
+    static void WritePatternEvent(std::ostream& os, const PatternEvent& event);
     // Writes the events as text, a diagnostic aid; false when the file cannot be
     // written (also told to the debug log).
     bool DumpEvents(const std::filesystem::path& path) const;

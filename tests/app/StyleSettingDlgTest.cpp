@@ -21,6 +21,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/app/StyleSettingFixture.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 
 namespace {
@@ -109,6 +111,34 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
         EXPECT_EQ(Record().GetSectionPlan(), move.generated ? plan : std::vector<midi::SectionPlanEntry>());
         EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
     }
+}
+
+// A standard style put into the folder is offered in the row of its time
+// signature, named by its genre; generating plays its bass on channel 10.
+TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
+    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(480, "SFF2"));
+    std::ofstream(m_styles / "Dance-Samba.sty", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Dialog()->RescanStyleHeaders();
+    Dlg& dialog = OpenCfgc(2, 4);
+    ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Samba.sty")));
+    EXPECT_FALSE(dialog.RowChoices(1).contains(U("Dance-Samba.sty")));
+    Choose(dialog, 0, "Dance-Samba.sty");
+    EXPECT_EQ(Cell(dialog, 0, Dlg::kNameColumn), U("舞曲"));
+    Click(dialog, Dlg::kGenerate);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(bass->GetChannel(), 10);
+    // The notes of the style's channel tables, on channel 10.
+    std::set<int> keys;
+    for (const midi::CMidiEvent& e : bass->GetEvents()) {
+        if (e.IsNoteOn()) {
+            EXPECT_EQ(e.GetChannel(), 10);
+            keys.insert(e.AsChannelMessage()->GetData1());
+        }
+    }
+    EXPECT_GT(keys.size(), 1U);
 }
 
 TEST_F(StyleSetting, GeneratingWithoutAMelodyChangesNothing) {

@@ -3,6 +3,7 @@
 // tests assemble by hand in every version, and small hand-made texts for the
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
+#include "accomp/CasmStyle.h"
 #include "accomp/PatternLibrary.h"
 #include "accomp/StyleFileIo.h"
 #include "model/FileOperater.h"
@@ -12,11 +13,13 @@
 #include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
+#include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "fileio/UserDict.h"
 #include "library/PlayListCtrl.h"
 #include "texts/LangTexts.h"
 #include "fileio/XmlDataFile.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/PathUtils.h"
@@ -41,6 +44,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ListedPluginHost.h"
 #include "tests/fuzz/SymbolRecords.h"
+#include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <cstdio>
@@ -451,6 +455,59 @@ void WriteOwnStyleSeeds() {
     SaveSeed("own-style", "hand-made-old.sy", old.str());
 }
 
+// Standard styles of both kinds and resolutions, one cut inside its style
+// data, one with a longer table, and a plain MIDI file.
+void WriteStandardStyleSeeds() {
+    const auto save = [](const char* name, const nvtest::StandardStyleSpec& spec) {
+        const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(spec);
+        SaveSeed("standard-style", name, std::string(bytes.begin(), bytes.end()));
+    };
+    save("first-kind-96.sty", nvtest::SharedStyle(96, "SFF1"));
+    save("second-kind-480.prs", nvtest::SharedStyle(480, "SFF2"));
+    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
+    cut.trailer.resize(cut.trailer.size() / 2);
+    save("cut.sty", cut);
+    nvtest::StandardStyleSpec longer = nvtest::SharedStyle();
+    nvtest::ByteVector body = nvtest::CtabBody({10, "Long", 10});
+    body.resize(body.size() + 5, 0);
+    longer.trailer = nvtest::Casm({nvtest::Cseg("Main A", {nvtest::Chunk("Ctab", body), nvtest::Cntt(10, 1)})});
+    save("longer-table.sty", longer);
+    nvtest::StandardStyleSpec plain = nvtest::SharedStyle();
+    plain.markers.erase(plain.markers.begin());
+    plain.trailer.clear();
+    save("plain.mid", plain);
+}
+
+// A fixed image made from the shared standard style, and the list form of its sections.
+void WriteFixedStyleSeeds() {
+    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(96, "SFF2"));
+    const fs::path source = Seed("fixed-style", "source.sty");
+    nvfuzz::WriteBytes(source, bytes);
+    CMusicScore song;
+    midi::CCasmFile casm;
+    midi::CMidiFileReader reader(song);
+    reader.SetPath(source);
+    reader.SetStyleChunkReader(&casm);
+    nvfuzz::Require(reader.ReadFile().Usable(), "standard style not read");
+    fs::remove(source);
+    song.PrepareLoadedSong(0);
+    song.GetMeasureInfo().UpdateMeasureCount(1, 0);
+    midi::CCasmStyle::CollectSectionBars(song, casm.Data());
+    midi::StyleFileImage image;
+    midi::CCasmStyle::BuildImageFromCasm(casm.Data(), image);
+    midi::CCasmStyle::FillImageFromSong(song, image);
+    image.header.styversion = 311;
+    nvfuzz::Require(midi::CCasmStyle::WriteImage(Seed("fixed-style", "written.syx"), image).value == 1,
+                    "fixed image not written");
+    midi::StyleSectionLists lists;
+    lists.header = image.header;
+    lists.mainsA = {image.sections[0], image.sections[1]};
+    lists.fills = {image.sections[7]};
+    lists.endings = {image.sections[12]};
+    nvfuzz::Require(midi::CCasmStyle::WriteSectionLists(Seed("fixed-style", "written-lists.syx"), lists).value == 1,
+                    "section lists not written");
+}
+
 // Wave images of several shapes, one of them without frames.
 void WriteWaveSeeds() {
     struct Shape {
@@ -504,6 +561,8 @@ int main(int argc, char** argv) {
     WritePluginFolderSeeds();
     WritePatternLibrarySeeds();
     WriteOwnStyleSeeds();
+    WriteStandardStyleSeeds();
+    WriteFixedStyleSeeds();
     WriteWaveSeeds();
     WriteLyricSeeds();
     WritePlayListSeeds();

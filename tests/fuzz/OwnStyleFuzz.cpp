@@ -1,6 +1,7 @@
 // The program's own style files: the current and the older form, the header
 // read and the loader that picks the readers; a style read whole is written
 // and reads back to the same bytes.
+#include "accomp/CasmStyle.h"
 #include "accomp/StyleFileIo.h"
 #include "accomp/StyleLoading.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -25,9 +26,13 @@ void CheckStyle(const std::filesystem::path& path) {
     std::filesystem::copy_file(path, named, std::filesystem::copy_options::overwrite_existing);
     midi::StyleMeterSet viaLoader;
     const bool loaderTook = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader);
-    const bool otherKind = midi::CStyleFileLoader::IsStandardStyleVersion(summary.styversion) ||
-                           midi::CStyleFileLoader::IsFixedImageVersion(summary.styversion);
-    nvfuzz::Require(loaderTook == (read.value == 1 && groups.value == 1 && !otherKind),
+    // A fixed image's version has its body read as one; a standard style's
+    // needs the style manager, which this loader has not.
+    const bool standard = midi::CStyleFileLoader::IsStandardStyleVersion(summary.styversion);
+    const bool fixed = midi::CStyleFileLoader::IsFixedImageVersion(summary.styversion);
+    midi::StyleFileImage image;
+    const bool bodyRead = fixed ? midi::CCasmStyle::ReadImage(named, image).value == 1 : groups.value == 1;
+    nvfuzz::Require(loaderTook == (read.value == 1 && !standard && bodyRead),
                     "the loader takes a style the readers refuse, or refuses one they take");
     if (groups.value != 1)
         return;

@@ -85,6 +85,7 @@ fileio::ReadResult ReadMidiBytes(const std::filesystem::path& path, SongContent&
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetPath(path);
+    reader.SetStyleChunkReader(&content.casm);
     return reader.ReadFile();
 }
 

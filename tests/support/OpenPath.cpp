@@ -9,6 +9,7 @@ std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::p
     SongContent content;
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
+    reader.SetStyleChunkReader(&content.casm);
     reader.SetPath(path);
     if (!reader.ReadFile().Usable())
         return nullptr;
