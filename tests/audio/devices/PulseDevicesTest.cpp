@@ -117,7 +117,29 @@ protected:
                                CDSoundDevice::kCaptureFlags, 441) == 1 &&
                ears.Start() == 1;
     }
+    // An engine on the server over a conductor track and an instrument track
+    // whose first slot plays the plug-in; the plug-in is null when it did not load.
+    CSmpEffect* MakeEngineWith(const std::string& plugin) {
+        nvtest::EnsureCoreApplication();
+        for (int track = 0; track < 2; ++track)
+            m_tracks.push_back(std::make_unique<CTrackPluginSlots>());
+        CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), m_tracks);
+        services.dsound = m_dll;
+        m_engine = std::make_unique<CVstManager>(std::move(services));
+        CSmpEffect* effect = m_engine->Host().LoadPlugin(plugin);
+        if (effect == nullptr)
+            return nullptr;
+        PluginSlot& slot = m_tracks.back()->GetSlot(0);
+        slot.effect = HandleOf(effect);
+        slot.loadedIndex = m_engine->Host().IndexOf(effect);
+        slot.listIndex = 0;
+        m_engine->RebuildTrackQueues();
+        return effect;
+    }
     std::shared_ptr<CDSoundDll> m_dll = std::make_shared<CDSoundDll>();
+    std::vector<std::unique_ptr<CTrackPluginSlots>> m_tracks;
+    // Goes before the tracks it plays.
+    std::unique_ptr<CVstManager> m_engine;
 };
 
 TEST_F(PulseDevices, ListsSinksAndSourcesByDescriptionWithTheMonitorAmongTheSources) {
@@ -315,21 +337,8 @@ TEST_F(PulseDevices, StereoMixRecordsTheDefaultMonitorWithoutJack) {
 }
 
 TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
-    nvtest::EnsureCoreApplication();
-    // Track 0 is the song's conductor track; the instrument is on track 1.
-    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
-    for (int track = 0; track < 2; ++track)
-        tracks.push_back(std::make_unique<CTrackPluginSlots>());
-    CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
-    services.dsound = m_dll;
-    CVstManager engine(std::move(services));
-    CSmpEffect* kars = engine.Host().LoadPlugin(nvtest::kKars);
-    ASSERT_NE(kars, nullptr);
-    PluginSlot& slot = tracks.back()->GetSlot(0);
-    slot.effect = HandleOf(kars);
-    slot.loadedIndex = engine.Host().IndexOf(kars);
-    slot.listIndex = 0;
-    engine.RebuildTrackQueues();
+    ASSERT_NE(MakeEngineWith(nvtest::kKars), nullptr);
+    CVstManager& engine = *m_engine;
     EXPECT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: nvnull"), 441), 0) << "descriptions keep their case";
     ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
     EXPECT_EQ(engine.GetOutputMode(), CVstManager::kDirectSound);
@@ -352,20 +361,8 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
 // An instrument that takes input: the capture opens with the engine and each
 // half it fills is rendered, its sound played into the output.
 TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
-    nvtest::EnsureCoreApplication();
-    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
-    for (int track = 0; track < 2; ++track)
-        tracks.push_back(std::make_unique<CTrackPluginSlots>());
-    CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
-    services.dsound = m_dll;
-    CVstManager engine(std::move(services));
-    CSmpEffect* wide = engine.Host().LoadPlugin(nvtest::FixturePlugin("nvfx_wide"));
-    ASSERT_NE(wide, nullptr);
-    PluginSlot& slot = tracks.back()->GetSlot(0);
-    slot.effect = HandleOf(wide);
-    slot.loadedIndex = engine.Host().IndexOf(wide);
-    slot.listIndex = 0;
-    engine.RebuildTrackQueues();
+    ASSERT_NE(MakeEngineWith(nvtest::FixturePlugin("nvfx_wide")), nullptr);
+    CVstManager& engine = *m_engine;
     ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
     ASSERT_EQ(engine.OpenInputDevice(QStringLiteral("DS: NvMic"), 441), 1);
     EXPECT_TRUE(engine.Devices().DSoundIn().IsOpen()) << "a loaded instrument takes input";
