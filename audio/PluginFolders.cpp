@@ -6,7 +6,6 @@
 #include "platform/TextCodec.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,26 +72,10 @@ std::string WritePluginFolders(const std::vector<QString>& folders) {
 }
 
 int ScanPluginFolder(const QString& folder, std::vector<QString>& paths, int recursive, std::set<QString>& visited) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || !visited.insert(canonical).second)
-        return static_cast<int>(paths.size());
-    CFindFileEx finder;
-    if (!finder.FindFile(folder, QStringLiteral("*.so"), QString(), 0).value)
-        return static_cast<int>(paths.size());
-    bool more = true;
-    while (more) {
-        more = finder.FindNextFile();
-        if (finder.IsDots())
-            continue;
-        const QString path = finder.GetFilePath();
-        if (finder.IsDirectory()) {
-            if (recursive == 1)
-                ScanPluginFolder(path, paths, 1, visited);
-            continue;
-        }
+    CFindFileEx::WalkFolderTree(folder, QStringLiteral("*.so"), recursive == 1, visited, [&paths](const QString& path) {
         const int dot = path.lastIndexOf(QLatin1Char('.'));
         if (dot >= 0 && path.mid(dot + 1).compare(QLatin1String("so"), Qt::CaseInsensitive) == 0)
             paths.push_back(path);
-    }
+    });
     return static_cast<int>(paths.size());
 }

@@ -4,18 +4,12 @@
 #include "model/MusicScore.h"
 #include "platform/FindFileEx.h"
 
-#include <QFileInfo>
-
 #include <array>
+#include <set>
 
 namespace {
 
 constexpr std::array<const char*, 5> kExtensions = {"mid", "midi", "sty", "prs", "pst"};
-
-QString CanonicalFolder(const QString& folder) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
-}
 
 } // namespace
 
@@ -54,30 +48,15 @@ void CBatchAnalysis::Run(const QString& folder, int descend, CBatchAnalysisSink&
 }
 
 void CBatchAnalysis::ScanFolder(const QString& folder, int descend, CBatchAnalysisSink& sink) {
-    m_searched.clear();
-    Scan(folder, descend, sink);
-}
-
-void CBatchAnalysis::Scan(const QString& folder, int descend, CBatchAnalysisSink& sink) {
     // A folder reached again through a link is not searched twice.
-    if (!m_searched.insert(CanonicalFolder(folder)).second)
-        return;
-    CFindFileEx search;
-    bool more = search.FindFile(folder, QStringLiteral("*.mid|*.midi"), QString(), 0).value;
-    while (more) {
-        more = search.FindNextFile();
-        if (search.IsDots())
-            continue;
-        if (search.IsDirectory()) {
-            if (descend == 1)
-                Scan(search.GetFilePath(), 1, sink);
-            continue;
-        }
-        const QString path = search.GetFilePath();
-        if (IsAnalysedExtension(path))
-            m_records.push_back({path, QString(), QString()});
-    }
-    sink.Progress(ScanLine(static_cast<int>(m_records.size())));
+    std::set<QString> searched;
+    CFindFileEx::WalkFolderTree(
+        folder, QStringLiteral("*.mid|*.midi"), descend == 1, searched,
+        [this](const QString& path) {
+            if (IsAnalysedExtension(path))
+                m_records.push_back({path, QString(), QString()});
+        },
+        [this, &sink] { sink.Progress(ScanLine(static_cast<int>(m_records.size()))); });
 }
 
 void CBatchAnalysis::AnalyseFiles(CBatchAnalysisSink& sink) {

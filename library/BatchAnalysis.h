@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <memory>
-#include <set>
 #include <vector>
 
 class CMusicScore;
@@ -76,11 +75,8 @@ public:
     static bool IsAnalysedExtension(const QString& path);
 
 private:
-    void Scan(const QString& folder, int descend, CBatchAnalysisSink& sink);
-
     std::vector<BatchAnalysisRecord> m_records;
     int m_analysed = 0;
-    std::set<QString> m_searched;
     std::unique_ptr<CMusicScore> m_song;
     std::unique_ptr<midi::CMidiFileReader> m_reader;
     std::atomic<bool> m_stop{false};

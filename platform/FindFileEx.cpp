@@ -216,6 +216,29 @@ std::optional<platform::MessageBoxRequest> CFindFileEx::FindByExtensions(const Q
     return error;
 }
 
+void CFindFileEx::WalkFolderTree(const QString& folder, const QString& includes, bool recursive,
+                                 std::set<QString>& visited, const std::function<void(const QString&)>& onFile,
+                                 const std::function<void()>& afterFolder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!visited.insert(canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical).second)
+        return;
+    CFindFileEx search;
+    bool more = search.FindFile(folder, includes, QString(), 0).value;
+    while (more) {
+        more = search.FindNextFile();
+        if (search.IsDots())
+            continue;
+        if (search.IsDirectory()) {
+            if (recursive)
+                WalkFolderTree(search.GetFilePath(), includes, true, visited, onFile, afterFolder);
+            continue;
+        }
+        onFile(search.GetFilePath());
+    }
+    if (afterFolder)
+        afterFolder();
+}
+
 void CFindFileEx::FindStyleFiles(const QString& folder, std::vector<FoundFileItem>& results) {
     // Plain extensions always make valid patterns: there is never a box.
     FindByExtensions(folder,

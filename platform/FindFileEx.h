@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <vector>
 
 // A file found by an extension search: a title the caller fills, the size text
@@ -63,6 +65,15 @@ public:
                                                                 int oneLevel);
     // The accompaniment style files of the folder alone.
     void FindStyleFiles(const QString& folder, std::vector<FoundFileItem>& results);
+
+    // Calls onFile with the path of every file of the folder that passes the
+    // include patterns, with recursive also of its sub-folders' files, and
+    // afterFolder when a folder's entries, its sub-folders included, are done.
+    // Each folder is walked once, by its canonical path kept in visited, so a
+    // link leading back into a walked folder ends the descent.
+    static void WalkFolderTree(const QString& folder, const QString& includes, bool recursive,
+                               std::set<QString>& visited, const std::function<void(const QString&)>& onFile,
+                               const std::function<void()>& afterFolder = {});
 
 private:
     struct Entry {
