@@ -66,6 +66,12 @@ std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
 
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
 
+QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display) {
+    if (!chosen.isEmpty() || display.isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb");
+}
+
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
         std::shared_ptr<mmsys::CWaveSystem> captureWaves) {
@@ -110,6 +116,9 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
 }
 
 int RunApplication(int argc, char** argv) {
+    if (const QByteArray platform = PreferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,12 @@ int RunApplication(int argc, char** argv);
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
         std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr);
+
+// The window system the program asks Qt for: the user's own choice
+// (QT_QPA_PLATFORM) stands; otherwise X11 wherever an X display is reachable,
+// also on a Wayland desktop through XWayland, because plug-in editors open only
+// in X11 windows. Empty: Qt chooses.
+QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display);
 
 // The path named on the command line: the first argument after the program's
 // name, empty when there is none.

@@ -152,6 +152,18 @@ TEST(CommandLine, TheFirstArgumentIsThePath) {
               QStringLiteral("/songs/a b.jp"));
 }
 
+TEST(CommandLine, AnXDisplayMeansX11UnlessTheUserChoseAWindowSystem) {
+    const struct {
+        const char* chosen;
+        const char* display;
+        const char* asked;
+    } cases[] = {{"", ":0", "xcb"}, {"wayland", ":0", ""}, {"offscreen", "", ""}, {"", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + "|" + c.display);
+        EXPECT_EQ(PreferredPlatform(c.chosen, c.display), QByteArray(c.asked));
+    }
+}
+
 TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     Frame();
     const std::filesystem::path path = nvtest::SaveTestFile({'x'}, ".txt");
