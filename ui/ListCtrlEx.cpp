@@ -8,6 +8,15 @@
 
 namespace {
 
+// Where a cell keeps the choices of its own.
+constexpr int kCellChoicesRole = Qt::UserRole + 1;
+
+// The choices of the cell at the index: its own, else the column's.
+QStringList CellChoices(const QModelIndex& index, const QStringList& column) {
+    const QStringList own = index.data(kCellChoicesRole).toStringList();
+    return own.isEmpty() ? column : own;
+}
+
 // Edits a cell with a drop-down of fixed texts, the cell's text chosen.
 class CChoiceDelegate final : public QStyledItemDelegate {
 public:
@@ -15,13 +24,14 @@ public:
 
     const QStringList& Choices() const { return m_choices; }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
         auto* box = new QComboBox(parent);
-        box->addItems(m_choices);
+        box->addItems(CellChoices(index, m_choices));
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setCurrentIndex(m_choices.indexOf(index.data().toString()));
+        static_cast<QComboBox*>(editor)->setCurrentIndex(
+            CellChoices(index, m_choices).indexOf(index.data().toString()));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         model->setData(index, static_cast<QComboBox*>(editor)->currentText());
@@ -90,18 +100,25 @@ QString CListCtrlEx::CellText(int item, int column) const {
     return cell != nullptr ? cell->text() : QString();
 }
 
-QStringList CListCtrlEx::Choices(int column) const {
+void CListCtrlEx::SetCellChoices(int item, int column, const QStringList& choices) {
+    if (QTableWidgetItem* cell = this->item(item, column))
+        cell->setData(kCellChoicesRole, choices);
+}
+
+QStringList CListCtrlEx::Choices(int item, int column) const {
     const auto* choices = dynamic_cast<const CChoiceDelegate*>(itemDelegateForColumn(column));
-    return choices != nullptr ? choices->Choices() : QStringList();
+    const QStringList columnChoices = choices != nullptr ? choices->Choices() : QStringList();
+    const QTableWidgetItem* cell = this->item(item, column);
+    return cell != nullptr ? CellChoices(indexFromItem(cell), columnChoices) : columnChoices;
 }
 
 void CListCtrlEx::SetChoice(int item, int column, int n) {
-    const QStringList choices = Choices(column);
+    const QStringList choices = Choices(item, column);
     SetCellText(item, column, n >= 0 && n < choices.size() ? choices[n] : QString());
 }
 
 int CListCtrlEx::ChoiceIndex(int item, int column) const {
-    return static_cast<int>(Choices(column).indexOf(CellText(item, column)));
+    return static_cast<int>(Choices(item, column).indexOf(CellText(item, column)));
 }
 
 int CListCtrlEx::SelectedItem() const {

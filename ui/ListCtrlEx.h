@@ -5,8 +5,9 @@
 
 // A list of rows with text cells edited in place: the columns added here are
 // plain text, choice columns whose cells pick one text of a fixed list from a
-// drop-down, or number columns whose cells take digits only. The note tables
-// of the note builder dialogs. User-interface thread only.
+// drop-down (a cell may have a list of its own), or number columns whose cells
+// take digits only. The note tables of the note builder dialogs and the section
+// table of the style maker. User-interface thread only.
 class CListCtrlEx : public QTableWidget {
 public:
     explicit CListCtrlEx(QWidget* parent = nullptr);
@@ -15,6 +16,9 @@ public:
     int AddColumn(const QString& title, int width);
     // Makes the column's cells choose among the texts.
     void SetChoiceColumn(int column, const QStringList& choices);
+    // Makes the cell of a choice column choose among texts of its own instead
+    // of the column's; the cell's text stays.
+    void SetCellChoices(int item, int column, const QStringList& choices);
     // Makes the column's cells take digits only.
     void SetNumberColumn(int column);
 
@@ -24,10 +28,10 @@ public:
     void SetCellText(int item, int column, const QString& text);
     // Empty for a cell outside the list.
     QString CellText(int item, int column) const;
-    // The n-th text of the column's choices into the cell; empty for an n
+    // The n-th text of the cell's choices into the cell; empty for an n
     // outside them.
     void SetChoice(int item, int column, int n);
-    // The position of the cell's text among the column's choices; -1 when it
+    // The position of the cell's text among the cell's choices; -1 when it
     // is none of them.
     int ChoiceIndex(int item, int column) const;
 
@@ -38,6 +42,6 @@ public:
     int ItemCount() const { return rowCount(); }
     void DeleteAllItems() { setRowCount(0); }
 
-private:
-    QStringList Choices(int column) const;
+    // The cell's own choices when it has them, else its column's.
+    QStringList Choices(int item, int column) const;
 };

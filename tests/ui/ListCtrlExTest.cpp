@@ -65,6 +65,32 @@ TEST_F(ListCtrlEx, ChoiceCellsPickFromTheirListAndReadBackItsPosition) {
     EXPECT_EQ(m_list.ChoiceIndex(0, 1), 2);
 }
 
+TEST_F(ListCtrlEx, ACellWithChoicesOfItsOwnOffersThemAndReadsBackByThem) {
+    const QStringList own = {QStringLiteral("major"), QStringLiteral("minor")};
+    m_list.SetCellChoices(1, 1, own);
+    m_list.SetChoice(1, 1, 1);
+    EXPECT_EQ(m_list.CellText(1, 1), QStringLiteral("minor"));
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), 1);
+    m_list.SetChoice(0, 1, 1);
+    EXPECT_EQ(m_list.CellText(0, 1), QStringLiteral("b")) << "the other cells keep the column's choices";
+    m_list.SetCellText(1, 1, QStringLiteral("b"));
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), -1) << "a text of the column's list is none of the cell's";
+
+    m_list.SetChoice(1, 1, 1);
+    auto* box = OpenEditor<QComboBox>(1, 1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), own.size());
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_EQ(box->itemText(i), own[i]);
+    EXPECT_EQ(box->currentIndex(), 1) << "the cell's own entry chosen";
+    box->setCurrentIndex(0);
+    Commit(box);
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), 0);
+
+    m_list.SetCellChoices(1, 1, {});
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), -1) << "back to the column's list, which has no \"major\"";
+}
+
 TEST_F(ListCtrlEx, NumberCellsTakeDigitsOnly) {
     auto* line = OpenEditor<QLineEdit>(0, 2);
     ASSERT_NE(line, nullptr);
