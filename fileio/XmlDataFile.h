@@ -167,6 +167,9 @@ public:
     // A function-mould file the user chose (empty when the choice was cancelled)
     // into the table; the table's count.
     platform::Reported<int> ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table);
+    // The table as a function-mould file at the path the user chose; false
+    // when the choice was cancelled (an empty path) or the file was not written.
+    bool WriteFuncMoulds(const std::filesystem::path& path, const std::vector<midi::FuncMouldInfo>& table);
 
     // The recent files whose file still exists; the items read.
     platform::Reported<int> ReadRecentFiles(std::vector<RecentFileItem>& files);

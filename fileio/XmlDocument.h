@@ -54,6 +54,9 @@ public:
     // A new element after the current one (the level's first when the level is
     // empty) with the text as its content; it becomes current.
     bool XmlAddElement(const QString& name, const QString& text = QString());
+    // The current element's attribute of the name takes the value; false
+    // without a current element.
+    bool XmlSetAttribute(const QString& name, const QString& value);
 
 private:
     struct Position {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accomp/StyleFiles.h"
 #include "fileio/UserDict.h"
 #include "shell/AppSettings.h"
 #include "shell/AudioDevices.h"
@@ -67,6 +68,10 @@ public:
     const CTrackSound& TrackSound() const { return m_trackSound; }
     CTrackQuantization& Quantization() { return m_quantization; }
     const CTrackQuantization& Quantization() const { return m_quantization; }
+    // The style being made from a song: its description, section rows and
+    // switches, kept while other songs open.
+    midi::StyleMakingState& StyleMaking() { return m_styleMaking; }
+    const midi::StyleMakingState& StyleMaking() const { return m_styleMaking; }
 
     // The start-up values that the settings file does not hold; without groups
     // of its own, the open song's systems bracket all its tracks.
@@ -112,4 +117,5 @@ private:
     CTrackEdits m_trackEdits{m_song, m_work};
     CTrackQuantization m_quantization{m_song};
     CTrackSound m_trackSound{m_song, m_links};
+    midi::StyleMakingState m_styleMaking;
 };
