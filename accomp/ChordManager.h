@@ -153,6 +153,8 @@ public:
     // One undo step: a track for every part; detached tracks become ordinary
     // tracks that keep the part's channel, program and name.
     void CreateAllPartTracks(bool detach);
+    // The same within the caller's edit, which commits.
+    void CreateAllPartTracks(CSongEdit& edit, bool detach);
     // The part becomes {1, the track's first program, its volume, its pan}.
     void ReadPartSettingsFromTrack(CMidiTrack& track, int part);
     // The tracks named for the parts ("NV_DRUM" or "NV_01" ..., exact), their

@@ -181,14 +181,18 @@ void CChordManager::CreateAllPartTracks(bool detach) {
     if (m_songHost == nullptr)
         return;
     CSongEdit edit = m_songHost->EditSong(QString());
+    CreateAllPartTracks(edit, detach);
+    edit.Commit();
+    if (m_host != nullptr)
+        m_host->RefreshViews();
+}
+
+void CChordManager::CreateAllPartTracks(CSongEdit& edit, bool detach) {
     for (int part = 0; part < kPartCount; ++part) {
         CMidiTrack* track = GetOrCreatePartTrack(edit, part);
         if (track != nullptr && detach)
             track->Accompaniment().SetKind(-1);
     }
-    edit.Commit();
-    if (m_host != nullptr)
-        m_host->RefreshViews();
 }
 
 void CChordManager::ReadPartSettingsFromTrack(CMidiTrack& track, int part) {

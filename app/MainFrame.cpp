@@ -18,6 +18,7 @@
 #include "app/ProgramIcon.h"
 #include "app/patterns/PatternEditors.h"
 #include "app/patterns/StyleEditToolbarDlg.h"
+#include "app/patterns/StyleFromMidiDlg.h"
 #include "app/patterns/StyleSettingExDlg.h"
 #include "fileio/JpFileReader.h"
 #include "app/toolwindows/InputNoteModeDlg.h"
@@ -373,6 +374,20 @@ int CMainFrame::InitFrame() {
                                  if (CScrollViewCtrl* view = m_windows.ScrollView())
                                      view->ScrollToPosition(bar, 0, 0, 1);
                              }});
+    InstallStyleFromMidi(*m_toolWindows, m_services, m_chords,
+                         {.keyMeterSetting = [this] { m_scoreSettings.OnKeyMeterSetting(); },
+                          .tempoSetting = [this] { m_scoreSettings.OnTempoSetting(); },
+                          .refreshScore = [this](int currentOnly) { RefreshScore(currentOnly, 0); },
+                          .foldChordStrip =
+                              [this] {
+                                  m_chordLane.Fold();
+                                  if (CScrollViewCtrl* view = m_windows.ScrollView())
+                                      view->RefreshAllViews(1);
+                              },
+                          .applyTrackSelection = [this] { m_windows.TracksManager().ApplyTrackSelection(); },
+                          .frameTitle = [this] { return windowTitle(); },
+                          .fileChooser = [this]() -> CFileChooser& { return m_files.FileChooser(); },
+                          .tracksChanged = [this] { m_windows.RebuildTrackRows(); }});
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);

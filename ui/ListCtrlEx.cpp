@@ -6,6 +6,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 // Where a cell keeps the choices of its own.
@@ -81,9 +83,20 @@ void CListCtrlEx::SetChoiceColumn(int column, const QStringList& choices) {
 
 void CListCtrlEx::SetNumberColumn(int column) { setItemDelegateForColumn(column, new CDigitsDelegate(this)); }
 
-int CListCtrlEx::AppendItem(const QString& first) {
-    const int item = rowCount();
-    setRowCount(item + 1);
+void CListCtrlEx::RemoveAllColumns() {
+    setRowCount(0);
+    for (int column = 0; column < columnCount(); ++column) {
+        if (QAbstractItemDelegate* kind = itemDelegateForColumn(column)) {
+            setItemDelegateForColumn(column, nullptr);
+            kind->deleteLater();
+        }
+    }
+    setColumnCount(0);
+}
+
+int CListCtrlEx::InsertItem(int at, const QString& first) {
+    const int item = std::clamp(at, 0, rowCount());
+    insertRow(item);
     for (int column = 0; column < columnCount(); ++column)
         setItem(item, column, new QTableWidgetItem);
     SetCellText(item, 0, first);

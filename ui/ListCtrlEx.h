@@ -22,9 +22,14 @@ public:
     // Makes the column's cells take digits only.
     void SetNumberColumn(int column);
 
+    // Every item and column gone, with the columns' kinds.
+    void RemoveAllColumns();
+
     // Appends an item whose first cell holds the text; the other cells are
     // empty. Its index.
-    int AppendItem(const QString& first);
+    int AppendItem(const QString& first) { return InsertItem(rowCount(), first); }
+    // The same at the index (clamped into the list), before the item there.
+    int InsertItem(int item, const QString& first);
     void SetCellText(int item, int column, const QString& text);
     // Empty for a cell outside the list.
     QString CellText(int item, int column) const;

@@ -85,6 +85,8 @@ public:
     Hover HoverAt(QPoint point) const;
 
     bool IsExpanded() const { return m_expanded != 0; }
+    // Folded: only the header with its mark shows until the button opens it again.
+    void Fold() { m_expanded = 0; }
     bool ButtonHit() const { return m_buttonHit != 0; }
     bool StripHit() const { return m_stripHit != 0; }
     QRect ButtonRect() const { return m_button; }

@@ -2,6 +2,7 @@
 
 #include "app/toolwindows/PatternEditorPanel.h"
 #include "app/toolwindows/PatternSelectPanel.h"
+#include "app/toolwindows/StyleFromMidiPanel.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "dialogs/SelTracksDlg.h"
 #include "dialogs/SongListDlg.h"
@@ -100,7 +101,12 @@ void CWindowCommands::OnChordDefine() const { ShowEditor(ToolWindowId::kChordDef
 
 void CWindowCommands::OnDrumDefine() const { ShowEditor(ToolWindowId::kDrumDefine); }
 
-void CWindowCommands::OnStyleFromMidi() const { ShowTool(ToolWindowId::kStyleFromMidi); }
+void CWindowCommands::OnStyleFromMidi() const {
+    if (auto* maker = dynamic_cast<CStyleFromMidiPanel*>(m_tools.Get(ToolWindowId::kStyleFromMidi)))
+        maker->Show(1);
+    else
+        ShowTool(ToolWindowId::kStyleFromMidi);
+}
 
 void CWindowCommands::OnAnalysisTool() const { ShowTool(ToolWindowId::kMeterSearch); }
 

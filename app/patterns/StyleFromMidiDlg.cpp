@@ -1,0 +1,743 @@
+#include "app/patterns/StyleFromMidiDlg.h"
+
+#include "accomp/ChordManager.h"
+#include "accomp/StyleSections.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "fileio/XmlDataFile.h"
+#include "model/MarkerList.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
+#include "platform/Reported.h"
+#include "platform/gui/FileChooser.h"
+#include "shell/ShellServices.h"
+#include "shell/SongDocument.h"
+#include "shell/StyleMouldFile.h"
+#include "texts/LangTexts.h"
+#include "ui/ListCtrlEx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+namespace {
+
+using Dlg = CStyleFromMidiDlg;
+
+constexpr std::array<CDialogImpl::ControlText, 26> kTexts = {{
+    {Dlg::kNameLabel, 1202},        {Dlg::kCategoryLabel, 1203},   {Dlg::kDetailLabel, 1204},
+    {Dlg::kAuthorLabel, 1205},      {Dlg::kMeterLabel, 1206},      {Dlg::kTempoLabel, 1207},
+    {Dlg::kTableLabel, 1208},       {Dlg::kInsertRow, 1209},       {Dlg::kDeleteRow, 1210},
+    {Dlg::kDeleteAllRows, 1211},    {Dlg::kCompact, 1212},         {Dlg::kRefresh, 1213},
+    {Dlg::kOpenStyle, 1214},        {Dlg::kWriteMarkers, 1215},    {Dlg::kExportStyle, 1216},
+    {Dlg::kExportTemplate, 1217},   {Dlg::kImportTemplate, 1218},  {Dlg::kCreateTracks, 1219},
+    {Dlg::kChineseMarkers, 1220},   {Dlg::kShowChordAliases, 1221}, {Dlg::kShowNotes, 1222},
+    {Dlg::kSetMeter, 1223},         {Dlg::kSetTempo, 1224},        {Dlg::kLoadFromMarkers, Dlg::kLoadFromMarkersRow},
+    {Dlg::kRecogniseTracks, Dlg::kRecogniseTracksRow}, {Dlg::kAnalyse, Dlg::kAnalyseRow},
+}};
+
+// The section table's columns: title row, width, alignment.
+struct Column {
+    int titleRow;
+    int width;
+    Qt::Alignment alignment;
+};
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr std::array<Column, Dlg::kColumnCount> kSectionColumns = {{
+    {1242, 50, kCentre}, {1243, 139, kLeft}, {1244, 100, kLeft}, {1245, 90, kCentre},
+    {1246, 60, kCentre}, {1247, 60, kCentre}, {1248, 90, kCentre},
+}};
+constexpr std::array<Column, Dlg::kPresetColumnCount> kPresetColumns = {{
+    {1242, 50, kCentre}, {1243, 150, kLeft}, {1246, 60, kCentre}, {Dlg::kBarsUsedRow, 80, kCentre},
+    {1248, 80, kCentre}, {Dlg::kOnRow, 60, kCentre}, {1248, 60, kCentre},
+}};
+
+// The nine rows of the preset layout, the sections one after another from bar 1.
+struct PresetRow {
+    int startBar;
+    int barCount;
+    bool outer;
+};
+constexpr std::array<PresetRow, Dlg::kPresetCount> kPresetRows = {{
+    {1, 4, true}, {5, 4, true}, {9, 1, false}, {10, 1, false}, {11, 1, false},
+    {12, 1, false}, {13, 1, false}, {14, 4, true}, {18, 4, true},
+}};
+
+QStringList TextRows(int first, int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << g_LangTexts().Row(first + i);
+    return texts;
+}
+
+// Intros and endings choose a key, the other kinds a chord type.
+bool ChoosesKey(int kind) { return kind == midi::kSectionIntro || kind == midi::kSectionEnding; }
+
+QStringList TypeChoices(int kind) {
+    return ChoosesKey(kind) ? TextRows(Dlg::kKeyRow, Dlg::kKeyCount)
+                            : TextRows(Dlg::kChordTypeRow, Dlg::kChordTypeCount);
+}
+
+// A cell the user does not type into.
+void Freeze(QTableWidgetItem* cell) {
+    if (cell != nullptr)
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+}
+
+void Colour(QTableWidgetItem* cell, const QColor& background, Qt::Alignment alignment) {
+    if (cell == nullptr)
+        return;
+    cell->setBackground(background);
+    cell->setForeground(Qt::black);
+    cell->setTextAlignment(alignment);
+}
+
+} // namespace
+
+CStyleFromMidiDlg::CStyleFromMidiDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
+                                     CShellServices& services, midi::CChordManager& engine,
+                                     StyleFromMidiActions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_actions(std::move(actions)) {
+    BuildControls();
+    m_showNotes->setEnabled(false);
+    m_showNotes->hide();
+    LoadFields();
+    LoadTexts();
+    m_chineseMarkers->setChecked(State().chineseMarkers);
+    m_showNotes->setChecked(State().showNotes);
+    m_showChordAliases->setChecked(State().showChordAliases);
+    m_author->setText(m_authorText);
+}
+
+CStyleFromMidiDlg::~CStyleFromMidiDlg() = default;
+
+midi::StyleMakingState& CStyleFromMidiDlg::State() { return m_services.StyleMaking(); }
+
+void CStyleFromMidiDlg::BuildControls() {
+    const auto button = [this](int id, void (CStyleFromMidiDlg::*handler)()) {
+        auto* made = Named(new QPushButton(this), id);
+        made->setAutoDefault(false);
+        connect(made, &QPushButton::clicked, this, handler);
+        return made;
+    };
+    const auto label = [this](int id) { return Named(new QLabel(this), id); };
+    const auto check = [this](int id) {
+        auto* made = Named(new QCheckBox(this), id);
+        connect(made, &QCheckBox::clicked, this, [this, id] { OnCheckBox(id); });
+        return made;
+    };
+
+    m_name = Named(new QLineEdit(this), kName);
+    m_author = Named(new QLineEdit(this), kAuthor);
+    m_category = Named(new QComboBox(this), kCategory);
+    m_detail = Named(new QPlainTextEdit(this), kDetail);
+    m_detail->setMaximumHeight(60);
+    m_meter = Named(new QLineEdit(this), kMeter);
+    m_meter->setReadOnly(true);
+    m_tempo = Named(new QLineEdit(this), kTempo);
+    m_tempo->setReadOnly(true);
+    m_list = Named(new CListCtrlEx(this), kSectionList);
+    connect(m_list, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
+        if (!m_filling && !m_presetLayout && cell->column() == kKindColumn)
+            OnSectionKindChanged(cell->row());
+    });
+    connect(m_list, &QTableWidget::cellClicked, this, [this](int, int column) {
+        if (column == kNumberColumn)
+            m_list->viewport()->update();
+    });
+    m_chineseMarkers = check(kChineseMarkers);
+    m_showNotes = check(kShowNotes);
+    m_showChordAliases = check(kShowChordAliases);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(label(kNameLabel), 0, 0);
+    fields->addWidget(m_name, 0, 1);
+    fields->addWidget(label(kAuthorLabel), 0, 2);
+    fields->addWidget(m_author, 0, 3);
+    fields->addWidget(label(kCategoryLabel), 1, 0);
+    fields->addWidget(m_category, 1, 1);
+    fields->addWidget(label(kMeterLabel), 1, 2);
+    auto* meterRow = new QHBoxLayout;
+    meterRow->addWidget(m_meter);
+    meterRow->addWidget(button(kSetMeter, &CStyleFromMidiDlg::OnSetMeter));
+    fields->addLayout(meterRow, 1, 3);
+    fields->addWidget(label(kDetailLabel), 2, 0);
+    fields->addWidget(m_detail, 2, 1);
+    fields->addWidget(label(kTempoLabel), 2, 2, Qt::AlignTop);
+    auto* tempoRow = new QHBoxLayout;
+    tempoRow->addWidget(m_tempo);
+    tempoRow->addWidget(button(kSetTempo, &CStyleFromMidiDlg::OnSetTempo));
+    fields->addLayout(tempoRow, 2, 3, Qt::AlignTop);
+
+    auto* tableButtons = new QHBoxLayout;
+    tableButtons->addWidget(button(kInsertRow, &CStyleFromMidiDlg::InsertSectionRow));
+    tableButtons->addWidget(button(kDeleteRow, &CStyleFromMidiDlg::DeleteSectionRow));
+    tableButtons->addWidget(button(kDeleteAllRows, &CStyleFromMidiDlg::DeleteAllSectionRows));
+    tableButtons->addWidget(button(kCompact, &CStyleFromMidiDlg::OnCompactLayout));
+    tableButtons->addWidget(button(kRefresh, &CStyleFromMidiDlg::OnRefresh));
+    tableButtons->addStretch();
+
+    auto* songButtons = new QHBoxLayout;
+    songButtons->addWidget(button(kOpenStyle, &CStyleFromMidiDlg::OnOpenStyle));
+    songButtons->addWidget(button(kCreateTracks, &CStyleFromMidiDlg::OnCreateTracks));
+    songButtons->addWidget(button(kRecogniseTracks, &CStyleFromMidiDlg::OnRecogniseTracks));
+    songButtons->addWidget(button(kAnalyse, &CStyleFromMidiDlg::OnAnalyse));
+    songButtons->addWidget(button(kLoadFromMarkers, &CStyleFromMidiDlg::LoadSectionsFromMarkers));
+    songButtons->addWidget(button(kWriteMarkers, &CStyleFromMidiDlg::WriteSectionMarkers));
+    songButtons->addStretch();
+
+    auto* fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(m_chineseMarkers);
+    fileButtons->addWidget(m_showChordAliases);
+    fileButtons->addWidget(m_showNotes);
+    fileButtons->addStretch();
+    fileButtons->addWidget(button(kExportTemplate, &CStyleFromMidiDlg::OnExportTemplate));
+    fileButtons->addWidget(button(kImportTemplate, &CStyleFromMidiDlg::OnImportTemplate));
+    fileButtons->addWidget(button(kExportStyle, &CStyleFromMidiDlg::OnExportStyle));
+
+    auto* closeButtons = new QHBoxLayout;
+    closeButtons->addStretch();
+    for (const int id : {kOk, kCancel}) {
+        auto* close = Named(new QPushButton(this), id);
+        close->setAutoDefault(false);
+        connect(close, &QPushButton::clicked, this, [this] { Show(0); });
+        closeButtons->addWidget(close);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(fields);
+    column->addWidget(label(kTableLabel));
+    column->addWidget(m_list, 1);
+    column->addLayout(tableButtons);
+    column->addLayout(songButtons);
+    column->addLayout(fileButtons);
+    column->addLayout(closeButtons);
+    resize(720, 560);
+}
+
+void CStyleFromMidiDlg::LoadTexts() {
+    CToolWindow::LoadTexts();
+    LoadControlTexts(kCaptionRow, kTexts);
+    if (!m_openedName.isEmpty())
+        setWindowTitle(QStringLiteral("%1 [%2]").arg(g_LangTexts().Row(kCaptionRow), m_openedName));
+    const int category = m_category->currentIndex();
+    m_category->clear();
+    m_category->addItems(TextRows(kCategoryRow, kCategoryCount));
+    m_category->setCurrentIndex(category);
+
+    // The list shows the same rows in the new language: the choices are kept by
+    // their places in the lists.
+    const QStringList kinds = TextRows(kKindRow, kKindCount);
+    const QStringList presets = TextRows(kPresetNameRow, kPresetCount);
+    const auto& columns = m_presetLayout ? std::span<const Column>(kPresetColumns) : std::span<const Column>(kSectionColumns);
+    for (std::size_t c = 0; c < columns.size() && static_cast<int>(c) < m_list->columnCount(); ++c)
+        m_list->horizontalHeaderItem(static_cast<int>(c))->setText(g_LangTexts().Row(columns[c].titleRow));
+    m_filling = true;
+    for (int row = 0; row < m_list->ItemCount(); ++row) {
+        if (m_presetLayout) {
+            const int preset = m_list->ChoiceIndex(row, kPresetNameColumn);
+            m_list->SetCellChoices(row, kPresetNameColumn, presets);
+            m_list->SetChoice(row, kPresetNameColumn, preset);
+            m_list->SetCellText(row, kPresetTriadColumn, g_LangTexts().Row(kTriadRow));
+            continue;
+        }
+        const int kind = m_list->ChoiceIndex(row, kKindColumn);
+        const int type = m_list->ChoiceIndex(row, kTypeColumn);
+        m_list->SetCellChoices(row, kKindColumn, kinds);
+        m_list->SetChoice(row, kKindColumn, kind);
+        m_list->SetCellChoices(row, kTypeColumn, TypeChoices(kind));
+        m_list->SetChoice(row, kTypeColumn, type);
+    }
+    m_filling = false;
+}
+
+void CStyleFromMidiDlg::Show(int show) {
+    if (show != 1) {
+        SaveFields();
+        CToolWindow::Show(false);
+        return;
+    }
+    LoadFields();
+    CToolWindow::Show(true);
+    Focus();
+}
+
+void CStyleFromMidiDlg::Focus() {
+    m_list->setFocus();
+    if (m_actions.foldChordStrip)
+        m_actions.foldChordStrip();
+}
+
+void CStyleFromMidiDlg::LoadDescription() {
+    const midi::StyleHeaderInfo& header = State().header;
+    m_name->setText(header.stylename);
+    m_author->setText(header.author);
+    m_detail->setPlainText(header.detail);
+    ShowMeter();
+    m_tempo->setText(QString::number(header.bpm));
+    m_category->setCurrentIndex(header.stylesorts >= 0 && header.stylesorts < m_category->count() ? header.stylesorts
+                                                                                                  : -1);
+    m_list->viewport()->update();
+}
+
+void CStyleFromMidiDlg::LoadFields() {
+    LoadDescription();
+    FillSectionTable();
+    NumberRows();
+    m_list->viewport()->update();
+}
+
+void CStyleFromMidiDlg::ReadChecks() {
+    State().chineseMarkers = m_chineseMarkers->isChecked();
+    State().showNotes = m_showNotes->isChecked();
+    State().showChordAliases = m_showChordAliases->isChecked();
+    m_authorText = m_author->text();
+}
+
+void CStyleFromMidiDlg::SaveDescription() {
+    midi::StyleHeaderInfo& header = State().header;
+    header.stylename = m_name->text();
+    header.author = m_author->text();
+    header.detail = m_detail->toPlainText();
+    TakeSongMeter();
+    if (CMusicScore* song = m_services.Song().OpenSong())
+        header.bpm = song->GetTempoMap().GetBpmAt(0, true);
+    header.stylesorts = m_category->currentIndex();
+}
+
+void CStyleFromMidiDlg::SaveFields() {
+    ReadChecks();
+    SaveDescription();
+    ReadSectionTable();
+}
+
+void CStyleFromMidiDlg::TakeSongMeter() {
+    midi::StyleHeaderInfo& header = State().header;
+    std::vector<std::pair<int, int>> meters;
+    const CMusicScore* song = m_services.Song().OpenSong();
+    if (song == nullptr || song->GetMeasureInfo().GetMeterList(meters) == 0)
+        meters = {{4, 4}};
+    header.beatsper = meters.front().first;
+    header.beats = meters.front().second;
+}
+
+void CStyleFromMidiDlg::ShowMeter() {
+    m_meter->setText(QStringLiteral("%1/%2").arg(State().header.beatsper).arg(State().header.beats));
+}
+
+void CStyleFromMidiDlg::ShowTrackInfo() {
+    TakeSongMeter();
+    ShowMeter();
+    const midi::StyleHeaderInfo& header = State().header;
+    const int category = m_category->currentIndex();
+    const std::vector<QString>& categories = m_engine.StyleCategories;
+    const QString categoryName =
+        category >= 0 && category < static_cast<int>(categories.size()) ? categories[static_cast<std::size_t>(category)]
+                                                                         : QString();
+    m_name->setText(QStringLiteral("%1%2拍_").arg(header.beatsper).arg(header.beats) + categoryName +
+                    GetPathTitle(header.pathname));
+    QString summary;
+    for (int part = 1; part <= midi::kPartCount; ++part) {
+        if (part == 5)
+            summary += QStringLiteral("\r\n");
+        summary += QStringLiteral("%1->%2,  ").arg(part).arg(m_engine.PartSettings[static_cast<std::size_t>(part - 1)].volume);
+    }
+    m_detail->setPlainText(summary);
+    m_tempo->setText(QString::number(header.bpm));
+}
+
+void CStyleFromMidiDlg::OnSetMeter() {
+    if (m_actions.keyMeterSetting)
+        m_actions.keyMeterSetting();
+    TakeSongMeter();
+    ShowMeter();
+}
+
+void CStyleFromMidiDlg::OnSetTempo() {
+    if (m_actions.tempoSetting)
+        m_actions.tempoSetting();
+    if (CMusicScore* song = m_services.Song().OpenSong())
+        State().header.bpm = song->GetTempoMap().GetBpmAt(0, true);
+    m_tempo->setText(QString::number(State().header.bpm));
+}
+
+void CStyleFromMidiDlg::OnOpenStyle() {
+    const QString path = m_actions.fileChooser().ChooseOpenFile(
+        this, QString::fromStdString(m_engine.StylesFolder().string()), QString::fromLatin1(kStyleFilter));
+    if (path.isEmpty())
+        return;
+    const platform::Reported<int> opened = m_engine.OpenStyleAsSong(path.toStdString(), State());
+    if (platform::ShowBox(opened) != 1)
+        return;
+    m_openedName = GetPathFileName(path);
+    setWindowTitle(QStringLiteral("%1 [%2]").arg(g_LangTexts().Row(kCaptionRow), m_openedName));
+    LoadFields();
+    CToolWindow::Show(true);
+    Focus();
+}
+
+void CStyleFromMidiDlg::OnCreateTracks() {
+    CSongDocument* document = m_services.Song().Document();
+    if (document == nullptr)
+        return;
+    CSongEdit edit = document->Edit();
+    m_engine.RemoveOrdinaryTracks(edit);
+    m_engine.CreateAllPartTracks(edit, false);
+    edit.Commit();
+    if (m_actions.tracksChanged)
+        m_actions.tracksChanged();
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(0);
+}
+
+void CStyleFromMidiDlg::OnRecogniseTracks() {
+    std::array<int, midi::kPartCount> tracks{};
+    m_engine.MapPartTracksByName(tracks);
+    ShowTrackInfo();
+    if (m_actions.applyTrackSelection)
+        m_actions.applyTrackSelection();
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(0);
+}
+
+void CStyleFromMidiDlg::OnAnalyse() {
+    if (m_engine.NameTracksForStyle() > 0 && m_actions.tracksChanged)
+        m_actions.tracksChanged();
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(0);
+}
+
+void CStyleFromMidiDlg::OnExportStyle() {
+    // The file holds what the window shows.
+    SaveFields();
+    const QString path = m_actions.fileChooser().ChooseSaveFile(
+        this, QString::fromStdString(m_engine.StylesFolder().string()), State().header.stylename,
+        QStringLiteral("Style Files (*.sy)"));
+    if (path.isEmpty())
+        return;
+    platform::ShowBox(m_engine.ExportStyle(path.toStdString(), State().header, State().rows).box);
+}
+
+void CStyleFromMidiDlg::OnExportTemplate() {
+    SaveFields();
+    const QString path = ChooseStyleMouldFile(m_actions.fileChooser(), this, false);
+    if (path.isEmpty())
+        return;
+    if (!CXmlDataFile().WriteFuncMoulds(path.toStdString(), State().rows))
+        platform::CMessageBox::Show(g_LangTexts().Row(kSaveErrorRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow),
+                                    platform::MsgButtons::Ok);
+}
+
+void CStyleFromMidiDlg::OnImportTemplate() {
+    const QString path = ChooseStyleMouldFile(m_actions.fileChooser(), this, true);
+    if (path.isEmpty())
+        return;
+    const platform::Reported<int> read = CXmlDataFile().ReadFuncMoulds(path.toStdString(), State().rows);
+    platform::ShowBox(read.box);
+    // A file that did not read leaves the rows and the list as they were.
+    if (read.box)
+        return;
+    FillSectionTable();
+    NumberRows();
+}
+
+void CStyleFromMidiDlg::OnRefresh() {
+    ReadChecks();
+    // The list is the live copy: what was typed into it stays.
+    ReadSectionTable();
+    FillSectionTable();
+    NumberRows();
+}
+
+void CStyleFromMidiDlg::OnCheckBox(int id) {
+    ReadChecks();
+    if (id == kShowNotes) {
+        if (CSongDocument* document = m_services.Song().Document()) {
+            CSongEdit edit = document->Edit();
+            m_engine.ClassifyTracksByProgram(edit, State().showNotes);
+            edit.Commit();
+        }
+    }
+    if ((id == kShowNotes || id == kShowChordAliases) && m_actions.refreshScore)
+        m_actions.refreshScore(0);
+}
+
+// ---- The section table ----
+
+QString CStyleFromMidiDlg::MarkerNameOfRow(int row, int number) const {
+    return midi::MakeSectionMarkerName(m_list->ChoiceIndex(row, kKindColumn),
+                                       m_list->CellText(row, kBarsColumn).toInt(),
+                                       m_list->ChoiceIndex(row, kTypeColumn), m_services.StyleMaking().chineseMarkers,
+                                       number);
+}
+
+midi::FuncMouldInfo CStyleFromMidiDlg::ReadSectionRow(int row, int number, const midi::FuncMouldInfo& base) const {
+    midi::FuncMouldInfo read = base;
+    read.funcindex = m_list->ChoiceIndex(row, kKindColumn);
+    read.majtype = m_list->ChoiceIndex(row, kTypeColumn);
+    // An empty cell reads as 0: the row's marker goes to the song's start.
+    read.mstart = m_list->CellText(row, kStartColumn).toInt() - 1;
+    read.mcount = m_list->CellText(row, kBarsColumn).toInt();
+    read.strinfo = m_list->CellText(row, kRemarkColumn);
+    read.strmark = MarkerNameOfRow(row, number);
+    return read;
+}
+
+void CStyleFromMidiDlg::ReadSectionTable() {
+    // The preset layout's rows are no section rows: the rows stay as they are.
+    if (m_presetLayout)
+        return;
+    std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    rows.clear();
+    for (int row = 0; row < m_list->ItemCount(); ++row)
+        rows.push_back(ReadSectionRow(row, 0));
+    midi::RenumberMarkers(rows, State().chineseMarkers);
+}
+
+void CStyleFromMidiDlg::SetUpSectionColumns() {
+    m_presetLayout = false;
+    m_list->RemoveAllColumns();
+    for (const Column& column : kSectionColumns)
+        m_list->AddColumn(g_LangTexts().Row(column.titleRow), column.width);
+    m_list->SetChoiceColumn(kKindColumn, TextRows(kKindRow, kKindCount));
+    // Each type cell chooses among the types of its row's kind.
+    m_list->SetChoiceColumn(kTypeColumn, {});
+    m_list->SetNumberColumn(kStartColumn);
+    m_list->SetNumberColumn(kBarsColumn);
+}
+
+void CStyleFromMidiDlg::FillSectionTable() {
+    m_filling = true;
+    SetUpSectionColumns();
+    std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    if (!rows.empty()) {
+        midi::RenumberMarkers(rows, State().chineseMarkers);
+        for (const midi::FuncMouldInfo& row : rows)
+            AddSectionRow(row);
+    }
+    m_filling = false;
+    NumberRows();
+    m_list->viewport()->update();
+}
+
+void CStyleFromMidiDlg::SetRowTexts(int index, const midi::FuncMouldInfo& row, bool withStart) {
+    const bool filling = std::exchange(m_filling, true);
+    m_list->SetChoice(index, kKindColumn, row.funcindex);
+    m_list->SetCellText(index, kMarkColumn, row.strmark);
+    m_list->SetCellChoices(index, kTypeColumn, TypeChoices(row.funcindex));
+    m_list->SetChoice(index, kTypeColumn, row.majtype);
+    if (withStart)
+        m_list->SetCellText(index, kStartColumn, QString::number(row.mstart + 1));
+    m_list->SetCellText(index, kBarsColumn, QString::number(row.mcount));
+    m_list->SetCellText(index, kRemarkColumn, row.strinfo);
+    for (int column = kKindColumn; column < kColumnCount; ++column)
+        Colour(m_list->item(index, column), Qt::white, kSectionColumns[static_cast<std::size_t>(column)].alignment);
+    Freeze(m_list->item(index, kNumberColumn));
+    Freeze(m_list->item(index, kMarkColumn));
+    m_filling = filling;
+}
+
+void CStyleFromMidiDlg::AddSectionRow(const midi::FuncMouldInfo& row) {
+    SetRowTexts(m_list->AppendItem(QString()), row, true);
+}
+
+void CStyleFromMidiDlg::UpdateSectionRow(int index, const midi::FuncMouldInfo& row, bool withStart) {
+    if (index >= 0 && index < m_list->ItemCount())
+        SetRowTexts(index, row, withStart);
+}
+
+void CStyleFromMidiDlg::NumberRows() {
+    const bool filling = std::exchange(m_filling, true);
+    for (int row = 0; row < m_list->ItemCount(); ++row) {
+        m_list->SetCellText(row, kNumberColumn, QString::number(row + 1));
+        Colour(m_list->item(row, kNumberColumn), kNumberColour, kCentre);
+    }
+    m_filling = filling;
+}
+
+void CStyleFromMidiDlg::InsertSectionRow() {
+    ReadChecks();
+    const int selected = m_list->SelectedItem();
+    const int at = selected >= 0 ? selected + 1 : m_list->ItemCount();
+    midi::FuncMouldInfo row;
+    midi::SetSectionKind(row, midi::kSectionMainA);
+    std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    rows.insert(rows.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(rows.size())), row);
+    const bool filling = std::exchange(m_filling, true);
+    const int index = m_list->InsertItem(at, QString());
+    // The start bar is the user's to type.
+    SetRowTexts(index, row, false);
+    m_filling = filling;
+    NumberRows();
+    m_list->SelectItem(index);
+}
+
+void CStyleFromMidiDlg::DeleteSectionRow() {
+    const int selected = m_list->SelectedItem();
+    if (selected < 0)
+        return;
+    m_list->removeRow(selected);
+    NumberRows();
+    m_list->SelectItem(std::min(selected, m_list->ItemCount() - 1));
+}
+
+void CStyleFromMidiDlg::DeleteAllSectionRows() {
+    std::vector<midi::FuncMouldInfo>().swap(State().rows);
+    for (int row = m_list->ItemCount() - 1; row >= 0; --row)
+        m_list->removeRow(row);
+}
+
+void CStyleFromMidiDlg::WriteSectionMarkers() {
+    SaveFields();
+    const std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    CSongDocument* document = m_services.Song().Document();
+    if (rows.empty() || document == nullptr)
+        return;
+    CMusicScore& song = document->Song();
+    {
+        // The markers of every track are replaced: all tracks are taken for
+        // the edit, so that one undo brings them back.
+        CSongEdit edit = document->Edit();
+        edit.AllTracks();
+        RemoveMarkerEvents(song);
+        const CMeasureInfo& grid = song.GetMeasureInfo();
+        for (const midi::FuncMouldInfo& row : rows) {
+            const int tick = row.mstart < 0 || grid.GetMeasureCount() == 0
+                                 ? 0
+                                 : MeasureBeatStepToTick(grid, row.mstart, 0, 0);
+            InsertMarkerEvent(*edit.Track(0), tick, row.strmark);
+        }
+        edit.Commit();
+    }
+    FillSectionTable();
+    NumberRows();
+    song.GetMarkers().Collect(song);
+    if (m_actions.refreshScore)
+        m_actions.refreshScore(1);
+}
+
+void CStyleFromMidiDlg::LoadSectionsFromMarkers() {
+    std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    rows.clear();
+    CMusicScore* song = m_services.Song().OpenSong();
+    if (song == nullptr)
+        return;
+    CMarkerList& markers = song->GetMarkers();
+    markers.Collect(*song);
+    // Without sections the list keeps its rows; they come back at the next read.
+    if (markers.BuildSections(*song) == 0)
+        return;
+    const bool chinese = State().chineseMarkers;
+    for (int section = 0; section < static_cast<int>(markers.GetSections().size()); ++section) {
+        if (markers.GetSections()[static_cast<std::size_t>(section)].barCount == 0)
+            continue;
+        const std::optional<midi::FuncMouldInfo> major = midi::SectionRowFromMarkerSection(markers, section, 0, chinese);
+        if (!major)
+            continue;
+        midi::FuncMouldInfo minor = *major;
+        minor.majtype = kMinorTriad;
+        rows.push_back(*major);
+        rows.push_back(minor);
+    }
+    midi::RenumberMarkers(rows, chinese);
+    FillSectionTable();
+    NumberRows();
+}
+
+void CStyleFromMidiDlg::OnSectionKindChanged(int row) {
+    if (row < 0 || row >= m_list->ItemCount())
+        return;
+    // The row as the list shows it, with its kind's bars and the major form.
+    midi::FuncMouldInfo changed = ReadSectionRow(row, 0);
+    changed.strmark = m_list->CellText(row, kMarkColumn);
+    midi::SetSectionKind(changed, changed.funcindex);
+    std::vector<midi::FuncMouldInfo>& rows = State().rows;
+    if (row < static_cast<int>(rows.size())) {
+        changed.beat = rows[static_cast<std::size_t>(row)].beat;
+        rows[static_cast<std::size_t>(row)] = changed;
+    }
+    UpdateSectionRow(row, changed, false);
+}
+
+void CStyleFromMidiDlg::OnCompactLayout() {
+    const QString caption = m_actions.frameTitle ? m_actions.frameTitle() : QString();
+    if (platform::CMessageBox::Show(g_LangTexts().Row(kCompactQuestionRow), caption, platform::MsgButtons::YesNo) !=
+            platform::MsgResult::Yes ||
+        m_presetLayout)
+        return;
+    // The rows end to end from the first bar, in table order.
+    ReadSectionTable();
+    int bar = 0;
+    for (midi::FuncMouldInfo& row : State().rows) {
+        row.mstart = bar;
+        bar += std::max(row.mcount, 0);
+    }
+    FillSectionTable();
+    NumberRows();
+}
+
+void CStyleFromMidiDlg::FillPresetSectionTable() {
+    m_filling = true;
+    m_presetLayout = true;
+    m_list->RemoveAllColumns();
+    for (const Column& column : kPresetColumns)
+        m_list->AddColumn(g_LangTexts().Row(column.titleRow), column.width);
+    m_list->SetChoiceColumn(kPresetNameColumn, TextRows(kPresetNameRow, kPresetCount));
+    m_list->SetNumberColumn(kPresetStartColumn);
+    m_list->SetNumberColumn(kPresetBarsColumn);
+    for (std::size_t preset = 0; preset < kPresetRows.size(); ++preset) {
+        const PresetRow& row = kPresetRows[preset];
+        AddPresetSectionRow(static_cast<int>(preset), row.startBar, row.barCount, true,
+                            row.outer ? kPresetOuterColour : QColor(Qt::white));
+    }
+    m_filling = false;
+    m_list->viewport()->update();
+}
+
+void CStyleFromMidiDlg::AddPresetSectionRow(int preset, int startBar, int barCount, bool enabled,
+                                            const QColor& colour) {
+    UpdatePresetSectionRow(m_list->AppendItem(QString()), preset, startBar, barCount, enabled, colour);
+}
+
+void CStyleFromMidiDlg::UpdatePresetSectionRow(int row, int preset, int startBar, int barCount, bool enabled,
+                                               const QColor& colour) {
+    if (row < 0 || row >= m_list->ItemCount())
+        return;
+    const bool filling = std::exchange(m_filling, true);
+    m_list->SetCellText(row, kPresetNumberColumn, QString::number(row + 1));
+    Colour(m_list->item(row, kPresetNumberColumn), kNumberColour, kCentre);
+    Freeze(m_list->item(row, kPresetNumberColumn));
+    m_list->SetChoice(row, kPresetNameColumn, preset);
+    m_list->SetCellText(row, kPresetStartColumn, QString::number(startBar));
+    m_list->SetCellText(row, kPresetBarsColumn, QString::number(barCount));
+    m_list->SetCellText(row, kPresetTriadColumn, g_LangTexts().Row(kTriadRow));
+    if (QTableWidgetItem* on = m_list->item(row, kPresetOnColumn)) {
+        on->setFlags((on->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        on->setCheckState(enabled ? Qt::Checked : Qt::Unchecked);
+    }
+    for (int column = kPresetNameColumn; column < kPresetColumnCount; ++column)
+        Colour(m_list->item(row, column), colour, kPresetColumns[static_cast<std::size_t>(column)].alignment);
+    m_filling = filling;
+}
+
+void InstallStyleFromMidi(CToolWindows& windows, CShellServices& services, midi::CChordManager& engine,
+                          StyleFromMidiActions actions) {
+    windows.SetMaker(ToolWindowId::kStyleFromMidi, [&services, &engine, actions](const ToolWindowTemplate& window,
+                                                                                 QWidget& frame) {
+        return new CStyleFromMidiDlg(window, frame, services, engine, actions);
+    });
+}
