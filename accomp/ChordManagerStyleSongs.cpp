@@ -233,7 +233,7 @@ platform::Reported<int> CChordManager::OpenStyleAsSong(const std::filesystem::pa
     state.rows.clear();
     WriteStyleSectionsToSong(*song, state.rows);
     song->ShowAllTracks();
-    m_styleSongHost->InstallSongAsDocument(std::move(song), QString::fromStdString(path.filename().string()));
+    m_styleSongHost->InstallSongAsDocument(std::move(song), QString::fromStdString(path.string()));
     if (m_host != nullptr)
         m_host->RefreshViews();
     return {1, std::nullopt};
