@@ -3,6 +3,7 @@
 // through the own style files, and a style opened as a song.
 #include "accomp/ChordManager.h"
 #include "accomp/StyleFileIo.h"
+#include "fileio/StyleSongReader.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -310,6 +311,43 @@ TEST_F(StyleFromSong, ExportedStyleReadsBack) {
     EXPECT_EQ(read.version, 200);
     EXPECT_EQ(read.groups[midi::kSectionMainA].PartList(6).size(), 1u);
     EXPECT_EQ(settings[1].volume, 77);
+}
+
+// The visible tracks are named for the parts their channels play in the
+// standard style's "Main A": "NV_0n" for style channel 8 + n, "_min" for a
+// minor table; a channel the style does not route keeps its name.
+TEST_F(StyleFromSong, TracksNamedByTheStandardStylesRoutes) {
+    fileio::CMidiStyleSongReader reader;
+    midi::CCasmManager standard(reader);
+    const auto entry = [](int source, int destination, int chordType) {
+        midi::CasmChannelEntry table;
+        table.bytes[0] = static_cast<std::uint8_t>(source);
+        table.bytes[9] = static_cast<std::uint8_t>(destination);
+        table.bytes[24] = static_cast<std::uint8_t>(chordType);
+        return table;
+    };
+    midi::CCasmFile casm;
+    casm.FindSection(QStringLiteral("Main A"))->entries = {entry(9, 9, 0), entry(10, 10, 8), entry(11, 3, 0)};
+    standard.TakeReadData(std::move(casm));
+    m_engine.SetStandardStyleManager(&standard);
+    // Tracks 1 to 4 play on channels 9 to 12; track 4 is not shown.
+    Song().SetVisibleTracks({1, 2, 3});
+    const QString hidden = Track(4).GetName();
+    const int stepsBefore = m_host.recorder.undo.GetCurrent();
+    EXPECT_EQ(m_engine.NameTracksForStyle(), 2);
+    EXPECT_EQ(Track(1).GetName().toStdString(), "NV_01");
+    EXPECT_EQ(Track(2).GetName().toStdString(), "NV_02_min");
+    EXPECT_NE(Track(3).GetName().left(3).toStdString(), "NV_");
+    EXPECT_EQ(Track(4).GetName(), hidden);
+    EXPECT_EQ(m_host.recorder.undo.GetCurrent(), stepsBefore + 1);
+    // Named once, the names stand: no further step.
+    EXPECT_EQ(m_engine.NameTracksForStyle(), 0);
+    EXPECT_EQ(m_host.recorder.undo.GetCurrent(), stepsBefore + 1);
+    // The part tracks are found by their new names.
+    std::array<int, midi::kPartCount> found{};
+    m_engine.MapPartTracksByName(found);
+    EXPECT_EQ(found[0], 1);
+    m_engine.SetStandardStyleManager(nullptr);
 }
 
 class StyleAsSong : public StyleFromSong {
