@@ -108,6 +108,13 @@ int CChordManager::FindPartTrackIndex(int part) {
 }
 
 CMidiTrack* CChordManager::AddPartTrackTo(CMusicScore& song, int part, int channel) {
+    CMidiTrack* track = AppendPartTrack(song, part, channel);
+    if (track != nullptr)
+        m_songHost->AddTrackRow(track, song.GetTrackCount() - 1);
+    return track;
+}
+
+CMidiTrack* CChordManager::AppendPartTrack(CMusicScore& song, int part, int channel) {
     const int count = song.GetTrackCount();
     if (channel == -1) {
         if (part == kDrumPart)
@@ -125,7 +132,6 @@ CMidiTrack* CChordManager::AddPartTrackTo(CMusicScore& song, int part, int chann
     if (index < 0)
         return nullptr;
     ApplySettingsTo(*track, part, bMaxVolume != 0);
-    m_songHost->AddTrackRow(track.get(), index);
     return track.get();
 }
 

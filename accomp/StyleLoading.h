@@ -43,6 +43,8 @@ public:
     // The manager is the caller's and outlives the loader.
     explicit CStyleFileLoader(CCasmManager* standardStyles) : m_standard(standardStyles) {}
     void SetStandardStyleManager(CCasmManager* standardStyles) { m_standard = standardStyles; }
+    // The standard style manager; null without one.
+    const CCasmManager* StandardStyleManager() const { return m_standard; }
 
     // The header of the file: the path, the size text and what the reader of
     // its kind stores; false (the header keeping what it held but the path

@@ -18,9 +18,9 @@ public:
     // The save prompt of a song with changes; false when the user cancelled.
     virtual bool MayCloseDocument() = 0;
     // The song takes the place of the open document as a new, unsaved song
-    // named by the name, with an undo history of its own; the views show it
-    // from its start.
-    virtual void InstallSongAsDocument(std::unique_ptr<CMusicScore> song, const QString& name) = 0;
+    // named after the file it was made from (its path), with an undo history
+    // of its own.
+    virtual void InstallSongAsDocument(std::unique_ptr<CMusicScore> song, const QString& source) = 0;
 };
 
 } // namespace midi

@@ -648,15 +648,19 @@ void CFrameFiles::ImportMusicXml(const QString& path) {
         platform::CMessageBox::Show(message);
     if (imported.song == nullptr)
         return;
-    // The imported song replaces the live one as a whole: its tracks belong to it,
-    // so the undo history starts again with it. It is not saved yet, and its first
-    // track is current.
-    m_frame.StopPlayback();
-    ForgetSafetyCopies();
     SongContent content;
     content.song = std::move(imported.song);
-    content.paper = Document().Paper();
     content.groups = std::move(*imported.groups);
+    TakeUnsavedSong(std::move(content), path);
+}
+
+void CFrameFiles::TakeUnsavedSong(SongContent&& content, const QString& source) {
+    // The song replaces the live one as a whole: its tracks belong to it, so
+    // the undo history starts again with it. It is not saved yet, and its
+    // first track is current.
+    m_frame.StopPlayback();
+    ForgetSafetyCopies();
+    content.paper = Document().Paper();
     TakeOver(std::move(content));
     m_frame.Engine().SetSong(&Document().Song(), 0);
     Document().StartHistory();
@@ -664,7 +668,7 @@ void CFrameFiles::ImportMusicXml(const QString& path) {
     m_frame.Windows().RebuildTrackRows();
     // Named after the document it came from, in its folder, but with no file of
     // its own: the first Save asks where it goes.
-    NameWithoutFile(JoinPath(GetPathFolder(path), GetPathTitle(path) + QStringLiteral(".jp")));
+    NameWithoutFile(JoinPath(GetPathFolder(source), GetPathTitle(source) + QStringLiteral(".jp")));
     ResetTitleLayout();
     m_frame.RefreshScore(0, 1);
     ReloadTrackSelection();

@@ -69,6 +69,10 @@ public:
     static bool IsMusicXmlFile(const QString& path);
     // The document at the path replaces the song as a new, unsaved song.
     void ImportMusicXml(const QString& path);
+    // A song made from a document (its path the source) replaces the open
+    // song, unsaved and named after the source with ".jp", with an undo
+    // history of its own; the caller has asked the save prompt.
+    void TakeUnsavedSong(SongContent&& content, const QString& source);
     // The note text of the tracks the track selection dialog checks (none
     // without the dialog), to a file.
     void ExportNoteText();

@@ -1,8 +1,10 @@
 #include "app/FramePartTracks.h"
 
+#include "app/FrameFiles.h"
 #include "app/FrameWindows.h"
 #include "app/MainFrame.h"
 #include "dialogs/TracksManagerDlg.h"
+#include "fileio/SongContent.h"
 #include "model/MusicScore.h"
 #include "playback/PlaybackEngine.h"
 #include "render/ScoreRefresh.h"
@@ -44,4 +46,13 @@ void CFramePartTracks::PlayVisibleTracksOnly() {
 
 midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
     return m_frame.Chords().AddPartTrack(part, channel);
+}
+
+bool CFramePartTracks::MayCloseDocument() { return m_frame.Files().MaySongGo(); }
+
+void CFramePartTracks::InstallSongAsDocument(std::unique_ptr<CMusicScore> song, const QString& source) {
+    SongContent content;
+    song->SetOptions(m_frame.GetSong().GetOptions());
+    content.song = std::move(song);
+    m_frame.Files().TakeUnsavedSong(std::move(content), source);
 }

@@ -240,6 +240,7 @@ void CMainFrame::InstallInServices() {
     links.Peers().noteInputWindows = &m_noteInputWindows;
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
+    m_chords.SetStyleSongHost(&m_partTracks);
     m_chords.SetStandardStyleManager(&m_styleManager);
     m_chords.SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
@@ -272,6 +273,7 @@ void CMainFrame::RemoveFromServices() {
         peers.chordDialogs = nullptr;
     m_chords.SetHost(nullptr);
     m_chords.SetSongHost(nullptr);
+    m_chords.SetStyleSongHost(nullptr);
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)

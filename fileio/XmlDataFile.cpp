@@ -96,6 +96,8 @@ public:
     void Text(const char* name, const QString& value) { m_xml.XmlAddElement(QString::fromLatin1(name), value); }
     void Int(const char* name, std::int32_t value) { Text(name, QString::number(value)); }
     void InUse(const char* name, std::int32_t value) { Text(name, value != 0 ? QStringLiteral("yes") : QStringLiteral("no")); }
+    // An attribute of the element written last.
+    void Attribute(const char* name, const QString& value) { m_xml.XmlSetAttribute(QString::fromLatin1(name), value); }
 
 private:
     CXmlDocument& m_xml;
@@ -125,6 +127,18 @@ void StyleHeaderFields(Io& io, Record& header) {
     io.Text("stylename", header.stylename);
     io.Text("author", header.author);
     io.Text("detail", header.detail);
+}
+
+// A mould's information text is an attribute of its "strmark", where the
+// reader looks for it.
+template <class Io, class Record>
+void FuncMouldFields(Io& io, Record& mould) {
+    io.Int("funcindex", mould.funcindex);
+    io.Int("majtype", mould.majtype);
+    io.Int("mstart", mould.mstart);
+    io.Int("mcount", mould.mcount);
+    io.Int("beat", mould.beat);
+    io.Text("strmark", mould.strmark);
 }
 
 template <class Io, class Record>
@@ -300,12 +314,9 @@ platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path
             return {0, opened.box};
         const auto moulds = ReadItems<midi::FuncMouldInfo>(
             xml, QStringLiteral("FUNC_MOULD"), [&xml](CItemReader& io, midi::FuncMouldInfo& mould) {
-                io.Int("funcindex", mould.funcindex);
-                io.Int("majtype", mould.majtype);
-                io.Int("mstart", mould.mstart);
-                io.Int("mcount", mould.mcount);
-                io.Int("beat", mould.beat);
-                io.Text("strmark", mould.strmark);
+                // A child the file leaves out reads as 0 or empty, not as a new row's value.
+                mould = {0, 0, 0, 0, 0, QString(), QString()};
+                FuncMouldFields(io, mould);
                 // Of the element the reader stands on: "strmark", or the last child before it.
                 mould.strinfo = xml.XmlAttributeText(QStringLiteral("strinfo"));
             });
@@ -314,6 +325,17 @@ platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path
     } catch (const std::exception&) {
         return {0, Warning(g_LangTexts().Row(kFuncMouldsUnreadableRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow))};
     }
+}
+
+bool CXmlDataFile::WriteFuncMoulds(const std::filesystem::path& path, const std::vector<midi::FuncMouldInfo>& table) {
+    if (path.empty())
+        return false;
+    CListWriter list(kListDocumentType, QStringLiteral("nvstyle-funcmould"));
+    list.Items(QStringLiteral("FUNC_MOULD"), table, [](CItemWriter& io, const midi::FuncMouldInfo& mould) {
+        FuncMouldFields(io, mould);
+        io.Attribute("strinfo", mould.strinfo);
+    });
+    return list.Save(path);
 }
 
 platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {

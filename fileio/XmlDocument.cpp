@@ -173,6 +173,16 @@ bool CXmlDocument::XmlRestorePosition(const QString& name) {
     return true;
 }
 
+bool CXmlDocument::XmlSetAttribute(const QString& name, const QString& value) {
+    if (!m_position.current)
+        return false;
+    const std::string key = Utf8(name);
+    pugi::xml_attribute attribute = m_position.current.attribute(key.c_str());
+    if (!attribute)
+        attribute = m_position.current.append_attribute(key.c_str());
+    return attribute.set_value(Utf8(value).c_str());
+}
+
 bool CXmlDocument::XmlAddElement(const QString& name, const QString& text) {
     const std::string tag = Utf8(name);
     pugi::xml_node element = m_position.current ? m_position.level.insert_child_after(tag.c_str(), m_position.current)

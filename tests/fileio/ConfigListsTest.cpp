@@ -253,4 +253,26 @@ TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
     EXPECT_EQ(cancelled.box, ListWarning(QStringLiteral("当前文件不是标准的MusicXML文件!")));
 }
 
+// What the writer writes the reader reads back, the information text included;
+// a child the file leaves out reads as 0 or empty, whatever a new row holds.
+TEST_F(ConfigLists, FunctionMouldsWrittenReadBack) {
+    const std::filesystem::path path = nvtest::TestFilePath(".xml");
+    const std::vector<midi::FuncMouldInfo> written = {
+        {0, 0, 2, 4, 4, QStringLiteral("A段1_Maj3_4小节"), QStringLiteral("主歌 <1> & \"x\"")},
+        {3, 1, 0, 4, 3, QStringLiteral("PreInt1_min3_4"), QString()},
+        {4, 0, -1, 2, 4, QStringLiteral("End1_Maj3_2"), QStringLiteral("None")}};
+    ASSERT_TRUE(m_xml.WriteFuncMoulds(path, written));
+    std::vector<midi::FuncMouldInfo> table = {midi::FuncMouldInfo{}};
+    EXPECT_EQ(m_xml.ReadFuncMoulds(path, table).value, 3);
+    EXPECT_EQ(table, written);
+
+    WriteText(path, "<nvstyle-funcmould><FUNC_MOULD><funcindex>2</funcindex></FUNC_MOULD></nvstyle-funcmould>");
+    ASSERT_EQ(m_xml.ReadFuncMoulds(path, table).value, 1);
+    EXPECT_EQ(table.front(), (midi::FuncMouldInfo{2, 0, 0, 0, 0, QString(), QString()}));
+
+    // A cancelled choice writes nothing; a folder that is not there fails.
+    EXPECT_FALSE(m_xml.WriteFuncMoulds({}, written));
+    EXPECT_FALSE(m_xml.WriteFuncMoulds(path.parent_path() / "no such folder" / "m.xml", written));
+}
+
 } // namespace
