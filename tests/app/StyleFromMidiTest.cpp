@@ -20,6 +20,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/StyleSettingFixture.h"
+#include "tests/support/SongMarkers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +35,7 @@ namespace {
 using Maker = CStyleFromMidiDlg;
 using midi::FuncMouldInfo;
 
-// One marker of the song: its track, tick and text.
-using Marker = std::tuple<int, int, QString>;
+using Marker = nvtest::SongMarker;
 
 // A row as the user types it: the kind and type by their places in the cells'
 // lists, the start bar counted from 1 (0 leaves the cell empty), the bars.
@@ -85,14 +85,7 @@ protected:
         return cells;
     }
     // Every marker of the song, in track and event order.
-    std::vector<Marker> Markers() {
-        std::vector<Marker> markers;
-        for (int t = 0; t < Song().GetTrackCount(); ++t)
-            for (const midi::CMidiEvent& event : Song().GetTrack(t)->GetEvents())
-                if (event.IsMarker())
-                    markers.emplace_back(t, event.GetTick(), event.AsMetaMessage()->GetText());
-        return markers;
-    }
+    std::vector<Marker> Markers() { return nvtest::SongMarkers(Song()); }
     // Markers put into the song as one edit, as the marker dialog puts them.
     void AddMarkers(const std::vector<Marker>& markers) {
         CSongEdit edit = Frame().Document().Edit();

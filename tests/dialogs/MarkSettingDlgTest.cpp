@@ -14,6 +14,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongMarkers.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TreeRows.h"
 
@@ -40,7 +41,7 @@ constexpr int kThreeEightBar = 7;
 
 using Dlg = CMarkSettingDlg;
 // A marker as {track, tick, text}.
-using Marker = std::tuple<int, int, QString>;
+using Marker = nvtest::SongMarker;
 using Rows = nvtest::TreeRowTexts;
 
 class MarkSettingDialog : public ::testing::Test {
@@ -97,14 +98,7 @@ protected:
     Rows ListRows() { return nvtest::TreeRows(List()); }
     int SelectedRow() { return ::SelectedRow(List()); }
     void ClickRow(int row) { nvtest::ClickTreeRow(List(), row); }
-    std::vector<Marker> SongMarkers() {
-        std::vector<Marker> markers;
-        for (int t = 0; t < Song().GetTrackCount(); ++t)
-            for (const midi::CMidiEvent& event : Song().GetTrack(t)->GetEvents())
-                if (event.IsMarker())
-                    markers.emplace_back(t, event.GetTick(), event.AsMetaMessage()->GetText());
-        return markers;
-    }
+    std::vector<Marker> SongMarkers() { return nvtest::SongMarkers(Song()); }
 
     nvtest::CScriptedMessageBoxes m_boxes;
     std::int32_t m_language = g_LangTexts().GetLanguage();

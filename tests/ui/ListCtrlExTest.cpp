@@ -115,9 +115,33 @@ TEST_F(ListCtrlEx, ItemsAreNumberedSelectedAndCleared) {
     EXPECT_EQ(m_list.SelectedItem(), 1);
     m_list.SelectItem(2);
     EXPECT_EQ(m_list.SelectedItem(), -1) << "an index outside selects nothing";
+    const struct {
+        int at;
+        int placed;
+    } inserts[] = {{1, 1}, {0, 0}, {9, 2}, {-3, 0}};
+    for (const auto& insert : inserts) {
+        SCOPED_TRACE(insert.at);
+        const int count = m_list.ItemCount();
+        EXPECT_EQ(m_list.InsertItem(insert.at, QStringLiteral("new")), insert.placed);
+        EXPECT_EQ(m_list.ItemCount(), count + 1);
+        EXPECT_EQ(m_list.CellText(insert.placed, 0), QStringLiteral("new"));
+        m_list.SetCellText(insert.placed, 2, QStringLiteral("7"));
+        EXPECT_EQ(m_list.CellText(insert.placed, 2), QStringLiteral("7")) << "every cell of the new item is there";
+        m_list.removeRow(insert.placed);
+    }
     m_list.DeleteAllItems();
     EXPECT_EQ(m_list.ItemCount(), 0);
     EXPECT_EQ(m_list.AppendItem(QStringLiteral("x")), 0);
+
+    m_list.RemoveAllColumns();
+    EXPECT_EQ(m_list.ItemCount(), 0);
+    EXPECT_EQ(m_list.columnCount(), 0);
+    m_list.AddColumn(QStringLiteral("Kind"), 60);
+    m_list.AddColumn(QStringLiteral("Plain"), 60);
+    m_list.AppendItem(QStringLiteral("a"));
+    EXPECT_EQ(m_list.ChoiceIndex(0, 1), -1);
+    m_list.SetChoice(0, 1, 0);
+    EXPECT_EQ(m_list.CellText(0, 1), QString()) << "the old column's choices went with it";
 }
 
 } // namespace
