@@ -387,6 +387,13 @@ TEST_F(StyleFromMidi, ThePresetLayoutShowsItsNineRows) {
 TEST_F(StyleFromMidi, RecognisingThePartsProposesANameAndSummarisesTheirVolumes) {
     Maker& maker = OpenSong(4);
     Click(maker, Maker::kCreateTracks);
+    // The parts named as the recognition knows them.
+    {
+        CSongEdit edit = Frame().Document().Edit();
+        for (int part = 0; part < midi::kPartCount; ++part)
+            edit.Track(part + 1)->Properties().SetName(QStringLiteral("NV_0%1").arg(part + 1));
+        edit.Commit();
+    }
     State().header.pathname = QString::fromStdString((m_styles / "Ballad1.sy").string());
     Control<QComboBox>(maker, Maker::kCategory).setCurrentIndex(0);
     Click(maker, Maker::kRecogniseTracks);
@@ -394,10 +401,9 @@ TEST_F(StyleFromMidi, RecognisingThePartsProposesANameAndSummarisesTheirVolumes)
     EXPECT_EQ(Control<QLineEdit>(maker, Maker::kMeter).text(), U("4/4"));
     const QStringList lines = Control<QPlainTextEdit>(maker, Maker::kDetail).toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    const auto& parts = Frame().Chords().PartSettings;
     QStringList entries;
     for (int part = 1; part <= midi::kPartCount; ++part)
-        entries << QStringLiteral("%1->%2,").arg(part).arg(parts[static_cast<std::size_t>(part - 1)].volume);
+        entries << QStringLiteral("%1->%2,").arg(part).arg(Song().GetTrack(part)->Properties().GetVolume());
     EXPECT_EQ(lines[0].simplified().split(QLatin1Char(' ')), entries.mid(0, 4));
     EXPECT_EQ(lines[1].simplified().split(QLatin1Char(' ')), entries.mid(4, 3));
     // The found tracks are the ones shown.
@@ -530,6 +536,7 @@ TEST_F(StyleFromMidi, TheSongsTimeSignatureAndTempoComeFromItsDialogsAndReachThe
     EXPECT_EQ(State().header.beatsper, 3);
 
     Click(maker, Maker::kCreateTracks);
+    QApplication::processEvents();
     TypeRows(maker, {{0, 0, 1, 1}});
     const fs::path style = m_styles / "three.sy";
     m_files.Queue(QString::fromStdString(style.string()));
@@ -548,6 +555,8 @@ TEST_F(StyleFromMidi, TheSongsTimeSignatureAndTempoComeFromItsDialogsAndReachThe
 TEST_F(StyleFromMidi, ASongBecomesAStyleThatAccompaniesAndOpensAgainAsASong) {
     Maker& maker = OpenSong(12);
     Click(maker, Maker::kCreateTracks);
+    // The views take the new tracks once the edit is over.
+    QApplication::processEvents();
     ASSERT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
     // Drums, bass and piano on every bar: A main in major (bar 1) and minor
     // (bar 2), a fill (bar 3), a 4-bar intro (bars 4 to 7), a 2-bar ending (bars 8 and 9).
@@ -618,6 +627,8 @@ TEST_F(StyleFromMidi, ASongBecomesAStyleThatAccompaniesAndOpensAgainAsASong) {
     Maker& again = OpenMaker();
     again.DeleteAllSectionRows();
     m_files.Queue(QString::fromStdString(style.string()));
+    // The accompanied melody is not kept.
+    m_boxes.QueueAnswer(platform::MsgResult::No);
     Click(again, Maker::kOpenStyle);
     EXPECT_EQ(m_files.LastFilter(), QString::fromLatin1(Maker::kStyleFilter));
     EXPECT_EQ(again.windowTitle(), U("MIDI风格制作 [mine.sy]"));
