@@ -718,6 +718,8 @@ void CMainFrame::ApplyMenuTexts() {
 
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
+    // The category names that style names are made of follow the language too.
+    m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
     statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
     m_songLibrary.ApplyTexts();

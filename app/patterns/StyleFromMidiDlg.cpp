@@ -429,7 +429,12 @@ void CStyleFromMidiDlg::OnExportStyle() {
         QStringLiteral("Style Files (*.sy)"));
     if (path.isEmpty())
         return;
-    platform::ShowBox(m_engine.ExportStyle(path.toStdString(), State().header, State().rows).box);
+    const platform::Reported<int> written = m_engine.ExportStyle(path.toStdString(), State().header, State().rows);
+    platform::ShowBox(written.box);
+    // The style-header list knows the new style at once, so the configuration
+    // window offers it after its refresh.
+    if (written.value == 1)
+        CXmlDataFile().WriteStyleHeaders(m_engine);
 }
 
 void CStyleFromMidiDlg::OnExportTemplate() {
