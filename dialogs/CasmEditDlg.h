@@ -2,6 +2,8 @@
 
 #include "dialogs/DialogImpl.h"
 
+#include <QSize>
+
 class QTableWidget;
 
 namespace midi {
@@ -35,6 +37,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The list below the button band, 10 pixels in from the other edges.
+    void PlaceList(QSize client);
     void BuildColumns(bool secondKind);
     void AddRows(bool secondKind);
 
