@@ -398,6 +398,7 @@ int CMainFrame::InitFrame() {
     m_plugins.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
     m_meterSearch.InstallWindowMaker(*m_toolWindows);
+    m_aatest.InstallWindowMaker(*m_toolWindows);
     m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
     m_karaoke.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {

@@ -7,6 +7,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/SymbolBase.h"
 #include "model/TimeGrid.h"
+#include "platform/Reported.h"
 #include "platform/gui/FileChooser.h"
 #include "render/NotationPainter.h"
 
@@ -371,6 +372,5 @@ void CAatestDlg::ChooseDumpFile() {
                                                             QStringLiteral("MIDI Info Files (*.txt);;All Files (*)"));
     if (chosen.isEmpty())
         return;
-    if (const std::optional<platform::MessageBoxRequest> failed = WriteDumps(chosen.toStdString()))
-        platform::CMessageBox::Show(*failed);
+    platform::ShowBox(WriteDumps(chosen.toStdString()));
 }
