@@ -1,20 +1,26 @@
 #pragma once
 
 #include "accomp/PartTrackHost.h"
+#include "accomp/StyleDocumentHost.h"
 #include "dialogs/TracksManagerHost.h"
 
 class CMainFrame;
 
 // The accompaniment engine's road to the open document for its part tracks,
-// and the tracks window's maker of part tracks ("Chord Track[Auto]", "Drum
+// the style manager's for its commands that replace the document, and the
+// tracks window's maker of part tracks ("Chord Track[Auto]", "Drum
 // Track[Auto]"), which the engine makes. User-interface thread only.
-class CFramePartTracks final : public midi::CPartTrackHost, public CPartTrackMaker {
+class CFramePartTracks final : public midi::CPartTrackHost, public midi::CStyleDocumentHost, public CPartTrackMaker {
 public:
     explicit CFramePartTracks(CMainFrame& frame) : m_frame(frame) {}
 
     CMusicScore& Song() override;
     CSongEdit EditSong(const QString& what) override;
     midi::CSongAccompaniment& SongAccompaniment() override;
+    CloseResult CloseDocument() override;
+    void InstallSongAsDocument(const std::filesystem::path& path) override;
+    void RefreshScore() override;
+    midi::CChordManager& Chords() override;
     void AddTrackRow(midi::CMidiTrack* track, int index) override;
     void PartTrackAdded(int index) override;
     void PlayVisibleTracksOnly() override;

@@ -240,6 +240,8 @@ void CMainFrame::InstallInServices() {
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
     m_chords.SetStandardStyleManager(&m_styleManager);
+    m_styleManager.SetDocumentHost(&m_partTracks);
+    m_styleManager.SetProgressWindows([this] { return std::make_unique<CFrameLoadProgress>(this); });
     m_chords.SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
     links.Peers().chordDialogs = &m_chords;
@@ -271,6 +273,8 @@ void CMainFrame::RemoveFromServices() {
         peers.chordDialogs = nullptr;
     m_chords.SetHost(nullptr);
     m_chords.SetSongHost(nullptr);
+    m_styleManager.SetDocumentHost(nullptr);
+    m_styleManager.SetProgressWindows({});
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)

@@ -124,7 +124,7 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1548);
+    EXPECT_EQ(CLangTexts::kRowCount, 1549);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
@@ -141,7 +141,7 @@ TEST_F(LangTexts, HoldsRowsZeroTo1456) {
     EXPECT_EQ(Text(1462), "您确定要清除当前音轨的所有控制码吗？");
     EXPECT_EQ(Text(CLangTexts::kGeneralMidiRow), "通用MIDI");
     EXPECT_EQ(Text(CLangTexts::kNoEffectRow), "无效果器");
-    EXPECT_THROW(m_table.Row(1548), std::out_of_range);
+    EXPECT_THROW(m_table.Row(1549), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 
