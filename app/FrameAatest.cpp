@@ -59,6 +59,12 @@ void CFrameAatest::OnCommand(int id) {
     case CAatestDlg::kShowCasm:
         ShowStyleViewer();
         break;
+    case CAatestDlg::kConvertToMidi:
+        platform::ShowBox(m_frame.StyleManager().OpenStyleAsSong());
+        break;
+    case CAatestDlg::kNewSongFromStyle:
+        NewSongFromStyle();
+        break;
     case CAatestDlg::kStyleToOwnFormat:
         ConvertStyleToOwnFormat();
         break;
@@ -88,8 +94,9 @@ void CFrameAatest::OpenStyle() {
     const QString path = ChooseStyleFile();
     if (path.isEmpty())
         return;
-    CMusicScore song;
-    if (platform::ShowBox(m_frame.StyleManager().LoadStandardStyleSong(PathOf(path), song, m_styleData)) == 1)
+    // Into the manager's own song, which the open-as-song test then opens.
+    midi::CCasmManager& manager = m_frame.StyleManager();
+    if (platform::ShowBox(manager.LoadStandardStyleSong(PathOf(path), manager.Song(), m_styleData)) == 1)
         ShowStyleViewer();
 }
 
@@ -112,6 +119,12 @@ void CFrameAatest::ConvertStyleToOwnFormat() {
     midi::StyleFileImage image;
     if (platform::ShowBox(m_frame.StyleManager().LoadStandardStyleImage(PathOf(input), song, image)) == 1)
         platform::ShowBox(midi::CCasmStyle::WriteImage(PathOf(output), image));
+}
+
+void CFrameAatest::NewSongFromStyle() {
+    const QString path = ChooseStyleFile();
+    if (!path.isEmpty())
+        platform::ShowBox(m_frame.StyleManager().NewSongFromStyle(PathOf(path)));
 }
 
 void CFrameAatest::ReadOwnStyle() {

@@ -38,6 +38,7 @@ private:
     void OpenStyle();
     void ShowStyleViewer();
     void ConvertStyleToOwnFormat();
+    void NewSongFromStyle();
     void ReadOwnStyle();
     void ShowWebVersion();
     QWidget* Owner() const;
