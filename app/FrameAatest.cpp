@@ -51,6 +51,8 @@ void CFrameAatest::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+CAatestDlg* CFrameAatest::Pane() const { return m_pane.data(); }
+
 void CFrameAatest::OnCommand(int id) {
     switch (id) {
     case CAatestDlg::kOpenCasm:

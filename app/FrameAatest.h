@@ -25,7 +25,7 @@ public:
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
     // The pane; null until the window is made, and once it is gone.
-    CAatestDlg* Pane() const { return m_pane; }
+    CAatestDlg* Pane() const;
     // The style data the style tests read, which the viewer shows.
     const midi::CasmStyleData& StyleData() const { return m_styleData; }
 
