@@ -139,13 +139,24 @@ public:
     int GetLineBarCount(int) const override { return 2; }
 };
 
-TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
-    CTwoBarLines lines;
-    CJpuRow row;
-    row.SetHost(&Frame().RowHost());
-    row.SetTrackIndex(1);
-    row.SetPageRect({100, 200, 900, 300});
-    row.SetLine(&lines, 0);
+// Track 1's page row over the first line of two bars, drawn through the frame's host.
+class PageRow : public ScrollRows {
+protected:
+    PageRow() {
+        m_row.SetTrackIndex(1);
+        m_row.SetPageRect({100, 200, 900, 300});
+        m_row.SetLine(&m_lines, 0);
+    }
+    void SetUp() override {
+        ScrollRows::SetUp();
+        m_row.SetHost(&Frame().RowHost());
+    }
+    CTwoBarLines m_lines;
+    CJpuRow m_row;
+};
+
+TEST_F(PageRow, APageRowDrawsThroughTheFramesHost) {
+    CJpuRow& row = m_row;
     row.SetCurrentRow(1);
     Global& global = Global::Instance();
     global.Drawing().SetLastMeasureToDraw(0);
@@ -287,21 +298,15 @@ TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
 
 // With symbol frames on, a page row frames each symbol it draws: four more
 // lines in the frame's colour than without.
-TEST_F(ScrollRows, SymbolFramesOutlineEverySymbolAPageRowDraws) {
+TEST_F(PageRow, SymbolFramesOutlineEverySymbolAPageRowDraws) {
     auto symbol = nvtest::Symbol(1, kQuarter);
     symbol->SetRowBinding(kNumberedRows);
     symbol->SetTrackIndex(1);
     Song().GetTrack(1)->Symbols().Insert(std::move(symbol));
-    CTwoBarLines lines;
-    CJpuRow row;
-    row.SetHost(&Frame().RowHost());
-    row.SetTrackIndex(1);
-    row.SetPageRect({100, 200, 900, 300});
-    row.SetLine(&lines, 0);
-    const auto draw = [&row](int symbols) {
+    const auto draw = [this](int symbols) {
         const CFramesScope frames(0, symbols);
         gdi::CDcState dc;
-        row.DrawRow(dc);
+        m_row.DrawRow(dc);
         return LinesIn(dc.Commands(), CNotationPainter::kSymbolFrameColour);
     };
     const auto off = draw(0);
