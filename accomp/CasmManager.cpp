@@ -1,10 +1,12 @@
 #include "accomp/CasmManager.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 
 #include <array>
+#include <memory>
 
 namespace midi {
 namespace {
@@ -243,10 +245,17 @@ platform::Reported<int> CCasmManager::LoadSong(const std::filesystem::path& path
     return ReadSong(path, song, false);
 }
 
+void CCasmManager::CopySong(CMusicScore& target, const CMusicScore& source) {
+    target.CopyFrom(source);
+    for (int i = 0; i < target.GetTrackCount(); ++i) {
+        auto own = std::make_shared<CMidiTrack>(&target);
+        own->CopyFrom(*source.GetTrack(i), true);
+        target.PutTrackBack(i, std::move(own));
+    }
+}
+
 int CCasmManager::CopyLiveSong(const CMusicScore& song) {
-    m_song->CopyFrom(song);
-    // The copy shares the tracks, which belong to the song that made them.
-    m_song->CopyAllTracksForEdit();
+    CopySong(*m_song, song);
     return m_song->GetTrackCount();
 }
 

@@ -133,6 +133,9 @@ public:
 
 private:
     platform::Reported<int> ReadSong(const std::filesystem::path& path, CMusicScore& song, bool showProgress);
+    // The target becomes a copy of the source with tracks of its own: a track
+    // belongs to the song that made it.
+    static void CopySong(CMusicScore& target, const CMusicScore& source);
     // The open document closed through the host: 1, or 0 with the box of a failure.
     platform::Reported<int> CloseOpenDocument();
 

@@ -10,6 +10,7 @@
 #include "texts/LangTexts.h"
 
 #include <array>
+#include <memory>
 
 namespace midi {
 namespace {
@@ -45,9 +46,7 @@ platform::Reported<int> CCasmManager::OpenStyleAsSong() {
     if (closed.value != 1)
         return closed;
     CMusicScore& live = m_documentHost->Song();
-    live.CopyFrom(*m_song);
-    // The document's tracks are its own, not the manager's song's.
-    live.CopyAllTracksForEdit();
+    CopySong(live, *m_song);
     m_markers.Collect(live);
     InstallSongAsDocument(m_path);
     m_documentHost->RefreshScore();
@@ -74,7 +73,7 @@ platform::Reported<int> CCasmManager::NewSongFromStyle(const std::filesystem::pa
         // The conductor track takes the meter and the tempo.
         edit.Track(0);
         CMusicScore& song = edit.Song();
-        TrackPtr track = song.NewTrack();
+        auto track = std::make_shared<CMidiTrack>(&song);
         track->InitNewTrack(NumberedTrackName(song.GetTrackCount()), -1);
         melody = song.AppendTrack(track);
         CMeasureInfo& grid = song.GetMeasureInfo();

@@ -4,6 +4,7 @@
 #include "accomp/CasmManager.h"
 #include "accomp/StyleLoading.h"
 #include "fileio/StyleSongReader.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 #include "tests/support/ScratchFolder.h"
