@@ -207,8 +207,8 @@ QTableWidgetItem* MakeCell(const QString& text, const QColor& background) {
 
 } // namespace
 
-CCasmEditDlg::CCasmEditDlg(const midi::CasmStyleData& data, QWidget* parent)
-    : CDialogImpl(kTemplate, parent), m_data(data), m_list(Named(new QTableWidget(this), kListId)) {
+CCasmEditDlg::CCasmEditDlg(const midi::CasmStyleData& styleData, QWidget* parent)
+    : CDialogImpl(kTemplate, parent), m_data(styleData), m_list(Named(new QTableWidget(this), kListId)) {
     setWindowTitle(QStringLiteral("Dialog"));
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectItems);

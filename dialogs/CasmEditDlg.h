@@ -26,7 +26,7 @@ public:
     enum EndCode : int { kOk = 1, kCancel = 2 };
 
     // The data are the caller's, outlive the dialog and are only read.
-    explicit CCasmEditDlg(const midi::CasmStyleData& data, QWidget* parent = nullptr);
+    explicit CCasmEditDlg(const midi::CasmStyleData& styleData, QWidget* parent = nullptr);
 
     // Builds the list again from the data at the present list width; nothing
     // changes while the data have no path name or an unknown format tag.
