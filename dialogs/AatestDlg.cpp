@@ -290,8 +290,7 @@ void CAatestDlg::AddEventRows(midi::CMidiTrack& track) {
                 cells << QStringLiteral("NoteOff");
             } else {
                 const int end = events.FindNoteOff(*note, i);
-                cells << (end == i ? QStringLiteral("0")
-                                   : end >= 0 ? QString::number(end) : QString::asprintf("%d ???", end));
+                cells << (end >= 0 ? QString::number(end) : QString::asprintf("%d ???", end));
             }
         }
         rows << new QTreeWidgetItem(cells);
