@@ -228,7 +228,7 @@ TEST_F(StyleSetting, AStyleReadAsASongOpensAsTheDocumentWithItsMarkers) {
         EXPECT_EQ(nvtest::NoteOns(*live.GetTrack(t)), nvtest::NoteOns(*styles.Song().GetTrack(t)));
     }
     std::vector<QString> texts;
-    for (const midi::MarkerRef& marker : styles.Markers().GetMarkers())
+    for (const MarkerRef& marker : styles.Markers().GetMarkers())
         texts.push_back(marker.text);
     EXPECT_EQ(texts, (std::vector<QString>{U("SFF1"), U("Main A"), U("Main B"), U("Fill In AA"), U("Intro A"),
                                            U("Ending A")}));
