@@ -16,7 +16,7 @@ namespace midi {
 namespace {
 
 constexpr int kCloseFailedRow = 1287;
-constexpr int kDataUpdateCaptionRow = 1548;
+constexpr int kDataUpdateCaptionRow = 1577;
 // Bars the new song's grid keeps past its end.
 constexpr int kExtraBars = 60;
 constexpr int kMicrosPerMinute = 60000000;
