@@ -1,10 +1,12 @@
 #include "accomp/CasmManager.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 
 #include <array>
+#include <memory>
 
 namespace midi {
 namespace {
@@ -35,11 +37,6 @@ const std::array<SectionPlace, kStandardSectionCount> kSectionPlaces = {{
     {"尾奏3", &StyleSectionLists::endings},
 }};
 
-void Report(const CStyleSongReader::Progress& progress, int position) {
-    if (progress)
-        progress(position);
-}
-
 bool EnglishInterface() { return g_LangTexts().GetLanguage() == CLangTexts::kEnglish; }
 
 } // namespace
@@ -49,17 +46,24 @@ CCasmManager::CCasmManager(CStyleSongReader& reader) : m_reader(reader), m_song(
 CCasmManager::~CCasmManager() = default;
 
 platform::Reported<int> CCasmManager::ReadSong(const std::filesystem::path& path, CMusicScore& song,
-                                               const CStyleSongReader::Progress& progress) {
+                                               bool showProgress) {
     m_path = path;
-    Report(progress, 10);
+    // The window stands over the whole read and goes with this call.
+    const std::unique_ptr<CLoadProgress> window =
+        showProgress && m_progressWindows ? m_progressWindows() : std::unique_ptr<CLoadProgress>();
+    const auto report = [&window](int position) {
+        if (window)
+            window->SetPos(position);
+    };
+    report(10);
     platform::Reported<int> read = m_reader.ReadStyleSong(path, song, m_casm);
-    Report(progress, 700);
+    report(700);
     if (read.value != 1)
         return read;
     song.PrepareLoadedSong(0);
-    Report(progress, 860);
+    report(860);
     song.AutoSelectKey();
-    Report(progress, 1000);
+    report(1000);
     CMeasureInfo& grid = song.GetMeasureInfo();
     grid.LoadMeterKeyFromTracks(song);
     grid.UpdateMeasureCount(1, kExtraBars);
@@ -70,7 +74,7 @@ platform::Reported<int> CCasmManager::ReadSong(const std::filesystem::path& path
 platform::Reported<int> CCasmManager::ReadStandardStyleSummary(const std::filesystem::path& path,
                                                                StyleHeaderInfo& header) {
     m_song = std::make_unique<CMusicScore>();
-    platform::Reported<int> read = ReadSong(path, *m_song, {});
+    platform::Reported<int> read = ReadSong(path, *m_song, false);
     if (read.value != 1)
         return read;
     StyleHeaderInfo& walkedHeader = m_casm.Data().header;
@@ -81,9 +85,8 @@ platform::Reported<int> CCasmManager::ReadStandardStyleSummary(const std::filesy
 }
 
 platform::Reported<int> CCasmManager::LoadStandardStyleSong(const std::filesystem::path& path, CMusicScore& song,
-                                                            CasmStyleData& data,
-                                                            const CStyleSongReader::Progress& progress) {
-    platform::Reported<int> read = ReadSong(path, song, progress);
+                                                            CasmStyleData& data) {
+    platform::Reported<int> read = ReadSong(path, song, true);
     if (read.value != 1)
         return read;
     CasmStyleData& walked = m_casm.Data();
@@ -121,10 +124,9 @@ platform::Reported<int> CCasmManager::LoadStandardStyleLists(const std::filesyst
 }
 
 platform::Reported<int> CCasmManager::LoadStandardStyleMeterSet(const std::filesystem::path& path,
-                                                                StyleMeterSet& meterSet,
-                                                                const CStyleSongReader::Progress& progress) {
+                                                                StyleMeterSet& meterSet) {
     m_song = std::make_unique<CMusicScore>();
-    platform::Reported<int> read = LoadStandardStyleSong(path, *m_song, m_data, progress);
+    platform::Reported<int> read = LoadStandardStyleSong(path, *m_song, m_data);
     if (read.value != 1)
         return read;
     StyleFileImage image;
@@ -235,17 +237,25 @@ void CCasmManager::BuildImage(const CMusicScore& song, StyleFileImage& image) co
     CCasmStyle::FillImageFromSong(song, image);
 }
 
-platform::Reported<int> CCasmManager::LoadSongWithProgress(const std::filesystem::path& path, CMusicScore& song,
-                                                           const CStyleSongReader::Progress& progress) {
-    return ReadSong(path, song, progress);
+platform::Reported<int> CCasmManager::LoadSongWithProgress(const std::filesystem::path& path, CMusicScore& song) {
+    return ReadSong(path, song, true);
 }
 
 platform::Reported<int> CCasmManager::LoadSong(const std::filesystem::path& path, CMusicScore& song) {
-    return ReadSong(path, song, {});
+    return ReadSong(path, song, false);
+}
+
+void CCasmManager::CopySong(CMusicScore& target, const CMusicScore& source) {
+    target.CopyFrom(source);
+    for (int i = 0; i < target.GetTrackCount(); ++i) {
+        auto own = std::make_shared<CMidiTrack>(&target);
+        own->CopyFrom(*source.GetTrack(i), true);
+        target.PutTrackBack(i, std::move(own));
+    }
 }
 
 int CCasmManager::CopyLiveSong(const CMusicScore& song) {
-    m_song->CopyFrom(song);
+    CopySong(*m_song, song);
     return m_song->GetTrackCount();
 }
 

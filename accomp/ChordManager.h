@@ -293,20 +293,23 @@ public:
     // the styles folder, a damaged file) gives an empty set with the default
     // part settings. Then the ending bars, and the part settings taken from
     // the first set (the second after a pickup bar, when there is one).
-    // Returns the number of meter sets.
-    int LoadStyle();
+    // Returns the number of meter sets, with the box of the first style file
+    // that is there but was refused, for the window to show.
+    platform::Reported<int> LoadStyle();
     // The ending's bars: the first drum pattern of the last meter set's ending
     // group, 0 when that group has none.
     void UpdateEndingBars();
     // The style file into the meter set (see CStyleFileLoader); false, the set
-    // unchanged, when it does not load.
-    bool LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
+    // unchanged, when it does not load, with the reader's box when the file
+    // is there.
+    platform::Reported<bool> LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
     // The header of a style file by its kind (the reader of the style lists).
     bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const override;
     // The style of a name (relative to the styles folder) into the meter set,
     // which takes the time signature of the song's last style entry; 0 when
-    // the song has no style entry or the style does not load.
-    int LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet);
+    // the song has no style entry or the style does not load, with the
+    // reader's box when it refused the file.
+    platform::Reported<int> LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet);
     // The intro variation chosen and the intro bars set from it; the bars, or
     // 0 (nothing changed) for a variation the intro group does not hold.
     int SetIntroVariation(const StyleMeterSet& meterSet, int variation);

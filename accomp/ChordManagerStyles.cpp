@@ -6,6 +6,9 @@
 #include "ui/TreeCtrl.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace midi {
@@ -41,15 +44,20 @@ int CChordManager::BuildStyleMeterFiles(CStyleHeaderList& headers) {
     return static_cast<int>(files.size());
 }
 
-int CChordManager::LoadStyle() {
+platform::Reported<int> CChordManager::LoadStyle() {
     if (m_songHost == nullptr)
-        return 0;
+        return {0};
     CSongAccompaniment& accompaniment = m_songHost->SongAccompaniment();
     std::vector<StyleMeterSet> sets;
+    std::optional<platform::MessageBoxRequest> refused;
     for (const MeterStyleRef& entry : accompaniment.GetStyleMeterFiles()) {
         StyleMeterSet set;
         const std::optional<std::filesystem::path> path = ResolveStyleName(StylesFolder(), entry.styleFile);
-        if (!path || !LoadStyleMeterSet(*path, set)) {
+        const platform::Reported<bool> loaded =
+            path ? LoadStyleMeterSet(*path, set) : platform::Reported<bool>{false};
+        if (!refused)
+            refused = loaded.box;
+        if (!loaded.value) {
             set = StyleMeterSet();
             ResetMeterSetPartSettings(set);
             set.name = entry.styleFile;
@@ -65,7 +73,7 @@ int CChordManager::LoadStyle() {
         const bool pickup = m_songHost->Song().GetMeasureInfo().HasPickupMeasure() && loaded.size() >= 2;
         PartSettings = loaded[pickup ? 1 : 0].partSettings;
     }
-    return static_cast<int>(loaded.size());
+    return {static_cast<int>(loaded.size()), std::move(refused)};
 }
 
 void CChordManager::UpdateEndingBars() {
@@ -81,26 +89,36 @@ void CChordManager::UpdateEndingBars() {
         accompaniment.nEndingBars = endings.front().header.nBars;
 }
 
-bool CChordManager::LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet) {
-    return m_styleLoader.LoadStyleMeterSet(path, meterSet);
+platform::Reported<bool> CChordManager::LoadStyleMeterSet(const std::filesystem::path& path,
+                                                          StyleMeterSet& meterSet) {
+    platform::Reported<bool> loaded = m_styleLoader.LoadStyleMeterSet(path, meterSet);
+    // A song may name a style this machine does not have: no news to tell.
+    // A style that is there and cannot be read is.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        loaded.box.reset();
+    return loaded;
 }
 
 bool CChordManager::ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const {
     return m_styleLoader.ReadStyleSummary(path, header);
 }
 
-int CChordManager::LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet) {
+platform::Reported<int> CChordManager::LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet) {
     if (m_songHost == nullptr)
-        return 0;
+        return {0};
     const std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
     if (files.empty())
-        return 0;
+        return {0};
     // Every entry would load the same file into the same set: the last one's
     // time signature is what stays.
     meterSet.numerator = files.back().numerator;
     meterSet.denominator = files.back().denominator;
     const std::optional<std::filesystem::path> path = ResolveStyleName(StylesFolder(), fileName);
-    return path && LoadStyleMeterSet(*path, meterSet) ? 1 : 0;
+    if (!path)
+        return {0};
+    const platform::Reported<bool> loaded = LoadStyleMeterSet(*path, meterSet);
+    return {loaded.value ? 1 : 0, loaded.box};
 }
 
 int CChordManager::SetIntroVariation(const StyleMeterSet& meterSet, int variation) {

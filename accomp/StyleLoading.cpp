@@ -90,57 +90,60 @@ QString StyleFileSizeText(const fs::path& path) {
     return QStringLiteral("%1KB").arg(static_cast<qulonglong>((size + kKilobyte - 1) / kKilobyte));
 }
 
-bool CStyleFileLoader::ReadStyleSummary(const fs::path& path, StyleHeaderInfo& header) const {
+platform::Reported<int> CStyleFileLoader::ReadSummary(const fs::path& path, StyleHeaderInfo& header) const {
     if (!IsStyleFileName(path))
-        return false;
+        return {0};
     header.pathname = QString::fromStdString(path.string());
     header.filesize = StyleFileSizeText(path);
     const QString extension = Extension(path);
-    platform::Reported<int> read{0};
     if (extension == QLatin1String("sy")) {
         // A scratch reader: the summary must not change the version of the file loaded last.
         StyleFileIo io = m_io;
-        read = io.ReadOwnStyleSummary(path, header);
-    } else if (extension == QLatin1String("syx")) {
-        read = CCasmStyle::ReadImageHeader(path, header);
-    } else if (m_standard != nullptr) {
-        read = m_standard->ReadStandardStyleSummary(path, header);
+        return io.ReadOwnStyleSummary(path, header);
     }
+    if (extension == QLatin1String("syx"))
+        return CCasmStyle::ReadImageHeader(path, header);
+    if (m_standard != nullptr)
+        return m_standard->ReadStandardStyleSummary(path, header);
+    return {0};
+}
+
+bool CStyleFileLoader::ReadStyleSummary(const fs::path& path, StyleHeaderInfo& header) const {
+    const platform::Reported<int> read = ReadSummary(path, header);
     if (read.box)
         WriteDebugLog((QString::fromStdString(path.string()) + QStringLiteral(": ") + read.box->text).toStdString());
     return read.value == 1;
 }
 
-bool CStyleFileLoader::LoadStyleMeterSet(const fs::path& path, StyleMeterSet& meterSet) {
-    m_lastFailure.reset();
+platform::Reported<bool> CStyleFileLoader::LoadStyleMeterSet(const fs::path& path, StyleMeterSet& meterSet) {
     StyleHeaderInfo header;
-    if (!ReadStyleSummary(path, header))
-        return false;
+    const platform::Reported<int> summary = ReadSummary(path, header);
+    if (summary.value != 1)
+        return {false, summary.box};
     const int version = header.styversion;
     if (IsStandardStyleVersion(version) || IsFixedImageVersion(version)) {
         if (IsStandardStyleVersion(version) && m_standard == nullptr)
-            return false;
+            return {false};
         StyleMeterSet read = meterSet;
         const platform::Reported<int> loaded = IsFixedImageVersion(version)
                                                    ? CCasmManager::LoadFixedStyleMeterSet(path, read)
                                                    : m_standard->LoadStandardStyleMeterSet(path, read);
-        if (loaded.value != 1) {
-            m_lastFailure = loaded.box;
-            return false;
-        }
+        if (loaded.value != 1)
+            return {false, loaded.box};
         // The body names the set: by the style's genre.
         meterSet = std::move(read);
         m_lastHeader = std::move(header);
-        return true;
+        return {true};
     }
     StyleMeterSet read = meterSet;
     StylePartSettings settings = read.partSettings;
-    if (m_io.ReadOwnStyleGroups(path, read, settings).value != 1)
-        return false;
+    const platform::Reported<int> groups = m_io.ReadOwnStyleGroups(path, read, settings);
+    if (groups.value != 1)
+        return {false, groups.box};
     read.name = QString::fromStdString(path.filename().string());
     meterSet = std::move(read);
     m_lastHeader = std::move(header);
-    return true;
+    return {true};
 }
 
 } // namespace midi

@@ -53,11 +53,9 @@ public:
 
     // The header read first (from StyleHeaderInfo's defaults), then the
     // patterns into the meter set, whose name becomes the file's name. False,
-    // the meter set unchanged, when either read fails.
-    bool LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
-
-    // Why the standard style or fixed image loaded last was refused, to be shown.
-    const std::optional<platform::MessageBoxRequest>& LastFailure() const { return m_lastFailure; }
+    // the meter set unchanged, when either read fails, with the reader's box
+    // when it left one.
+    platform::Reported<bool> LoadStyleMeterSet(const std::filesystem::path& path, StyleMeterSet& meterSet);
     // The header of the file loaded last.
     const StyleHeaderInfo& LastHeader() const { return m_lastHeader; }
     // The reader of the program's own files, with the format version read last.
@@ -68,10 +66,12 @@ public:
     static bool IsFixedImageVersion(int version) { return version == 310 || version == 311; }
 
 private:
+    // The header by the file's kind; the reader's box when it refused the file.
+    platform::Reported<int> ReadSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const;
+
     StyleFileIo m_io;
     StyleHeaderInfo m_lastHeader;
     CCasmManager* m_standard = nullptr;
-    std::optional<platform::MessageBoxRequest> m_lastFailure;
 };
 
 } // namespace midi

@@ -12,6 +12,13 @@
 #include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
+CFrameLoadProgress::CFrameLoadProgress(QWidget* parent) {
+    m_window.Create(parent);
+    m_window.show();
+}
+
+void CFrameLoadProgress::SetPos(int position) { m_window.SetPos(position); }
+
 bool CFrameChordHost::OpenOutputIfClosed() {
     if (m_frame.OutPort().IsOpen())
         return false;

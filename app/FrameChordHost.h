@@ -1,8 +1,22 @@
 #pragma once
 
+#include "accomp/CasmManager.h"
 #include "accomp/ChordManagerHost.h"
+#include "dialogs/ProgressDlg.h"
 
 class CMainFrame;
+class QWidget;
+
+// The progress window of one style load, over the window given, shown while
+// it lives. User-interface thread only.
+class CFrameLoadProgress final : public midi::CLoadProgress {
+public:
+    explicit CFrameLoadProgress(QWidget* parent);
+    void SetPos(int position) override;
+
+private:
+    CProgressDlg m_window;
+};
 
 // The accompaniment engine's road into the main frame: its MIDI output and
 // player, the current track, the cursor, the tracks window and the score

@@ -333,7 +333,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
         return 0;
     TakeSong(std::move(content), path);
     // The styles the file names are loaded here, where the song is the document's.
-    m_frame.Chords().LoadStyle();
+    platform::ShowBox(m_frame.Chords().LoadStyle().box);
     ApplyAppState(m_services, reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now; what
     // the file placed off its page comes back onto it.
@@ -375,10 +375,16 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     midi::CCasmFile styleData = std::move(content.casm);
     TakeSong(std::move(content), path);
     m_frame.StyleManager().TakeReadData(std::move(styleData));
-    progress.SetPos(700);
+    SetUpMidiSong(path, reader.GetResult().status == fileio::ReadStatus::kRead,
+                  [&progress](int position) { progress.SetPos(position); });
+    return 1;
+}
+
+void CFrameFiles::SetUpMidiSong(const QString& path, bool succeeded, const std::function<void(int)>& progress) {
+    progress(700);
     Document().PrepareReadMidiSong();
-    progress.SetPos(860);
-    FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
+    progress(860);
+    FinishRead(path, succeeded);
     m_services.Work().SetRowPart(CWorkState::kNumberedRow);
     // Imported songs lay their measures out by splits. The bars are measured
     // and the tracks analysed for what the open does next; the pages are laid
@@ -387,7 +393,7 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     // song analyses its tracks again when it takes one.
     Document().Song().GetMeasureInfo().SetLayoutMode(1);
     CScoreRefresh(m_frame.DrawContext()).RebuildMeasureLayout(0, 1);
-    progress.SetPos(980);
+    progress(980);
     Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
     ResetTitleLayout();
     m_frame.RefreshAnalysedScore();
@@ -397,8 +403,16 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     // the song's events, which the open no longer changes from here.
     m_frame.Engine().SetSong(&Document().Song(), 0);
     m_frame.Windows().RebuildTrackRows();
-    progress.SetPos(1000);
-    return 1;
+    progress(1000);
+}
+
+void CFrameFiles::InstallSongAsDocument(const QString& path) {
+    m_services.Song().SetCurrentFile(path);
+    SetUpMidiSong(path, true, [](int) {});
+    ShowSongMeterInTitle(Document().Song());
+    ReloadTrackSelection();
+    OnFileOpened(path);
+    m_frame.RefreshAll();
 }
 
 void CFrameFiles::OnFileOpened(const QString& path) {
@@ -534,9 +548,10 @@ void CFrameFiles::OnFileNew() {
     m_frame.RefreshAll();
 }
 
-void CFrameFiles::OpenNewDocument() {
+bool CFrameFiles::OpenNewDocument() {
+    bool closed = true;
     if (m_documentOpen) {
-        CloseDocument();
+        closed = CloseDocument() != 0;
         m_frame.Windows().ChildFrame(CChildFrame::kTracks)->hide();
         m_services.Work().SetEditingView(CWorkState::kNoView);
     }
@@ -547,6 +562,7 @@ void CFrameFiles::OpenNewDocument() {
     m_services.Song().SetModified(0);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
     ReloadTrackSelection();
+    return closed;
 }
 
 void CFrameFiles::ShowSongFromStart() {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 class CMainFrame;
@@ -119,8 +121,12 @@ public:
     void SetUpNewDocument();
     void StartNewDocument();
     // The open document closed and a new, unmodified song in its place, shown
-    // in the document windows in the normal work mode.
-    void OpenNewDocument();
+    // in the document windows in the normal work mode; false when the close
+    // failed (the new song is there all the same).
+    bool OpenNewDocument();
+    // The live song, filled in place of the one closed, becomes the document
+    // of the path as a MIDI file opened there does.
+    void InstallSongAsDocument(const QString& path);
     // The song's title block at its default places on the page of the paper.
     void ResetTitleLayout();
     // The close box of the tracks window: the save prompt when the song has
@@ -153,6 +159,10 @@ private:
     // Once a read is usable: the old document goes (a failure is reported and
     // the open goes on) and the path becomes the current file.
     void StartRead(const QString& path);
+    // After a MIDI song became the document's: prepared, analysed and laid
+    // out, named by the path, its history started; the progress at 700, 860,
+    // 980 and 1000.
+    void SetUpMidiSong(const QString& path, bool succeeded, const std::function<void(int)>& progress);
     // The song with its records takes the place of the document's.
     void TakeOver(SongContent&& content);
     // After a usable read: the old document goes and the read song takes its place.

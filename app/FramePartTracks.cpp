@@ -1,5 +1,6 @@
 #include "app/FramePartTracks.h"
 
+#include "accomp/ChordManager.h"
 #include "app/FrameFiles.h"
 #include "app/FrameWindows.h"
 #include "app/MainFrame.h"
@@ -16,6 +17,21 @@ CMusicScore& CFramePartTracks::Song() { return m_frame.GetSong(); }
 CSongEdit CFramePartTracks::EditSong(const QString& what) { return m_frame.Document().Edit(what); }
 
 midi::CSongAccompaniment& CFramePartTracks::SongAccompaniment() { return m_frame.Document().Accompaniment(); }
+
+midi::CStyleDocumentHost::CloseResult CFramePartTracks::CloseDocument() {
+    CFrameFiles& files = m_frame.Files();
+    if (!files.MaySongGo())
+        return CloseResult::kCancelled;
+    return files.OpenNewDocument() ? CloseResult::kClosed : CloseResult::kFailed;
+}
+
+void CFramePartTracks::InstallSongAsDocument(const std::filesystem::path& path) {
+    m_frame.Files().InstallSongAsDocument(QString::fromStdString(path.string()));
+}
+
+void CFramePartTracks::RefreshScore() { m_frame.RefreshScore(0, 1); }
+
+midi::CChordManager& CFramePartTracks::Chords() { return m_frame.Chords(); }
 
 void CFramePartTracks::AddTrackRow(midi::CMidiTrack* track, int index) {
     m_frame.Windows().TracksManager().AppendTrackRow(track, index);

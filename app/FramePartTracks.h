@@ -2,21 +2,27 @@
 
 #include "accomp/PartTrackHost.h"
 #include "accomp/StyleSongHost.h"
+#include "accomp/StyleDocumentHost.h"
 #include "dialogs/TracksManagerHost.h"
 
 class CMainFrame;
 
 // The accompaniment engine's road to the open document for its part tracks,
-// and the tracks window's maker of part tracks ("Chord Track[Auto]", "Drum
-// Track[Auto]"), which the engine makes; and the document's replacement by a
-// style opened as a song. User-interface thread only.
-class CFramePartTracks final : public midi::CPartTrackHost, public midi::CStyleSongHost, public CPartTrackMaker {
+// the style manager's and the engine's for their commands that replace the
+// document, and the tracks window's maker of part tracks ("Chord Track[Auto]",
+// "Drum Track[Auto]"), which the engine makes. User-interface thread only.
+class CFramePartTracks final : public midi::CPartTrackHost, public midi::CStyleSongHost,
+                               public midi::CStyleDocumentHost, public CPartTrackMaker {
 public:
     explicit CFramePartTracks(CMainFrame& frame) : m_frame(frame) {}
 
     CMusicScore& Song() override;
     CSongEdit EditSong(const QString& what) override;
     midi::CSongAccompaniment& SongAccompaniment() override;
+    CloseResult CloseDocument() override;
+    void InstallSongAsDocument(const std::filesystem::path& path) override;
+    void RefreshScore() override;
+    midi::CChordManager& Chords() override;
     void AddTrackRow(midi::CMidiTrack* track, int index) override;
     void PartTrackAdded(int index) override;
     void PlayVisibleTracksOnly() override;

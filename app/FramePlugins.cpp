@@ -3,7 +3,10 @@
 
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
+#include "app/plugins/VstAudioDlg.h"
+#include "app/plugins/VstDemoDlg.h"
 #include "app/plugins/VstEffWndDlg.h"
+#include "app/plugins/VstInfoDlg.h"
 #include "app/plugins/VstPluginSettingDlg.h"
 #include "app/FileChooser.h"
 #include "shell/AppSettings.h"
@@ -21,7 +24,38 @@
 
 #include <exception>
 
+namespace {
+
+// The pane fills the tool window, which takes the pane's size.
+void PlacePane(QWidget& window, QWidget& pane) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(&pane);
+}
+
+} // namespace
+
 void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
+    windows.SetMaker(ToolWindowId::kVstDemo, [this](const ToolWindowTemplate& panel, QWidget& frame) {
+        auto* window = new CToolWindow(panel, frame);
+        if (CVstManager* engine = m_frame.AudioEngine()) {
+            CVstDemoDlg::Services services;
+            services.engine = engine;
+            services.audioDevices = [engine](QWidget* parent) { ShowAudioDeviceDialog(*engine, parent); };
+            m_testPanel = new CVstDemoDlg(std::move(services), window);
+            PlacePane(*window, *m_testPanel);
+        }
+        return window;
+    });
+    windows.SetMaker(ToolWindowId::kVstInfo, [this](const ToolWindowTemplate& info, QWidget& frame) {
+        auto* window = new CToolWindow(info, frame);
+        if (CVstManager* engine = m_frame.AudioEngine()) {
+            m_infoWindow = new CVstInfoDlg(engine->Host(), window);
+            PlacePane(*window, *m_infoWindow);
+        }
+        return window;
+    });
     windows.SetMaker(ToolWindowId::kVstEffWnd, [this](const ToolWindowTemplate& plugin, QWidget& frame) {
         auto* window = new CToolWindow(plugin, frame);
         CVstEffWndDlg::Services services;
@@ -45,15 +79,16 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
         };
         services.storeProgram = [this](int track, int slot, int program) { StoreSlotProgram(m_frame, track, slot, program); };
         m_window = new CVstEffWndDlg(std::move(services), window);
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(m_window);
+        PlacePane(*window, *m_window);
         return window;
     });
 }
 
 CVstEffWndDlg* CFramePlugins::Window() const { return m_window.data(); }
+
+CVstDemoDlg* CFramePlugins::TestPanel() const { return m_testPanel.data(); }
+
+CVstInfoDlg* CFramePlugins::InfoWindow() const { return m_infoWindow.data(); }
 
 void CFramePlugins::AttachEngine(CVstManager* engine) {
     if (m_window != nullptr)

@@ -6,17 +6,22 @@
 
 class CMainFrame;
 class CToolWindows;
+class CVstDemoDlg;
 class CVstEffWndDlg;
+class CVstInfoDlg;
 class CVstManager;
 class QWidget;
 
 // The frame's plug-in windows: the plug-in window in the tool window of its
-// own, which shows the editor of a track's slot. User-interface thread only.
+// own, which shows the editor of a track's slot, and the plug-in test panel
+// and information window, made hidden over the frame's engine (empty windows
+// when the frame has none). User-interface thread only.
 class CFramePlugins final : public CTrackPluginWindow {
 public:
     explicit CFramePlugins(CMainFrame& frame) : m_frame(frame) {}
 
-    // The plug-in window is made with the last group of tool windows.
+    // The test panel and the information window are made with the middle
+    // group of tool windows, the plug-in window with the last group.
     void InstallWindowMaker(CToolWindows& windows);
     void AttachEngine(CVstManager* engine);
 
@@ -33,8 +38,13 @@ public:
     // shown in the audio settings' error box.
     void RunPluginSettings(QWidget* parent);
     CVstEffWndDlg* Window() const;
+    // Null until made, and without an engine.
+    CVstDemoDlg* TestPanel() const;
+    CVstInfoDlg* InfoWindow() const;
 
 private:
     CMainFrame& m_frame;
     QPointer<CVstEffWndDlg> m_window;
+    QPointer<CVstDemoDlg> m_testPanel;
+    QPointer<CVstInfoDlg> m_infoWindow;
 };

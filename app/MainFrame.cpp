@@ -242,6 +242,8 @@ void CMainFrame::InstallInServices() {
     m_chords.SetSongHost(&m_partTracks);
     m_chords.SetStyleSongHost(&m_partTracks);
     m_chords.SetStandardStyleManager(&m_styleManager);
+    m_styleManager.SetDocumentHost(&m_partTracks);
+    m_styleManager.SetProgressWindows([this] { return std::make_unique<CFrameLoadProgress>(this); });
     m_chords.SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
     links.Peers().chordDialogs = &m_chords;
@@ -274,6 +276,8 @@ void CMainFrame::RemoveFromServices() {
     m_chords.SetHost(nullptr);
     m_chords.SetSongHost(nullptr);
     m_chords.SetStyleSongHost(nullptr);
+    m_styleManager.SetDocumentHost(nullptr);
+    m_styleManager.SetProgressWindows({});
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
@@ -415,6 +419,7 @@ int CMainFrame::InitFrame() {
     m_plugins.InstallWindowMaker(*m_toolWindows);
     m_songLibrary.InstallWindowMaker(*m_toolWindows);
     m_meterSearch.InstallWindowMaker(*m_toolWindows);
+    m_aatest.InstallWindowMaker(*m_toolWindows);
     m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
     m_karaoke.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {

@@ -16,6 +16,7 @@
 #include "app/FramePlugins.h"
 #include "app/FrameSongInfo.h"
 #include "app/FrameOnlineLibrary.h"
+#include "app/FrameAatest.h"
 #include "app/FrameMeterSearch.h"
 #include "app/FrameSongLibrary.h"
 #include "app/FrameWindows.h"
@@ -205,6 +206,7 @@ public:
     // The song library window's pane and what it reaches of the frame.
     CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
     CFrameMeterSearch& MeterSearch() { return m_meterSearch; }
+    CFrameAatest& Aatest() { return m_aatest; }
     CFrameOnlineLibrary& OnlineLibrary() { return m_onlineLibrary; }
     // Hands calls to the user-interface thread for the frame's parts.
     platform::CUiPoster& Poster() { return m_poster; }
@@ -367,6 +369,7 @@ private:
     CFramePlugins m_plugins{*this};
     CFrameSongLibrary m_songLibrary{*this};
     CFrameMeterSearch m_meterSearch{*this};
+    CFrameAatest m_aatest{*this};
     CFrameOnlineLibrary m_onlineLibrary{*this};
     CFrameKaraoke m_karaoke{*this};
     CFramePrinting m_printing{*this, m_services};

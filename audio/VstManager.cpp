@@ -136,8 +136,8 @@ int CVstManager::Init() {
     return 1;
 }
 
-void CVstManager::SetBlockSizeIndex(int index) {
-    m_blockIndex = std::clamp(index, 0, kBlockSizeCount - 1);
+int CVstManager::GetBlockSize() const {
+    return kBlockSizes[static_cast<std::size_t>(std::clamp(m_blockIndex, 0, kBlockSizeCount - 1))];
 }
 
 int CVstManager::OpenOutputDevice(const QString& name, int blockSize) {

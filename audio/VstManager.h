@@ -362,9 +362,13 @@ public:
     std::vector<EngineMessage> ReloadTrackPlugins();
     void ShowTrackPluginWindow(int track, int slot);
 
+    // The block-size setting as stored, which may lie outside the table (the
+    // device dialog then shows the size played as nonstandard).
     int GetBlockSizeIndex() const { return m_blockIndex; }
-    void SetBlockSizeIndex(int index);
-    int GetBlockSize() const { return kBlockSizes[static_cast<std::size_t>(m_blockIndex)]; }
+    void SetBlockSizeIndex(int index) { m_blockIndex = index; }
+    // The size played: the setting's entry, the nearest end of the table for a
+    // setting outside it.
+    int GetBlockSize() const;
     DeviceMode GetOutputMode() const { return m_outputMode; }
     DeviceMode GetInputMode() const { return m_inputMode; }
     const QString& GetOutputName() const { return m_outputName; }

@@ -3,6 +3,8 @@
 
 #include "layout/PagesManager.h"
 #include "layout/PagesUndo.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolScene.h"
 #include "platform/gdi/DcState.h"
 #include "symbols/LabelCtrl.h"
 
@@ -160,8 +162,12 @@ void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, i
     if (pageIndex < 0 || pageIndex >= static_cast<int>(m_pages.size()))
         return;
     PageSymbolList& page = m_pages[static_cast<std::size_t>(pageIndex)];
-    for (const auto& symbol : page.symbols)
+    CSymbolPainter* painter = scene.GetPainter();
+    for (const auto& symbol : page.symbols) {
         symbol->DrawAtBounds(scene, dc, 1.0);
+        if (painter != nullptr)
+            painter->FrameSymbol(dc, symbol->GetBounds(scene, nullptr));
+    }
     if (showNumber)
         page.numberLabel->Draw(scene, dc, nullptr);
 }

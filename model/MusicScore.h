@@ -207,8 +207,8 @@ public:
     void UpdateAllNotation();
     // Developer dumps of every track's events and of its export order.
     // A file that cannot be opened gives the box.
-    [[nodiscard]] std::optional<platform::MessageBoxRequest> DumpMidiInfo(const std::filesystem::path& path) const;
-    void DumpRepeatInfo(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const;
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> DumpEditLists(const std::filesystem::path& path) const;
+    void DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const;
 
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2
     // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.

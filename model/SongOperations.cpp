@@ -164,7 +164,7 @@ void CMusicScore::UpdateAllNotation() {
         track->Events().UpdateNotation();
 }
 
-std::optional<platform::MessageBoxRequest> CMusicScore::DumpMidiInfo(const std::filesystem::path& path) const {
+std::optional<platform::MessageBoxRequest> CMusicScore::DumpEditLists(const std::filesystem::path& path) const {
     std::ofstream out(path, std::ios::trunc);
     if (!out)
         return platform::MessageBoxRequest{QStringLiteral("Can't open file"), QString()};
@@ -177,7 +177,7 @@ std::optional<platform::MessageBoxRequest> CMusicScore::DumpMidiInfo(const std::
     return std::nullopt;
 }
 
-void CMusicScore::DumpRepeatInfo(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const {
+void CMusicScore::DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const {
     std::ofstream out(path, std::ios::trunc);
     if (!out)
         return;

@@ -70,6 +70,12 @@ public:
     // nothing where top and bottom are one.
     virtual void DrawBracket(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) = 0;
     virtual void DrawBrace(gdi::CDcState& graphics, const platform::Rect& rect, const StaffBracketShape& shape) = 0;
+    // Called after each score symbol a row or a page drew, with its bounds: a
+    // painter that frames symbols for diagnosis draws the frame.
+    virtual void FrameSymbol(gdi::CDcState& graphics, const platform::Rect& bounds) {
+        (void)graphics;
+        (void)bounds;
+    }
 };
 
 // A symbol's drawing inside the bracket of a painter (the scene's), for the

@@ -148,6 +148,16 @@ void CNotationPainter::DrawRectFrame(gdi::CDcState* dc, int left, int top, int r
     dc->DrawLine(right, top, right, bottom);
 }
 
+void CNotationPainter::FrameNote(gdi::CDcState& graphics, const platform::Rect& rect) {
+    if (m_frames.notes != 0)
+        DrawRectFrame(&graphics, rect.left, rect.top, rect.right, rect.bottom, kNoteFrameColour, 1);
+}
+
+void CNotationPainter::FrameSymbol(gdi::CDcState& graphics, const platform::Rect& bounds) {
+    if (m_frames.symbols != 0)
+        DrawRectFrame(&graphics, bounds.left, bounds.top, bounds.right, bounds.bottom, kSymbolFrameColour, 1);
+}
+
 int CNotationPainter::GetFontAscent(gdi::CDcState* dc, CScoreFont& font) {
     if (dc == nullptr)
         return QFontMetrics(font.Font()).ascent();

@@ -242,6 +242,20 @@ public:
     // The four sides of a rectangle as lines (top, bottom, left, right) in a new
     // current line pen, over a transparent background; nothing without a DC.
     void DrawRectFrame(gdi::CDcState* dc, int left, int top, int right, int bottom, std::uint32_t colour, int width);
+    // Diagnostic frames, off at start: around every note head or digit drawn
+    // and around every score symbol drawn. Check-box states: any non-zero
+    // value draws them.
+    struct DiagnosticFrames {
+        int notes = 0;
+        int symbols = 0;
+    };
+    DiagnosticFrames& Frames() { return m_frames; }
+    const DiagnosticFrames& Frames() const { return m_frames; }
+    static constexpr std::uint32_t kNoteFrameColour = 0x0000FF;   // red
+    static constexpr std::uint32_t kSymbolFrameColour = 0xFF0000; // blue
+    // The note's rectangle framed while note frames are on.
+    void FrameNote(gdi::CDcState& graphics, const platform::Rect& rect);
+    void FrameSymbol(gdi::CDcState& graphics, const platform::Rect& bounds) override;
     const QPen& DottedPen() const { return m_dottedPen; }
     const QPen& CurrentLinePen() const { return m_linePen; }
 
@@ -507,6 +521,7 @@ private:
     std::int32_t m_dotHeight = 0;
     int m_dotFontBuilds = 0;
     QRectF m_dotInk;
+    DiagnosticFrames m_frames;
     // The font whose digits were last measured, and their ink.
     std::optional<QFont> m_digitInkFont;
     QRectF m_digitInk;

@@ -136,6 +136,7 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
         rect.bottom = static_cast<int>(std::ceil(dotY + dot.bottom()));
     }
     note.SetNumberedRect(rect);
+    Painter().FrameNote(dc, rect);
 }
 
 float CRowPainter::UnderlineY(float y, int level) const {
@@ -187,6 +188,7 @@ void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteO
                               text, &font, *colour);
     note->SetNumberedRect({static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height())),
                            static_cast<int>(x + static_cast<float>(size.width())), static_cast<int>(y)});
+    Painter().FrameNote(dc, note->GetNumberedRect());
     DrawAugmentationDots(dc, x, y, kind, lines, false, system, notation.noteFont);
 }
 

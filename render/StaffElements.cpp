@@ -391,6 +391,7 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
         const int head = Painter().GetNoteheadGlyph(note->GetHeadType(), draw.value);
         Painter().DrawGlyph(dc, x + Painter().GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
         draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
+        Painter().FrameNote(*dc, draw.note->GetStaffRect());
         // StaffAccidental has applied the display mode: what it gives is drawn.
         Painter().DrawAccidental(dc, x, y0 - 5, 10, StaffAccidental(*note),
                                  Painter().Font(CNotationPainter::kAccidentalFont), draw.colour, 1);

@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SongPageRecords.h"
+#include "model/SymbolPainter.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
@@ -143,8 +144,13 @@ void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<i
         return;
     track->Symbols().CollectInMeasures(indices, Scene().GetLiveSong()->GetMeasureInfo(), GetFirstBar(), GetEndBar() - 1,
                                        binding);
-    for (int index : indices)
-        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(Scene(), dc, this);
+    CSymbolPainter* painter = Scene().GetPainter();
+    for (int index : indices) {
+        CSymbolBase& symbol = *track->GetSymbols()[static_cast<std::size_t>(index)];
+        symbol.Draw(Scene(), dc, this);
+        if (painter != nullptr)
+            painter->FrameSymbol(dc, symbol.GetBounds(Scene(), this));
+    }
 }
 
 bool CRgnSelCtrl::MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill) {

@@ -6,6 +6,7 @@
 #include "render/ScoreRefresh.h"
 
 #include "editing/EditSelection.h"
+#include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -306,4 +307,9 @@ void CScrollViewCtrl::ShowBand(const QRect& band) {
 void CScrollViewCtrl::HideBand() {
     if (m_symbolBand != nullptr)
         m_symbolBand->hide();
+}
+
+void CScrollViewCtrl::DumpDrawing(const std::filesystem::path& path) const {
+    if (const CMusicScore* song = DrawContext().Song())
+        DumpBeatAnalysis(*song, path);
 }

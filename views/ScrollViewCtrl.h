@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 
 class CChordLane;
@@ -156,6 +157,9 @@ public:
     // The strip one bar on at the edge of a range drag: the first visible bar
     // and the grid's origin, the score refreshed.
     void StepStripTo(int bar);
+    // Developer dump: the notation structure the rows are drawn from, every
+    // track's, as text in the file; nothing without a song.
+    void DumpDrawing(const std::filesystem::path& path) const;
 
     // CScoreToolHost: the strip of track rows under the ruler band, right of
     // the header column.

@@ -360,7 +360,7 @@ QStringList CStyleSettingExDlg::RowChoices(int row) const {
 }
 
 bool CStyleSettingExDlg::LoadCurrentStyle(const QString& name) {
-    if (m_engine.LoadStyleForEachMeter(name, m_currentStyle) == 0)
+    if (platform::ShowBox(m_engine.LoadStyleForEachMeter(name, m_currentStyle)) == 0)
         return false;
     midi::CChordManager::FillSectionTree(m_stylePage->Tree(), &m_currentStyle, -1, -1);
     return true;
@@ -391,7 +391,7 @@ void CStyleSettingExDlg::OnGenerate() {
     FillSectionRows();
     // The style first: the plan ends with the ending of the style it plays.
     StoreMeterStyles();
-    m_engine.LoadStyle();
+    platform::ShowBox(m_engine.LoadStyle().box);
     m_engine.MakeSectionPlan(melody, m_engine.nIntroOption != 0 ? m_introBars : 0, 0, m_chordMode);
     m_engine.BuildAccompaniment(melody);
     if (m_actions.tracksChanged)
@@ -403,7 +403,7 @@ void CStyleSettingExDlg::OnGenerate() {
 void CStyleSettingExDlg::UpdateAccompaniment() {
     m_engine.StopStylePreview();
     StoreMeterStyles();
-    m_engine.LoadStyle();
+    platform::ShowBox(m_engine.LoadStyle().box);
     const int melody = MelodyTrackIndex();
     if (melody >= 0 && m_engine.BuildAccompaniment(melody) != 0 && m_actions.tracksChanged)
         m_actions.tracksChanged();

@@ -24,6 +24,8 @@ constexpr CDialogImpl::ControlText kTexts[] = {
     {CVstAudioDlg::kAsioPanel, CVstAudioDlg::kAsioPanelRow},
 };
 
+bool IsListedBlock(int index) { return index >= 0 && index < CVstManager::kBlockSizeCount; }
+
 template <typename Widget>
 Widget* Placed(Widget* control, int x, int y, int width, int height) {
     control->setGeometry(x, y, width, height);
@@ -78,7 +80,7 @@ CVstAudioDlg::CVstAudioDlg(Services services, QWidget* parent)
             OnOutputChanged();
     });
     connect(m_blocks, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < CVstManager::kBlockSizeCount)
+        if (IsListedBlock(index))
             m_blockSize = CVstManager::kBlockSizes[static_cast<std::size_t>(index)];
     });
 }
@@ -125,7 +127,15 @@ void CVstAudioDlg::FillDeviceLists() {
         m_blocks->addItem(QString::asprintf("%d samples    (%d b/s)", size, CVstManager::kSampleRate / size));
     const int block = m_services.engine != nullptr ? m_services.engine->GetBlockSizeIndex()
                                                    : CVstManager::kDefaultBlockIndex;
-    m_blocks->setCurrentIndex(block);
+    if (IsListedBlock(block)) {
+        m_blocks->setCurrentIndex(block);
+    } else {
+        // A setting the list does not hold: the size the engine plays, as an
+        // entry of its own that OK leaves as it is.
+        m_blocks->addItem(QString::asprintf("%d samples (nonstandard)", m_services.engine->GetBlockSize()));
+        m_blocks->setCurrentIndex(CVstManager::kBlockSizeCount);
+        m_blockSize = m_services.engine->GetBlockSize();
+    }
     m_filling = false;
     OnOutputChanged();
 }
@@ -146,7 +156,8 @@ void CVstAudioDlg::accept() {
     // The input follows the output: a JACK driver brings its own inputs.
     if (m_services.engine != nullptr) {
         m_inputName = asio ? m_outputName : m_services.engine->DefaultWaveInputName();
-        m_services.engine->SetBlockSizeIndex(m_blocks->currentIndex());
+        if (IsListedBlock(m_blocks->currentIndex()))
+            m_services.engine->SetBlockSizeIndex(m_blocks->currentIndex());
         if (asio)
             m_services.engine->SetAsioChannelPairs(m_inputPairs->currentIndex() + 1, m_outputPairs->currentIndex() + 1);
     }

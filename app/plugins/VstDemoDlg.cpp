@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr DialogTemplate kTemplate{CVstDemoDlg::kDialogId, false, nullptr, true};
+// A pane: the frame shows it in a tool window of its own.
+constexpr DialogTemplate kTemplate{CVstDemoDlg::kDialogId, false, nullptr, true, true};
 
 struct ButtonText {
     int id;
@@ -46,7 +47,7 @@ QPushButton* CVstDemoDlg::Button(int id) const { return Control<QPushButton>(id)
 
 void CVstDemoDlg::OnClicked(int id) {
     if (id == 1 || id == 2) {
-        hide();
+        window()->hide();
         return;
     }
     CVstManager* engine = m_services.engine;

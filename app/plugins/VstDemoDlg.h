@@ -8,8 +8,9 @@ class CVstManager;
 class QPushButton;
 
 // The plug-in test panel: a grid of buttons, each starting one operation of
-// the engine. Made hidden with the frame; only the developer test dialog
-// shows it. OK and Cancel hide it. User-interface thread only.
+// the engine. A pane the frame makes hidden in its tool window; only the
+// developer test dialog shows it. OK and Cancel hide the window it is in.
+// User-interface thread only.
 class CVstDemoDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 391;

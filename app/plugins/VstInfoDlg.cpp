@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr DialogTemplate kTemplate{CVstInfoDlg::kDialogId, false, nullptr, true};
+// A pane: the frame shows it in a tool window of its own.
+constexpr DialogTemplate kTemplate{CVstInfoDlg::kDialogId, false, nullptr, true, true};
 // The plug-in's count of program categories.
 constexpr std::int32_t kGetNumProgramCategories = 33;
 constexpr int kTextBytes = 256;
@@ -139,8 +140,8 @@ CVstInfoDlg::CVstInfoDlg(CSmpVSTHost& host, QWidget* parent)
     ok->setGeometry(180, 216, 80, 24);
     cancel->setGeometry(268, 216, 80, 24);
     resize(DialogUnitsToPixels(237, 158, fontMetrics()));
-    connect(ok, &QPushButton::clicked, this, [this] { hide(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { hide(); });
+    connect(ok, &QPushButton::clicked, this, [this] { window()->hide(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { window()->hide(); });
 }
 
 void CVstInfoDlg::OnInitDialog() { m_info->clear(); }
@@ -151,7 +152,7 @@ void CVstInfoDlg::ShowInfo(int loadedIndex) {
         return;
     CSmpEffect& plugin = *m_host.GetPlugin(loadedIndex);
     m_name = NameOf(plugin);
-    setWindowTitle(m_name + AskText(plugin, vst2::effGetProgramName));
+    window()->setWindowTitle(m_name + AskText(plugin, vst2::effGetProgramName));
     m_info->setPlainText(PluginInfoText(m_host, loadedIndex));
 }
 

@@ -13,9 +13,10 @@ class QPlainTextEdit;
 // names no plug-in.
 QString PluginInfoText(CSmpVSTHost& host, int loadedIndex);
 
-// A window that shows the information text of one loaded plug-in. Made hidden
-// with the frame; nothing in the program shows or fills it. OK and Cancel
-// hide it. User-interface thread only.
+// A pane that shows the information text of one loaded plug-in. The frame
+// makes it hidden in its tool window; nothing in the program shows or fills
+// it. OK and Cancel hide the window it is in, which ShowInfo names.
+// User-interface thread only.
 class CVstInfoDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 392;

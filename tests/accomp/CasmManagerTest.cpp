@@ -4,6 +4,7 @@
 #include "accomp/CasmManager.h"
 #include "accomp/StyleLoading.h"
 #include "fileio/StyleSongReader.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 #include "tests/support/ScratchFolder.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -40,9 +43,32 @@ protected:
         return keys;
     }
 
+    // Every progress window the manager makes: the positions it showed, and
+    // whether it is still there.
+    struct Window {
+        std::vector<int> positions;
+        bool open = true;
+    };
+    class CRecordedProgress final : public midi::CLoadProgress {
+    public:
+        explicit CRecordedProgress(Window& window) : m_window(window) {}
+        ~CRecordedProgress() override { m_window.open = false; }
+        void SetPos(int position) override { m_window.positions.push_back(position); }
+
+    private:
+        Window& m_window;
+    };
+    void RecordProgressWindows() {
+        m_manager.SetProgressWindows([this] {
+            m_windows.push_back(std::make_unique<Window>());
+            return std::make_unique<CRecordedProgress>(*m_windows.back());
+        });
+    }
+
     nvtest::CScratchFolder m_folder;
     fileio::CMidiStyleSongReader m_reader;
     CCasmManager m_manager{m_reader};
+    std::vector<std::unique_ptr<Window>> m_windows;
 };
 
 // Each list of a group takes the first part of its channel in each section:
@@ -57,11 +83,9 @@ TEST_F(CasmManagerTest, StandardStyleIntoMeterSet) {
         SCOPED_TRACE(c.tag);
         const fs::path path = WriteStyle(nvtest::SharedStyle(c.division, c.tag));
         StyleMeterSet set;
-        std::vector<int> steps;
-        const auto loaded = m_manager.LoadStandardStyleMeterSet(path, set, [&steps](int at) { steps.push_back(at); });
+        const auto loaded = m_manager.LoadStandardStyleMeterSet(path, set);
         ASSERT_EQ(loaded.value, 1);
         EXPECT_FALSE(loaded.box);
-        EXPECT_EQ(steps, (std::vector<int>{10, 700, 860, 1000}));
         EXPECT_EQ(set.numerator, 4);
         EXPECT_EQ(set.denominator, 4);
         EXPECT_EQ(set.version, c.version);
@@ -157,7 +181,7 @@ TEST_F(CasmManagerTest, LoaderReadsEveryKind) {
     EXPECT_EQ(header.filename, QStringLiteral("Waltz"));
     EXPECT_EQ(header.pathname, QString::fromStdString(standard.string()));
     StyleMeterSet set;
-    ASSERT_TRUE(loader.LoadStyleMeterSet(standard, set));
+    ASSERT_TRUE(loader.LoadStyleMeterSet(standard, set).value);
     EXPECT_EQ(set.version, 301);
     EXPECT_FALSE(set.groups[0].PartList(1).empty());
 
@@ -171,21 +195,86 @@ TEST_F(CasmManagerTest, LoaderReadsEveryKind) {
     ASSERT_TRUE(loader.ReadStyleSummary(fixed, fixedHeader));
     EXPECT_EQ(fixedHeader.styversion, 311);
     StyleMeterSet fixedSet;
-    EXPECT_TRUE(loader.LoadStyleMeterSet(fixed, fixedSet));
+    EXPECT_TRUE(loader.LoadStyleMeterSet(fixed, fixedSet).value);
     EXPECT_EQ(fixedSet.version, 311);
 
     midi::CStyleFileLoader alone;
     midi::StyleHeaderInfo none;
     EXPECT_FALSE(alone.ReadStyleSummary(standard, none));
     StyleMeterSet untouched;
-    EXPECT_FALSE(alone.LoadStyleMeterSet(standard, untouched));
-    EXPECT_TRUE(alone.LoadStyleMeterSet(fixed, untouched));
+    EXPECT_FALSE(alone.LoadStyleMeterSet(standard, untouched).value);
+    EXPECT_TRUE(alone.LoadStyleMeterSet(fixed, untouched).value);
 
-    // A damaged standard style is refused, its reason kept to be shown.
+    // A damaged standard style is refused with the reader's reason, to be
+    // shown; the set stays as it was.
     nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
     cut.trailer.resize(40);
     const fs::path damaged = WriteStyle(cut, "Ballroom/Cut.sty");
-    EXPECT_FALSE(loader.LoadStyleMeterSet(damaged, set));
+    const QString name = set.name;
+    const auto refused = loader.LoadStyleMeterSet(damaged, set);
+    EXPECT_FALSE(refused.value);
+    EXPECT_EQ(refused.box, (platform::MessageBoxRequest{g_LangTexts().Row(1505),
+                                                        g_LangTexts().Row(CLangTexts::kWarningCaptionRow)}));
+    EXPECT_EQ(set.name, name);
+}
+
+// The loads of the engine and the song loads with progress show one window
+// for the whole read, at 10, 700, 860 and 1000, gone when they return; the
+// header scan and the plain song load show none, and a refused file's window
+// stops where the read failed.
+TEST_F(CasmManagerTest, ProgressWindowOverEachLoadThatShowsOne) {
+    RecordProgressWindows();
+    const fs::path path = WriteStyle(nvtest::SharedStyle());
+    nvtest::StandardStyleSpec cutSpec = nvtest::SharedStyle();
+    cutSpec.trailer.resize(cutSpec.trailer.size() - 7);
+    const fs::path cut = WriteStyle(cutSpec, "Cut.sty");
+    const std::vector<int> whole = {10, 700, 860, 1000};
+    const std::vector<int> refused = {10, 700};
+    auto song = std::make_unique<CMusicScore>();
+    midi::StyleFileImage image;
+    midi::StyleSectionLists lists;
+    midi::StyleHeaderInfo header;
+    StyleMeterSet set;
+    const struct {
+        const char* load;
+        std::function<int()> run;
+        std::vector<std::vector<int>> windows;
+    } cases[] = {
+        {"meter set", [&] { return m_manager.LoadStandardStyleMeterSet(path, set).value; }, {whole}},
+        {"image", [&] { return m_manager.LoadStandardStyleImage(path, *song, image).value; }, {whole}},
+        {"lists", [&] { return m_manager.LoadStandardStyleLists(path, *song, lists).value; }, {whole}},
+        {"song with progress", [&] { return m_manager.LoadSongWithProgress(path, *song).value; }, {whole}},
+        {"song", [&] { return m_manager.LoadSong(path, *song).value; }, {}},
+        {"summary", [&] { return m_manager.ReadStandardStyleSummary(path, header).value; }, {}},
+        {"refused", [&] { return 1 - m_manager.LoadStandardStyleMeterSet(cut, set).value; }, {refused}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.load);
+        m_windows.clear();
+        song = std::make_unique<CMusicScore>();
+        EXPECT_EQ(c.run(), 1);
+        std::vector<std::vector<int>> shown;
+        for (const auto& window : m_windows) {
+            EXPECT_FALSE(window->open);
+            shown.push_back(window->positions);
+        }
+        EXPECT_EQ(shown, c.windows);
+    }
+}
+
+// The manager's copy of a song holds tracks of its own: the live song's stay
+// its own, and the copy's reach the manager's song.
+TEST_F(CasmManagerTest, CopyOfTheLiveSongOwnsItsTracks) {
+    CMusicScore live;
+    live.NewSong();
+    ASSERT_EQ(m_manager.CopyLiveSong(live), live.GetTrackCount());
+    for (int t = 0; t < live.GetTrackCount(); ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_NE(m_manager.Song().GetTrack(t), live.GetTrack(t));
+        EXPECT_EQ(m_manager.Song().GetTrack(t)->GetSong(), &m_manager.Song());
+        EXPECT_EQ(live.GetTrack(t)->GetSong(), &live);
+        EXPECT_EQ(m_manager.Song().GetTrack(t)->GetEventCount(), live.GetTrack(t)->GetEventCount());
+    }
 }
 
 TEST_F(CasmManagerTest, RoutesAndPatterns) {

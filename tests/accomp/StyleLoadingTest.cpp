@@ -148,7 +148,7 @@ TEST_F(StyleLoading, FourFourAndThreeFourGiveTwoSetsAndAThreeFourBarFindsTheSeco
     Write("pop.sy", MadeStyle(2, 2, 5));
     Write("waltz.sy", MadeStyle(4, 3, 7), 3);
     Styles({{{4, 4}, QStringLiteral("pop.sy")}, {{3, 4}, QStringLiteral("waltz.sy")}});
-    ASSERT_EQ(m_engine.LoadStyle(), 2);
+    ASSERT_EQ(m_engine.LoadStyle().value, 2);
     const std::vector<StyleMeterSet>& sets = Record().GetMeterSets();
     EXPECT_EQ(sets[0].name, QStringLiteral("pop.sy"));
     EXPECT_EQ(sets[1].name, QStringLiteral("waltz.sy"));
@@ -166,7 +166,7 @@ TEST_F(StyleLoading, APickupBarTakesTheSecondSetsSettings) {
     Write("pickup.sy", MadeStyle(1, 1, 11), 1);
     Write("pop.sy", MadeStyle(1, 1, 22));
     Styles({{{1, 4}, QStringLiteral("pickup.sy")}, {{4, 4}, QStringLiteral("pop.sy")}});
-    ASSERT_EQ(m_engine.LoadStyle(), 2);
+    ASSERT_EQ(m_engine.LoadStyle().value, 2);
     for (const midi::StyleChannelSetting& setting : m_engine.PartSettings)
         EXPECT_EQ(setting.program, 22);
 }
@@ -179,26 +179,30 @@ TEST_F(StyleLoading, AStyleThatDoesNotLoadGivesAnEmptySetWithTheDefaultSettings)
         std::ofstream damaged(m_styles / "damaged.sy", std::ios::binary);
         damaged << "NVSX" << std::string(7, '\x01');
     }
+    // Only a style that is there and cannot be read is told, for the window to show.
     struct Case {
         QString name;
         bool loads;
+        bool told;
     };
     const Case cases[] = {
-        {QStringLiteral("sub/ok.sy"), true},
-        {QStringLiteral("missing.sy"), false},
-        {QString(), false},
-        {QStringLiteral("../outside.sy"), false},
-        {QStringLiteral("sub/../../outside.sy"), false},
-        {Q(outside.string()), false},
-        {QStringLiteral("/etc/passwd"), false},
-        {QStringLiteral("damaged.sy"), false},
-        {QStringLiteral("sub"), false},
+        {QStringLiteral("sub/ok.sy"), true, false},
+        {QStringLiteral("missing.sy"), false, false},
+        {QString(), false, false},
+        {QStringLiteral("../outside.sy"), false, false},
+        {QStringLiteral("sub/../../outside.sy"), false, false},
+        {Q(outside.string()), false, false},
+        {QStringLiteral("/etc/passwd"), false, false},
+        {QStringLiteral("damaged.sy"), false, true},
+        {QStringLiteral("sub"), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         Styles({{{4, 4}, c.name}});
         m_engine.PartSettings[2].program = 99;
-        ASSERT_EQ(m_engine.LoadStyle(), 1);
+        const platform::Reported<int> loaded = m_engine.LoadStyle();
+        ASSERT_EQ(loaded.value, 1);
+        EXPECT_EQ(loaded.box.has_value(), c.told);
         const StyleMeterSet& set = Record().GetMeterSets().front();
         EXPECT_EQ(set.groups[midi::kSectionMainA].drums.size(), c.loads ? 1u : 0u);
         EXPECT_EQ(Record().nEndingBars, c.loads ? 2 : 0);
@@ -250,14 +254,14 @@ TEST_F(StyleLoading, TheSizeTextRoundsUpToWholeKilobytes) {
 TEST_F(StyleLoading, ThePreviewStyleTakesTheLastEntrysTimeSignature) {
     Write("waltz.sy", MadeStyle(4, 1, 3), 3);
     StyleMeterSet current;
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current), 0) << "no style entry";
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current).value, 0) << "no style entry";
     Styles({{{4, 4}, QString()}, {{3, 4}, QString()}});
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current), 1);
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current).value, 1);
     EXPECT_EQ(current.numerator, 3);
     EXPECT_EQ(current.name, QStringLiteral("waltz.sy"));
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
     // A failed load leaves the patterns shown.
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), current), 0);
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), current).value, 0);
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
 }
 

@@ -1,11 +1,9 @@
 #pragma once
 
 // What the pattern browsers' roads through a frame on a JACK server share: the
-// song played to the test's MIDI input, and the song exported as a MIDI file
-// and read back.
+// song played to the test's MIDI input.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
-#include "fileio/MidiFileReader.h"
 
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/support/EventWait.h"
@@ -43,26 +41,6 @@ inline std::vector<int> Keys(const std::vector<std::pair<int, int>>& notes) {
     for (const auto& [tick, key] : notes)
         keys.push_back(key);
     return keys;
-}
-
-// Exports the song to the path and reads it back: the note ons of every track
-// on the channel as (tick, key), track after track; the file keeps the song's
-// ticks per quarter.
-inline std::vector<std::pair<int, int>> ExportedNoteOns(CMainFrame& frame, CScriptedFileChooser& files,
-                                                        const std::filesystem::path& path, int channel) {
-    files.Queue(QString::fromStdString(path.string()));
-    frame.OnCommand(commands::kFileExportMidi);
-    CMusicScore back;
-    midi::CMidiFileReader reader(back);
-    reader.SetPath(path);
-    EXPECT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    EXPECT_EQ(back.GetPPQ(), frame.GetSong().GetPPQ());
-    std::vector<std::pair<int, int>> read;
-    for (int track = 0; track < back.GetTrackCount(); ++track) {
-        const std::vector<std::pair<int, int>> notes = NoteOns(*back.GetTrack(track), channel);
-        read.insert(read.end(), notes.begin(), notes.end());
-    }
-    return read;
 }
 
 } // namespace nvtest

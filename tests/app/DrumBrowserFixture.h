@@ -9,6 +9,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "dialogs/TracksManagerDlg.h"
+#include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -69,6 +70,26 @@ inline std::vector<std::pair<int, int>> NoteOns(const midi::CMidiTrack& track, i
             notes.emplace_back(event.GetTick(), event.AsChannelMessage()->GetData1());
     }
     return notes;
+}
+
+// Exports the song to the path and reads it back: the note ons of every track
+// on the channel as (tick, key), track after track; the file keeps the song's
+// ticks per quarter.
+inline std::vector<std::pair<int, int>> ExportedNoteOns(CMainFrame& frame, CScriptedFileChooser& files,
+                                                        const std::filesystem::path& path, int channel) {
+    files.Queue(QString::fromStdString(path.string()));
+    frame.OnCommand(commands::kFileExportMidi);
+    CMusicScore back;
+    midi::CMidiFileReader reader(back);
+    reader.SetPath(path);
+    EXPECT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
+    EXPECT_EQ(back.GetPPQ(), frame.GetSong().GetPPQ());
+    std::vector<std::pair<int, int>> read;
+    for (int track = 0; track < back.GetTrackCount(); ++track) {
+        const std::vector<std::pair<int, int>> notes = NoteOns(*back.GetTrack(track), channel);
+        read.insert(read.end(), notes.begin(), notes.end());
+    }
+    return read;
 }
 
 } // namespace nvtest

@@ -107,6 +107,9 @@ protected:
         if (m_frame == nullptr) {
             m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
             m_frame->SetFileChooser(&m_files);
+            // As the program does: the engine is the frame's before it is made.
+            if (m_engineAtCreate != nullptr)
+                m_frame->AttachAudioEngine(*m_engineAtCreate);
             m_frame->Create();
             EXPECT_TRUE(WaitForDevices(*m_frame));
         }
@@ -148,6 +151,8 @@ protected:
     }
 
     std::unique_ptr<CMainFrame> m_frame;
+    // The audio engine the frame is made over; none when null.
+    CVstManager* m_engineAtCreate = nullptr;
 };
 
 // The frame's first window of the class; null when it has none.

@@ -139,13 +139,24 @@ public:
     int GetLineBarCount(int) const override { return 2; }
 };
 
-TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
-    CTwoBarLines lines;
-    CJpuRow row;
-    row.SetHost(&Frame().RowHost());
-    row.SetTrackIndex(1);
-    row.SetPageRect({100, 200, 900, 300});
-    row.SetLine(&lines, 0);
+// Track 1's page row over the first line of two bars, drawn through the frame's host.
+class PageRow : public ScrollRows {
+protected:
+    PageRow() {
+        m_row.SetTrackIndex(1);
+        m_row.SetPageRect({100, 200, 900, 300});
+        m_row.SetLine(&m_lines, 0);
+    }
+    void SetUp() override {
+        ScrollRows::SetUp();
+        m_row.SetHost(&Frame().RowHost());
+    }
+    CTwoBarLines m_lines;
+    CJpuRow m_row;
+};
+
+TEST_F(PageRow, APageRowDrawsThroughTheFramesHost) {
+    CJpuRow& row = m_row;
     row.SetCurrentRow(1);
     Global& global = Global::Instance();
     global.Drawing().SetLastMeasureToDraw(0);
@@ -226,3 +237,90 @@ TEST_F(UnnamedTracks, NamingThemAtTheOpenKeepsTheAnalysisOnTheNotes) {
 }
 
 } // namespace
+
+namespace {
+
+// The lines of the drawing in the colour, as (start, end) pairs.
+std::vector<std::pair<QPoint, QPoint>> LinesIn(const std::vector<gdi::DrawCommand>& commands, std::uint32_t colour) {
+    std::vector<std::pair<QPoint, QPoint>> lines;
+    for (const gdi::DrawCommand& c : commands) {
+        if (c.kind == Kind::Line && c.colour == colour)
+            lines.emplace_back(c.pos, c.end);
+    }
+    return lines;
+}
+
+bool HasLine(const std::vector<std::pair<QPoint, QPoint>>& lines, QPoint from, QPoint to) {
+    return std::find(lines.begin(), lines.end(), std::pair{from, to}) != lines.end();
+}
+
+// The painter's diagnostic frames on and off again when the test ends.
+struct CFramesScope {
+    CFramesScope(int notes, int symbols) { g_NotationPainter().Frames() = {notes, symbols}; }
+    ~CFramesScope() { g_NotationPainter().Frames() = {}; }
+    CFramesScope(const CFramesScope&) = delete;
+    CFramesScope& operator=(const CFramesScope&) = delete;
+};
+
+} // namespace
+
+// With note frames on, every note digit the rows draw is framed by the four
+// sides of the rectangle it was drawn in; with them off, none is.
+TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
+    const auto paint = [this](int notes) {
+        const CFramesScope frames(notes, 0);
+        gdi::CDcState dc;
+        m_rows->PaintBackground(dc);
+        return LinesIn(dc.Commands(), CNotationPainter::kNoteFrameColour);
+    };
+    const auto off = paint(0);
+    const auto on = paint(1);
+    int framed = 0;
+    for (int track : {1, 2}) {
+        for (const midi::CMidiEvent& event : Song().GetTrack(track)->Events().List()) {
+            if (!event.IsNoteOn())
+                continue;
+            const platform::Rect& rect = static_cast<const midi::CNoteOnMessage*>(event.GetMessage())->GetNumberedRect();
+            if (rect.right <= rect.left)
+                continue;
+            ++framed;
+            for (const auto& [from, to] : {std::pair{QPoint(rect.left, rect.top), QPoint(rect.right, rect.top)},
+                                           std::pair{QPoint(rect.left, rect.bottom), QPoint(rect.right, rect.bottom)},
+                                           std::pair{QPoint(rect.left, rect.top), QPoint(rect.left, rect.bottom)},
+                                           std::pair{QPoint(rect.right, rect.top), QPoint(rect.right, rect.bottom)}}) {
+                EXPECT_TRUE(HasLine(on, from, to)) << "track " << track << " tick " << event.GetTick();
+                EXPECT_FALSE(HasLine(off, from, to)) << "track " << track << " tick " << event.GetTick();
+            }
+        }
+    }
+    EXPECT_EQ(framed, static_cast<int>(kMelody.size() + kBass.size()));
+}
+
+// With symbol frames on, a page row frames each symbol it draws: four more
+// lines in the frame's colour than without.
+TEST_F(PageRow, SymbolFramesOutlineEverySymbolAPageRowDraws) {
+    auto symbol = nvtest::Symbol(1, kQuarter);
+    symbol->SetRowBinding(kNumberedRows);
+    symbol->SetTrackIndex(1);
+    Song().GetTrack(1)->Symbols().Insert(std::move(symbol));
+    const auto draw = [this](int symbols) {
+        const CFramesScope frames(0, symbols);
+        gdi::CDcState dc;
+        m_row.DrawRow(dc);
+        return LinesIn(dc.Commands(), CNotationPainter::kSymbolFrameColour);
+    };
+    const auto off = draw(0);
+    const auto on = draw(1);
+    ASSERT_EQ(on.size(), off.size() + 4);
+    // The four new lines close one rectangle.
+    std::vector<std::pair<QPoint, QPoint>> added;
+    std::copy_if(on.begin(), on.end(), std::back_inserter(added),
+                 [&off](const auto& line) { return !HasLine(off, line.first, line.second); });
+    ASSERT_EQ(added.size(), 4u);
+    const QPoint topLeft = added[0].first;
+    const QPoint bottomRight = added[1].second;
+    EXPECT_TRUE(HasLine(added, topLeft, QPoint(bottomRight.x(), topLeft.y())));
+    EXPECT_TRUE(HasLine(added, QPoint(topLeft.x(), bottomRight.y()), bottomRight));
+    EXPECT_TRUE(HasLine(added, topLeft, QPoint(topLeft.x(), bottomRight.y())));
+    EXPECT_TRUE(HasLine(added, QPoint(bottomRight.x(), topLeft.y()), bottomRight));
+}

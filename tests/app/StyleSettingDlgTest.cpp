@@ -18,6 +18,9 @@
 #include "shell/SongDocument.h"
 #include "ui/DialogTabCtrl.h"
 
+#include "accomp/CasmManager.h"
+#include "dialogs/ProgressDlg.h"
+#include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/app/StyleSettingFixture.h"
 #include "tests/support/EventWait.h"
@@ -26,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -34,8 +39,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -113,20 +120,60 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
     }
 }
 
-// A standard style put into the folder is offered in the row of its time
-// signature, named by its genre; generating plays its bass on channel 10.
-TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
-    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(nvtest::SharedStyle(480, "SFF2"));
-    std::ofstream(m_styles / "Dance-Samba.sty", std::ios::binary)
+// A standard style file written into the folder.
+fs::path WriteStandardStyle(const fs::path& path, const nvtest::StandardStyleSpec& spec) {
+    const nvtest::ByteVector bytes = nvtest::StandardStyleBytes(spec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// The progress windows made over the frame while it lives: the positions
+// each showed while it was shown.
+class CProgressWatch final : public QObject {
+public:
+    explicit CProgressWatch(QWidget& frame) : m_frame(frame) { frame.installEventFilter(this); }
+    ~CProgressWatch() override { m_frame.removeEventFilter(this); }
+    const std::vector<std::vector<int>>& Windows() const { return m_windows; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_frame || event->type() != QEvent::ChildAdded)
+            return false;
+        auto* window = dynamic_cast<CProgressDlg*>(static_cast<QChildEvent*>(event)->child());
+        if (window == nullptr)
+            return false;
+        const std::size_t index = m_windows.size();
+        m_windows.emplace_back();
+        connect(window->findChild<QProgressBar*>(), &QProgressBar::valueChanged, this, [this, index, window](int at) {
+            if (window->isVisible() && at > 0)
+                m_windows[index].push_back(at);
+        });
+        return false;
+    }
+
+private:
+    QWidget& m_frame;
+    std::vector<std::vector<int>> m_windows;
+};
+
+// A standard style put into the folder is offered in the row of its time
+// signature, named by its genre; it loads behind a progress window, and
+// generating plays its bass on channel 10, which a MIDI export keeps.
+TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
+    WriteStandardStyle(m_styles / "Dance-Samba.sty", nvtest::SharedStyle(480, "SFF2"));
     Dialog()->RescanStyleHeaders();
     Dlg& dialog = OpenCfgc(2, 4);
     ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Samba.sty")));
     EXPECT_FALSE(dialog.RowChoices(1).contains(U("Dance-Samba.sty")));
+    const CProgressWatch progress(Frame());
     Choose(dialog, 0, "Dance-Samba.sty");
     EXPECT_EQ(Cell(dialog, 0, Dlg::kNameColumn), U("舞曲"));
     Click(dialog, Dlg::kGenerate);
     EXPECT_TRUE(m_boxes.Shown().empty());
+    ASSERT_FALSE(progress.Windows().empty());
+    for (const std::vector<int>& shown : progress.Windows())
+        EXPECT_EQ(shown, (std::vector<int>{10, 700, 860, 1000}));
     const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(bass->GetChannel(), 10);
@@ -139,6 +186,133 @@ TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
         }
     }
     EXPECT_GT(keys.size(), 1U);
+    EXPECT_EQ(nvtest::ExportedNoteOns(Frame(), m_files, m_home.Folder() / "exported.mid", 10),
+              nvtest::NoteOns(*bass, 10));
+}
+
+// A standard style that cannot be read tells the reader's reason when it is
+// chosen and when the accompaniment is generated; the melody stays.
+TEST_F(StyleSetting, ADamagedStandardStyleIsToldAndTheMelodyStays) {
+    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
+    cut.trailer.resize(cut.trailer.size() - 7);
+    WriteStandardStyle(m_styles / "Dance-Cut.sty", cut);
+    Dialog()->RescanStyleHeaders();
+    Dlg& dialog = OpenCfgc();
+    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().GetSong().GetTrack(1));
+    ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Cut.sty")));
+    const platform::MessageBoxRequest told{g_LangTexts().Row(1505), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
+    Choose(dialog, 0, "Dance-Cut.sty");
+    EXPECT_EQ(m_boxes.Shown(), std::vector<platform::MessageBoxRequest>{told});
+    Click(dialog, Dlg::kGenerate);
+    EXPECT_EQ(m_boxes.Shown(), (std::vector<platform::MessageBoxRequest>{told, told}));
+    EXPECT_EQ(nvtest::NoteOns(*Frame().GetSong().GetTrack(1)), melody);
+    EXPECT_FALSE(Frame().GetSong().GetTrack(1)->IsAccompaniment());
+}
+
+// The style manager's commands on the document: a style read as a song opens
+// as the document, with its markers, as an opened file does.
+TEST_F(StyleSetting, AStyleReadAsASongOpensAsTheDocumentWithItsMarkers) {
+    OpenCfgc();
+    const int openedSteps = Steps();
+    const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", nvtest::SharedStyle());
+    midi::CCasmManager& styles = Frame().StyleManager();
+    ASSERT_EQ(styles.LoadSong(path, styles.Song()).value, 1);
+    const platform::Reported<int> opened = styles.OpenStyleAsSong();
+    EXPECT_FALSE(opened.box);
+    CMusicScore& live = Frame().GetSong();
+    ASSERT_EQ(opened.value, styles.Song().GetTrackCount());
+    ASSERT_EQ(live.GetTrackCount(), opened.value);
+    for (int t = 0; t < live.GetTrackCount(); ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(live.GetTrack(t)->GetSong(), &live);
+        EXPECT_EQ(nvtest::NoteOns(*live.GetTrack(t)), nvtest::NoteOns(*styles.Song().GetTrack(t)));
+    }
+    std::vector<QString> texts;
+    for (const MarkerRef& marker : styles.Markers().GetMarkers())
+        texts.push_back(marker.text);
+    EXPECT_EQ(texts, (std::vector<QString>{U("SFF1"), U("Main A"), U("Main B"), U("Fill In AA"), U("Intro A"),
+                                           U("Ending A")}));
+    EXPECT_EQ(live.GetMarkers().GetMarkers().size(), texts.size());
+    EXPECT_EQ(Frame().Services().Song().CurrentFile(), QString::fromStdString(path.string()));
+    EXPECT_FALSE(Frame().Document().IsModified());
+    EXPECT_EQ(Steps(), openedSteps) << "the history starts again, as after an open";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A new song from a standard style: a melody track of its own, the style's
+// tempo, and every section of the style built under it, its bass on channel
+// 10; undo takes the accompaniment back.
+TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
+    OpenCfgc();
+    nvtest::StandardStyleSpec spec = nvtest::SharedStyle(480, "SFF2");
+    spec.bpm = 90;
+    const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", spec);
+    const platform::Reported<int> made = Frame().StyleManager().NewSongFromStyle(path);
+    EXPECT_EQ(made.value, 1);
+    EXPECT_FALSE(made.box);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    CMusicScore& song = Frame().GetSong();
+    EXPECT_EQ(song.GetTempoMap().GetBpmAt(0, true), 90);
+    EXPECT_EQ(Frame().Chords().DefaultMeterSets[1].name, U("舞曲"));
+    const std::vector<midi::SectionPlanEntry>& plan = Record().GetSectionPlan();
+    ASSERT_FALSE(plan.empty());
+    int bar = 0;
+    for (const midi::SectionPlanEntry& entry : plan) {
+        EXPECT_EQ(entry.firstBar, bar);
+        EXPECT_GT(entry.barCount, 0);
+        bar += entry.barCount;
+    }
+    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    ASSERT_NE(bass, nullptr);
+    const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*bass, 10);
+    EXPECT_FALSE(notes.empty());
+    EXPECT_EQ(notes.size(), nvtest::NoteOns(*bass).size());
+    EXPECT_EQ(nvtest::ExportedNoteOns(Frame(), m_files, m_home.Folder() / "new.mid", 10), notes);
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(PartTracks(), 0);
+    EXPECT_GE(Frame().GetSong().GetTrackCount(), 2);
+}
+
+// Cancelled at the save question, either command stops and the changed song
+// stays; a style that cannot be read is refused before any question.
+TEST_F(StyleSetting, TheStyleCommandsLeaveTheSongWhenTheyCannotGoOn) {
+    OpenCfgc();
+    const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", nvtest::SharedStyle());
+    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
+    cut.trailer.resize(cut.trailer.size() - 7);
+    const fs::path damaged = WriteStandardStyle(m_styles / "Dance-Cut.sty", cut);
+    midi::CCasmManager& styles = Frame().StyleManager();
+    ASSERT_EQ(styles.LoadSong(path, styles.Song()).value, 1);
+    Frame().Document().SetModified(true);
+    const QString file = Frame().Services().Song().CurrentFile();
+    const int tracks = Frame().GetSong().GetTrackCount();
+    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().GetSong().GetTrack(1));
+    const std::optional<platform::MessageBoxRequest> refused =
+        platform::MessageBoxRequest{g_LangTexts().Row(1505), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
+    const struct {
+        const char* command;
+        std::function<platform::Reported<int>()> run;
+        bool asked;
+        std::optional<platform::MessageBoxRequest> box;
+    } cases[] = {
+        {"open, cancelled", [&] { return styles.OpenStyleAsSong(); }, true, std::nullopt},
+        {"new, cancelled", [&] { return styles.NewSongFromStyle(path); }, true, std::nullopt},
+        {"new, damaged", [&] { return styles.NewSongFromStyle(damaged); }, false, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t shown = m_boxes.Shown().size();
+        if (c.asked)
+            m_boxes.QueueAnswer(MsgResult::Cancel);
+        const platform::Reported<int> result = c.run();
+        EXPECT_EQ(result.value, 0);
+        EXPECT_EQ(result.box, c.box);
+        EXPECT_EQ(m_boxes.Shown().size(), shown + (c.asked ? 1 : 0));
+        EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks);
+        EXPECT_EQ(nvtest::NoteOns(*Frame().GetSong().GetTrack(1)), melody);
+        EXPECT_EQ(Frame().Services().Song().CurrentFile(), file);
+        EXPECT_TRUE(Frame().Document().IsModified());
+    }
 }
 
 TEST_F(StyleSetting, GeneratingWithoutAMelodyChangesNothing) {

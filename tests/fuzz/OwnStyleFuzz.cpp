@@ -25,7 +25,7 @@ void CheckStyle(const std::filesystem::path& path) {
     const std::filesystem::path named = nvfuzz::ScratchPath("style-named.sy");
     std::filesystem::copy_file(path, named, std::filesystem::copy_options::overwrite_existing);
     midi::StyleMeterSet viaLoader;
-    const bool loaderTook = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader);
+    const bool loaderTook = midi::CStyleFileLoader().LoadStyleMeterSet(named, viaLoader).value;
     // A fixed image's version has its body read as one; a standard style's
     // needs the style manager, which this loader has not.
     const bool standard = midi::CStyleFileLoader::IsStandardStyleVersion(summary.styversion);

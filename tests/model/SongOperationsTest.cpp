@@ -171,7 +171,7 @@ TEST_F(SongOperations, ChannelsGoToTracksWithoutOne) {
 TEST_F(SongOperations, MidiInfoDumpListsEveryTrack) {
     nvtest::AddTrack(m_song).InsertEvent(0, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("nv-midiinfo-" + std::to_string(::getpid()) + ".txt");
-    EXPECT_EQ(m_song.DumpMidiInfo(path), std::nullopt);
+    EXPECT_EQ(m_song.DumpEditLists(path), std::nullopt);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -181,7 +181,7 @@ TEST_F(SongOperations, MidiInfoDumpListsEveryTrack) {
     EXPECT_NE(text.str().find("Track0 end---\n\n"), std::string::npos);
 
     nvtest::CScriptedMessageBoxes boxes;
-    EXPECT_EQ(m_song.DumpMidiInfo("/nonexistent-folder/MidiInfo.txt"),
+    EXPECT_EQ(m_song.DumpEditLists("/nonexistent-folder/MidiInfo.txt"),
               (platform::MessageBoxRequest{QStringLiteral("Can't open file"), QString(), platform::MsgButtons::Ok,
                                            platform::MsgIcon::None}));
     EXPECT_TRUE(boxes.Shown().empty()) << "the caller shows the box";

@@ -107,6 +107,34 @@ TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
     EXPECT_EQ(dialog->GetBlockSize(), 441);
 }
 
+// A setting outside the table shows the size the engine plays as an entry of
+// its own; OK keeps the setting, and the engine plays the same size as before.
+TEST_F(AudioDeviceDialogWithoutJack, ShowsASettingOutsideTheListAsNonstandard) {
+    MakeEngine();
+    const struct {
+        int setting;
+        int played;
+    } cases[] = {{-1, CVstManager::kBlockSizes.front()}, {CVstManager::kBlockSizeCount, CVstManager::kBlockSizes.back()}};
+    for (const auto& c : cases) {
+        m_engine->SetBlockSizeIndex(c.setting);
+        EXPECT_EQ(m_engine->GetBlockSize(), c.played) << c.setting;
+        RunEngineDialog([&](CVstAudioDlg& dialog) {
+            const QString nonstandard = QString::asprintf("%d samples (nonstandard)", c.played);
+            EXPECT_EQ(dialog.Blocks().currentText(), nonstandard) << c.setting;
+            EXPECT_EQ(Entries(dialog.Blocks()).count(nonstandard), 1) << c.setting;
+            EXPECT_EQ(dialog.GetBlockSize(), c.played) << c.setting;
+            dialog.accept();
+        });
+        EXPECT_EQ(m_engine->GetBlockSizeIndex(), c.setting) << "OK leaves the setting as it was";
+        EXPECT_EQ(m_engine->GetBlockSize(), c.played);
+    }
+    m_engine->SetBlockSizeIndex(-1);
+    const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
+    EXPECT_EQ(dialog->Blocks().currentText(), QStringLiteral("735 samples (nonstandard)"));
+    dialog->Blocks().setCurrentIndex(7);
+    EXPECT_EQ(dialog->GetBlockSize(), 441) << "a listed entry chosen after it";
+}
+
 TEST_F(AudioDeviceDialogWithoutJack, OkWithNoDriverStoresTheDefaultWaveDevices) {
     MakeEngine();
     RunEngineDialog([](CVstAudioDlg& dialog) {

@@ -15,6 +15,8 @@
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/PulseServer.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,30 +386,24 @@ TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
     EXPECT_GT(engine.Host().GetTimeInfo().samplePos, 0.0) << "the output does not clock: the captured halves rendered";
 }
 
-// Without the library, as on a system without PulseAudio: nothing is listed
-// and every open fails, in the engine too.
-TEST(PulseWithoutLibrary, ListsNothingAndOpensNothing) {
-    const auto dll = std::make_shared<CDSoundDll>("libnv-no-such-pulse.so.0");
-    EXPECT_FALSE(dll->IsLoaded());
-    EXPECT_EQ(dll->Context(), nullptr);
-    EXPECT_EQ(CDSoundOutputList(*dll).GetCount(), 0);
-    EXPECT_EQ(CDSoundInputList(*dll).GetCount(), 0);
-    EXPECT_TRUE(FindDefaultMonitor(*dll).empty());
-    CDSoundOutDevice output(dll);
-    EXPECT_EQ(output.OpenByName(QStringLiteral("NvNull"), CDSoundDevice::kOutputFlags, 441), 0);
-    CDSoundInDevice input(dll);
-    EXPECT_EQ(input.OpenByName(QStringLiteral("Monitor of NvNull"), CDSoundDevice::kCaptureFlags, 441), 0);
-    std::uint32_t frames = 1;
-    std::int16_t sample[2] = {};
-    EXPECT_EQ(output.WriteHalf(0, sample, frames), 0);
-    EXPECT_EQ(output.Start(), 0);
-
+// Without the library, as on a system without PulseAudio: in a child process
+// whose library path holds no library of the name its layer loads, nothing
+// is listed and every open fails, in the engine too.
+TEST(PulseWithoutLibrary, AChildWithoutTheLibraryListsNothingAndOpensNothing) {
     nvtest::EnsureCoreApplication();
-    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
-    CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
-    services.dsound = dll;
-    CVstManager engine(std::move(services));
-    EXPECT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 0);
+    QProcess child;
+    child.start(QStringLiteral(NV_PULSE_ABSENT_CHILD), {QStringLiteral("libnv-no-such-pulse.so.0")});
+    ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected = {QStringLiteral("loaded=0"),        QStringLiteral("connected=0"),
+                                  QStringLiteral("outputs=0"),       QStringLiteral("captures=0"),
+                                  QStringLiteral("monitor=0"),       QStringLiteral("output open=0"),
+                                  QStringLiteral("capture open=0"),  QStringLiteral("write=0"),
+                                  QStringLiteral("start=0"),         QStringLiteral("engine output=0"),
+                                  QStringLiteral("engine capture=0")};
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace
