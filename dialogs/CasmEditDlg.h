@@ -32,6 +32,9 @@ public:
     // changes while the data have no path name or an unknown format tag.
     void Refill();
 
+    // Escape and the window's close button end with kCancel.
+    void reject() override { done(kCancel); }
+
 protected:
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;

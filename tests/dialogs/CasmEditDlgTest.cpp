@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
 
 #include <fstream>
 #include <memory>
@@ -302,30 +303,46 @@ TEST_F(CasmEditDlgTest, ColumnsScaleWithTheListWidth) {
     EXPECT_EQ(Rows(list), rows);
 }
 
-// The size at close is the size at the next opening; the columns then open at
-// their opening scale, and the OK button keeps its place from the right edge.
+// The size at close, by OK or by Escape, is the size at the next opening; the
+// columns then open at their opening scale, and the OK button keeps its place
+// from the right edge.
 TEST_F(CasmEditDlgTest, TheSizeIsRememberedBetweenOpenings) {
     ReadFirstKind();
-    QSize closed;
     int okFromRight = 0;
     {
         const auto dialog = Open();
         EXPECT_EQ(dialog->size(), dialog->minimumSize()) << "nothing stored: the template's size";
         okFromRight = dialog->width() - Button(*dialog, Dlg::kOk).x();
-        closed = dialog->minimumSize() + QSize(140, 70);
-        Resize(*dialog, closed);
-        Button(*dialog, Dlg::kOk).click();
-        EXPECT_EQ(dialog->result(), Dlg::kOk);
     }
-    const QSettings settings(QStringLiteral("notavera"));
-    EXPECT_EQ(settings.value("CasmEditDlg/dialog_432_cx").toInt(), closed.width());
-    EXPECT_EQ(settings.value("CasmEditDlg/dialog_432_cy").toInt(), closed.height());
+    struct Case {
+        const char* ending;
+        QSize grownBy;
+        int result;
+    };
+    for (const Case& c : {Case{"OK", {140, 70}, Dlg::kOk}, Case{"Escape", {60, 150}, Dlg::kCancel}}) {
+        SCOPED_TRACE(c.ending);
+        QSize closed;
+        {
+            const auto dialog = Open();
+            closed = dialog->minimumSize() + c.grownBy;
+            Resize(*dialog, closed);
+            if (c.result == Dlg::kOk)
+                Button(*dialog, Dlg::kOk).click();
+            else
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            EXPECT_EQ(dialog->result(), c.result);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+        const QSettings settings(QStringLiteral("notavera"));
+        EXPECT_EQ(settings.value("CasmEditDlg/dialog_432_cx").toInt(), closed.width());
+        EXPECT_EQ(settings.value("CasmEditDlg/dialog_432_cy").toInt(), closed.height());
 
-    const auto dialog = Open();
-    EXPECT_EQ(dialog->size(), closed);
-    EXPECT_EQ(List(*dialog).width(), closed.width() - 20);
-    EXPECT_EQ(Widths(List(*dialog)), Scaled(FirstKindBaseWidths(), 1.08));
-    EXPECT_EQ(dialog->width() - Button(*dialog, Dlg::kOk).x(), okFromRight);
+        const auto dialog = Open();
+        EXPECT_EQ(dialog->size(), closed);
+        EXPECT_EQ(List(*dialog).width(), closed.width() - 20);
+        EXPECT_EQ(Widths(List(*dialog)), Scaled(FirstKindBaseWidths(), 1.08));
+        EXPECT_EQ(dialog->width() - Button(*dialog, Dlg::kOk).x(), okFromRight);
+    }
 }
 
 } // namespace

@@ -115,6 +115,46 @@ TEST_F(SymbolBaseRecord, Version830FieldIsThePageFlag) {
     EXPECT_EQ(Read(Write(symbol, 830), 830).GetPlacement(), kNumberedRows);
 }
 
+// A record written in each version on either side of a gate reads back whole
+// in that version, with the fields the version holds, into a track's list and
+// a page's.
+TEST_F(SymbolBaseRecord, ReadsTheFieldsOfEachVersionGate) {
+    struct Case {
+        int version;
+        bool placement;
+        bool flags;
+        bool reserved2;
+    };
+    CTestSymbol sample = Sample();
+    sample.SetPageRole(kOnPage);
+    const std::int32_t unread = CTestSymbol(0).GetReservedWord2();
+    for (const Case& c : {Case{830, false, false, false}, Case{831, true, false, false}, Case{904, true, false, false},
+                          Case{905, true, true, false}, Case{989, true, true, false}, Case{990, true, true, true}}) {
+        SCOPED_TRACE(c.version);
+        const std::string bytes = Write(sample, c.version);
+        const CTestSymbol onPage = Read(bytes, c.version, midi::FileContext::kPageSymbols);
+        const CTestSymbol inTrack = Read(bytes, c.version, midi::FileContext::kTrackSymbols);
+        if (c.placement) {
+            EXPECT_EQ(onPage.GetPageRole(), kOnPage);
+            EXPECT_EQ(onPage.GetPlacement(), kStaffRows);
+            EXPECT_EQ(inTrack.GetPageRole(), kOnTick);
+            EXPECT_EQ(inTrack.GetPlacement(), kNumberedRows);
+        } else {
+            // The placement's place held the page flag, whichever list reads it.
+            for (const CTestSymbol* read : {&onPage, &inTrack}) {
+                EXPECT_EQ(read->GetPageRole(), kStaffRows);
+                EXPECT_EQ(read->GetPlacement(), kNoRow);
+            }
+        }
+        EXPECT_EQ(onPage.GetSounds(), c.flags ? sample.GetSounds() : 0);
+        EXPECT_EQ(onPage.GetClassValue(), c.flags ? sample.GetClassValue() : 0);
+        EXPECT_EQ(onPage.GetPrintable(), c.flags ? sample.GetPrintable() : 1);
+        EXPECT_EQ(onPage.GetReservedWord2(), c.reserved2 ? sample.GetReservedWord2() : unread);
+        EXPECT_EQ(onPage.GetName(), sample.GetName());
+        EXPECT_EQ(onPage.GetExtraText(), sample.GetExtraText());
+    }
+}
+
 TEST_F(SymbolBaseRecord, TrackSymbolsAlwaysHangOnTicks) {
     CTestSymbol onPage(1);
     onPage.SetPageRole(kOnPage);
