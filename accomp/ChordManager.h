@@ -475,6 +475,10 @@ private:
     CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
     // The same without telling the host: for a song that is not the document yet.
     CMidiTrack* AppendPartTrack(CMusicScore& song, int part, int channel);
+    // The first default meter set emptied, captured by the rows and written
+    // under the header at the level, its parts by the write version.
+    platform::Reported<int> CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion, int level,
+                                                 StyleHeaderInfo& header, const std::vector<FuncMouldInfo>& rows);
     // The chord of the melodic part track's pattern that starts at the tick,
     // in the edit; false when the track has none there or is no melodic part.
     bool SetPatternChordIn(CSongEdit& edit, int trackIndex, int barTick, int root, int kind);

@@ -243,19 +243,21 @@ platform::Reported<int> CChordManager::ExportStyle(const std::filesystem::path& 
                                                    const std::vector<FuncMouldInfo>& rows) {
     // The header says version 100, so the file must hold no parts 5 and 6
     // and no part settings, or it would not read back.
-    StyleFileIo writer;
-    writer.nWriteVersion = kNoPartsWriteVersion;
-    DefaultMeterSets[0].Reset();
-    CaptureStyleFromSong(rows);
-    return writer.WriteOwnStyle(path, DefaultMeterSets[0], header, kExportVersion, PartSettings);
+    return CaptureAndWriteStyle(path, kNoPartsWriteVersion, kExportVersion, header, rows);
 }
 
 platform::Reported<int> CChordManager::ExportStyleAtLevel(const std::filesystem::path& path, int level,
                                                           StyleHeaderInfo& header,
                                                           const std::vector<FuncMouldInfo>& rows) {
     // The parts stored follow the level written, so that the file reads back.
+    return CaptureAndWriteStyle(path, level, level, header, rows);
+}
+
+platform::Reported<int> CChordManager::CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion,
+                                                            int level, StyleHeaderInfo& header,
+                                                            const std::vector<FuncMouldInfo>& rows) {
     StyleFileIo writer;
-    writer.nWriteVersion = level;
+    writer.nWriteVersion = writeVersion;
     DefaultMeterSets[0].Reset();
     CaptureStyleFromSong(rows);
     return writer.WriteOwnStyle(path, DefaultMeterSets[0], header, level, PartSettings);

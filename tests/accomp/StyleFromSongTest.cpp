@@ -106,13 +106,13 @@ protected:
             notes += event.IsNote() && !event.IsNoteOff() ? 1 : 0;
         return notes;
     }
-    // The song's markers as {bar, text}.
-    static std::vector<std::pair<int, std::string>> Markers(CMusicScore& song) {
+    // The song's markers as {bar, text}, for bars of the ticks given.
+    static std::vector<std::pair<int, std::string>> Markers(CMusicScore& song, int barTicks = kBarTicks) {
         CMarkerList list;
         list.Collect(song);
         std::vector<std::pair<int, std::string>> markers;
         for (int i = 0; i < static_cast<int>(list.GetMarkers().size()); ++i)
-            markers.emplace_back(list.GetMarkerTick(i, song) / kBarTicks,
+            markers.emplace_back(list.GetMarkerTick(i, song) / barTicks,
                                  list.GetMarkers()[static_cast<std::size_t>(i)].text.toStdString());
         return markers;
     }
@@ -132,25 +132,35 @@ protected:
     nvtest::CScratchFolder m_folder;
 };
 
-// Two rows give each list of their groups one pattern per part; a row whose
-// start bar lies outside the song (an empty cell reads as -1) is skipped.
+// Each row gives each list of its group one pattern per part, in row order;
+// a row whose start bar lies outside the song (an empty cell reads as -1) is
+// skipped.
 TEST_F(StyleFromSong, CaptureFilesAPatternPerRowAndPart) {
     m_engine.AdaptToMode = false;
     const std::vector<FuncMouldInfo> rows = {Row(midi::kSectionMainA, 2, 2, "A_Main1_Maj3_2"),
                                              Row(midi::kSectionMainA, -1, 1, "A_Main2_Maj3"),
+                                             Row(midi::kSectionMainA, 7, 1, "A_Main3_Maj3"),
                                              Row(midi::kSectionFill, 5, 1, "Fill1_Maj3"),
                                              Row(midi::kSectionFill, 5000, 1, "Fill2_Maj3"),
                                              Row(9, 3, 1, "other")};
+    // The drum track's pattern at bar 2 lends its second name.
+    CDrum placed = Named<CDrum>("placed", 1, 36);
+    placed.strName2 = QStringLiteral("groove");
+    placed.header.nStartTick = 2 * kBarTicks;
+    Track(1).Accompaniment().GetDrumPatterns().push_back(placed);
     ASSERT_EQ(m_engine.CaptureStyleFromSong(rows), 1);
     for (int kind = 0; kind < StyleMeterSet::kGroupCount; ++kind) {
         const midi::StyleSectionGroup& group = Made().groups[static_cast<std::size_t>(kind)];
-        const std::size_t expected = kind == midi::kSectionMainA || kind == midi::kSectionFill ? 1 : 0;
+        const std::size_t expected = kind == midi::kSectionMainA ? 2 : kind == midi::kSectionFill ? 1 : 0;
         EXPECT_EQ(group.drums.size(), expected) << kind;
         for (int part = 1; part < midi::kPartCount; ++part)
             EXPECT_EQ(group.PartList(part).size(), expected) << kind << " " << part;
     }
     const CDrum& drums = Made().groups[midi::kSectionMainA].drums.front();
     EXPECT_EQ(drums.strName.toStdString(), "A_Main1_Maj3_2");
+    EXPECT_EQ(Made().groups[midi::kSectionMainA].PartList(3).back().strName.toStdString(), "A_Main3_Maj3");
+    EXPECT_EQ(drums.strName2.toStdString(), "groove");
+    EXPECT_TRUE(Made().groups[midi::kSectionMainA].PartList(1).front().strName2.isEmpty());
     EXPECT_EQ(drums.header.bFixed, 1);
     EXPECT_EQ(drums.header.nBars, 2);
     EXPECT_EQ(drums.header.nSectionKind, midi::kSectionMainA);
@@ -393,14 +403,7 @@ TEST_F(StyleAsSong, SectionsInOrder) {
     EXPECT_EQ(m_state.songSettings, (midi::StyleSongSettings{3, 4, 90, false}));
     EXPECT_EQ(m_state.header.stylename, QStringLiteral("三拍"));
 
-    constexpr int kBar34 = 3 * kPpq;
-    CMarkerList list;
-    list.Collect(song);
-    std::vector<std::pair<int, std::string>> markers;
-    for (int i = 0; i < static_cast<int>(list.GetMarkers().size()); ++i)
-        markers.emplace_back(list.GetMarkerTick(i, song) / kBar34,
-                             list.GetMarkers()[static_cast<std::size_t>(i)].text.toStdString());
-    EXPECT_EQ(markers, (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(Markers(song, 3 * kPpq), (std::vector<std::pair<int, std::string>>{
                            {0, "MainA"}, {2, "MainB"}, {4, "Fill"}, {5, "Intro"}, {9, "Ending"}}));
     // The old rows gave way to the style's.
     ASSERT_EQ(m_state.rows.size(), 5u);

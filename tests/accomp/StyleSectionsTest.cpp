@@ -132,8 +132,9 @@ TEST(StyleSectionsTest, RowsFromTheSongsMarkerSections) {
         EXPECT_EQ(row->majtype, 0);
         EXPECT_TRUE(row->strinfo.isEmpty());
         EXPECT_EQ(row->strmark, midi::MakeSectionMarkerName(c.kind, c.bars, 0, c.chinese, c.number));
-        if (c.mark != nullptr)
+        if (c.mark != nullptr) {
             EXPECT_EQ(row->strmark.toStdString(), c.mark);
+        }
     }
     EXPECT_FALSE(midi::SectionRowFromMarkerSection(list, 3, 1, false).has_value());
     EXPECT_FALSE(midi::SectionRowFromMarkerSection(list, -1, 1, false).has_value());

@@ -12,6 +12,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
+#include "model/MarkerList.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
@@ -561,3 +562,38 @@ TEST_F(StyleSetting, ASavedSongKeepsItsPlanRowsAndTracks) {
 
 } // namespace
 
+
+namespace {
+
+// A style opened as a song takes the open song's place as an unsaved song of
+// its part tracks, named after the style, with its sections marked and its
+// rows made again; the save prompt of a changed song may keep the song.
+TEST_F(StyleSetting, AStyleOpensAsAnUnsavedSongOfItsPartTracks) {
+    OpenCfgc(1);
+    midi::StyleMakingState& state = Global::Instance().StyleMaking();
+    state.rows.assign(3, midi::FuncMouldInfo{});
+    Global::Instance().Song().SetModified(1);
+    m_boxes.QueueAnswer(MsgResult::Cancel);
+    const fs::path style = m_styles / "waltz.sy";
+    EXPECT_EQ(Frame().Chords().OpenStyleAsSong(style, state).value, 0);
+    EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(state.rows.size(), 3u);
+
+    Global::Instance().Song().SetModified(0);
+    ASSERT_EQ(Frame().Chords().OpenStyleAsSong(style, state).value, 1);
+    CMusicScore& song = Frame().GetSong();
+    EXPECT_EQ(song.GetTrackCount(), 1 + midi::kPartCount);
+    EXPECT_EQ(PartTracks(), midi::kPartCount);
+    EXPECT_EQ(song.GetMeasureInfo().GetMeasure(0).numerator, 3);
+    EXPECT_FALSE(Frame().Files().HasFile());
+    EXPECT_TRUE(Frame().Document().IsModified());
+    EXPECT_FALSE(Frame().GetUndoManager().CanUndo());
+    EXPECT_TRUE(Global::Instance().Song().CurrentFile().endsWith(QStringLiteral("waltz.jp")));
+    // Two variations in each of the five groups: a row and a marker each.
+    EXPECT_EQ(state.rows.size(), 10u);
+    CMarkerList markers;
+    EXPECT_EQ(markers.Collect(song), 10);
+    EXPECT_EQ(state.header.stylename, U("华尔兹"));
+}
+
+} // namespace

@@ -258,7 +258,7 @@ TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
 TEST_F(ConfigLists, FunctionMouldsWrittenReadBack) {
     const std::filesystem::path path = nvtest::TestFilePath(".xml");
     const std::vector<midi::FuncMouldInfo> written = {
-        {0, 0, 2, 4, 4, QStringLiteral("A段1_Maj3_4小节"), QStringLiteral("主歌 <1> & \"x\"")},
+        {0, 0, 2, 4, 4, QStringLiteral("A段1_Maj3_4小节"), QStringLiteral(" 主歌 <1> & \"x\"\t\r\n'end' ")},
         {3, 1, 0, 4, 3, QStringLiteral("PreInt1_min3_4"), QString()},
         {4, 0, -1, 2, 4, QStringLiteral("End1_Maj3_2"), QStringLiteral("None")}};
     ASSERT_TRUE(m_xml.WriteFuncMoulds(path, written));

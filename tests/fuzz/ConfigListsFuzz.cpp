@@ -55,6 +55,12 @@ void CheckFuncMoulds(nvfuzz::Input bytes) {
     std::vector<midi::FuncMouldInfo> table;
     const int read = CXmlDataFile().ReadFuncMoulds(path, table).value;
     nvfuzz::Require(read == 0 || read == static_cast<int>(table.size()), "function moulds counted wrong");
+    if (read == 0)
+        return;
+    nvfuzz::Require(CXmlDataFile().WriteFuncMoulds(path, table), "the function moulds cannot be written");
+    std::vector<midi::FuncMouldInfo> again;
+    static_cast<void>(CXmlDataFile().ReadFuncMoulds(path, again));
+    nvfuzz::Require(again == table, "the function moulds changed on their way back");
 }
 
 void CheckRecentFiles(nvfuzz::Input bytes) {
