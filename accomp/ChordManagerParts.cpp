@@ -5,6 +5,7 @@
 #include "accomp/SongAccompaniment.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "texts/LangTexts.h"
@@ -164,8 +165,13 @@ void CChordManager::ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume)
     CTrackProperties& properties = track.Properties();
     properties.SetProgramAt(0, program, -1, -1);
     properties.SetName(CAppUtil::GetPartName(program, properties.GetChannel()));
-    properties.SetVolume(maxVolume ? kMaxVolume : setting.volume, 0, {});
-    properties.SetPan(setting.pan, 0, {});
+    // A style channel without a volume or pan of its own (-1) leaves the
+    // track's: only a controller value goes into the track.
+    const int volume = maxVolume ? kMaxVolume : setting.volume;
+    if (CChannelMessage::IsDataByte(volume))
+        properties.SetVolume(volume, 0, {});
+    if (CChannelMessage::IsDataByte(setting.pan))
+        properties.SetPan(setting.pan, 0, {});
 }
 
 int CChordManager::ApplyPartSettings(CSongEdit& edit, int part, bool maxVolume) {

@@ -3,6 +3,8 @@
 #include "accomp/ChordManager.h"
 #include "accomp/SongAccompaniment.h"
 #include "model/MeasureInfo.h"
+#include "model/MidiMessage.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
@@ -145,6 +147,33 @@ TEST_F(PartTracks, AddedPartTrackTakesThePartsSettings) {
     EXPECT_EQ(drums.GetName(), QStringLiteral("鼓"));
     EXPECT_EQ(drums.Properties().GetVolume(), 90);
     EXPECT_EQ(drums.Properties().GetFirstProgram(), 0);
+}
+
+// A style channel without a volume or a pan of its own (-1, or anything no
+// controller holds) leaves the track's: every controller of the part track
+// stays a MIDI data byte, which a MIDI file and the output take.
+TEST_F(PartTracks, ASettingNoControllerHoldsLeavesTheTracksValue) {
+    m_engine.bMaxVolume = 0;
+    const struct {
+        int volume;
+        int pan;
+    } cases[] = {{-1, -1}, {90, -1}, {-1, 30}, {128, 255}, {0, 127}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.volume << "," << c.pan);
+        m_engine.PartSettings[2].volume = c.volume;
+        m_engine.PartSettings[2].pan = c.pan;
+        CMidiTrack& track = Track(AddPart(2));
+        for (const midi::CMidiEvent& event : track.GetEvents()) {
+            if (const midi::CChannelMessage* message = event.AsChannelMessage()) {
+                EXPECT_TRUE(midi::CChannelMessage::IsDataByte(message->GetData1()));
+                EXPECT_TRUE(midi::CChannelMessage::IsDataByte(message->GetData2()));
+            }
+        }
+        if (midi::CChannelMessage::IsDataByte(c.volume))
+            EXPECT_EQ(track.Properties().GetVolume(), c.volume);
+        if (midi::CChannelMessage::IsDataByte(c.pan))
+            EXPECT_EQ(track.Properties().GetPan(), c.pan);
+    }
 }
 
 TEST_F(PartTracks, GetOrCreateEmptiesACopyAndTheUndoSnapshotKeepsTheNotes) {

@@ -194,11 +194,13 @@ TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
 // A standard style that cannot be read tells the reader's reason when it is
 // chosen and when the accompaniment is generated; the melody stays.
 TEST_F(StyleSetting, ADamagedStandardStyleIsToldAndTheMelodyStays) {
-    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
-    cut.trailer.resize(cut.trailer.size() - 7);
-    WriteStandardStyle(m_styles / "Dance-Cut.sty", cut);
+    // Listed while whole, damaged since.
+    const fs::path path = WriteStandardStyle(m_styles / "Dance-Cut.sty", nvtest::SharedStyle());
     Dialog()->RescanStyleHeaders();
     Dlg& dialog = OpenCfgc();
+    nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
+    cut.trailer.resize(cut.trailer.size() - 7);
+    WriteStandardStyle(path, cut);
     const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().GetSong().GetTrack(1));
     ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Cut.sty")));
     const platform::MessageBoxRequest told{g_LangTexts().Row(1505), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
@@ -218,6 +220,8 @@ TEST_F(StyleSetting, AStyleReadAsASongOpensAsTheDocumentWithItsMarkers) {
     const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", nvtest::SharedStyle());
     midi::CCasmManager& styles = Frame().StyleManager();
     ASSERT_EQ(styles.LoadSong(path, styles.Song()).value, 1);
+    // The open song's changes are not kept.
+    m_boxes.QueueAnswer(MsgResult::No);
     const platform::Reported<int> opened = styles.OpenStyleAsSong();
     EXPECT_FALSE(opened.box);
     CMusicScore& live = Frame().GetSong();
@@ -237,7 +241,8 @@ TEST_F(StyleSetting, AStyleReadAsASongOpensAsTheDocumentWithItsMarkers) {
     EXPECT_EQ(Frame().Services().Song().CurrentFile(), QString::fromStdString(path.string()));
     EXPECT_FALSE(Frame().Document().IsModified());
     EXPECT_EQ(Steps(), openedSteps) << "the history starts again, as after an open";
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    ASSERT_EQ(m_boxes.Shown().size(), 1U) << "the save question alone";
+    EXPECT_EQ(m_boxes.Shown().front().buttons, platform::MsgButtons::YesNoCancel);
 }
 
 // A new song from a standard style: a melody track of its own, the style's
@@ -248,10 +253,11 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
     nvtest::StandardStyleSpec spec = nvtest::SharedStyle(480, "SFF2");
     spec.bpm = 90;
     const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", spec);
+    m_boxes.QueueAnswer(MsgResult::No);
     const platform::Reported<int> made = Frame().StyleManager().NewSongFromStyle(path);
     EXPECT_EQ(made.value, 1);
     EXPECT_FALSE(made.box);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Shown().size(), 1U) << "the save question alone";
     CMusicScore& song = Frame().GetSong();
     EXPECT_EQ(song.GetTempoMap().GetBpmAt(0, true), 90);
     EXPECT_EQ(Frame().Chords().DefaultMeterSets[1].name, U("舞曲"));
