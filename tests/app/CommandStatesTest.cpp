@@ -215,8 +215,6 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 constexpr int kNotOffered[] = {
     // The audio engine's dialogs, offered once it exists.
     kSettingAudioDevices, kSettingPlugins,
-    // Tool windows whose controls are not there yet.
-    kAccompStyleFromMidi,
 };
 
 // The frame's menus and bars: the child menu, the frame's own menu, the three
