@@ -11,9 +11,6 @@
 namespace midi {
 namespace {
 
-// Bars the grid of a style song keeps past its end.
-constexpr int kExtraBars = 60;
-
 // Where each standard section goes in the list form, and its label there.
 struct SectionPlace {
     const char* label;

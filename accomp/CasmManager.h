@@ -132,6 +132,9 @@ public:
     const StyleHeaderInfo& LastHeader() const { return m_lastHeader; }
 
 private:
+    // Bars the grid of a style song keeps past its end.
+    static constexpr int kExtraBars = 60;
+
     platform::Reported<int> ReadSong(const std::filesystem::path& path, CMusicScore& song, bool showProgress);
     // The target becomes a copy of the source with tracks of its own: a track
     // belongs to the song that made it.

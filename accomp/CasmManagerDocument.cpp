@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kCloseFailedRow = 1287;
 constexpr int kDataUpdateCaptionRow = 1577;
-// Bars the new song's grid keeps past its end.
-constexpr int kExtraBars = 60;
 constexpr int kMicrosPerMinute = 60000000;
 // The sections of a new song from a style, in the order they play.
 constexpr std::array<int, StyleMeterSet::kGroupCount> kPlayOrder = {kSectionIntro, kSectionMainA, kSectionFill,
