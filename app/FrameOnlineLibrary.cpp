@@ -14,6 +14,11 @@ void CFrameOnlineLibrary::InstallWindowMaker(CToolWindows& windows, int timeoutM
     });
 }
 
+CIeEventDlg* CFrameOnlineLibrary::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kIeEvent);
+    return m_pane;
+}
+
 void CFrameOnlineLibrary::ApplyTexts() const {
     if (m_pane != nullptr)
         m_pane->LoadTexts();

@@ -175,6 +175,9 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
 }
 
 CMainFrame::~CMainFrame() {
+    // A tool window never made stays so: nothing is made for a frame that goes.
+    if (m_toolWindows != nullptr)
+        m_toolWindows->StopMaking();
     if (m_audioEngine != nullptr) {
         m_audioEngine->StopEngine();
         m_engine.OutPort().SetPluginRouter(nullptr);
@@ -213,7 +216,7 @@ CMainFrame::~CMainFrame() {
         for (const ToolWindowId window :
              {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
               ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx, ToolWindowId::kStyleEditToolbar})
-            delete m_toolWindows->Get(window);
+            delete m_toolWindows->Find(window);
     }
     m_document.SetObserver(nullptr);
     RemoveFromServices();
@@ -830,7 +833,10 @@ CKeybordInputDlg* CMainFrame::KeybordInput() const {
 }
 
 bool CMainFrame::ForwardHoldKey(const QKeyEvent& key) {
-    CKeybordInputDlg* input = KeybordInput();
+    // Every key of the program passes here; a window never made is not active.
+    auto* input = m_toolWindows != nullptr
+                      ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Find(ToolWindowId::kKeybordInput))
+                      : nullptr;
     if (input == nullptr || !input->isActiveWindow())
         return false;
     input->ForwardKey(key);
