@@ -819,8 +819,9 @@ void CMainFrame::ShowModeWindows(int mode) {
         return;
     // The mode windows: the note-input windows and the lyric window (the
     // symbol palettes come with the symbol tools).
-    if (auto* lyrics = dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting));
-        lyrics != nullptr && mode == CWorkState::kWorkLyrics)
+    if (auto* lyrics = mode == CWorkState::kWorkLyrics
+                           ? dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting))
+                           : nullptr)
         lyrics->SelectTrack(m_document.Song().GetCurrentTrack());
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
