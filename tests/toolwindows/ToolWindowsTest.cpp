@@ -152,6 +152,9 @@ TEST_F(ToolWindows, CreatingAGroupAgainKeepsItsWindows) {
     CToolWindow* first = m_tools.Get(Id::kMeasureScaleSetting);
     m_tools.CreateFirstGroup();
     EXPECT_EQ(m_tools.Get(Id::kMeasureScaleSetting), first);
+    EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 1) << "the group's other window is not asked for";
+    ASSERT_NE(m_tools.Get(Id::kStyleEditToolbar), nullptr);
+    m_tools.CreateFirstGroup();
     EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 2);
 }
 
