@@ -8,7 +8,10 @@ bool CLoadedLibrary::Open(const char* soname) {
     Close();
     m_soname = soname;
     m_error.clear();
-    m_handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    // Once loaded, a library stays for the run: its threads and the memory its
+    // globals hold may outlive the handle, and the leak checker at exit must
+    // still find that memory held.
+    m_handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (m_handle != nullptr)
         return true;
     const char* error = dlerror();

@@ -8,7 +8,8 @@ namespace platform {
 // runs use: the dynamic linker then loads and relocates it, and the libraries it
 // needs, when the feature is first used instead of at every start. Its entry
 // points are looked up by name; one missing counts as the library missing, so
-// that callers test one flag. Closed when this object goes.
+// that callers test one flag. The handle is closed when this object goes; the
+// library itself stays loaded for the rest of the run.
 class CLoadedLibrary {
 public:
     CLoadedLibrary() = default;
