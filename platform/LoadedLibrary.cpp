@@ -1,5 +1,7 @@
 #include "platform/LoadedLibrary.h"
 
+#include "platform/DebugLog.h"
+
 #include <dlfcn.h>
 
 namespace platform {
@@ -23,6 +25,12 @@ void CLoadedLibrary::Close() {
     if (m_handle != nullptr)
         dlclose(m_handle);
     m_handle = nullptr;
+}
+
+bool CLoadedLibrary::LogIfMissing(const char* feature) const {
+    if (m_handle == nullptr)
+        WriteDebugLog(std::string(feature) + ": " + m_error);
+    return m_handle != nullptr;
 }
 
 void* CLoadedLibrary::Symbol(const char* name) {

@@ -32,6 +32,9 @@ public:
     // Why the library is not open: the dynamic linker's reason or the missing
     // entry point; empty while it is open.
     const std::string& Error() const { return m_error; }
+    // Writes why to the debug log, under the feature's name, when the library
+    // is not open; whether it is.
+    bool LogIfMissing(const char* feature) const;
 
 private:
     void* Symbol(const char* name);

@@ -1,6 +1,5 @@
 #include "playback/DSound.h"
 
-#include "platform/DebugLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,11 +175,7 @@ bool CDSoundDll::LoadLocked(const char* soname) {
     m_library.Resolve("pa_stream_cork", streamCork);
     m_library.Resolve("pa_stream_get_index", streamIndex);
     m_library.Resolve("pa_sw_volume_from_dB", volumeFromDb);
-    if (!m_library.IsOpen()) {
-        WriteDebugLog("PulseAudio: " + m_library.Error());
-        return false;
-    }
-    return true;
+    return m_library.LogIfMissing("PulseAudio");
 }
 
 void CDSoundDll::Free() {

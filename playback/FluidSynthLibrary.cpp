@@ -1,7 +1,5 @@
 #include "playback/FluidSynthLibrary.h"
 
-#include "platform/DebugLog.h"
-
 namespace midi {
 
 const CFluidSynthLibrary& CFluidSynthLibrary::Installed() {
@@ -33,8 +31,7 @@ CFluidSynthLibrary::CFluidSynthLibrary(const char* soname) {
     m_library.Resolve("fluid_synth_process", process);
     m_library.Resolve("fluid_synth_write_float", writeFloat);
     // Without the library the synthesizer is only said to be unavailable; why is kept here.
-    if (!m_library.IsOpen())
-        WriteDebugLog("FluidSynth: " + m_library.Error());
+    m_library.LogIfMissing("FluidSynth");
 }
 
 } // namespace midi

@@ -1,7 +1,5 @@
 #include "playback/RtAudioLibrary.h"
 
-#include "platform/DebugLog.h"
-
 namespace mmsys {
 
 const CRtAudioLibrary& CRtAudioLibrary::Installed() {
@@ -26,8 +24,7 @@ CRtAudioLibrary::CRtAudioLibrary(const char* soname) {
     m_library.Resolve("rtaudio_is_stream_open", isStreamOpen);
     m_library.Resolve("rtaudio_is_stream_running", isStreamRunning);
     // Without the library only JACK's devices and PulseAudio's monitor are listed; why is kept here.
-    if (!m_library.IsOpen())
-        WriteDebugLog("RtAudio: " + m_library.Error());
+    m_library.LogIfMissing("RtAudio");
 }
 
 } // namespace mmsys

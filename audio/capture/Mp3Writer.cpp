@@ -1,7 +1,6 @@
 #include "audio/capture/Mp3Writer.h"
 
 #include "audio/capture/CaptureDevices.h"
-#include "platform/DebugLog.h"
 #include "platform/LoadedLibrary.h"
 
 #include <lame/lame.h>
@@ -74,8 +73,7 @@ private:
         m_library.Resolve("lame_set_strict_ISO", setStrictIso);
         m_library.Resolve("lame_encode_buffer_interleaved", encodeInterleaved);
         m_library.Resolve("lame_encode_flush", flush);
-        if (!m_library.IsOpen())
-            WriteDebugLog("LAME: " + m_library.Error());
+        m_library.LogIfMissing("LAME");
     }
 
     platform::CLoadedLibrary m_library;

@@ -1,6 +1,5 @@
 #include "platform/picture/PictureDecoder.h"
 
-#include "platform/DebugLog.h"
 #include "platform/LoadedLibrary.h"
 #include "platform/picture/MetafileModule.h"
 
@@ -54,7 +53,7 @@ private:
         }
         m_render = nullptr;
         // Metafiles then draw as pictures that do not decode; why is kept here.
-        WriteDebugLog("Metafiles: " + m_library.Error());
+        m_library.LogIfMissing("Metafiles");
     }
 
     platform::CLoadedLibrary m_library;
