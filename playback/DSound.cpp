@@ -1,6 +1,5 @@
 #include "playback/DSound.h"
 
-
 #include <algorithm>
 #include <cstring>
 
