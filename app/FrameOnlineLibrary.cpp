@@ -10,6 +10,7 @@ void CFrameOnlineLibrary::InstallWindowMaker(CToolWindows& windows, int timeoutM
         auto* window = new CToolWindow(online, frame);
         m_pane = new CIeEventDlg(*this, m_frame.Services().Settings(), m_frame.Poster(), g_LangTexts(), *window,
                                  timeoutMs);
+        m_pane->PlaceBesideFrame(m_frame);
         return window;
     });
 }

@@ -552,9 +552,7 @@ void CMainFrame::ShowStartupPanels() {
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = m_services.Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
-    if (m_onlineLibrary.Pane() == nullptr)
-        return;
-    m_onlineLibrary.Pane()->PlaceBesideFrame(*this);
+    // The online panel is made, beside the frame, only when it shows.
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
 }
 

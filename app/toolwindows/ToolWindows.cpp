@@ -46,6 +46,9 @@ void CToolWindows::Make(std::size_t index) const {
         return;
     }
     m_windows[index]->SetVisibilityListener(m_visibilityListener);
+    // The texts and colour a window's own controls take when the frame applies
+    // them; made after that, the window takes them now.
+    m_windows[index]->ApplyTexts();
     if (windowTemplate.hiddenAtCreation)
         m_windows[index]->Show(false);
 }
