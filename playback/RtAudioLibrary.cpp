@@ -1,5 +1,7 @@
 #include "playback/RtAudioLibrary.h"
 
+#include <string_view>
+
 namespace mmsys {
 
 const CRtAudioLibrary& CRtAudioLibrary::Installed() {
@@ -9,6 +11,8 @@ const CRtAudioLibrary& CRtAudioLibrary::Installed() {
 
 CRtAudioLibrary::CRtAudioLibrary(const char* soname) {
     m_library.Open(soname);
+    decltype(&rtaudio_version) version = nullptr;
+    m_library.Resolve("rtaudio_version", version);
     m_library.Resolve("rtaudio_get_num_compiled_apis", compiledApiCount);
     m_library.Resolve("rtaudio_compiled_api", compiledApis);
     m_library.Resolve("rtaudio_create", create);
@@ -24,7 +28,10 @@ CRtAudioLibrary::CRtAudioLibrary(const char* soname) {
     m_library.Resolve("rtaudio_is_stream_open", isStreamOpen);
     m_library.Resolve("rtaudio_is_stream_running", isStreamRunning);
     // Without the library only JACK's devices and PulseAudio's monitor are listed; why is kept here.
-    m_library.LogIfMissing("RtAudio");
+    if (m_library.LogIfMissing("RtAudio")) {
+        const std::string_view number = version();
+        m_destroyLeavesHandle = number.size() > 1 && number[1] == '.' && number[0] < '6';
+    }
 }
 
 } // namespace mmsys

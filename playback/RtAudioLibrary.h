@@ -25,6 +25,9 @@ public:
     CRtAudioLibrary& operator=(const CRtAudioLibrary&) = delete;
 
     bool IsLoaded() const { return m_library.IsOpen(); }
+    // Whether destroy leaves the handle's own memory to the caller: RtAudio 5's
+    // C interface deletes the back end behind a handle but not the handle.
+    bool DestroyLeavesHandle() const { return m_destroyLeavesHandle; }
     // Why the library could not be loaded; empty when it was.
     const std::string& Error() const { return m_library.Error(); }
 
@@ -45,6 +48,7 @@ public:
 
 private:
     platform::CLoadedLibrary m_library;
+    bool m_destroyLeavesHandle = false;
 };
 
 } // namespace mmsys

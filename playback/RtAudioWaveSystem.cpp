@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -38,8 +39,12 @@ public:
         return audio;
     }
     ~CAudio() {
-        if (m_audio != nullptr)
-            m_library.destroy(m_audio);
+        if (m_audio == nullptr)
+            return;
+        m_library.destroy(m_audio);
+        // The handle is a plain record the library made with new.
+        if (m_library.DestroyLeavesHandle())
+            ::operator delete(static_cast<void*>(m_audio));
     }
     CAudio(const CAudio&) = delete;
     CAudio& operator=(const CAudio&) = delete;
