@@ -53,7 +53,10 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
-CVstEffWndDlg* CFramePlugins::Window() const { return m_window.data(); }
+CVstEffWndDlg* CFramePlugins::Window() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kVstEffWnd);
+    return m_window.data();
+}
 
 void CFramePlugins::AttachEngine(CVstManager* engine) {
     if (m_window != nullptr)
@@ -61,8 +64,8 @@ void CFramePlugins::AttachEngine(CVstManager* engine) {
 }
 
 void CFramePlugins::ShowTrackPluginWindow(int track, int slot) {
-    if (m_window != nullptr)
-        m_window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
+    if (CVstEffWndDlg* window = Window())
+        window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
     m_frame.GetSong().SetPlayListsDirty();
 }
 

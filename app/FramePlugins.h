@@ -32,6 +32,7 @@ public:
     // The plug-in settings dialog, modal over the parent; an error it raises is
     // shown in the audio settings' error box.
     void RunPluginSettings(QWidget* parent);
+    // The window, made now if it was not.
     CVstEffWndDlg* Window() const;
 
 private:

@@ -462,7 +462,10 @@ int CMainFrame::InitFrame() {
     m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->SetMaker(ToolWindowId::kSelTracks, [this](const ToolWindowTemplate& panel, QWidget& frame) {
         auto* window = new CToolWindow(panel, frame);
-        m_files.SetTrackSelection(new CSelTracksDlg(m_selTracksHost, *window));
+        auto* selection = new CSelTracksDlg(m_selTracksHost, *window);
+        // Made after songs were opened, it takes the song's choice as an open gives it.
+        selection->Reload();
+        m_files.SetTrackSelection(selection);
         return window;
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
