@@ -51,7 +51,10 @@ void CFrameAatest::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
-CAatestDlg* CFrameAatest::Pane() const { return m_pane.data(); }
+CAatestDlg* CFrameAatest::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kAatest);
+    return m_pane.data();
+}
 
 void CFrameAatest::OnCommand(int id) {
     switch (id) {

@@ -24,7 +24,7 @@ public:
 
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
-    // The pane; null until the window is made, and once it is gone.
+    // The pane, its window made now if it was not; null once it is gone.
     CAatestDlg* Pane() const;
     // The style data the style tests read, which the viewer shows.
     const midi::CasmStyleData& StyleData() const { return m_styleData; }

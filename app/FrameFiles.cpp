@@ -697,6 +697,8 @@ void CFrameFiles::OnRecentFiles() {
 }
 
 void CFrameFiles::ExportNoteText() {
+    // The tracks chosen in the track selection, made for it if it was not.
+    m_frame.ToolWindows().Get(ToolWindowId::kSelTracks);
     ExportNoteText(m_selTracks != nullptr ? m_selTracks->CollectCheckedTracks() : std::vector<int>{});
 }
 

@@ -21,16 +21,24 @@ CFrameKaraoke::CFrameKaraoke(CMainFrame& frame) : m_frame(frame) {}
 CFrameKaraoke::~CFrameKaraoke() = default;
 
 void CFrameKaraoke::InstallWindowMaker(CToolWindows& windows) {
+    // The panel is made when first needed; the track form's last key shift waits for it.
+    m_frame.Windows().TrackProperty().SetKeyShiftFollower(this);
     windows.SetMaker(ToolWindowId::kKalaokCtrl, [this](const ToolWindowTemplate& panel, QWidget& frame) {
         auto* window = new CToolWindow(panel, frame);
         CShellServices& services = m_frame.Services();
         m_pane = new CKalaokCtrlDlg(*this, services.Devices(), services.MasterVolume(), *window);
-        m_frame.Windows().TrackProperty().SetKeyShiftFollower(this);
+        if (m_keyShift)
+            m_pane->SetKeyShift(*m_keyShift);
         CMixers& mixers = services.Devices().Mixers();
         QObject::connect(&mixers, &CMixers::LineChanged, m_pane, [this] { m_pane->RefreshMixerControls(); });
         QObject::connect(&mixers, &CMixers::ControlChanged, m_pane, [this] { m_pane->RefreshMixerControls(); });
         return window;
     });
+}
+
+CKalaokCtrlDlg* CFrameKaraoke::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl);
+    return m_pane;
 }
 
 void CFrameKaraoke::ApplyTexts() const {
@@ -87,6 +95,7 @@ void CFrameKaraoke::StartProgram(const QString& path, const QStringList& argumen
 }
 
 void CFrameKaraoke::SetKeyShift(int semitones) {
+    m_keyShift = semitones;
     if (m_pane != nullptr)
         m_pane->SetKeyShift(semitones);
 }

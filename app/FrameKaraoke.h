@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class CCaptureDevices;
 class IReceiver;
@@ -39,8 +40,9 @@ public:
     void SetSoundFile(audio::CWriteSoundFile* file) { m_soundFile = file; }
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
-    // The pane; null until the window is made, and once it is gone.
-    CKalaokCtrlDlg* Pane() const { return m_pane; }
+    // The pane, its window made now if it was not; null when the window
+    // cannot be made, and once it is gone.
+    CKalaokCtrlDlg* Pane() const;
     void ApplyTexts() const;
 
     void Play() override;
@@ -70,4 +72,6 @@ private:
     // without a prompt.
     std::unique_ptr<CMp3Recorder> m_recorder;
     QPointer<CKalaokCtrlDlg> m_pane;
+    // The track form's last "Apply to All" shift, for a panel made after it.
+    std::optional<int> m_keyShift;
 };

@@ -14,6 +14,11 @@ void CFrameMeterSearch::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+CMeterSearchDlg* CFrameMeterSearch::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kMeterSearch);
+    return m_pane;
+}
+
 void CFrameMeterSearch::ApplyTexts() const {
     if (m_pane != nullptr)
         m_pane->ApplyUiTexts();

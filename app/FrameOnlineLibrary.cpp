@@ -10,8 +10,14 @@ void CFrameOnlineLibrary::InstallWindowMaker(CToolWindows& windows, int timeoutM
         auto* window = new CToolWindow(online, frame);
         m_pane = new CIeEventDlg(*this, m_frame.Services().Settings(), m_frame.Poster(), g_LangTexts(), *window,
                                  timeoutMs);
+        m_pane->PlaceBesideFrame(m_frame);
         return window;
     });
+}
+
+CIeEventDlg* CFrameOnlineLibrary::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kIeEvent);
+    return m_pane;
 }
 
 void CFrameOnlineLibrary::ApplyTexts() const {

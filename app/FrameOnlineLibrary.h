@@ -19,8 +19,9 @@ public:
 
     // The tool window is made with the pane in it; its fetches wait up to timeoutMs.
     void InstallWindowMaker(CToolWindows& windows, int timeoutMs = CWebDownload::kTimeoutMs);
-    // The pane; null until the window is made, and once it is gone.
-    CIeEventDlg* Pane() const { return m_pane; }
+    // The pane, its window made now if it was not; null when the window
+    // cannot be made, and once it is gone.
+    CIeEventDlg* Pane() const;
     void ApplyTexts() const;
 
     bool IsPlaying() const override;

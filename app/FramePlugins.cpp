@@ -84,11 +84,20 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
-CVstEffWndDlg* CFramePlugins::Window() const { return m_window.data(); }
+CVstEffWndDlg* CFramePlugins::Window() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kVstEffWnd);
+    return m_window.data();
+}
 
-CVstDemoDlg* CFramePlugins::TestPanel() const { return m_testPanel.data(); }
+CVstDemoDlg* CFramePlugins::TestPanel() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kVstDemo);
+    return m_testPanel.data();
+}
 
-CVstInfoDlg* CFramePlugins::InfoWindow() const { return m_infoWindow.data(); }
+CVstInfoDlg* CFramePlugins::InfoWindow() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kVstInfo);
+    return m_infoWindow.data();
+}
 
 void CFramePlugins::AttachEngine(CVstManager* engine) {
     if (m_window != nullptr)
@@ -96,8 +105,8 @@ void CFramePlugins::AttachEngine(CVstManager* engine) {
 }
 
 void CFramePlugins::ShowTrackPluginWindow(int track, int slot) {
-    if (m_window != nullptr)
-        m_window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
+    if (CVstEffWndDlg* window = Window())
+        window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
     m_frame.GetSong().SetPlayListsDirty();
 }
 

@@ -37,8 +37,10 @@ public:
     // The plug-in settings dialog, modal over the parent; an error it raises is
     // shown in the audio settings' error box.
     void RunPluginSettings(QWidget* parent);
+    // The window, made now if it was not.
     CVstEffWndDlg* Window() const;
-    // Null until made, and without an engine.
+    // The panes, their windows made now if they were not; null without an
+    // engine.
     CVstDemoDlg* TestPanel() const;
     CVstInfoDlg* InfoWindow() const;
 

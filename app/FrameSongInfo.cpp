@@ -17,7 +17,7 @@ SongInfoServices CFrameSongInfo::Services() const {
 
 void CFrameSongInfo::RegisterCommands(commands::CCommandRegistry& registry) {
     registry.Add(commands::kScoreTitleInfo, {.run = [this] { ShowTitleBlockWindow(kTitleItem); },
-                                             .ready = [this] { return m_pane != nullptr; },
+                                             .ready = [this] { return m_frame.ToolWindows().HasContent(ToolWindowId::kMusicScoreInfo); },
                                              .enabled = commands::NotPlaying});
 }
 
@@ -32,8 +32,13 @@ void CFrameSongInfo::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+CMusicScoreInfoDlg* CFrameSongInfo::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kMusicScoreInfo);
+    return m_pane;
+}
+
 int CFrameSongInfo::ShowTitleBlockWindow(int field) {
-    if (m_pane == nullptr)
+    if (Pane() == nullptr)
         return 1;
     // The pane is loaded from the song on its first show, which no song may precede.
     m_pane->show();

@@ -26,8 +26,9 @@ public:
     void RegisterCommands(commands::CCommandRegistry& registry);
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
-    // The pane; null until the window is made, and once it is gone.
-    CMusicScoreInfoDlg* Pane() const { return m_pane; }
+    // The pane, its window made now if it was not; null when the window
+    // cannot be made, and once it is gone.
+    CMusicScoreInfoDlg* Pane() const;
 
     // Shows the window, loaded from the song with the field's edit focused; 1.
     int ShowTitleBlockWindow(int field) override;

@@ -13,6 +13,11 @@ void CFrameSongLibrary::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+CSongListDlg* CFrameSongLibrary::Pane() const {
+    m_frame.ToolWindows().Get(ToolWindowId::kSongList);
+    return m_pane;
+}
+
 void CFrameSongLibrary::ApplyTexts() const {
     if (m_pane != nullptr)
         m_pane->LoadTexts();

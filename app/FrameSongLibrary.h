@@ -20,8 +20,9 @@ public:
 
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
-    // The pane; null until the window is made, and once it is gone.
-    CSongListDlg* Pane() const { return m_pane; }
+    // The pane, its window made now if it was not; null when the window
+    // cannot be made, and once it is gone.
+    CSongListDlg* Pane() const;
     // The pane's texts in the current language.
     void ApplyTexts() const;
 

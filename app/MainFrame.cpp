@@ -176,6 +176,9 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
 }
 
 CMainFrame::~CMainFrame() {
+    // A tool window never made stays so: nothing is made for a frame that goes.
+    if (m_toolWindows != nullptr)
+        m_toolWindows->StopMaking();
     if (m_audioEngine != nullptr) {
         m_audioEngine->StopEngine();
         m_engine.OutPort().SetPluginRouter(nullptr);
@@ -214,7 +217,7 @@ CMainFrame::~CMainFrame() {
         for (const ToolWindowId window :
              {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
               ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx, ToolWindowId::kStyleEditToolbar})
-            delete m_toolWindows->Get(window);
+            delete m_toolWindows->Find(window);
     }
     m_document.SetObserver(nullptr);
     RemoveFromServices();
@@ -481,7 +484,10 @@ int CMainFrame::InitFrame() {
     m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->SetMaker(ToolWindowId::kSelTracks, [this](const ToolWindowTemplate& panel, QWidget& frame) {
         auto* window = new CToolWindow(panel, frame);
-        m_files.SetTrackSelection(new CSelTracksDlg(m_selTracksHost, *window));
+        auto* selection = new CSelTracksDlg(m_selTracksHost, *window);
+        // Made after songs were opened, it takes the song's choice as an open gives it.
+        selection->Reload();
+        m_files.SetTrackSelection(selection);
         return window;
     });
     m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
@@ -571,9 +577,7 @@ void CMainFrame::ShowStartupPanels() {
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = m_services.Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
-    if (m_onlineLibrary.Pane() == nullptr)
-        return;
-    m_onlineLibrary.Pane()->PlaceBesideFrame(*this);
+    // The online panel is made, beside the frame, only when it shows.
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
 }
 
@@ -840,8 +844,9 @@ void CMainFrame::ShowModeWindows(int mode) {
         return;
     // The mode windows: the note-input windows and the lyric window (the
     // symbol palettes come with the symbol tools).
-    if (auto* lyrics = dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting));
-        lyrics != nullptr && mode == CWorkState::kWorkLyrics)
+    if (auto* lyrics = mode == CWorkState::kWorkLyrics
+                           ? dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting))
+                           : nullptr)
         lyrics->SelectTrack(m_document.Song().GetCurrentTrack());
     m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
     NoteInputWindowsChanged(mode);
@@ -854,7 +859,10 @@ CKeybordInputDlg* CMainFrame::KeybordInput() const {
 }
 
 bool CMainFrame::ForwardHoldKey(const QKeyEvent& key) {
-    CKeybordInputDlg* input = KeybordInput();
+    // Every key of the program passes here; a window never made is not active.
+    auto* input = m_toolWindows != nullptr
+                      ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Find(ToolWindowId::kKeybordInput))
+                      : nullptr;
     if (input == nullptr || !input->isActiveWindow())
         return false;
     input->ForwardKey(key);

@@ -32,3 +32,20 @@ function(nv_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC nv_compile_options ${ARG_DEPS})
 endfunction()
+
+# nv_use_loaded_library(<target> <prefix> <name>): <target> loads the library
+# <name> at run time (platform/LoadedLibrary.h) instead of linking it: its
+# headers (of the pkg-config module read into <prefix>_*) are used, and
+# NV_<NAME>_SONAME names the file to open, the SONAME of the library found.
+function(nv_use_loaded_library target prefix name)
+    target_include_directories(${target} SYSTEM PUBLIC ${${prefix}_INCLUDE_DIRS})
+    string(TOUPPER ${name} upper)
+    find_library(NV_${upper}_LIBRARY NAMES ${name} HINTS ${${prefix}_LIBRARY_DIRS} REQUIRED)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${NV_${upper}_LIBRARY} OUTPUT_VARIABLE headers
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCH "SONAME +([^ \n]+)" soname_line "${headers}")
+    if(NOT CMAKE_MATCH_1)
+        message(FATAL_ERROR "no SONAME in ${NV_${upper}_LIBRARY}")
+    endif()
+    target_compile_definitions(${target} PRIVATE NV_${upper}_SONAME="${CMAKE_MATCH_1}")
+endfunction()

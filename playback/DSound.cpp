@@ -1,12 +1,7 @@
 #include "playback/DSound.h"
 
-#include "platform/DebugLog.h"
-
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -118,68 +113,79 @@ template <typename Take> void ReadFragments(CDSoundDll& dll, pa_stream* stream, 
 
 } // namespace
 
-CDSoundDll::CDSoundDll(const char* soname) { Load(soname); }
+CDSoundDll::CDSoundDll(const char* soname) : m_soname(soname) {}
 
 CDSoundDll::~CDSoundDll() { Free(); }
 
+bool CDSoundDll::IsLoaded() {
+    LoadOnFirstUse();
+    const std::lock_guard<std::mutex> guard(m_loadLock);
+    return m_library.IsOpen();
+}
+
+void CDSoundDll::LoadOnFirstUse() {
+    const std::lock_guard<std::mutex> guard(m_loadLock);
+    if (!m_loadTried)
+        LoadLocked(m_soname.c_str());
+}
+
 bool CDSoundDll::Load(const char* soname) {
-    Free();
-    m_handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (m_handle == nullptr)
-        return false;
-    bool complete = true;
-    const auto resolve = [this, &complete](const char* name, auto& function) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(m_handle, name));
-        complete = complete && function != nullptr;
-    };
-    resolve("pa_threaded_mainloop_new", loopNew);
-    resolve("pa_threaded_mainloop_free", loopFree);
-    resolve("pa_threaded_mainloop_start", loopStart);
-    resolve("pa_threaded_mainloop_stop", loopStop);
-    resolve("pa_threaded_mainloop_lock", loopLock);
-    resolve("pa_threaded_mainloop_unlock", loopUnlock);
-    resolve("pa_threaded_mainloop_wait", loopWait);
-    resolve("pa_threaded_mainloop_signal", loopSignal);
-    resolve("pa_threaded_mainloop_get_api", loopApi);
-    resolve("pa_context_new", contextNew);
-    resolve("pa_context_unref", contextUnref);
-    resolve("pa_context_connect", contextConnect);
-    resolve("pa_context_disconnect", contextDisconnect);
-    resolve("pa_context_get_state", contextState);
-    resolve("pa_context_set_state_callback", contextSetStateCallback);
-    resolve("pa_context_get_sink_info_list", sinkList);
-    resolve("pa_context_get_source_info_list", sourceList);
-    resolve("pa_context_get_server_info", serverInfo);
-    resolve("pa_context_set_sink_input_volume", setSinkInputVolume);
-    resolve("pa_operation_unref", operationUnref);
-    resolve("pa_operation_get_state", operationState);
-    resolve("pa_stream_new", streamNew);
-    resolve("pa_stream_unref", streamUnref);
-    resolve("pa_stream_connect_playback", streamConnectPlayback);
-    resolve("pa_stream_connect_record", streamConnectRecord);
-    resolve("pa_stream_disconnect", streamDisconnect);
-    resolve("pa_stream_get_state", streamState);
-    resolve("pa_stream_set_state_callback", streamSetStateCallback);
-    resolve("pa_stream_set_write_callback", streamSetWriteCallback);
-    resolve("pa_stream_set_read_callback", streamSetReadCallback);
-    resolve("pa_stream_write", streamWrite);
-    resolve("pa_stream_peek", streamPeek);
-    resolve("pa_stream_drop", streamDrop);
-    resolve("pa_stream_cork", streamCork);
-    resolve("pa_stream_get_index", streamIndex);
-    resolve("pa_sw_volume_from_dB", volumeFromDb);
-    if (!complete) {
-        WriteDebugLog(std::string("PulseAudio: ") + soname + " lacks an entry point");
-        Free();
-    }
-    return complete;
+    const std::lock_guard<std::mutex> guard(m_loadLock);
+    return LoadLocked(soname);
+}
+
+bool CDSoundDll::LoadLocked(const char* soname) {
+    FreeLocked();
+    m_loadTried = true;
+    m_library.Open(soname);
+    m_library.Resolve("pa_threaded_mainloop_new", loopNew);
+    m_library.Resolve("pa_threaded_mainloop_free", loopFree);
+    m_library.Resolve("pa_threaded_mainloop_start", loopStart);
+    m_library.Resolve("pa_threaded_mainloop_stop", loopStop);
+    m_library.Resolve("pa_threaded_mainloop_lock", loopLock);
+    m_library.Resolve("pa_threaded_mainloop_unlock", loopUnlock);
+    m_library.Resolve("pa_threaded_mainloop_wait", loopWait);
+    m_library.Resolve("pa_threaded_mainloop_signal", loopSignal);
+    m_library.Resolve("pa_threaded_mainloop_get_api", loopApi);
+    m_library.Resolve("pa_context_new", contextNew);
+    m_library.Resolve("pa_context_unref", contextUnref);
+    m_library.Resolve("pa_context_connect", contextConnect);
+    m_library.Resolve("pa_context_disconnect", contextDisconnect);
+    m_library.Resolve("pa_context_get_state", contextState);
+    m_library.Resolve("pa_context_set_state_callback", contextSetStateCallback);
+    m_library.Resolve("pa_context_get_sink_info_list", sinkList);
+    m_library.Resolve("pa_context_get_source_info_list", sourceList);
+    m_library.Resolve("pa_context_get_server_info", serverInfo);
+    m_library.Resolve("pa_context_set_sink_input_volume", setSinkInputVolume);
+    m_library.Resolve("pa_operation_unref", operationUnref);
+    m_library.Resolve("pa_operation_get_state", operationState);
+    m_library.Resolve("pa_stream_new", streamNew);
+    m_library.Resolve("pa_stream_unref", streamUnref);
+    m_library.Resolve("pa_stream_connect_playback", streamConnectPlayback);
+    m_library.Resolve("pa_stream_connect_record", streamConnectRecord);
+    m_library.Resolve("pa_stream_disconnect", streamDisconnect);
+    m_library.Resolve("pa_stream_get_state", streamState);
+    m_library.Resolve("pa_stream_set_state_callback", streamSetStateCallback);
+    m_library.Resolve("pa_stream_set_write_callback", streamSetWriteCallback);
+    m_library.Resolve("pa_stream_set_read_callback", streamSetReadCallback);
+    m_library.Resolve("pa_stream_write", streamWrite);
+    m_library.Resolve("pa_stream_peek", streamPeek);
+    m_library.Resolve("pa_stream_drop", streamDrop);
+    m_library.Resolve("pa_stream_cork", streamCork);
+    m_library.Resolve("pa_stream_get_index", streamIndex);
+    m_library.Resolve("pa_sw_volume_from_dB", volumeFromDb);
+    return m_library.LogIfMissing("PulseAudio");
 }
 
 void CDSoundDll::Free() {
+    const std::lock_guard<std::mutex> guard(m_loadLock);
+    m_loadTried = true;
+    FreeLocked();
+}
+
+void CDSoundDll::FreeLocked() {
     Disconnect();
-    if (m_handle != nullptr)
-        dlclose(m_handle);
-    m_handle = nullptr;
+    m_library.Close();
 }
 
 void CDSoundDll::Disconnect() {
@@ -197,7 +203,7 @@ void CDSoundDll::Disconnect() {
 }
 
 pa_context* CDSoundDll::Context() {
-    if (m_handle == nullptr)
+    if (!IsLoaded())
         return nullptr;
     std::lock_guard<std::mutex> guard(m_connectLock);
     if (m_loop == nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LoadedLibrary.h"
 #include "playback/WaveDriver.h"
 
 #include <pulse/pulseaudio.h>
@@ -19,9 +20,10 @@
 
 // The "DS: " devices: PulseAudio's sinks (outputs) and sources (captures,
 // monitors among them), opened by their descriptions. libpulse is not linked:
-// CDSoundDll loads it when it is made, and a missing library or a missing entry
-// point leaves no device listed and every open failing, as for a system
-// without a sound server. Its header is used for the types alone.
+// CDSoundDll loads it when the server is first asked for (not when it is made,
+// which is at every start), and a missing library or a missing entry point
+// leaves no device listed and every open failing, as for a system without a
+// sound server. Its header is used for the types alone.
 //
 // Threads: CDSoundDll keeps one connection to the server, made on first use
 // from any thread under its lock; its main loop's thread runs the streams'
@@ -30,13 +32,14 @@ class CDSoundDll {
 public:
     static constexpr const char* kLibraryName = "libpulse.so.0";
 
-    // Loads the library of that name; a failure leaves every entry point null.
+    // The library of that name, loaded on first use; a failure leaves every entry point null.
     explicit CDSoundDll(const char* soname = kLibraryName);
     ~CDSoundDll();
     CDSoundDll(const CDSoundDll&) = delete;
     CDSoundDll& operator=(const CDSoundDll&) = delete;
 
-    bool IsLoaded() const { return m_handle != nullptr; }
+    // Whether the library is loaded, loading it if it was never tried.
+    bool IsLoaded();
     // Loads the library again; false when it or one of its entry points is missing.
     bool Load(const char* soname);
     void Free();
@@ -101,9 +104,17 @@ public:
     decltype(&pa_sw_volume_from_dB) volumeFromDb = nullptr;
 
 private:
+    // Loads the library named when this was made, unless a load was tried.
+    void LoadOnFirstUse();
+    bool LoadLocked(const char* soname);
+    void FreeLocked();
     void Disconnect();
 
-    void* m_handle = nullptr;
+    std::string m_soname;
+    // Held around loading and freeing, before the connection's lock.
+    std::mutex m_loadLock;
+    bool m_loadTried = false;
+    platform::CLoadedLibrary m_library;
     std::mutex m_connectLock;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;

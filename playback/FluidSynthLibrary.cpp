@@ -1,12 +1,5 @@
 #include "playback/FluidSynthLibrary.h"
 
-#include "platform/DebugLog.h"
-
-#include <dlfcn.h>
-
-#include <type_traits>
-#include <utility>
-
 namespace midi {
 
 const CFluidSynthLibrary& CFluidSynthLibrary::Installed() {
@@ -15,55 +8,30 @@ const CFluidSynthLibrary& CFluidSynthLibrary::Installed() {
 }
 
 CFluidSynthLibrary::CFluidSynthLibrary(const char* soname) {
-    m_handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (m_handle == nullptr) {
-        const char* error = dlerror();
-        Fail(error != nullptr ? error : soname);
-        return;
-    }
-    const auto resolve = [this, soname](const char* name, auto& function) {
-        if (m_handle == nullptr)
-            return;
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(m_handle, name));
-        if (function != nullptr)
-            return;
-        Fail(std::string(soname) + " has no " + name);
-    };
-    resolve("fluid_set_log_function", setLogFunction);
-    resolve("new_fluid_settings", newSettings);
-    resolve("delete_fluid_settings", deleteSettings);
-    resolve("fluid_settings_setnum", settingsSetNum);
-    resolve("fluid_settings_setint", settingsSetInt);
-    resolve("fluid_settings_setstr", settingsSetStr);
-    resolve("new_fluid_synth", newSynth);
-    resolve("delete_fluid_synth", deleteSynth);
-    resolve("new_fluid_audio_driver2", newAudioDriver);
-    resolve("delete_fluid_audio_driver", deleteAudioDriver);
-    resolve("fluid_synth_sfload", sfload);
-    resolve("fluid_synth_noteon", noteOn);
-    resolve("fluid_synth_noteoff", noteOff);
-    resolve("fluid_synth_key_pressure", keyPressure);
-    resolve("fluid_synth_cc", controlChange);
-    resolve("fluid_synth_program_change", programChange);
-    resolve("fluid_synth_channel_pressure", channelPressure);
-    resolve("fluid_synth_pitch_bend", pitchBend);
-    resolve("fluid_synth_sysex", sysex);
-    resolve("fluid_synth_process", process);
-    resolve("fluid_synth_write_float", writeFloat);
-}
-
-void CFluidSynthLibrary::Fail(std::string error) {
-    if (m_handle != nullptr)
-        dlclose(m_handle);
-    m_handle = nullptr;
-    m_error = std::move(error);
+    m_library.Open(soname);
+    m_library.Resolve("fluid_set_log_function", setLogFunction);
+    m_library.Resolve("new_fluid_settings", newSettings);
+    m_library.Resolve("delete_fluid_settings", deleteSettings);
+    m_library.Resolve("fluid_settings_setnum", settingsSetNum);
+    m_library.Resolve("fluid_settings_setint", settingsSetInt);
+    m_library.Resolve("fluid_settings_setstr", settingsSetStr);
+    m_library.Resolve("new_fluid_synth", newSynth);
+    m_library.Resolve("delete_fluid_synth", deleteSynth);
+    m_library.Resolve("new_fluid_audio_driver2", newAudioDriver);
+    m_library.Resolve("delete_fluid_audio_driver", deleteAudioDriver);
+    m_library.Resolve("fluid_synth_sfload", sfload);
+    m_library.Resolve("fluid_synth_noteon", noteOn);
+    m_library.Resolve("fluid_synth_noteoff", noteOff);
+    m_library.Resolve("fluid_synth_key_pressure", keyPressure);
+    m_library.Resolve("fluid_synth_cc", controlChange);
+    m_library.Resolve("fluid_synth_program_change", programChange);
+    m_library.Resolve("fluid_synth_channel_pressure", channelPressure);
+    m_library.Resolve("fluid_synth_pitch_bend", pitchBend);
+    m_library.Resolve("fluid_synth_sysex", sysex);
+    m_library.Resolve("fluid_synth_process", process);
+    m_library.Resolve("fluid_synth_write_float", writeFloat);
     // Without the library the synthesizer is only said to be unavailable; why is kept here.
-    WriteDebugLog("FluidSynth: " + m_error);
-}
-
-CFluidSynthLibrary::~CFluidSynthLibrary() {
-    if (m_handle != nullptr)
-        dlclose(m_handle);
+    m_library.LogIfMissing("FluidSynth");
 }
 
 } // namespace midi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LoadedLibrary.h"
+
 #include <fluidsynth.h>
 
 #include <string>
@@ -19,13 +21,12 @@ public:
 
     // Loads the shared library of that name; a failure is written to the debug log.
     explicit CFluidSynthLibrary(const char* soname);
-    ~CFluidSynthLibrary();
     CFluidSynthLibrary(const CFluidSynthLibrary&) = delete;
     CFluidSynthLibrary& operator=(const CFluidSynthLibrary&) = delete;
 
-    bool IsLoaded() const { return m_handle != nullptr; }
+    bool IsLoaded() const { return m_library.IsOpen(); }
     // Why the library could not be loaded; empty when it was.
-    const std::string& Error() const { return m_error; }
+    const std::string& Error() const { return m_library.Error(); }
 
     decltype(&fluid_set_log_function) setLogFunction = nullptr;
     decltype(&new_fluid_settings) newSettings = nullptr;
@@ -50,11 +51,7 @@ public:
     decltype(&fluid_synth_write_float) writeFloat = nullptr;
 
 private:
-    // Gives the library back and keeps why, which also goes to the debug log.
-    void Fail(std::string error);
-
-    void* m_handle = nullptr;
-    std::string m_error;
+    platform::CLoadedLibrary m_library;
 };
 
 } // namespace midi

@@ -1,6 +1,7 @@
 #include "audio/capture/Mp3Writer.h"
 
 #include "audio/capture/CaptureDevices.h"
+#include "platform/LoadedLibrary.h"
 
 #include <lame/lame.h>
 
@@ -19,35 +20,95 @@ constexpr const char* kFileSuffix = ".mp3.tmp";
 // The encoder's worst case for one 2-second buffer (1.25 x samples + 7,200).
 constexpr std::size_t kOutBytes = kCaptureBufferBytes / 4 * 5 / 4 + 7200;
 
+// LAME, loaded when the first capture starts instead of with the program, which
+// rarely records. Without it, or without one of the functions, no encoder starts.
+class CLameLibrary {
+public:
+    // Loaded on the first call from any thread and kept for the rest of the run.
+    static const CLameLibrary& Installed() {
+        static const CLameLibrary library;
+        return library;
+    }
+    bool IsLoaded() const { return m_library.IsOpen(); }
+
+    decltype(&lame_init) init = nullptr;
+    decltype(&lame_close) close = nullptr;
+    decltype(&lame_init_params) initParams = nullptr;
+    decltype(&lame_set_in_samplerate) setInSampleRate = nullptr;
+    decltype(&lame_set_num_channels) setChannels = nullptr;
+    decltype(&lame_set_out_samplerate) setOutSampleRate = nullptr;
+    decltype(&lame_set_mode) setMode = nullptr;
+    decltype(&lame_set_VBR) setVbr = nullptr;
+    decltype(&lame_set_brate) setBitRate = nullptr;
+    decltype(&lame_set_emphasis) setEmphasis = nullptr;
+    decltype(&lame_set_extension) setExtension = nullptr;
+    decltype(&lame_set_error_protection) setErrorProtection = nullptr;
+    decltype(&lame_set_copyright) setCopyright = nullptr;
+    decltype(&lame_set_original) setOriginal = nullptr;
+    decltype(&lame_set_bWriteVbrTag) setWriteVbrTag = nullptr;
+    decltype(&lame_set_disable_reservoir) setDisableReservoir = nullptr;
+    decltype(&lame_set_strict_ISO) setStrictIso = nullptr;
+    decltype(&lame_encode_buffer_interleaved) encodeInterleaved = nullptr;
+    decltype(&lame_encode_flush) flush = nullptr;
+
+private:
+    CLameLibrary() {
+        m_library.Open(NV_MP3LAME_SONAME);
+        m_library.Resolve("lame_init", init);
+        m_library.Resolve("lame_close", close);
+        m_library.Resolve("lame_init_params", initParams);
+        m_library.Resolve("lame_set_in_samplerate", setInSampleRate);
+        m_library.Resolve("lame_set_num_channels", setChannels);
+        m_library.Resolve("lame_set_out_samplerate", setOutSampleRate);
+        m_library.Resolve("lame_set_mode", setMode);
+        m_library.Resolve("lame_set_VBR", setVbr);
+        m_library.Resolve("lame_set_brate", setBitRate);
+        m_library.Resolve("lame_set_emphasis", setEmphasis);
+        m_library.Resolve("lame_set_extension", setExtension);
+        m_library.Resolve("lame_set_error_protection", setErrorProtection);
+        m_library.Resolve("lame_set_copyright", setCopyright);
+        m_library.Resolve("lame_set_original", setOriginal);
+        m_library.Resolve("lame_set_bWriteVbrTag", setWriteVbrTag);
+        m_library.Resolve("lame_set_disable_reservoir", setDisableReservoir);
+        m_library.Resolve("lame_set_strict_ISO", setStrictIso);
+        m_library.Resolve("lame_encode_buffer_interleaved", encodeInterleaved);
+        m_library.Resolve("lame_encode_flush", flush);
+        m_library.LogIfMissing("LAME");
+    }
+
+    platform::CLoadedLibrary m_library;
+};
+
 } // namespace
 
 mp3Writer::mp3Writer(int bitRate, int resampleRate) : m_out(kOutBytes) {
-    m_lame = lame_init();
+    const CLameLibrary& lame = CLameLibrary::Installed();
+    m_lame = lame.IsLoaded() ? lame.init() : nullptr;
     if (m_lame == nullptr)
         throw CCaptureError(kEncoderInitFailed);
-    lame_set_in_samplerate(m_lame, kSampleRate);
-    lame_set_num_channels(m_lame, 2);
-    lame_set_out_samplerate(m_lame, resampleRate == 0 ? kSampleRate : resampleRate);
-    lame_set_mode(m_lame, JOINT_STEREO);
-    lame_set_VBR(m_lame, vbr_off);
-    lame_set_brate(m_lame, bitRate);
-    lame_set_emphasis(m_lame, 0);
-    lame_set_extension(m_lame, 1); // the private bit
-    lame_set_error_protection(m_lame, 0);
-    lame_set_copyright(m_lame, 1);
-    lame_set_original(m_lame, 1);
-    lame_set_bWriteVbrTag(m_lame, 0);
-    lame_set_disable_reservoir(m_lame, 1);
-    lame_set_strict_ISO(m_lame, 0);
-    if (lame_init_params(m_lame) < 0) {
-        lame_close(m_lame);
+    lame.setInSampleRate(m_lame, kSampleRate);
+    lame.setChannels(m_lame, 2);
+    lame.setOutSampleRate(m_lame, resampleRate == 0 ? kSampleRate : resampleRate);
+    lame.setMode(m_lame, JOINT_STEREO);
+    lame.setVbr(m_lame, vbr_off);
+    lame.setBitRate(m_lame, bitRate);
+    lame.setEmphasis(m_lame, 0);
+    lame.setExtension(m_lame, 1); // the private bit
+    lame.setErrorProtection(m_lame, 0);
+    lame.setCopyright(m_lame, 1);
+    lame.setOriginal(m_lame, 1);
+    lame.setWriteVbrTag(m_lame, 0);
+    lame.setDisableReservoir(m_lame, 1);
+    lame.setStrictIso(m_lame, 0);
+    if (lame.initParams(m_lame) < 0) {
+        lame.close(m_lame);
         throw CCaptureError(kEncoderInitFailed);
     }
 }
 
 mp3Writer::~mp3Writer() {
     Close();
-    lame_close(m_lame);
+    CLameLibrary::Installed().close(m_lame);
 }
 
 void mp3Writer::CreateFile(const std::filesystem::path& folder) {
@@ -94,7 +155,7 @@ void mp3Writer::Receive(const std::uint8_t* bytes, std::size_t count) {
     const std::size_t needed = frames * 5 / 4 + 7200;
     if (m_out.size() < needed)
         m_out.resize(needed);
-    const int size = lame_encode_buffer_interleaved(m_lame, m_samples.data(), static_cast<int>(frames), m_out.data(),
+    const int size = CLameLibrary::Installed().encodeInterleaved(m_lame, m_samples.data(), static_cast<int>(frames), m_out.data(),
                                                     static_cast<int>(m_out.size()));
     WriteOut(m_out.data(), size);
 }
@@ -112,7 +173,7 @@ bool mp3Writer::Close() {
     if (m_file == nullptr)
         return !m_writeFailed;
     // The encoder holds up to a frame and a half that only the flush writes.
-    WriteOut(m_out.data(), lame_encode_flush(m_lame, m_out.data(), static_cast<int>(m_out.size())));
+    WriteOut(m_out.data(), CLameLibrary::Installed().flush(m_lame, m_out.data(), static_cast<int>(m_out.size())));
     if (std::fclose(m_file) != 0)
         m_writeFailed = true;
     m_file = nullptr;

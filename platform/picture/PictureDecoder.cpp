@@ -1,14 +1,14 @@
 #include "platform/picture/PictureDecoder.h"
 
-#include "platform/picture/MetafileSvg.h"
+#include "platform/LoadedLibrary.h"
+#include "platform/picture/MetafileModule.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 
-#include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace picture {
 
@@ -30,26 +30,35 @@ constexpr std::uint32_t kPlaceableWmfKey = 0x9AC6CDD7;
 constexpr std::uint32_t kWmfMemoryHeader = 0x00090001;
 constexpr std::uint32_t kWmfDiskHeader = 0x00090002;
 
-QImage RenderSvg(const QByteArray& svg, double scale, const std::optional<QColor>& background) {
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return {};
-    const QSize own = renderer.defaultSize();
-    if (own.width() > kMaxMetafileSide || own.height() > kMaxMetafileSide)
-        return {};
-    const int width = static_cast<int>(std::lround(own.width() * scale));
-    const int height = static_cast<int>(std::lround(own.height() * scale));
-    if (width < 1 || height < 1)
-        return {};
-    QImage image(width, height, background ? QImage::Format_RGB888 : QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(background ? *background : QColor(Qt::transparent));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, width, height));
-    return image;
-}
+// The metafile module, loaded on the first call from any thread and kept for
+// the rest of the run: from the program's own folder, else from where the
+// build put it.
+class CMetafileModule {
+public:
+    static const CMetafileModule& Installed() {
+        static const CMetafileModule module;
+        return module;
+    }
+    RenderMetafileEntry Render() const { return m_render; }
+
+private:
+    CMetafileModule() {
+        std::error_code error;
+        const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
+                                          std::filesystem::path(NV_METAFILE_MODULE).filename();
+        for (const std::filesystem::path& path : {own, std::filesystem::path(NV_METAFILE_MODULE)}) {
+            if (!error && m_library.Open(path.c_str()) && m_library.Resolve(kRenderMetafileEntryName, m_render))
+                return;
+            error.clear();
+        }
+        m_render = nullptr;
+        // Metafiles then draw as pictures that do not decode; why is kept here.
+        m_library.LogIfMissing("Metafiles");
+    }
+
+    platform::CLoadedLibrary m_library;
+    RenderMetafileEntry m_render = nullptr;
+};
 
 } // namespace
 
@@ -63,15 +72,13 @@ PictureFormat DetectFormat(const QByteArray& bytes) {
 }
 
 QImage RenderMetafile(const QByteArray& bytes, double scale, const std::optional<QColor>& background) {
-    std::optional<QByteArray> svg;
-    switch (DetectFormat(bytes)) {
-    case PictureFormat::kEnhancedMetafile: svg = EnhancedMetafileToSvg(bytes); break;
-    case PictureFormat::kWindowsMetafile: svg = WindowsMetafileToSvg(bytes); break;
-    case PictureFormat::kRaster: break;
-    }
-    if (!svg)
+    const PictureFormat format = DetectFormat(bytes);
+    const RenderMetafileEntry render = CMetafileModule::Installed().Render();
+    QImage image;
+    if (format == PictureFormat::kRaster || render == nullptr ||
+        !render(bytes, format == PictureFormat::kEnhancedMetafile, scale, background ? &*background : nullptr, image))
         return {};
-    return RenderSvg(*svg, scale, background);
+    return image;
 }
 
 QImage DecodePicture(const QByteArray& bytes) {

@@ -24,6 +24,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,10 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include <QWidgetAction>
 
@@ -340,6 +345,45 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     ASSERT_TRUE(frame.ToolWindows().HasContent(ToolWindowId::kIeEvent));
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
     EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
+}
+
+// The tool windows a user has not asked for are not made as the frame starts,
+// and one made later, after a change of language, reads as the windows made
+// before the change read once the change is applied to them.
+TEST_F(FrameWindows, ToolWindowsAreMadeWhenFirstAskedForInTheLanguageOfTheMoment) {
+    CMainFrame& frame = Frame();
+    frame.ShowStartupPanels();
+    // The scroll view holds the section-edit bar; the settings show the MIDI keyboard.
+    const std::set<ToolWindowId> madeAtStart = {ToolWindowId::kStyleEditToolbar, ToolWindowId::kMidiKeyboard};
+    for (const ToolWindowTemplate& window : kToolWindowTemplates)
+        EXPECT_EQ(frame.ToolWindows().Find(window.id) != nullptr, madeAtStart.count(window.id) == 1)
+            << static_cast<int>(window.id);
+
+    // Every text a window shows: its title and its controls' texts.
+    const auto textsOf = [&frame](ToolWindowId id) {
+        const CToolWindow* window = frame.ToolWindows().Get(id);
+        QStringList shown{window->windowTitle()};
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            shown.append(label->text());
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            shown.append(button->text());
+        return shown;
+    };
+    const ToolWindowId later[] = {ToolWindowId::kKalaokCtrl,   ToolWindowId::kSongList,      ToolWindowId::kIeEvent,
+                                  ToolWindowId::kMeterSearch,  ToolWindowId::kTransportPanel, ToolWindowId::kStyleSettingEx,
+                                  ToolWindowId::kMusicScoreInfo, ToolWindowId::kLyricWriting};
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.ApplyUiTexts();
+    std::vector<QStringList> madeInEnglish;
+    for (const ToolWindowId id : later)
+        madeInEnglish.push_back(textsOf(id));
+    g_LangTexts().SetLanguage(CLangTexts::kTraditionalChinese);
+    frame.ApplyUiTexts();
+    EXPECT_NE(textsOf(ToolWindowId::kKalaokCtrl), madeInEnglish.front()) << "the texts follow the language";
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.ApplyUiTexts();
+    for (std::size_t i = 0; i < std::size(later); ++i)
+        EXPECT_EQ(textsOf(later[i]), madeInEnglish[i]) << static_cast<int>(later[i]);
 }
 
 // A command that shows a tool window is offered only once the window has its

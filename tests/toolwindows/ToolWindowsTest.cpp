@@ -15,6 +15,7 @@
 #include "tests/support/TrackBuilder.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,8 +26,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +152,9 @@ TEST_F(ToolWindows, CreatingAGroupAgainKeepsItsWindows) {
     CToolWindow* first = m_tools.Get(Id::kMeasureScaleSetting);
     m_tools.CreateFirstGroup();
     EXPECT_EQ(m_tools.Get(Id::kMeasureScaleSetting), first);
+    EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 1) << "the group's other window is not asked for";
+    ASSERT_NE(m_tools.Get(Id::kStyleEditToolbar), nullptr);
+    m_tools.CreateFirstGroup();
     EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 2);
 }
 
@@ -235,9 +242,134 @@ TEST(ToolWindowLifetime, WindowsGoWithTheFrame) {
     auto frame = std::make_unique<QMainWindow>();
     CToolWindows tools(*frame);
     tools.CreateFirstGroup();
+    ASSERT_NE(tools.Get(Id::kMeasureScaleSetting), nullptr);
     frame.reset();
     EXPECT_EQ(tools.Get(Id::kMeasureScaleSetting), nullptr);
     EXPECT_FALSE(tools.IsToolDialog(nullptr));
+}
+
+// The windows of an open group are made when first asked for, each once, and a
+// call that only hides or asks about a window makes none.
+class ToolWindowMaking : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (Id id : {Id::kTransportPanel, Id::kSongList, Id::kVstDemo})
+            m_tools.SetMaker(id, [this, id](const ToolWindowTemplate& windowTemplate, QWidget& frame) {
+                ++m_made[id];
+                if (id == Id::kVstDemo)
+                    throw std::runtime_error("cannot be made");
+                auto* window = new CToolWindow(windowTemplate, frame);
+                new QLabel(QStringLiteral("content"), window);
+                return window;
+            });
+        m_tools.CreateFirstGroup();
+        m_tools.CreateMiddleGroup();
+        m_tools.CreatePluginNote();
+        m_tools.CreateLastGroup();
+    }
+    std::size_t MadeCount() const { return m_frame.findChildren<CToolWindow*>(Qt::FindDirectChildrenOnly).size(); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    QMainWindow m_frame;
+    CToolWindows m_tools{m_frame};
+    std::map<Id, int> m_made;
+};
+
+TEST_F(ToolWindowMaking, OpeningTheGroupsMakesNoWindow) {
+    EXPECT_EQ(MadeCount(), 0U);
+    for (Id id : AllIds())
+        EXPECT_EQ(m_tools.Find(id), nullptr) << static_cast<int>(id);
+    EXPECT_TRUE(m_made.empty());
+}
+
+TEST_F(ToolWindowMaking, AWindowIsMadeOnceWhenFirstAskedFor) {
+    CToolWindow* panel = m_tools.Get(Id::kTransportPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(m_tools.Find(Id::kTransportPanel), panel);
+    EXPECT_EQ(m_tools.Get(Id::kTransportPanel), panel);
+    EXPECT_EQ(m_made[Id::kTransportPanel], 1);
+    EXPECT_EQ(MadeCount(), 1U) << "asking for one window makes no other";
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(ToolWindowMaking, AWindowThatCannotBeMadeIsTriedOnce) {
+    EXPECT_EQ(m_tools.Get(Id::kVstDemo), nullptr);
+    m_tools.ShowWindow(Id::kVstDemo, true);
+    EXPECT_EQ(m_tools.Get(Id::kVstDemo), nullptr);
+    EXPECT_EQ(m_made[Id::kVstDemo], 1);
+    EXPECT_FALSE(m_tools.HasContent(Id::kVstDemo)) << "once tried, a failed window has no content";
+}
+
+TEST_F(ToolWindowMaking, HidingOrAskingAboutContentMakesNothing) {
+    struct Case {
+        Id id;
+        bool content;
+    };
+    // A window with a maker of its own has controls; the others are empty.
+    const Case cases[] = {{Id::kTransportPanel, true}, {Id::kSongList, true}, {Id::kAatest, false}, {Id::kHelp, false}};
+    for (const Case& c : cases) {
+        m_tools.ShowWindow(c.id, false);
+        m_tools.ShowWindowWithContent(c.id, true);
+        EXPECT_EQ(m_tools.HasContent(c.id), c.content) << static_cast<int>(c.id);
+        EXPECT_EQ(m_tools.Find(c.id) != nullptr, c.content) << "shown only when it has content";
+    }
+    // Made, a window answers from its controls as before.
+    EXPECT_EQ(m_tools.HasContent(Id::kAatest), m_tools.Get(Id::kAatest)->HasContent());
+    EXPECT_FALSE(m_tools.HasContent(Id::kAatest));
+    EXPECT_TRUE(m_tools.HasContent(Id::kSongList));
+}
+
+TEST_F(ToolWindowMaking, ShowingMakesTheWindowAndTellsTheListener) {
+    std::vector<std::pair<Id, bool>> told;
+    m_tools.SetVisibilityListener([&told](Id id, bool visible) { told.emplace_back(id, visible); });
+    m_frame.show();
+    m_tools.ShowWindow(Id::kSongList, true);
+    ASSERT_NE(m_tools.Find(Id::kSongList), nullptr);
+    EXPECT_TRUE(m_tools.Find(Id::kSongList)->isVisible());
+    m_tools.ShowWindow(Id::kSongList, false);
+    EXPECT_EQ(told, (std::vector<std::pair<Id, bool>>{{Id::kSongList, true}, {Id::kSongList, false}}));
+    m_tools.SetVisibilityListener({});
+}
+
+// A window made after a change of language or skin takes the new ones, as the
+// windows made before take them when the texts are applied again.
+TEST_F(ToolWindowMaking, AWindowMadeLaterSpeaksTheLanguageOfTheMoment) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    const CToolWindow* before = m_tools.Get(Id::kSongList);
+    const QString chinese = before->windowTitle();
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    Global::Instance().Settings().User().dialogColor = 0x00305070;
+    m_tools.ApplyTexts();
+    EXPECT_EQ(m_made[Id::kTransportPanel], 0) << "applying the texts makes no window";
+    const CToolWindow* later = m_tools.Get(Id::kTransportPanel);
+    for (const CToolWindow* window : {before, later}) {
+        const int row = kToolWindowTemplates[static_cast<std::size_t>(window->Number()) - 1].captionRow;
+        EXPECT_EQ(window->windowTitle(), g_LangTexts().Row(row)) << window->Number();
+        EXPECT_EQ(window->palette().color(QPalette::Window), ColorFromColorRef(0x00305070)) << window->Number();
+    }
+    EXPECT_NE(before->windowTitle(), chinese);
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+}
+
+// A frame on its way out, or gone, gets no new window; those made stay.
+TEST_F(ToolWindowMaking, NothingIsMadeOnceMakingStopped) {
+    CToolWindow* panel = m_tools.Get(Id::kTransportPanel);
+    m_tools.StopMaking();
+    EXPECT_EQ(m_tools.Get(Id::kSongList), nullptr);
+    m_tools.ShowWindow(Id::kSongList, true);
+    EXPECT_EQ(m_tools.Find(Id::kSongList), nullptr);
+    EXPECT_FALSE(m_tools.HasContent(Id::kSongList));
+    EXPECT_EQ(m_tools.Get(Id::kTransportPanel), panel);
+    EXPECT_EQ(m_made[Id::kSongList], 0);
+}
+
+TEST(ToolWindowLifetime, NothingIsMadeForAFrameThatWent) {
+    auto frame = std::make_unique<QMainWindow>();
+    CToolWindows tools(*frame);
+    tools.CreateMiddleGroup();
+    frame.reset();
+    EXPECT_EQ(tools.Get(Id::kSongList), nullptr);
+    EXPECT_FALSE(tools.HasContent(Id::kSongList));
 }
 
 // What the main frame is to the application state: the owner of a real document
