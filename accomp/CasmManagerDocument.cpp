@@ -15,7 +15,6 @@
 namespace midi {
 namespace {
 
-constexpr int kCloseFailedRow = 1287;
 constexpr int kDataUpdateCaptionRow = 1577;
 constexpr int kMicrosPerMinute = 60000000;
 // The sections of a new song from a style, in the order they play.
@@ -34,7 +33,7 @@ platform::Reported<int> CCasmManager::CloseOpenDocument() {
         break;
     }
     // The song may be half gone: nothing more is done to it.
-    return {0, platform::MessageBoxRequest{g_LangTexts().Row(kCloseFailedRow), g_LangTexts().Row(kDataUpdateCaptionRow)}};
+    return {0, platform::MessageBoxRequest{g_LangTexts().Row(CLangTexts::kCloseFailedRow), g_LangTexts().Row(kDataUpdateCaptionRow)}};
 }
 
 platform::Reported<int> CCasmManager::OpenStyleAsSong() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accomp/StyleSongHost.h"
 #include "model/SongEdit.h"
 
 #include <QString>
@@ -14,15 +15,13 @@ class CChordManager;
 class CSongAccompaniment;
 
 // What the style manager's commands on the open document reach of the
-// program above it: the document's close with the save question, the live
-// song and its edits, the install of the live song as the document of a path,
-// and the accompaniment engine. The main frame installs one. User-interface
-// thread only.
-class CStyleDocumentHost {
+// program above it: beside the engine's road for a style opened as a new
+// song, the document's close with the save question, the live song and its
+// edits, the install of the live song as the document of a path, and the
+// accompaniment engine. The main frame installs one. User-interface thread only.
+class CStyleDocumentHost : public CStyleSongHost {
 public:
     enum class CloseResult { kClosed, kCancelled, kFailed };
-
-    virtual ~CStyleDocumentHost() = default;
 
     // The save question when the song has changes, playback stopped, then the
     // open document closed and a new, unmodified song in its place. Cancelled:

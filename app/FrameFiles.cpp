@@ -45,7 +45,6 @@ namespace {
 constexpr int kUntitledRow = 341;
 constexpr int kSaveQuestionRow = 1268;
 constexpr int kNotASongNameRow = 1285;
-constexpr int kCloseFailedRow = 1287;
 constexpr int kNotAScoreNameRow = 1288;
 constexpr int kNothingToSaveRow = 1289;
 constexpr int kReplaceFileRow = 216;
@@ -304,7 +303,7 @@ void CFrameFiles::ReportBarsPastLimit() {
 
 void CFrameFiles::StartRead(const QString& path) {
     if (CloseDocument() == 0)
-        platform::CMessageBox::Show(g_LangTexts().Row(kCloseFailedRow), QString());
+        platform::CMessageBox::Show(g_LangTexts().Row(CLangTexts::kCloseFailedRow), QString());
     m_services.Song().SetCurrentFile(path);
 }
 

@@ -19,10 +19,9 @@ CSongEdit CFramePartTracks::EditSong(const QString& what) { return m_frame.Docum
 midi::CSongAccompaniment& CFramePartTracks::SongAccompaniment() { return m_frame.Document().Accompaniment(); }
 
 midi::CStyleDocumentHost::CloseResult CFramePartTracks::CloseDocument() {
-    CFrameFiles& files = m_frame.Files();
-    if (!files.MaySongGo())
+    if (!MayCloseDocument())
         return CloseResult::kCancelled;
-    return files.OpenNewDocument() ? CloseResult::kClosed : CloseResult::kFailed;
+    return m_frame.Files().OpenNewDocument() ? CloseResult::kClosed : CloseResult::kFailed;
 }
 
 void CFramePartTracks::InstallSongAsDocument(const std::filesystem::path& path) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "accomp/PartTrackHost.h"
-#include "accomp/StyleSongHost.h"
 #include "accomp/StyleDocumentHost.h"
 #include "dialogs/TracksManagerHost.h"
 
@@ -11,8 +10,8 @@ class CMainFrame;
 // the style manager's and the engine's for their commands that replace the
 // document, and the tracks window's maker of part tracks ("Chord Track[Auto]",
 // "Drum Track[Auto]"), which the engine makes. User-interface thread only.
-class CFramePartTracks final : public midi::CPartTrackHost, public midi::CStyleSongHost,
-                               public midi::CStyleDocumentHost, public CPartTrackMaker {
+class CFramePartTracks final : public midi::CPartTrackHost, public midi::CStyleDocumentHost,
+                               public CPartTrackMaker {
 public:
     explicit CFramePartTracks(CMainFrame& frame) : m_frame(frame) {}
 

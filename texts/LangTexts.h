@@ -58,6 +58,9 @@ public:
     static constexpr int kPlainNoticeCaptionRow = 1272;
     static constexpr int kWideNoticeCaptionRow = 1273;
     static constexpr int kWarningMarkCaptionRow = 1274;
+    // "没能正常关闭文件,清重新启动软件!": the open document could not be
+    // closed; the file commands and the style manager's tell it.
+    static constexpr int kCloseFailedRow = 1287;
     // The General MIDI percussion names, key 35 at row 0 and the 46 keys after it.
     static constexpr int kDrumNameRow = 0;
     static constexpr int kFirstDrumKey = 35;

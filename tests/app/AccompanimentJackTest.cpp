@@ -84,18 +84,24 @@ TEST_F(AccompanimentJack, AGeneratedAccompanimentPlaysOnThePartChannelsAndExport
     frame->OnCommand(commands::kPlayStop);
     EXPECT_TRUE(std::includes(heard.begin(), heard.end(), channels.begin(), channels.end()));
     nvtest::WaitFor([&] { return !frame->Engine().IsPlaying(); });
-    std::map<std::pair<int, int>, int> sounding;
-    for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
-        if (message.bytes.size() != 3 || (message.bytes[0] & 0x0F) < 9)
-            continue;
-        const int status = message.bytes[0] & 0xF0;
-        const std::pair<int, int> key{message.bytes[0] & 0x0F, message.bytes[1]};
-        if (status == 0x90 && message.bytes[2] > 0)
-            ++sounding[key];
-        else if (status == 0x80 || status == 0x90)
-            sounding[key] = 0;
-    }
-    for (const auto& [key, count] : sounding)
+    // The stop's note-offs reach the catcher a cycle or more after the engine stops.
+    const auto soundingKeys = [&catcher] {
+        std::map<std::pair<int, int>, int> sounding;
+        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
+            if (message.bytes.size() != 3 || (message.bytes[0] & 0x0F) < 9)
+                continue;
+            const int status = message.bytes[0] & 0xF0;
+            const std::pair<int, int> key{message.bytes[0] & 0x0F, message.bytes[1]};
+            if (status == 0x90 && message.bytes[2] > 0)
+                ++sounding[key];
+            else if (status == 0x80 || status == 0x90)
+                sounding[key] = 0;
+        }
+        std::erase_if(sounding, [](const auto& entry) { return entry.second == 0; });
+        return sounding;
+    };
+    nvtest::WaitFor([&] { return soundingKeys().empty(); });
+    for (const auto& [key, count] : soundingKeys())
         EXPECT_EQ(count, 0) << "key " << key.second << " on channel " << key.first << " never ended";
 
     // Exported, the MIDI file holds the parts' notes on their channels.
