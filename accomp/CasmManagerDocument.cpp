@@ -33,7 +33,8 @@ platform::Reported<int> CCasmManager::CloseOpenDocument() {
         break;
     }
     // The song may be half gone: nothing more is done to it.
-    return {0, platform::MessageBoxRequest{g_LangTexts().Row(CLangTexts::kCloseFailedRow), g_LangTexts().Row(kDataUpdateCaptionRow)}};
+    const CLangTexts& texts = g_LangTexts();
+    return {0, platform::MessageBoxRequest{texts.Row(CLangTexts::kCloseFailedRow), texts.Row(kDataUpdateCaptionRow)}};
 }
 
 platform::Reported<int> CCasmManager::OpenStyleAsSong() {

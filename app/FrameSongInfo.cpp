@@ -16,9 +16,10 @@ SongInfoServices CFrameSongInfo::Services() const {
 }
 
 void CFrameSongInfo::RegisterCommands(commands::CCommandRegistry& registry) {
-    registry.Add(commands::kScoreTitleInfo, {.run = [this] { ShowTitleBlockWindow(kTitleItem); },
-                                             .ready = [this] { return m_frame.ToolWindows().HasContent(ToolWindowId::kMusicScoreInfo); },
-                                             .enabled = commands::NotPlaying});
+    registry.Add(commands::kScoreTitleInfo,
+                 {.run = [this] { ShowTitleBlockWindow(kTitleItem); },
+                  .ready = [this] { return m_frame.ToolWindows().HasContent(ToolWindowId::kMusicScoreInfo); },
+                  .enabled = commands::NotPlaying});
 }
 
 void CFrameSongInfo::InstallWindowMaker(CToolWindows& windows) {

@@ -118,15 +118,10 @@ CDSoundDll::CDSoundDll(const char* soname) : m_soname(soname) {}
 CDSoundDll::~CDSoundDll() { Free(); }
 
 bool CDSoundDll::IsLoaded() {
-    LoadOnFirstUse();
-    const std::lock_guard<std::mutex> guard(m_loadLock);
-    return m_library.IsOpen();
-}
-
-void CDSoundDll::LoadOnFirstUse() {
     const std::lock_guard<std::mutex> guard(m_loadLock);
     if (!m_loadTried)
         LoadLocked(m_soname.c_str());
+    return m_library.IsOpen();
 }
 
 bool CDSoundDll::Load(const char* soname) {

@@ -104,8 +104,6 @@ public:
     decltype(&pa_sw_volume_from_dB) volumeFromDb = nullptr;
 
 private:
-    // Loads the library named when this was made, unless a load was tried.
-    void LoadOnFirstUse();
     bool LoadLocked(const char* soname);
     void FreeLocked();
     void Disconnect();

@@ -155,8 +155,8 @@ void mp3Writer::Receive(const std::uint8_t* bytes, std::size_t count) {
     const std::size_t needed = frames * 5 / 4 + 7200;
     if (m_out.size() < needed)
         m_out.resize(needed);
-    const int size = CLameLibrary::Installed().encodeInterleaved(m_lame, m_samples.data(), static_cast<int>(frames), m_out.data(),
-                                                    static_cast<int>(m_out.size()));
+    const int size = CLameLibrary::Installed().encodeInterleaved(m_lame, m_samples.data(), static_cast<int>(frames),
+                                                                 m_out.data(), static_cast<int>(m_out.size()));
     WriteOut(m_out.data(), size);
 }
 
