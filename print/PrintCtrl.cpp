@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -42,6 +43,33 @@ private:
     float m_zoom;
     platform::Rect m_pageRect;
     platform::Rect m_pageMargins;
+};
+
+// Qt's PDF writer takes two buffers of ten megabytes for every page it
+// compresses and frees them when the page is written. glibc maps blocks that
+// large afresh each time (its moving threshold never passes a block of the
+// same size) and gives the heap's top back as soon as it is freed, so every
+// page paid for new page tables and zeroed pages, more than its drawing cost.
+// While the pages print, such blocks come from the heap and its top is kept;
+// afterwards the heap is trimmed and glibc's default thresholds stand again.
+class CPageBufferHeap {
+public:
+    CPageBufferHeap() {
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+    }
+    ~CPageBufferHeap() {
+        mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+        mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+        malloc_trim(0);
+    }
+    CPageBufferHeap(const CPageBufferHeap&) = delete;
+    CPageBufferHeap& operator=(const CPageBufferHeap&) = delete;
+
+private:
+    // The largest block glibc lets the heap serve, and its default thresholds.
+    static constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
+    static constexpr int kDefaultThreshold = 128 * 1024;
 };
 
 std::unique_ptr<QPrinter> MakePrinter() {
@@ -142,6 +170,7 @@ void CPrintCtrl::DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& 
 }
 
 bool CPrintCtrl::PrintAllPages(QPrinter& printer, const std::function<void(int page)>& printed) {
+    const CPageBufferHeap heap;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
