@@ -69,6 +69,15 @@ void CBaseCtrl::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     OnDrawForeground(painter);
     m_bDirty = 1;
+    m_painted = true;
+}
+
+void CBaseCtrl::hideEvent(QHideEvent* event) {
+    // Nothing is drawn from the surface while the control is hidden; the first
+    // paint after it shows again draws a new one.
+    m_background = QPixmap();
+    m_rcClient = QRect();
+    QWidget::hideEvent(event);
 }
 
 void CBaseCtrl::RebuildBackground() {

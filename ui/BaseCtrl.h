@@ -23,7 +23,8 @@ class QPaintEvent;
 //
 // The cache is out of date after every paint unless the control clears the dirty
 // flag first (RepaintForeground), when the size changed, or when the control
-// forces a rebuild (RepaintAll).
+// forces a rebuild (RepaintAll). A hidden control gives its surface back (a
+// view's is as large as the view) and rebuilds it when it next paints.
 //
 // Colours are COLORREF values (0x00BBGGRR).
 class CBaseCtrl : public QWidget {
@@ -45,11 +46,13 @@ public:
     bool SetFont(const QFont& font, bool redraw);
     // The control font with another face, same size and weight.
     void SetFontFaceName(const QString& face, bool redraw);
-    // Whether the control has painted: it holds a background surface.
-    bool HasSurface() const { return !m_background.isNull(); }
+    // Whether the control has painted, so that its drawing can be taken; it
+    // stays so while the control is hidden and its surface is given back.
+    bool HasSurface() const { return m_painted; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Draws a new background surface at the client size.
     virtual void RebuildBackground();
@@ -94,6 +97,7 @@ private:
     int m_bDirty = 1;
     int m_bForceRebuild = 0;
     QPixmap m_background;
+    bool m_painted = false;
     QFont m_font;
     int m_fontHeight = 0;
 };

@@ -92,10 +92,14 @@ protected:
     void SetUp() override {
         m_ctrl.resize(40, 30);
         m_ctrl.show();
+        WaitExposed();
+        m_ctrl.repaint();
+    }
+
+    void WaitExposed() {
         for (int i = 0; i < 100 && !m_ctrl.windowHandle()->isExposed(); ++i)
             QApplication::processEvents();
         ASSERT_TRUE(m_ctrl.windowHandle()->isExposed());
-        m_ctrl.repaint();
     }
 
     // The drawings since the last call.
@@ -154,6 +158,30 @@ TEST_F(BaseCtrlPaintTest, AResizeRebuildsAtTheNewSizeEvenWithTheFlagCleared) {
     EXPECT_EQ(m_ctrl.background.surfaceSize, expected);
     EXPECT_EQ(m_ctrl.foreground.surfaceSize, expected);
     EXPECT_EQ(ScreenPixel(m_ctrl, {59, 49}), kDefaultBackground);
+}
+
+TEST_F(BaseCtrlPaintTest, AControlShownAgainDrawsItsBackgroundAnew) {
+    // Hidden with the flag cleared: the surface before the hide would serve the
+    // next paint, were it kept.
+    m_ctrl.SetDirtyFlag(0);
+    m_ctrl.hide();
+    EXPECT_TRUE(m_ctrl.HasSurface());
+    m_ctrl.SetBkColor(0x00FF0000, false);
+    TakeDraws();
+    m_ctrl.show();
+    WaitExposed();
+    for (int i = 0; i < 100 && m_ctrl.foregroundDraws == 0; ++i)
+        QApplication::processEvents();
+    ASSERT_GT(m_ctrl.foregroundDraws, 0);
+
+    m_ctrl.markX = 20;
+    m_ctrl.RepaintForeground();
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {0, 0}), blue);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {39, 29}), blue);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {5, 5}), blue);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {20, 5}), kMarkColour);
+    EXPECT_TRUE(m_ctrl.HasSurface());
 }
 
 TEST_F(BaseCtrlPaintTest, RepaintAllRebuildsEvenWithTheFlagCleared) {
