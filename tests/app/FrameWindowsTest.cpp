@@ -348,10 +348,13 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
 }
 
-// Until the start-up panels show, a change of the current track makes no
-// keyboard window; the window made later shows the track current then.
+// A change of the current track makes no keyboard window; the one made later
+// (as the program starts: once the MIDI input is prepared) shows the track
+// current then when it shows.
 TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack) {
-    CMainFrame& frame = Frame();
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
     ASSERT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);
     CMusicScore& song = frame.GetSong();
     ASSERT_GE(song.GetTrackCount(), 2);
@@ -359,9 +362,11 @@ TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack)
     song.SetCurrentTrack(0);
     song.SetCurrentTrack(1);
     EXPECT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);
-    frame.ShowStartupPanels();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     auto* keyboard = dynamic_cast<CMidiKeyboardDlg*>(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard));
     ASSERT_NE(keyboard, nullptr);
+    frame.ShowStartupPanels();
+    ASSERT_TRUE(keyboard->isVisible());
     EXPECT_EQ(keyboard->Channel(), song.GetTrack(1)->GetChannel());
     EXPECT_EQ(Control<QLabel>(*keyboard, CMidiKeyboardDlg::kTrackName).text(), song.GetTrack(1)->GetName());
 }
