@@ -13,7 +13,9 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "platform/gui/SessionBusWarmUp.h"
 #include "platform/gui/UiPoster.h"
+#include "platform/gui/WhenExposed.h"
 #include "playback/RtAudioWaveSystem.h"
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
@@ -111,7 +113,8 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
         return 0;
     }
     frame.ShowAtStart();
-    frame.ShowStartupPanels();
+    // The panels beside the frame follow once its window is on the screen.
+    platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame] { frame.ShowStartupPanels(); });
     return signalled ? *signalled : QApplication::exec();
 }
 
@@ -124,6 +127,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
+    const platform::CSessionBusWarmUp sessionBus;
     CShellServices& services = BuildSingleObjects();
     if (!platform::CreateProgramFolders()) {
         // "不能创建程序文件夹 %1": without the folder there are no settings, so

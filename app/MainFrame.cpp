@@ -42,6 +42,7 @@
 #include "platform/MessageBox.h"
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
+#include "platform/gui/WhenExposed.h"
 #include "platform/Reported.h"
 #include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
@@ -406,8 +407,11 @@ int CMainFrame::InitFrame() {
     m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
     m_windows.LineEventsView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetChordLane(&m_chordLane);
-    m_windows.ScrollView()->SetStyleToolbar(
-        dynamic_cast<CStyleEditToolbarDlg*>(m_toolWindows->Get(ToolWindowId::kStyleEditToolbar)));
+    // The section bar is made when the chord strip first shows it.
+    m_windows.ScrollView()->SetStyleToolbar([this](bool make) -> CStyleToolbarWindow* {
+        return dynamic_cast<CStyleEditToolbarDlg*>(make ? m_toolWindows->Get(ToolWindowId::kStyleEditToolbar)
+                                                        : m_toolWindows->Find(ToolWindowId::kStyleEditToolbar));
+    });
     m_drawing.Context().SetChordLane(&m_chordLane);
     m_editing.SetPaletteCommands(&m_paletteCommands);
     m_paletteCommands.SetDrumScoreDialog([this] { m_editing.OnDrumScore(); });
@@ -555,9 +559,12 @@ void CMainFrame::ShowAtStart() {
     m_commands->FitToolBars(available.width());
     setGeometry(available);
     showMaximized();
-    // The devices open once the window shows, so that start-up never waits for them.
+    // The tracks window and the editing view share the frame's final size
+    // before the first paint.
+    m_services.Work().SetEditingView(m_services.Work().GetEditingView());
+    // The devices open once the window is on the screen, so that start-up never waits for them.
     if (m_audioEngine != nullptr)
-        QTimer::singleShot(0, this, [this] { m_audioEngine->Init(); });
+        platform::CWhenExposed::Run(*windowHandle(), *this, [this] { m_audioEngine->Init(); });
 }
 
 void CMainFrame::AttachAudioEngine(CVstManager& engine) {
@@ -572,8 +579,6 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
 }
 
 void CMainFrame::ShowStartupPanels() {
-    // The tracks window and the editing view share the frame's final size.
-    m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = m_services.Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
@@ -880,8 +885,10 @@ void CMainFrame::NoteInputWindowsChanged(int mode) {
     m_toolWindows->ShowWindow(ToolWindowId::kInputTool, noteInput && chosen != 1 && chosen != 2);
     if (noteInput)
         m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, chosen == 2);
-    // "输入音符" says that note input comes from the MIDI keyboard now.
-    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+    // "输入音符" says that note input comes from the MIDI keyboard now; a
+    // keyboard window not made yet is made with it unticked, as it is here
+    // whenever the window was not just shown for note input.
+    if (CMidiKeyboardDlg* keyboard = MadeMidiKeyboard())
         keyboard->SetNoteInputCheck(noteInput && chosen == 2);
 }
 
@@ -971,6 +978,12 @@ CMidiKeyboardDlg* CMainFrame::MidiKeyboard() const {
     return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard));
 }
 
+CMidiKeyboardDlg* CMainFrame::MadeMidiKeyboard() const {
+    if (m_toolWindows == nullptr)
+        return nullptr;
+    return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Find(ToolWindowId::kMidiKeyboard));
+}
+
 CInputToolDlg* CMainFrame::NotePalette() const {
     if (m_toolWindows == nullptr)
         return nullptr;
@@ -985,7 +998,7 @@ void CMainFrame::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.
     if (CFrameScoreViews* views = m_windows.ScoreViews())
         views->UpdateLineEventsView();
-    if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
+    if (CMidiKeyboardDlg* keyboard = MadeMidiKeyboard())
         keyboard->UpdateCurrentTrack();
     // Commands on the current track follow it.
     UpdateCommandUI();

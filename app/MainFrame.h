@@ -102,7 +102,7 @@ public:
     bool IsInitialised() const { return m_initialised != 0; }
     // The first show: on the available part of the frame's screen (so it fits
     // even where nothing maximises it), the tool bars in as many rows as that
-    // width needs, maximised.
+    // width needs, maximised, the document windows laid out in it.
     void ShowAtStart();
     // The audio engine the plug-in tracks sound through (not owned; it outlives
     // the frame): installed as the output port's router and the slots' host,
@@ -111,6 +111,7 @@ public:
     void AttachAudioEngine(CVstManager& engine);
     // Null when no engine was attached.
     CVstManager* AudioEngine() const { return m_audioEngine; }
+    // The tool windows the settings open at start, beside the shown frame.
     void ShowStartupPanels();
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
@@ -177,6 +178,9 @@ public:
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
     // The MIDI keyboard window; null before the tool windows are made.
     CMidiKeyboardDlg* MidiKeyboard() const;
+    // The keyboard window only when it was made already: a window made later
+    // reads the current track and the input state as it is made.
+    CMidiKeyboardDlg* MadeMidiKeyboard() const;
     CInputToolDlg* NotePalette() const;
     // The score view being edited, which takes the keys the note-input windows
     // leave; null when none shows.

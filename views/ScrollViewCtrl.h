@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class CChordLane;
 class CScoreForm;
@@ -128,7 +130,10 @@ public:
     // the section-edit toolbar it opens; null for none (neither owned).
     void SetChordLane(CChordLane* lane);
     CChordLane* ChordLane() const { return m_chordLane; }
-    void SetStyleToolbar(CStyleToolbarWindow* toolbar) { m_styleToolbar = toolbar; }
+    // The chord strip's section bar; asked with make false only to hide it, so
+    // a bar never shown need not be made.
+    using StyleToolbarSource = std::function<CStyleToolbarWindow*(bool make)>;
+    void SetStyleToolbar(StyleToolbarSource toolbar) { m_styleToolbar = std::move(toolbar); }
     // With 1 the toolbar is placed just under the strip at x, at least 300
     // pixels left of the view's right edge, and opened for the bar under the
     // click; anything else hides it.
@@ -265,7 +270,7 @@ private:
     CScoreForm* m_form = nullptr;
     CBarScrollPeer* m_barPeer = nullptr;
     CChordLane* m_chordLane = nullptr;
-    CStyleToolbarWindow* m_styleToolbar = nullptr;
+    StyleToolbarSource m_styleToolbar;
     int m_laneHover = 0;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;

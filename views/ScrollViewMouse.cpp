@@ -99,18 +99,19 @@ void CScrollViewCtrl::ClearSelectionDrag() {
 }
 
 void CScrollViewCtrl::ShowStyleToolbar(int show, int x, int y) {
-    if (m_styleToolbar == nullptr)
+    CStyleToolbarWindow* toolbar = m_styleToolbar ? m_styleToolbar(show == 1) : nullptr;
+    if (toolbar == nullptr)
         return;
     if (show != 1) {
-        m_styleToolbar->ShowForBar(0, x, y);
+        toolbar->ShowForBar(0, x, y);
         return;
     }
-    QWidget& window = m_styleToolbar->ToolbarWidget();
+    QWidget& window = toolbar->ToolbarWidget();
     const int left = std::max(std::min(x, GetClientSize().width() - CChordLane::kToolbarRightRoom), 0);
     const int top = (m_chordLane != nullptr ? m_chordLane->StripRect().bottom() + 1 : CChordLane::kButtonBottom) +
                     CChordLane::kToolbarGap;
     window.setGeometry(QRect(mapToGlobal(QPoint(left, top)), QSize(CChordLane::kToolbarWidth, window.height())));
-    m_styleToolbar->ShowForBar(1, x + 2, y);
+    toolbar->ShowForBar(1, x + 2, y);
 }
 
 void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }

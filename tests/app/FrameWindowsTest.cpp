@@ -7,6 +7,7 @@
 #include "commands/CommandTable.h"
 #include "commands/FrameCommands.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/MidiKeyboardDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "dialogs/TempoSettingDlg.h"
@@ -347,14 +348,37 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
 }
 
+// A change of the current track makes no keyboard window; the one made later
+// (as the program starts: once the MIDI input is prepared) shows the track
+// current then when it shows.
+TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack) {
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    ASSERT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);
+    CMusicScore& song = frame.GetSong();
+    ASSERT_GE(song.GetTrackCount(), 2);
+    ASSERT_NE(song.GetTrack(1)->GetChannel(), song.GetTrack(0)->GetChannel());
+    song.SetCurrentTrack(0);
+    song.SetCurrentTrack(1);
+    EXPECT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
+    auto* keyboard = dynamic_cast<CMidiKeyboardDlg*>(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard));
+    ASSERT_NE(keyboard, nullptr);
+    frame.ShowStartupPanels();
+    ASSERT_TRUE(keyboard->isVisible());
+    EXPECT_EQ(keyboard->Channel(), song.GetTrack(1)->GetChannel());
+    EXPECT_EQ(Control<QLabel>(*keyboard, CMidiKeyboardDlg::kTrackName).text(), song.GetTrack(1)->GetName());
+}
+
 // The tool windows a user has not asked for are not made as the frame starts,
 // and one made later, after a change of language, reads as the windows made
 // before the change read once the change is applied to them.
 TEST_F(FrameWindows, ToolWindowsAreMadeWhenFirstAskedForInTheLanguageOfTheMoment) {
     CMainFrame& frame = Frame();
     frame.ShowStartupPanels();
-    // The scroll view holds the section-edit bar; the settings show the MIDI keyboard.
-    const std::set<ToolWindowId> madeAtStart = {ToolWindowId::kStyleEditToolbar, ToolWindowId::kMidiKeyboard};
+    // The settings show the MIDI keyboard.
+    const std::set<ToolWindowId> madeAtStart = {ToolWindowId::kMidiKeyboard};
     for (const ToolWindowTemplate& window : kToolWindowTemplates)
         EXPECT_EQ(frame.ToolWindows().Find(window.id) != nullptr, madeAtStart.count(window.id) == 1)
             << static_cast<int>(window.id);

@@ -186,6 +186,20 @@ TEST_F(StyleEdit, WithoutABassOrGuitarTrackOnlyTheHeaderShows) {
     EXPECT_FALSE(Toolbar().isVisible());
 }
 
+// The section bar is made when the strip first shows it: a hide before that
+// makes none, and the first click on the strip makes and shows it.
+TEST_F(StyleEdit, TheSectionBarIsMadeWhenTheStripFirstShowsIt) {
+    Generate();
+    ASSERT_EQ(Frame().ToolWindows().Find(ToolWindowId::kStyleEditToolbar), nullptr);
+    View().ShowStyleToolbar(0, BarX(1) + 10, kStripY);
+    EXPECT_EQ(Frame().ToolWindows().Find(ToolWindowId::kStyleEditToolbar), nullptr);
+    ClickStrip(BarX(1) + 10);
+    const auto* made = dynamic_cast<Bar*>(Frame().ToolWindows().Find(ToolWindowId::kStyleEditToolbar));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->Bar(), 1);
+}
+
 TEST_F(StyleEdit, TheButtonFoldsTheStripAndAClickWhileFoldedHidesTheToolbar) {
     Generate();
     OpenAtBar(1);
