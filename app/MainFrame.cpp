@@ -307,6 +307,11 @@ bool CMainFrame::Create() {
     InstallInServices();
     SetUpSong();
     RegisterFileTypes();
+    // The settings and the language come before the menus and tool bars, which
+    // are made in the user's language.
+    m_services.InitDefaults();
+    platform::ShowBox(m_services.Settings().LoadSettings().box);
+    LoadLanguage(m_services.Settings().User().language);
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -343,13 +348,10 @@ void CMainFrame::InitDrawingResources() {
 }
 
 int CMainFrame::InitFrame() {
-    m_services.InitDefaults();
-    platform::ShowBox(m_services.Settings().LoadSettings().box);
     InitDrawingResources();
     const UserSettings& user = m_services.Settings().User();
     m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
-    LoadLanguage(m_services.Settings().User().language);
     m_chords.nIntroOption = user.accompanimentIntro;
     m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
     m_initialised = 1;
