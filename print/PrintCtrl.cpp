@@ -51,7 +51,8 @@ private:
 // same size) and gives the heap's top back as soon as it is freed, so every
 // page paid for new page tables and zeroed pages, more than its drawing cost.
 // While the pages print, such blocks come from the heap and its top is kept;
-// afterwards the heap is trimmed and glibc's default thresholds stand again.
+// afterwards the heap is trimmed and glibc's starting thresholds stand again,
+// fixed from then on (a threshold once set no longer moves by itself).
 class CPageBufferHeap {
 public:
     CPageBufferHeap() {
