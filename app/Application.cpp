@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/CaptureDeviceListing.h"
+#include "app/FontWarmUp.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
 #include "app/plugins/EffectWnd.h"
@@ -12,6 +13,7 @@
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
+#include "platform/gdi/FontSubstitutes.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
 #include "platform/gui/SessionBusWarmUp.h"
 #include "platform/gui/UiPoster.h"
@@ -22,10 +24,12 @@
 #include "playback/SystemMidiOutputs.h"
 #include "playback/WaveDevice.h"
 #include "playback/mixer/OutputStageMixer.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -122,7 +126,14 @@ int RunApplication(int argc, char** argv) {
     if (const QByteArray platform = PreferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
         !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    // The notation painter's fonts are made on a worker while this thread
+    // makes the window; the frame's first use of the painter waits for them.
+    CFontWarmUp fonts([] { g_NotationPainter(); });
     QApplication application(argc, argv);
+    // Qt guards no font substitution: they are all set here before the worker reads a font.
+    gdi::InstallFontSubstitutes();
+    fonts.ApplicationMade();
+    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.

@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 
 std::vector<CFileTypeAccess::IconPicture> ProgramIconPictures() {
     std::vector<CFileTypeAccess::IconPicture> pictures;
@@ -19,8 +21,13 @@ std::vector<CFileTypeAccess::IconPicture> ProgramIconPictures() {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    // One picture per size; the icon picks the one that fits.
-    for (const CFileTypeAccess::IconPicture& picture : ProgramIconPictures())
-        icon.addFile(picture.source);
+    // One picture per size; the icon picks the one that fits. The pictures are
+    // PNG files, read by Qt's own reader without asking each image plug-in
+    // whether the file is of its kind first.
+    for (const CFileTypeAccess::IconPicture& picture : ProgramIconPictures()) {
+        QImageReader reader(picture.source, "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
     return icon;
 }

@@ -4,6 +4,9 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace platform {
 
 bool CLoadedLibrary::Open(const char* soname) {
@@ -42,6 +45,19 @@ void* CLoadedLibrary::Symbol(const char* name) {
         m_error = m_soname + " has no " + name;
     }
     return symbol;
+}
+
+COwnModule::COwnModule(const char* builtPath, const char* entryName, const char* feature) {
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
+                                      std::filesystem::path(builtPath).filename();
+    for (const std::filesystem::path& path : {own, std::filesystem::path(builtPath)}) {
+        if (!error && m_library.Open(path.c_str()) && m_library.Resolve(entryName, m_entry))
+            return;
+        error.clear();
+    }
+    m_entry = nullptr;
+    m_library.LogIfMissing(feature);
 }
 
 } // namespace platform

@@ -44,4 +44,23 @@ private:
     std::string m_error;
 };
 
+// The one entry point of a module of the program's own, opened from the
+// program's own folder, else from where the build put it (builtPath), and kept
+// loaded for the rest of the run. Made as a function-local static, so
+// that the module loads on first use, from any thread. Null, with the reason
+// written to the debug log under the feature's name, when the module or its
+// entry point is missing.
+class COwnModule {
+public:
+    COwnModule(const char* builtPath, const char* entryName, const char* feature);
+    COwnModule(const COwnModule&) = delete;
+    COwnModule& operator=(const COwnModule&) = delete;
+
+    template <typename EntryPointer> EntryPointer Entry() const { return reinterpret_cast<EntryPointer>(m_entry); }
+
+private:
+    CLoadedLibrary m_library;
+    void (*m_entry)() = nullptr;
+};
+
 } // namespace platform

@@ -18,6 +18,8 @@ PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     # printing sets the compression of Qt's PDF writer through zlib
     zlib1g-dev
+    # the start reads fontconfig's configuration on a worker before Qt asks for it
+    libfontconfig-dev
     # picture symbols: metafiles drawn as SVG (EMF through libemf2svg, WMF
     # through libwmf, which will not start without the standard PostScript
     # fonts it maps Windows faces to) by Qt's SVG renderer

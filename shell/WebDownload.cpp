@@ -1,22 +1,30 @@
 #include "shell/WebDownload.h"
 
+#include "platform/LoadedLibrary.h"
 #include "platform/SafeSave.h"
 #include "platform/gui/UiPoster.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <string_view>
 
 namespace {
 
+// QUrl gives an IP address's host in its usual text: dotted IPv4, IPv6
+// without brackets.
 bool IsLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) != 1)
+        return false;
+    // An IPv4 loopback address mapped into IPv6 is one too.
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
 }
 
 // A redirect stays on the scheme, host and port it was asked of.
@@ -26,22 +34,32 @@ bool IsSamePlace(const QUrl& from, const QUrl& to) {
            to.port(schemePort) == from.port(schemePort);
 }
 
+CWebTransfer* MakeTransfer() {
+    static const platform::COwnModule module(NV_WEB_MODULE, kMakeWebTransferEntryName, "Web downloads");
+    const MakeWebTransferEntry make = module.Entry<MakeWebTransferEntry>();
+    return make != nullptr ? make() : nullptr;
+}
+
+CWebDownload::Result ResultOf(CWebTransfer::Outcome outcome) {
+    switch (outcome) {
+    case CWebTransfer::Outcome::kArrived:
+        return CWebDownload::Result::kSaved;
+    case CWebTransfer::Outcome::kRefused:
+        return CWebDownload::Result::kRefused;
+    case CWebTransfer::Outcome::kTooLarge:
+        return CWebDownload::Result::kTooLarge;
+    case CWebTransfer::Outcome::kFailed:
+        break;
+    }
+    return CWebDownload::Result::kFailed;
+}
+
 } // namespace
 
 CWebDownload::CWebDownload(platform::CUiPoster& poster, int timeoutMs, qint64 maxBytes)
-    : m_poster(poster), m_timeoutMs(timeoutMs), m_maxBytes(maxBytes),
-      m_network(std::make_unique<QNetworkAccessManager>()) {}
+    : m_poster(poster), m_timeoutMs(timeoutMs), m_maxBytes(maxBytes) {}
 
-CWebDownload::~CWebDownload() {
-    m_alive.reset();
-    if (m_reply != nullptr) {
-        QNetworkReply* reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect();
-        reply->abort();
-        delete reply;
-    }
-}
+CWebDownload::~CWebDownload() { m_alive.reset(); }
 
 bool CWebDownload::IsAllowedAddress(const QUrl& address) {
     if (!address.isValid() || address.host().isEmpty())
@@ -63,58 +81,25 @@ void CWebDownload::Start(const QUrl& address, const std::filesystem::path& targe
 }
 
 void CWebDownload::Fetch(const QUrl& address, Fetched fetched) {
-    if (m_reply != nullptr) {
-        QNetworkReply* old = m_reply;
-        m_reply = nullptr;
-        old->disconnect();
-        old->abort();
-        old->deleteLater();
-    }
+    if (m_transfer != nullptr)
+        m_transfer->Abandon();
     // Results of a fetch abandoned above no longer reach anybody.
     m_alive = std::make_shared<int>(0);
     m_done = std::move(fetched);
-    m_stopReason = Result::kFailed;
     if (!IsAllowedAddress(address)) {
         Finish(Result::kRefused);
         return;
     }
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setTransferTimeout(m_timeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply* reply = m_network->get(request);
-    m_reply = reply;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply, address](const QUrl& to) {
-        if (IsSamePlace(address, to) && IsAllowedAddress(to)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        m_stopReason = Result::kRefused;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (received > m_maxBytes || total > m_maxBytes) {
-            m_stopReason = Result::kTooLarge;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { OnFinished(reply); });
-}
-
-void CWebDownload::OnFinished(QNetworkReply* reply) {
-    m_reply = nullptr;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        Finish(m_stopReason);
+    if (m_transfer == nullptr)
+        m_transfer.reset(MakeTransfer());
+    if (m_transfer == nullptr) {
+        Finish(Result::kFailed);
         return;
     }
-    const QByteArray body = reply->read(m_maxBytes + 1);
-    if (body.size() > m_maxBytes || reply->bytesAvailable() > 0) {
-        Finish(Result::kTooLarge);
-        return;
-    }
-    Finish(Result::kSaved, body);
+    m_transfer->Get(
+        address, m_timeoutMs, m_maxBytes,
+        [address](const QUrl& to) { return IsSamePlace(address, to) && IsAllowedAddress(to); },
+        [this](CWebTransfer::Outcome outcome, const QByteArray& body) { Finish(ResultOf(outcome), body); });
 }
 
 void CWebDownload::Finish(Result result, const QByteArray& body) {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QNetworkReply>
-#include <QPointer>
+#include "shell/WebTransfer.h"
+
+#include <QByteArray>
 #include <QUrl>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-
-class QNetworkAccessManager;
 
 namespace platform {
 class CUiPoster;
@@ -21,6 +20,9 @@ class CUiPoster;
 // it is made with another) is refused, and a transfer that stalls longer than
 // the time-out fails. The file is written, through platform::SaveFileSafely,
 // only when the whole body arrived, so a failed fetch never leaves a file behind.
+//
+// The fetching itself is done by the program's web module (WebTransfer.h),
+// loaded at the first fetch; without it a fetch fails.
 //
 // Threads: made, used and destroyed on the user-interface thread. Qt's network
 // access moves the bytes apart from it, so nothing here waits; the result
@@ -54,23 +56,20 @@ public:
     // The same, with the whole body handed to fetched instead of a file (kSaved
     // then means the body arrived whole).
     void Fetch(const QUrl& address, Fetched fetched);
-    bool IsRunning() const { return m_reply != nullptr; }
+    bool IsRunning() const { return m_transfer != nullptr && m_transfer->IsRunning(); }
 
     // Whether the address may be fetched at all.
     static bool IsAllowedAddress(const QUrl& address);
 
 private:
-    void OnFinished(QNetworkReply* reply);
     void Finish(Result result, const QByteArray& body = {});
 
     platform::CUiPoster& m_poster;
     const int m_timeoutMs;
     const qint64 m_maxBytes;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    QPointer<QNetworkReply> m_reply;
+    // Made at the first fetch.
+    std::unique_ptr<CWebTransfer> m_transfer;
     Fetched m_done;
-    // What the fetch was stopped for, when it was stopped on purpose.
-    Result m_stopReason = Result::kFailed;
     // The posted results reach the caller only while this lives.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

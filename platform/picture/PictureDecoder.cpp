@@ -7,8 +7,6 @@
 #include <QImageReader>
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 namespace picture {
 
@@ -31,34 +29,11 @@ constexpr std::uint32_t kWmfMemoryHeader = 0x00090001;
 constexpr std::uint32_t kWmfDiskHeader = 0x00090002;
 
 // The metafile module, loaded on the first call from any thread and kept for
-// the rest of the run: from the program's own folder, else from where the
-// build put it.
-class CMetafileModule {
-public:
-    static const CMetafileModule& Installed() {
-        static const CMetafileModule module;
-        return module;
-    }
-    RenderMetafileEntry Render() const { return m_render; }
-
-private:
-    CMetafileModule() {
-        std::error_code error;
-        const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
-                                          std::filesystem::path(NV_METAFILE_MODULE).filename();
-        for (const std::filesystem::path& path : {own, std::filesystem::path(NV_METAFILE_MODULE)}) {
-            if (!error && m_library.Open(path.c_str()) && m_library.Resolve(kRenderMetafileEntryName, m_render))
-                return;
-            error.clear();
-        }
-        m_render = nullptr;
-        // Metafiles then draw as pictures that do not decode; why is kept here.
-        m_library.LogIfMissing("Metafiles");
-    }
-
-    platform::CLoadedLibrary m_library;
-    RenderMetafileEntry m_render = nullptr;
-};
+// the rest of the run.
+RenderMetafileEntry MetafileRenderer() {
+    static const platform::COwnModule module(NV_METAFILE_MODULE, kRenderMetafileEntryName, "Metafiles");
+    return module.Entry<RenderMetafileEntry>();
+}
 
 } // namespace
 
@@ -73,7 +48,7 @@ PictureFormat DetectFormat(const QByteArray& bytes) {
 
 QImage RenderMetafile(const QByteArray& bytes, double scale, const std::optional<QColor>& background) {
     const PictureFormat format = DetectFormat(bytes);
-    const RenderMetafileEntry render = CMetafileModule::Installed().Render();
+    const RenderMetafileEntry render = MetafileRenderer();
     QImage image;
     if (format == PictureFormat::kRaster || render == nullptr ||
         !render(bytes, format == PictureFormat::kEnhancedMetafile, scale, background ? &*background : nullptr, image))

@@ -3,6 +3,7 @@
 // look for a newer version against a loopback server of the test's own, with
 // its offer answered as a user would.
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
 #include "dialogs/CheckVersionDlg.h"
 #include "platform/ProfileFile.h"
 #include "shell/FileTypeAccess.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -103,6 +105,23 @@ TEST_F(DesktopAndVersionTest, TheFrameRegistersItsTypesInTheUsersDataFolder) {
         EXPECT_TRUE(ReadBytes(icon).startsWith("\x89PNG")) << icon;
     }
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// The window's icon holds each drawn picture at its own size, as the desktop's
+// entries do.
+TEST(ProgramIconTest, TheIconHoldsEachDrawnSize) {
+    const QIcon icon = ProgramIcon();
+    QList<QSize> drawn;
+    for (const CFileTypeAccess::IconPicture& picture : ProgramIconPictures())
+        drawn.push_back(QSize(picture.size, picture.size));
+    ASSERT_EQ(drawn.size(), 6);
+    QList<QSize> held = icon.availableSizes();
+    const auto byWidth = [](const QSize& a, const QSize& b) { return a.width() < b.width(); };
+    std::sort(drawn.begin(), drawn.end(), byWidth);
+    std::sort(held.begin(), held.end(), byWidth);
+    EXPECT_EQ(held, drawn);
+    for (const QSize& size : drawn)
+        EXPECT_EQ(icon.pixmap(size, 1.0).size(), size);
 }
 
 TEST_F(DesktopAndVersionTest, AnUnwritableDataFolderStartsWithoutAWord) {

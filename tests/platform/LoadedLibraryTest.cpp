@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -61,6 +64,45 @@ TEST(LoadedLibrary, OpeningAgainAfterAFailure) {
     EXPECT_TRUE(library.Error().empty());
     double (*cosine)(double) = nullptr;
     EXPECT_TRUE(library.Resolve("cos", cosine));
+}
+
+// Where the mathematics library this test links was loaded from.
+std::filesystem::path MathLibraryPath() {
+    double (*cosine)(double) = &::cos;
+    Dl_info info{};
+    EXPECT_NE(dladdr(reinterpret_cast<void*>(cosine), &info), 0);
+    return info.dli_fname != nullptr ? std::filesystem::path(info.dli_fname) : std::filesystem::path();
+}
+
+// A module of the program's own is opened from the program's folder first,
+// else from where the build put it; without it, or without its entry point,
+// the entry is null.
+TEST(OwnModule, FoundBesideTheProgramOrWhereTheBuildPutIt) {
+    const std::filesystem::path math = MathLibraryPath();
+    ASSERT_FALSE(math.empty());
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libnv-own-module-test.so";
+    std::filesystem::remove(beside);
+    std::filesystem::create_symlink(math, beside);
+    struct Case {
+        std::string builtPath;
+        const char* entry;
+        bool found;
+    };
+    const Case cases[] = {
+        {math.string(), "cos", true},
+        {"/nv-no-such-folder/libnv-own-module-test.so", "cos", true},
+        {"/nv-no-such-folder/libnv-no-such-module.so", "cos", false},
+        {math.string(), "nv_no_such_function", false},
+    };
+    for (const Case& c : cases) {
+        const platform::COwnModule module(c.builtPath.c_str(), c.entry, "Own module test");
+        const auto cosine = module.Entry<double (*)(double)>();
+        EXPECT_EQ(cosine != nullptr, c.found) << c.builtPath << " " << c.entry;
+        if (cosine != nullptr)
+            EXPECT_DOUBLE_EQ(cosine(0.5), std::cos(0.5));
+    }
+    std::filesystem::remove(beside);
 }
 
 } // namespace
