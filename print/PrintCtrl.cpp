@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace print {
 
@@ -53,13 +54,30 @@ private:
 // While the pages print, such blocks come from the heap and its top is kept;
 // afterwards the heap is trimmed and glibc's starting thresholds stand again,
 // fixed from then on (a threshold once set no longer moves by itself).
+//
+// The writer also keeps a little of every page and starts the next page's
+// content at the heap's top, where the big buffers of the last page began, so
+// those moved up a little on every page and touched fresh pages again, a dozen
+// page faults a page. A free block set aside below a small block kept in use
+// serves the small allocations while the pages print, so that the big buffers
+// start at the same place on every page.
 class CPageBufferHeap {
 public:
     CPageBufferHeap() {
         mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
         mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+        void* room = std::malloc(kSmallBlockRoom);
+        m_fence = std::malloc(kFenceSize);
+        // The fence holds the room off the top only where it follows the room
+        // (glibc's next block starts a size word past the room's usable end).
+        if (room != nullptr && m_fence != static_cast<char*>(room) + malloc_usable_size(room) + sizeof(std::size_t)) {
+            std::free(m_fence);
+            m_fence = nullptr;
+        }
+        std::free(room);
     }
     ~CPageBufferHeap() {
+        std::free(m_fence);
         mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
         mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
         malloc_trim(0);
@@ -71,6 +89,12 @@ private:
     // The largest block glibc lets the heap serve, and its default thresholds.
     static constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
     static constexpr int kDefaultThreshold = 128 * 1024;
+    // Room for what the writer and the drawing allocate besides the big
+    // buffers; the fence is too large for glibc's lists of small free blocks,
+    // so it comes from the top, right after the room.
+    static constexpr std::size_t kSmallBlockRoom = std::size_t{8} * 1024 * 1024;
+    static constexpr std::size_t kFenceSize = 256 * 1024;
+    void* m_fence = nullptr;
 };
 
 std::unique_ptr<QPrinter> MakePrinter() {

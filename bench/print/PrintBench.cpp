@@ -231,7 +231,10 @@ bool TimeStagesApart(const std::filesystem::path& midi, CMusicScore& song, CPage
     return true;
 }
 
-int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages) {
+// `closingFrom` takes the time from process start at which the frame, with
+// the song, begins to close, once everything is printed.
+int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages,
+              double& closingFrom) {
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
     CMainFrame frame(Global::Instance(), outputs, inputs);
@@ -276,6 +279,8 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
     std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();
+    std::fflush(stdout);
+    closingFrom = MillisecondsSinceProcessStart();
     return 0;
 }
 
@@ -294,15 +299,20 @@ int main(int argc, char** argv) {
     int result = 0;
     if (argc >= 2) {
         const std::filesystem::path pdf = argc >= 3 ? std::filesystem::path(argv[2]) : home.Folder() / "print.pdf";
-        result = RunStages(argv[1], pdf, Stages::InOpen);
-        std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
+        double closingFrom = 0.0;
+        result = RunStages(argv[1], pdf, Stages::InOpen, closingFrom);
+        const double closedMs = MillisecondsSinceProcessStart();
+        if (result == 0)
+            std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
+        std::printf("whole run:   %9.1f ms from process start\n", closedMs);
     } else {
         const std::filesystem::path midi = home.Folder() / "generated-16x200.mid";
         if (!WriteBenchMidiFile(midi)) {
             std::fprintf(stderr, "cannot write %s\n", midi.c_str());
             return 1;
         }
-        result = RunStages(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart);
+        double closingFrom = 0.0;
+        result = RunStages(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
     }
     return result;
 }
