@@ -429,7 +429,7 @@ void CPagesManager::LayoutPageNumber(int page) {
     if (page < 0 || page >= static_cast<int>(pages.size()))
         return;
     const PageGeometry geometry{Host().GetRowHost().GetPageRect(), Host().GetPageMargins()};
-    records.GetPageNumber().UpdatePageLabel(Scene(), *pages[static_cast<std::size_t>(page)].numberLabel, page,
+    records.GetPageNumber().UpdatePageLabel(Scene(), pages[static_cast<std::size_t>(page)].NumberLabel(), page,
                                             geometry);
 }
 

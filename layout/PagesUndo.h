@@ -85,9 +85,16 @@ struct SystemLayoutEntry {
 
 // One page's own symbols and its page-number label.
 struct PageSymbolList {
-    PageSymbolList();
     std::vector<std::unique_ptr<CSymbolBase>> symbols;
-    std::unique_ptr<CLabelCtrl> numberLabel;
+
+    // The label, made when first asked for: most pages of a long song are never
+    // drawn, and a label no one asked for is a fresh one.
+    CLabelCtrl& NumberLabel();
+    // Null while it has not been asked for.
+    const CLabelCtrl* MadeNumberLabel() const { return m_numberLabel.get(); }
+
+private:
+    std::unique_ptr<CLabelCtrl> m_numberLabel;
 };
 
 // The song's page layout record: the layout parameters, the symbols placed on

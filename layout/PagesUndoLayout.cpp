@@ -155,7 +155,8 @@ void CPagesUndo::DeselectPageSymbols(const CPagesManager& engine) {
     PageSymbolList& page = m_pages[static_cast<std::size_t>(current)];
     for (const auto& symbol : page.symbols)
         symbol->SetSelected(0);
-    page.numberLabel->SetSelected(0);
+    if (page.MadeNumberLabel() != nullptr)
+        page.NumberLabel().SetSelected(0);
 }
 
 void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex, bool showNumber) {
@@ -169,5 +170,5 @@ void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, i
             painter->FrameSymbol(dc, symbol->GetBounds(scene, nullptr));
     }
     if (showNumber)
-        page.numberLabel->Draw(scene, dc, nullptr);
+        page.NumberLabel().Draw(scene, dc, nullptr);
 }

@@ -150,5 +150,5 @@ CSymbolBase* CSinglePage::GetNumberLabel() {
     PageSymbolList* page = RecordPage(song, m_pageIndex);
     if (page == nullptr || SongPages(*song).GetPageNumber().GetShowPageNumbers() == 0)
         return nullptr;
-    return page->numberLabel.get();
+    return &page->NumberLabel();
 }

@@ -513,7 +513,7 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
             SCOPED_TRACE(p);
             CSinglePage& page = engine.GetPages()[static_cast<std::size_t>(p)];
             engine.LayoutPageNumber(p);
-            const int numberTop = Record().GetPages().at(static_cast<std::size_t>(p)).numberLabel->GetPageRect().top;
+            const int numberTop = Record().GetPages().at(static_cast<std::size_t>(p)).NumberLabel().GetPageRect().top;
             int lowest = 0;
             for (CMultiRow& system : page.GetSystems()) {
                 const LineEntry& line = engine.GetLines().at(static_cast<std::size_t>(system.GetLineIndex()));
@@ -602,7 +602,7 @@ TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
     RebuildPagesWithRowHeight(100);
     const int top = engine.GetPages()[1].GetSystems()[1].GetPageRect().top;
     engine.LayoutPageNumber(1);
-    const CSymbolBase& number = *Record().GetPages().at(1).numberLabel;
+    const CSymbolBase& number = Record().GetPages().at(1).NumberLabel();
     const int numberTop = number.GetPageRect().top;
     ASSERT_GT(numberTop, 1000) << "under the bottom margin of the page";
     rowHost.zoom = 2.0f;
