@@ -426,11 +426,11 @@ void CPagesManager::LayoutPageNumber(int page) {
         return;
     CSongPages& records = SongPages(*song);
     std::vector<PageSymbolList>& pages = records.GetPagesUndo().GetPages();
-    if (page < 0 || page >= static_cast<int>(pages.size()))
+    // A label not made yet is laid out when the page first asks for it.
+    if (page < 0 || page >= static_cast<int>(pages.size()) ||
+        pages[static_cast<std::size_t>(page)].MadeNumberLabel() == nullptr)
         return;
-    const PageGeometry geometry{Host().GetRowHost().GetPageRect(), Host().GetPageMargins()};
-    records.GetPageNumber().UpdatePageLabel(Scene(), *pages[static_cast<std::size_t>(page)].numberLabel, page,
-                                            geometry);
+    PlaceNumberLabel(Host(), records, pages[static_cast<std::size_t>(page)].NumberLabel(), page);
 }
 
 void CPagesManager::StoreLayout() {

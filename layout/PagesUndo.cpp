@@ -46,7 +46,11 @@ std::array<std::int32_t*, LayoutParams::kWordCount> LayoutParams::Words() {
             &nRowSpacing,   &nMinSystemSpacing, &nMinRowSpacing, &nTitleHeight, &nBarNumberInterval};
 }
 
-PageSymbolList::PageSymbolList() : numberLabel(std::make_unique<CLabelCtrl>(0, 1)) {}
+CLabelCtrl& PageSymbolList::NumberLabel() {
+    if (m_numberLabel == nullptr)
+        m_numberLabel = std::make_unique<CLabelCtrl>(0, 1);
+    return *m_numberLabel;
+}
 
 CPagesUndo::CPagesUndo() = default;
 
@@ -59,7 +63,8 @@ int CPagesUndo::CopyFrom(const CPagesUndo& other) {
         PageSymbolList& page = m_pages.emplace_back();
         for (const auto& symbol : source.symbols)
             page.symbols.push_back(symbol->Clone());
-        page.numberLabel->CopyFrom(*source.numberLabel);
+        if (const CLabelCtrl* label = source.MadeNumberLabel())
+            page.NumberLabel().CopyFrom(*label);
     }
     m_storedSystems = other.m_storedSystems;
     m_params = other.m_params;

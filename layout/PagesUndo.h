@@ -85,9 +85,16 @@ struct SystemLayoutEntry {
 
 // One page's own symbols and its page-number label.
 struct PageSymbolList {
-    PageSymbolList();
     std::vector<std::unique_ptr<CSymbolBase>> symbols;
-    std::unique_ptr<CLabelCtrl> numberLabel;
+
+    // The label, made when first asked for (the page lays it out then, see
+    // CSinglePage::GetNumberLabel): most pages of a long song are never drawn.
+    CLabelCtrl& NumberLabel();
+    // Null while it has not been asked for.
+    const CLabelCtrl* MadeNumberLabel() const { return m_numberLabel.get(); }
+
+private:
+    std::unique_ptr<CLabelCtrl> m_numberLabel;
 };
 
 // The song's page layout record: the layout parameters, the symbols placed on
@@ -130,9 +137,8 @@ public:
     int AddPageSymbol(std::unique_ptr<CSymbolBase> symbol, const CPagesManager& engine, const platform::Rect& page);
     // Deselects the symbols and number label of the engine's current page.
     void DeselectPageSymbols(const CPagesManager& engine);
-    // The page's symbols, then its number label when numbers are shown, in the
-    // scene.
-    void DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex, bool showNumber);
+    // The page's symbols in the scene.
+    void DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex);
     // Moves a page symbol's corners back inside the page rectangle; an empty
     // rectangle (no page yet) leaves it.
     static int KeepSymbolOnPage(CSymbolBase& symbol, const platform::Rect& page);

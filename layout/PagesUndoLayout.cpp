@@ -155,10 +155,11 @@ void CPagesUndo::DeselectPageSymbols(const CPagesManager& engine) {
     PageSymbolList& page = m_pages[static_cast<std::size_t>(current)];
     for (const auto& symbol : page.symbols)
         symbol->SetSelected(0);
-    page.numberLabel->SetSelected(0);
+    if (page.MadeNumberLabel() != nullptr)
+        page.NumberLabel().SetSelected(0);
 }
 
-void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex, bool showNumber) {
+void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex) {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(m_pages.size()))
         return;
     PageSymbolList& page = m_pages[static_cast<std::size_t>(pageIndex)];
@@ -168,6 +169,4 @@ void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, i
         if (painter != nullptr)
             painter->FrameSymbol(dc, symbol->GetBounds(scene, nullptr));
     }
-    if (showNumber)
-        page.numberLabel->Draw(scene, dc, nullptr);
 }

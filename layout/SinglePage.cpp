@@ -48,14 +48,19 @@ CSystemHost& CSinglePage::Host() const {
 
 const CSymbolScene& CSinglePage::Scene() const { return Host().GetRowHost().GetScene(); }
 
+void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label, int page) {
+    const CScoreRowHost& rows = host.GetRowHost();
+    records.GetPageNumber().UpdatePageLabel(rows.GetScene(), label, page,
+                                            PageGeometry{rows.GetPageRect(), host.GetPageMargins()});
+}
+
 void CSinglePage::Draw(gdi::CDcState& dc) {
     dc.SetBkMode(kTransparent);
     const CSymbolScene& scene = Scene();
-    if (CMusicScore* song = scene.GetLiveSong()) {
-        CSongPages& records = SongPages(*song);
-        records.GetPagesUndo().DrawPageSymbols(scene, dc, m_pageIndex,
-                                               records.GetPageNumber().GetShowPageNumbers() != 0);
-    }
+    if (CMusicScore* song = scene.GetLiveSong())
+        SongPages(*song).GetPagesUndo().DrawPageSymbols(scene, dc, m_pageIndex);
+    if (CSymbolBase* number = GetNumberLabel())
+        number->Draw(scene, dc, nullptr);
     for (CMultiRow& system : m_systems)
         system.DrawSystem(dc);
 }
@@ -150,5 +155,7 @@ CSymbolBase* CSinglePage::GetNumberLabel() {
     PageSymbolList* page = RecordPage(song, m_pageIndex);
     if (page == nullptr || SongPages(*song).GetPageNumber().GetShowPageNumbers() == 0)
         return nullptr;
-    return page->numberLabel.get();
+    if (page->MadeNumberLabel() == nullptr)
+        PlaceNumberLabel(Host(), SongPages(*song), page->NumberLabel(), m_pageIndex);
+    return &page->NumberLabel();
 }

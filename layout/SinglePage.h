@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+class CLabelCtrl;
 class CPagesUndo;
+class CSongPages;
 class CSymbolScene;
 class CSystemHost;
 struct LayoutParams;
@@ -37,6 +39,9 @@ struct PageLayoutGeometry {
 // song's layout record under the page's index. Copying a page copies its
 // systems, which then point their rows at the copies.
 // User-interface thread only.
+// Lays the page's number label out for the host's page geometry.
+void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label, int page);
+
 class CSinglePage final : public CPageAccess {
 public:
     CSinglePage() = default;
@@ -71,6 +76,8 @@ public:
     int GetSystemCount() const override { return static_cast<int>(m_systems.size()); }
     CMultiRow& GetSystem(int index) override { return m_systems.at(static_cast<std::size_t>(index)); }
     std::vector<CSymbolBase*> GetSymbols() override;
+    // Null while page numbers are not shown; made and laid out for the page
+    // when first asked for.
     CSymbolBase* GetNumberLabel() override;
 
 private:

@@ -114,7 +114,8 @@ public:
     virtual void RelayoutCurrentRow() = 0;
     // Every track row of every system of every page lays out its symbols again.
     virtual void RelayoutRowSymbols() = 0;
-    // The page-number object lays out its text for the page.
+    // The page-number object lays out its text for the page (one not made yet
+    // is laid out when it is first asked for).
     virtual void LayoutPageNumber(int page) = 0;
     // Stores the current layout in the song's page-layout history.
     virtual void StoreLayout() = 0;

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPalette>
+#include <QTimerEvent>
 
 CBaseCtrl::CBaseCtrl(QWidget* parent)
     : QWidget(parent),
@@ -70,14 +71,32 @@ void CBaseCtrl::paintEvent(QPaintEvent*) {
     OnDrawForeground(painter);
     m_bDirty = 1;
     m_painted = true;
+    m_idle.start(kIdleReleaseMs, this);
 }
 
 void CBaseCtrl::hideEvent(QHideEvent* event) {
     // Nothing is drawn from the surface while the control is hidden; the first
     // paint after it shows again draws a new one.
+    ReleaseBackground();
+    QWidget::hideEvent(event);
+}
+
+void CBaseCtrl::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_idle.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    // A drag held still keeps its surface: its foreground repaints go on when
+    // the mouse moves again.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    ReleaseBackground();
+}
+
+void CBaseCtrl::ReleaseBackground() {
+    m_idle.stop();
     m_background = QPixmap();
     m_rcClient = QRect();
-    QWidget::hideEvent(event);
 }
 
 void CBaseCtrl::RebuildBackground() {

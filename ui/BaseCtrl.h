@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QFont>
 #include <QPen>
 #include <QPixmap>
@@ -24,11 +25,16 @@ class QPaintEvent;
 // The cache is out of date after every paint unless the control clears the dirty
 // flag first (RepaintForeground), when the size changed, or when the control
 // forces a rebuild (RepaintAll). A hidden control gives its surface back (a
-// view's is as large as the view) and rebuilds it when it next paints.
+// view's is as large as the view) and rebuilds it when it next paints; so does
+// a control that has not painted for kIdleReleaseMs while no mouse button is
+// held (a playback cursor or a drag repaints far more often), as an idle window
+// needs no surface of its own beside the window's backing store.
 //
 // Colours are COLORREF values (0x00BBGGRR).
 class CBaseCtrl : public QWidget {
 public:
+    static constexpr int kIdleReleaseMs = 2000;
+
     explicit CBaseCtrl(QWidget* parent = nullptr);
 
     // Puts the control where a placeholder widget of a dialog sits: the same
@@ -49,10 +55,13 @@ public:
     // Whether the control has painted, so that its drawing can be taken; it
     // stays so while the control is hidden and its surface is given back.
     bool HasSurface() const { return m_painted; }
+    // Whether the background surface is held now.
+    bool HoldsBackground() const { return !m_background.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
     // Draws a new background surface at the client size.
     virtual void RebuildBackground();
@@ -88,6 +97,8 @@ protected:
 
 private:
     void RepaintIf(bool redraw);
+    // The surface goes; the next paint draws a new one.
+    void ReleaseBackground();
 
     std::uint32_t m_clrText;
     std::uint32_t m_clrLine = 0;
@@ -97,6 +108,8 @@ private:
     int m_bDirty = 1;
     int m_bForceRebuild = 0;
     QPixmap m_background;
+    // Runs from the last paint while the surface is held.
+    QBasicTimer m_idle;
     bool m_painted = false;
     QFont m_font;
     int m_fontHeight = 0;

@@ -512,8 +512,9 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
         for (int p = 0; p < engine.GetPageCount(); ++p) {
             SCOPED_TRACE(p);
             CSinglePage& page = engine.GetPages()[static_cast<std::size_t>(p)];
-            engine.LayoutPageNumber(p);
-            const int numberTop = Record().GetPages().at(static_cast<std::size_t>(p)).numberLabel->GetPageRect().top;
+            const CSymbolBase* number = page.GetNumberLabel();
+            ASSERT_NE(number, nullptr);
+            const int numberTop = number->GetPageRect().top;
             int lowest = 0;
             for (CMultiRow& system : page.GetSystems()) {
                 const LineEntry& line = engine.GetLines().at(static_cast<std::size_t>(system.GetLineIndex()));
@@ -601,8 +602,9 @@ TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
     engine.Relayout();
     RebuildPagesWithRowHeight(100);
     const int top = engine.GetPages()[1].GetSystems()[1].GetPageRect().top;
-    engine.LayoutPageNumber(1);
-    const CSymbolBase& number = *Record().GetPages().at(1).numberLabel;
+    const CSymbolBase* label = engine.GetPages()[1].GetNumberLabel();
+    ASSERT_NE(label, nullptr);
+    const CSymbolBase& number = *label;
     const int numberTop = number.GetPageRect().top;
     ASSERT_GT(numberTop, 1000) << "under the bottom margin of the page";
     rowHost.zoom = 2.0f;
@@ -613,6 +615,39 @@ TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
     EXPECT_NEAR(engine.GetPages()[1].GetSystems()[1].GetPageRect().top, top * 2, 1.0);
     // The page number goes with the page.
     EXPECT_GT(number.GetPageRect().top, 2000);
+}
+
+TEST_F(PageLayout, APageNumberIsMadeWhenItsPageFirstAsksAndLaidOutAgainFromThen) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    engine.StoreLayout();
+    ASSERT_GE(engine.GetPageCount(), 3);
+    const auto made = [this](int page) {
+        return Record().GetPages().at(static_cast<std::size_t>(page)).MadeNumberLabel() != nullptr;
+    };
+    for (int p = 0; p < engine.GetPageCount(); ++p)
+        engine.LayoutPageNumber(p);
+    EXPECT_FALSE(made(1));
+
+    gdi::CDcState dc;
+    engine.DrawPage(2, dc);
+    EXPECT_TRUE(made(2));
+    EXPECT_FALSE(made(1));
+    const CSymbolBase* number = engine.GetPages()[1].GetNumberLabel();
+    ASSERT_NE(number, nullptr);
+    const int top = number->GetPageRect().top;
+    EXPECT_GT(top, 1000) << "laid out under the bottom margin when made";
+
+    // The made label follows a new geometry when the numbers are laid out again.
+    systemHost.margins.bottom += 100;
+    engine.LayoutPageNumber(1);
+    EXPECT_NEAR(number->GetPageRect().top, top - 100, 1);
+
+    // Without page numbers the page offers none and makes none.
+    SongPages(song).GetPageNumber().SetShowPageNumbers(0);
+    EXPECT_EQ(engine.GetPages()[0].GetNumberLabel(), nullptr);
+    EXPECT_FALSE(made(0));
 }
 
 TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPositionIsTakenFromThePage) {

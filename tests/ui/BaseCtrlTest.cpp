@@ -1,5 +1,7 @@
 #include "ui/BaseCtrl.h"
 
+#include "tests/support/EventWait.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
@@ -182,6 +184,29 @@ TEST_F(BaseCtrlPaintTest, AControlShownAgainDrawsItsBackgroundAnew) {
     EXPECT_EQ(ScreenPixel(m_ctrl, {5, 5}), blue);
     EXPECT_EQ(ScreenPixel(m_ctrl, {20, 5}), kMarkColour);
     EXPECT_TRUE(m_ctrl.HasSurface());
+}
+
+TEST_F(BaseCtrlPaintTest, AnIdleControlGivesItsSurfaceBackAndDrawsItAnewWhenNext) {
+    // With the flag cleared the surface would serve the next paint, were it kept.
+    m_ctrl.SetDirtyFlag(0);
+    EXPECT_TRUE(m_ctrl.HoldsBackground());
+    m_ctrl.SetBkColor(0x00FF0000, false);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !m_ctrl.HoldsBackground(); }));
+    EXPECT_TRUE(m_ctrl.HasSurface());
+    TakeDraws();
+
+    m_ctrl.markX = 20;
+    m_ctrl.RepaintForeground();
+    EXPECT_EQ(TakeDraws(), Draws(1, 1));
+    EXPECT_TRUE(m_ctrl.HoldsBackground());
+    const QColor blue(0, 0, 255);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {0, 0}), blue);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {5, 5}), blue);
+    EXPECT_EQ(ScreenPixel(m_ctrl, {20, 5}), kMarkColour);
+
+    // The new surface serves foreground repaints again.
+    m_ctrl.RepaintForeground();
+    EXPECT_EQ(TakeDraws(), Draws(0, 1));
 }
 
 TEST_F(BaseCtrlPaintTest, RepaintAllRebuildsEvenWithTheFlagCleared) {
