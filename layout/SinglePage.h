@@ -32,6 +32,9 @@ struct PageLayoutGeometry {
     friend bool operator==(const PageLayoutGeometry&, const PageLayoutGeometry&) = default;
 };
 
+// Lays the page's number label out for the host's page geometry.
+void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label, int page);
+
 // One laid-out page: its systems top to bottom, each one line of the layout
 // (or the part of a line too tall for a page that the page holds),
 // and how much every spacing on it grows (or shrinks) so that the page is
@@ -39,9 +42,6 @@ struct PageLayoutGeometry {
 // song's layout record under the page's index. Copying a page copies its
 // systems, which then point their rows at the copies.
 // User-interface thread only.
-// Lays the page's number label out for the host's page geometry.
-void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label, int page);
-
 class CSinglePage final : public CPageAccess {
 public:
     CSinglePage() = default;
