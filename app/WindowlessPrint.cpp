@@ -1,0 +1,49 @@
+#include "app/WindowlessPrint.h"
+
+#include "layout/PagesManager.h"
+#include "render/NotationPainter.h"
+#include "shell/MidiSongOpen.h"
+#include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
+
+#include <cstdio>
+
+CWindowlessPrint::CWindowlessPrint(CShellServices& services)
+    : m_services(services), m_drawing(services), m_views(&Pages()), m_rowHost(services, m_pageRows, m_drawing.Context()),
+      m_print(m_document.Paper(), services.Work(), services.Pages()),
+      m_painterLayout(g_NotationPainter().GetNotationLayout()) {
+    // The document first: the start-up values include its option to bracket
+    // all tracks.
+    services.Song().SetDocument(&m_document);
+    services.InitDefaults();
+    // Nobody is there to answer a box: a settings file that cannot be read
+    // leaves the defaults, as the frame does once its box is closed.
+    static_cast<void>(services.Settings().LoadSettings());
+    g_LangTexts().SetLanguage(services.Settings().User().language);
+    m_drawing.Context().SetViews(m_views);
+    Pages().SetDrawContext(&m_drawing.Context());
+    Pages().SetHost(&m_rowHost);
+    g_NotationPainter().SetNotationLayout(&services.Drawing().GetNotationLayout());
+}
+
+CWindowlessPrint::~CWindowlessPrint() {
+    g_NotationPainter().SetNotationLayout(&m_painterLayout);
+    Pages().SetHost(nullptr);
+    Pages().SetDrawContext(nullptr);
+    m_drawing.ForgetViews();
+    m_services.Song().SetDocument(nullptr);
+}
+
+CPagesManager& CWindowlessPrint::Pages() { return m_services.Pages().GetPagesManager(); }
+
+bool CWindowlessPrint::OpenMidiFile(const std::filesystem::path& path) {
+    MidiFileRead read(m_document);
+    read.reader.SetPath(path);
+    if (!read.reader.ReadFile().Usable())
+        return false;
+    m_document.Replace(std::move(read.content));
+    TieSongToServices(m_document.Song(), m_services);
+    return SetUpOpenedMidiSong(
+        m_services, m_drawing.Context(), [this] { return m_services.Pages().ApplyPaper(m_document.Paper()); },
+        [](int) {});
+}
