@@ -6,12 +6,9 @@
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
-#include <cstdio>
-
 CWindowlessPrint::CWindowlessPrint(CShellServices& services)
     : m_services(services), m_drawing(services), m_views(&Pages()), m_rowHost(services, m_pageRows, m_drawing.Context()),
-      m_print(m_document.Paper(), services.Work(), services.Pages()),
-      m_painterLayout(g_NotationPainter().GetNotationLayout()) {
+      m_print(m_document.Paper(), services.Work(), services.Pages()) {
     // The document first: the start-up values include its option to bracket
     // all tracks.
     services.Song().SetDocument(&m_document);
@@ -23,11 +20,11 @@ CWindowlessPrint::CWindowlessPrint(CShellServices& services)
     m_drawing.Context().SetViews(m_views);
     Pages().SetDrawContext(&m_drawing.Context());
     Pages().SetHost(&m_rowHost);
-    g_NotationPainter().SetNotationLayout(&services.Drawing().GetNotationLayout());
 }
 
 CWindowlessPrint::~CWindowlessPrint() {
-    g_NotationPainter().SetNotationLayout(&m_painterLayout);
+    if (m_painterLayout != nullptr)
+        g_NotationPainter().SetNotationLayout(m_painterLayout);
     Pages().SetHost(nullptr);
     Pages().SetDrawContext(nullptr);
     m_drawing.ForgetViews();
@@ -42,6 +39,10 @@ bool CWindowlessPrint::OpenMidiFile(const std::filesystem::path& path) {
     if (!read.reader.ReadFile().Usable())
         return false;
     m_document.Replace(std::move(read.content));
+    if (m_painterLayout == nullptr) {
+        m_painterLayout = &g_NotationPainter().GetNotationLayout();
+        g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
+    }
     TieSongToServices(m_document.Song(), m_services);
     return SetUpOpenedMidiSong(
         m_services, m_drawing.Context(), [this] { return m_services.Pages().ApplyPaper(m_document.Paper()); },

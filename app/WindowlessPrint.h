@@ -18,9 +18,11 @@ class CShellServices;
 // loads at its start, a document of its own installed in them, the frame's
 // drawing context over views of no window but the page layout, the frame's
 // page-row painter and row host under the page layout, the
-// glyph painter on the services' notation proportions (given back to the
-// proportions it had when the print goes), and the print controller over the
-// document's paper. The song is read and set up by the
+// glyph painter on the services' notation proportions from the open on (given
+// back to the proportions it had when the print goes), and the print
+// controller over the document's paper. Nothing before the open asks for the
+// glyph painter, so that its fonts may be made on a worker meanwhile
+// (CFontWarmUp) while the file is read here. The song is read and set up by the
 // frame's own open of a MIDI file, so that its pages are the frame's. Any
 // number may exist one after the other, never two at once: each installs its
 // document in the services while it lives. User-interface thread only.
@@ -47,5 +49,6 @@ private:
     CRowPainter m_pageRows;
     CFrameScoreRowHost m_rowHost;
     print::CPrintCtrl m_print;
-    const NotationLayout& m_painterLayout;
+    // The glyph painter's proportions before the open; null until then.
+    const NotationLayout* m_painterLayout = nullptr;
 };

@@ -19,6 +19,7 @@
 // only writes the generated song of the tests, of that size, for runs beside
 // other programs (bench/compare-print.sh). A benchmark program, not a feature
 // of the editor.
+#include "app/FontWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/WindowlessPrint.h"
 #include "commands/CommandIds.h"
@@ -26,14 +27,18 @@
 #include "model/MeasureAnalyzer.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
+#include "platform/gdi/FontSubstitutes.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "print/PrintCtrl.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "tests/support/GeneratedSong.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <cstdint>
@@ -324,11 +329,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const CBenchHome home;
-    int result = 0;
     const bool frame = argc >= 3 && std::string(argv[1]) == "--frame";
     const int file = frame ? 2 : 1;
+    if (!frame && argc > file) {
+        // A converter to PDF asks for no printer: Qt's print-system plug-in
+        // (CUPS, with the libraries it loads) stays unloaded, and the platform
+        // plug-in is found in its own folder.
+        qputenv("QT_QPA_PLATFORM_PLUGIN_PATH",
+                (QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")).toLocal8Bit());
+        QCoreApplication::setLibraryPaths({});
+    }
+    // As the program starts: the notation painter's fonts are made on a
+    // worker while this thread makes the application and reads the song.
+    CFontWarmUp fonts([] { g_NotationPainter(); });
+    QApplication application(argc, argv);
+    gdi::InstallFontSubstitutes();
+    fonts.ApplicationMade();
+    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    const CBenchHome home;
+    int result = 0;
     if (argc > file) {
         const std::filesystem::path pdf =
             argc > file + 1 ? std::filesystem::path(argv[file + 1]) : home.Folder() / "print.pdf";
