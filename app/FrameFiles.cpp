@@ -361,10 +361,11 @@ int CFrameFiles::ReadJpFile(const QString& path) {
 }
 
 int CFrameFiles::ReadMidiFile(const QString& path) {
-    MidiFileRead read(Document());
+    MidiFileRead read;
     CProgressDlg progress;
     if (!ReadWithProgress(read.reader, path, progress, m_frame))
         return 0;
+    read.KeepOpenRecords(Document());
     midi::CCasmFile styleData = std::move(read.content.casm);
     TakeSong(std::move(read.content), path);
     m_frame.StyleManager().TakeReadData(std::move(styleData));

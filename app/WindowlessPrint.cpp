@@ -33,11 +33,16 @@ CWindowlessPrint::~CWindowlessPrint() {
 
 CPagesManager& CWindowlessPrint::Pages() { return m_services.Pages().GetPagesManager(); }
 
-bool CWindowlessPrint::OpenMidiFile(const std::filesystem::path& path) {
-    MidiFileRead read(m_document);
-    read.reader.SetPath(path);
-    if (!read.reader.ReadFile().Usable())
-        return false;
+std::unique_ptr<MidiFileRead> CWindowlessPrint::ReadMidiFile(const std::filesystem::path& path) {
+    auto read = std::make_unique<MidiFileRead>();
+    read->reader.SetPath(path);
+    if (!read->reader.ReadFile().Usable())
+        return nullptr;
+    return read;
+}
+
+bool CWindowlessPrint::OpenRead(MidiFileRead& read) {
+    read.KeepOpenRecords(m_document);
     m_document.Replace(std::move(read.content));
     if (m_painterLayout == nullptr) {
         m_painterLayout = &g_NotationPainter().GetNotationLayout();

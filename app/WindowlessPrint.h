@@ -7,7 +7,9 @@
 #include "shell/SongDocument.h"
 
 #include <filesystem>
+#include <memory>
 
+struct MidiFileRead;
 struct NotationLayout;
 
 class CPagesManager;
@@ -22,7 +24,7 @@ class CShellServices;
 // back to the proportions it had when the print goes), and the print
 // controller over the document's paper. Nothing before the open asks for the
 // glyph painter, so that its fonts may be made on a worker meanwhile
-// (CFontWarmUp) while the file is read here. The song is read and set up by the
+// (CFontWarmUp); the file may be read on another (ReadMidiFile). The song is read and set up by the
 // frame's own open of a MIDI file, so that its pages are the frame's. Any
 // number may exist one after the other, never two at once: each installs its
 // document in the services while it lives. User-interface thread only.
@@ -33,9 +35,13 @@ public:
     CWindowlessPrint(const CWindowlessPrint&) = delete;
     CWindowlessPrint& operator=(const CWindowlessPrint&) = delete;
 
-    // The MIDI file read and set up as the frame's open does; false when it
-    // could not be read or its layout failed.
-    bool OpenMidiFile(const std::filesystem::path& path);
+    // The MIDI file read as the frame's open reads it; null when it cannot be
+    // used. On any thread, before or without a print: it touches only the
+    // file and the song it makes.
+    static std::unique_ptr<MidiFileRead> ReadMidiFile(const std::filesystem::path& path);
+    // The song read becomes the document's and is set up as the frame's open
+    // sets it up; false when its layout failed.
+    bool OpenRead(MidiFileRead& read);
 
     const CMusicScore& Song() const { return m_document.Song(); }
     CPagesManager& Pages();

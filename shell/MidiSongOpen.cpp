@@ -40,11 +40,14 @@ void TieSongToServices(CMusicScore& song, const CShellServices& services) {
     song.SetOptions(SongOptionsOf(services));
 }
 
-MidiFileRead::MidiFileRead(const CSongDocument& open) : reader(*content.song) {
-    content.groups.SetOneGroupFlag(open.Groups().GetOneGroupFlag());
-    content.paper = open.Paper();
+MidiFileRead::MidiFileRead() : reader(*content.song) {
     content.song->GetMeasureInfo().ResetWidths(0);
     reader.SetStyleChunkReader(&content.casm);
+}
+
+void MidiFileRead::KeepOpenRecords(const CSongDocument& open) {
+    content.groups.SetOneGroupFlag(open.Groups().GetOneGroupFlag());
+    content.paper = open.Paper();
 }
 
 bool SetUpOpenedMidiSong(CShellServices& services, CDrawContext& context,

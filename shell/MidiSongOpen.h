@@ -21,15 +21,18 @@ SongOptions SongOptionsOf(const CShellServices& services);
 void TieSongToServices(CMusicScore& song, const CShellServices& services);
 
 // The read of a standard MIDI file as the open makes it: a fresh song with its
-// measure widths reset, the style data a standard style keeps after its tracks,
-// the open document's option to bracket all tracks (a MIDI file has no
-// groups) and its paper (a MIDI file carries none: the paper stays the
-// user's). The caller sets the reader's path and runs it, on a progress window
-// or with ReadFile. Neither copied nor moved: the reader holds the song.
+// measure widths reset and the style data a standard style keeps after its
+// tracks. The caller sets the reader's path and runs it, on a progress window
+// or with ReadFile, on any thread: the read needs no application object. Neither
+// copied nor moved: the reader holds the song.
 struct MidiFileRead {
-    explicit MidiFileRead(const CSongDocument& open);
+    MidiFileRead();
     MidiFileRead(const MidiFileRead&) = delete;
     MidiFileRead& operator=(const MidiFileRead&) = delete;
+
+    // What a MIDI file does not carry stays the open document's: its option to
+    // bracket all tracks (a MIDI file has no groups) and its paper (the user's).
+    void KeepOpenRecords(const CSongDocument& open);
 
     SongContent content;
     midi::CMidiFileReader reader;

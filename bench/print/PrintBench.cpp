@@ -9,9 +9,11 @@
 // prints the given file as a command-line converter does, as a whole process
 // to set beside another program's: no main frame and no window, only what
 // printing takes, through the program's own code (the read and set-up of the
-// frame's open, its drawing context and page rows, its print controller), and
-// prints the times from the start of the process (to the application made,
-// the print's start and the first page written);
+// frame's open, its drawing context and page rows, its print controller). The
+// file is read on a worker from the process's start and the notation fonts
+// are made on another while the application starts. It prints the times from
+// the start of the process (to the application made, the print's start and
+// the first page written);
 //   nv_print_bench --frame FILE.mid [OUT.pdf]
 // prints the file through the whole main frame instead (made, the file
 // opened, the page view shown, the print), for the same pages;
@@ -33,6 +35,7 @@
 #include "print/PrintCtrl.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/MidiSongOpen.h"
 #include "tests/support/GeneratedSong.h"
 
 #include <QApplication>
@@ -48,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -304,18 +308,26 @@ int RunFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf
     return 0;
 }
 
-int RunWithoutFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf) {
+// `read` gives the song read on a worker from the process's start.
+int RunWithoutFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf,
+                    std::future<std::unique_ptr<MidiFileRead>>& read) {
     const double readyMs = MillisecondsSinceProcessStart();
     CWindowlessPrint printing(Global::Instance());
     bool opened = false;
-    const double openMs = Milliseconds([&] { opened = printing.OpenMidiFile(midi); });
+    double readWaitMs = 0.0;
+    const double openMs = Milliseconds([&] {
+        std::unique_ptr<MidiFileRead> song;
+        readWaitMs = Milliseconds([&] { song = read.get(); });
+        opened = song != nullptr && printing.OpenRead(*song);
+    });
     if (!opened) {
         std::fprintf(stderr, "cannot open %s\n", midi.c_str());
         return 1;
     }
     std::printf("file:        %s (%d tracks)\n", midi.c_str(), printing.Song().GetTrackCount() - 1);
     std::printf("ready:       %9.1f ms from process start (the application made)\n", readyMs);
-    std::printf("open:        %9.1f ms (read, analysis and layout, no frame)\n", openMs);
+    std::printf("open:        %9.1f ms (the read's end waited for %.1f ms, analysis and layout, no frame)\n",
+                openMs, readWaitMs);
     return PrintAndReport(printing.Print(), printing.Pages(), pdf) ? 0 : 1;
 }
 
@@ -331,7 +343,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool frame = argc >= 3 && std::string(argv[1]) == "--frame";
     const int file = frame ? 2 : 1;
-    if (!frame && argc > file) {
+    const bool converter = !frame && argc > file;
+    if (converter) {
         // A converter to PDF asks for no printer: Qt's print-system plug-in
         // (CUPS, with the libraries it loads) stays unloaded, and the platform
         // plug-in is found in its own folder.
@@ -339,14 +352,23 @@ int main(int argc, char** argv) {
                 (QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")).toLocal8Bit());
         QCoreApplication::setLibraryPaths({});
     }
+    // Made before any worker starts: it sets the environment.
+    const CBenchHome home;
+    // The converter's song is read on a worker from here on, while this thread
+    // makes the application and the services: the read needs neither, and
+    // touches only the file and the song it makes. Joined before the open.
+    std::future<std::unique_ptr<MidiFileRead>> read;
+    if (converter) {
+        read = std::async(std::launch::async,
+                          [midi = std::filesystem::path(argv[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
+    }
     // As the program starts: the notation painter's fonts are made on a
-    // worker while this thread makes the application and reads the song.
+    // worker while this thread makes the application.
     CFontWarmUp fonts([] { g_NotationPainter(); });
     QApplication application(argc, argv);
     gdi::InstallFontSubstitutes();
     fonts.ApplicationMade();
     const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
-    const CBenchHome home;
     int result = 0;
     if (argc > file) {
         const std::filesystem::path pdf =
@@ -358,7 +380,7 @@ int main(int argc, char** argv) {
             if (result == 0)
                 std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
         } else {
-            result = RunWithoutFrame(argv[file], pdf);
+            result = RunWithoutFrame(argv[file], pdf, read);
         }
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {

@@ -11,6 +11,7 @@
 #include "model/MusicScore.h"
 #include "platform/gdi/DcState.h"
 #include "print/PrintCtrl.h"
+#include "shell/MidiSongOpen.h"
 #include "shell/Global.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/GeneratedSong.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -142,7 +144,9 @@ TEST_F(OpenedLayout, AFilePrintedWithoutTheFrameHasTheFramesPagesDrawnAlike) {
 
     CShellServices services;
     CWindowlessPrint windowless(services);
-    ASSERT_TRUE(windowless.OpenMidiFile(path));
+    const std::unique_ptr<MidiFileRead> read = CWindowlessPrint::ReadMidiFile(path);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(windowless.OpenRead(*read));
     EXPECT_EQ(ShapeOf(windowless.Pages()), framed);
     const auto windowlessPages = PrintedPages(windowless.Print(), windowless.Pages().GetPageCount());
     ASSERT_EQ(windowlessPages.size(), framePages.size());
