@@ -151,7 +151,7 @@ TEST_F(OpenedLayout, AFilePrintedWithoutTheFrameHasTheFramesPagesDrawnAlike) {
     const auto windowlessPages = PrintedPages(windowless.Print(), windowless.Pages().GetPageCount());
     ASSERT_EQ(windowlessPages.size(), framePages.size());
     for (std::size_t page = 0; page < framePages.size(); ++page)
-        EXPECT_EQ(windowlessPages[page], framePages[page]) << "page " << page;
+        EXPECT_TRUE(windowlessPages[page] == framePages[page]) << "page " << page << " drawn otherwise";
 }
 
 } // namespace
