@@ -27,6 +27,7 @@
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
 #include "shell/MeasureLimitNotice.h"
+#include "shell/MidiSongOpen.h"
 #include "shell/NoteText.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
@@ -360,42 +361,24 @@ int CFrameFiles::ReadJpFile(const QString& path) {
 }
 
 int CFrameFiles::ReadMidiFile(const QString& path) {
-    SongContent content;
-    // A MIDI file has no groups: the option to bracket all tracks stays as it was.
-    content.groups.SetOneGroupFlag(Document().Groups().GetOneGroupFlag());
-    content.song->GetMeasureInfo().ResetWidths(0);
-    midi::CMidiFileReader reader(*content.song);
-    reader.SetStyleChunkReader(&content.casm);
+    MidiFileRead read;
     CProgressDlg progress;
-    if (!ReadWithProgress(reader, path, progress, m_frame))
+    if (!ReadWithProgress(read.reader, path, progress, m_frame))
         return 0;
-    // A MIDI file carries nothing beside the song: the paper stays the user's.
-    content.paper = Document().Paper();
-    midi::CCasmFile styleData = std::move(content.casm);
-    TakeSong(std::move(content), path);
+    read.KeepOpenRecords(Document());
+    midi::CCasmFile styleData = std::move(read.content.casm);
+    TakeSong(std::move(read.content), path);
     m_frame.StyleManager().TakeReadData(std::move(styleData));
-    SetUpMidiSong(path, reader.GetResult().status == fileio::ReadStatus::kRead,
+    SetUpMidiSong(path, read.reader.GetResult().status == fileio::ReadStatus::kRead,
                   [&progress](int position) { progress.SetPos(position); });
     return 1;
 }
 
 void CFrameFiles::SetUpMidiSong(const QString& path, bool succeeded, const std::function<void(int)>& progress) {
     progress(700);
-    Document().PrepareReadMidiSong();
-    progress(860);
     FinishRead(path, succeeded);
-    m_services.Work().SetRowPart(CWorkState::kNumberedRow);
-    // Imported songs lay their measures out by splits. The bars are measured
-    // and the tracks analysed for what the open does next; the pages are laid
-    // out only once the key, the track names and the paper are the song's.
-    // Of these only a key chosen changes what the analysis reads, and the
-    // song analyses its tracks again when it takes one.
-    Document().Song().GetMeasureInfo().SetLayoutMode(1);
-    CScoreRefresh(m_frame.DrawContext()).RebuildMeasureLayout(0, 1);
-    progress(980);
-    Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
-    ResetTitleLayout();
-    m_frame.RefreshAnalysedScore();
+    if (!SetUpOpenedMidiSong(m_services, m_frame.DrawContext(), [this] { return m_frame.ApplyPaper(); }, progress))
+        m_frame.ShowRefreshFailed();
     // The first undo step holds the song with its pages laid out.
     Document().StartHistory();
     // The player is handed the song as the open left it: its play lists share

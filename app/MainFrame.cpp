@@ -44,6 +44,7 @@
 #include "platform/PathUtils.h"
 #include "platform/gui/WhenExposed.h"
 #include "platform/Reported.h"
+#include "shell/MidiSongOpen.h"
 #include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
@@ -101,27 +102,6 @@ bool ShowIfRefreshFailed(bool refreshed) {
 
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow(const CAppSettings& settings) { return settings.ProductVariant() == 1 ? 207 : 211; }
-
-PitchSpelling SpellingOf(std::int32_t inputAccidental) {
-    switch (inputAccidental) {
-    case CNoteInput::kInputFlat:
-        return PitchSpelling::kFlat;
-    case CNoteInput::kInputSharp:
-        return PitchSpelling::kSharp;
-    default:
-        return PitchSpelling::kDefault;
-    }
-}
-
-SongOptions SongOptionsOf(const CShellServices& services) {
-    SongOptions options;
-    options.scoreType = services.Settings().ScoreType();
-    options.measureLimit = services.Settings().MeasureLimit();
-    options.transposedDisplay = services.Drawing().TransposedDisplay() != 0;
-    options.spelling = SpellingOf(services.NoteInput().InputAccidental());
-    options.findTriplets = services.NoteInput().TripletsInUse() != 0;
-    return options;
-}
 
 // "将改动保存到%1吗?" and "就绪".
 constexpr int kSaveQuestionRow = 1267;
@@ -898,9 +878,7 @@ bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
     return ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshScore(currentTrackOnly, resetGrid));
 }
 
-bool CMainFrame::RefreshAnalysedScore() {
-    return ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshAnalysedScore());
-}
+void CMainFrame::ShowRefreshFailed() { ShowIfRefreshFailed(false); }
 
 void CMainFrame::ModifiedChanged(bool modified) {
     if (modified)
@@ -1010,10 +988,7 @@ void CMainFrame::SetUpSong() {
     m_drawing.Context().ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
-    song.SetPatchLookup([&services = m_services](int program, int bankMsb, int bankLsb) {
-        return services.Settings().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
-    });
-    ApplySongOptions();
+    TieSongToServices(song, m_services);
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.
     if (m_initialised != 0)
@@ -1023,9 +998,7 @@ void CMainFrame::SetUpSong() {
 void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(m_services)); }
 
 PageGeometry CMainFrame::ApplyPaper() {
-    CPageLayout& pages = m_services.Pages();
-    const PageGeometry geometry = m_document.Paper().ApplyToPage(pages.PageZoom());
-    pages.SetPageGeometry(geometry.page, geometry.margins);
+    const PageGeometry geometry = m_services.Pages().ApplyPaper(m_document.Paper());
     if (CPageContainerCtrl* container = m_windows.PageContainer())
         container->UpdateLayout();
     return geometry;

@@ -246,8 +246,8 @@ public:
     // The score refresh after a change (see CNotationPainter::RefreshScore); a
     // refresh that failed shows the crash message. False then.
     bool RefreshScore(int currentTrackOnly, int resetGrid);
-    // The same, for a song whose tracks are analysed as they stand.
-    bool RefreshAnalysedScore();
+    // The crash message of a refresh that failed, for a refresh made elsewhere.
+    void ShowRefreshFailed();
     // Shows the view (1 scroll, 2 page) and gives it the focus, hides the other
     // score view (both for 0), and updates the command states.
     void ShowEditingView(int view);

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Times the whole process of printing the tests' generated songs to PDF
-# (nv_print_bench FILE.mid OUT.pdf: start, the frame's open, which reads,
-# analyses and lays out, every page, exit) beside MuseScore 3 exporting the same MIDI file (`mscore3 -o OUT.pdf
-# FILE.mid`), the two in turn, and prints the best run of each and their ratio.
-# A benchmark, not a test.
+# (nv_print_bench FILE.mid OUT.pdf: start, the read, analysis and layout of the
+# frame's open and every page, as a command-line converter, with no main frame
+# or window; exit) beside MuseScore 3 exporting the same MIDI file (`mscore3 -o
+# OUT.pdf FILE.mid`), the two in turn, and prints the best run of each and
+# their ratio. A benchmark, not a test.
 #   bench/compare-print.sh [BUILD_DIR] [RUNS] [SIZES]
 # BUILD_DIR defaults to build/release, RUNS to 3 and SIZES to
 # "4x50 16x200 64x500" (tracks x bars). Without mscore3 on the PATH (Debian

@@ -42,9 +42,12 @@ private:
     ScoreViewState m_view;
 };
 
-// Views that are not there: nothing to redraw, no width, no page layout.
+// Views that are not there: nothing to redraw, no width, and no page layout
+// unless given one (not owned), for pages laid out and printed without a page
+// view.
 class CEmptyScoreViews final : public CScoreViews {
 public:
+    explicit CEmptyScoreViews(CPageLayoutAccess* pages = nullptr) : m_pages(pages) {}
     void RedrawScrollView() override {}
     void RedrawPageView() override {}
     void UpdateLineEventsView() override {}
@@ -60,8 +63,11 @@ public:
     void ScrollPageIntoView(const platform::Rect&) override {}
     float GetPageZoom() const override { return 1.0f; }
     int GetPageScrollTop() const override { return 0; }
-    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+    CPageLayoutAccess* GetPageLayout() override { return m_pages; }
     void LayoutTrackRows(int, int) override {}
+
+private:
+    CPageLayoutAccess* m_pages;
 };
 
 // A drawing context of no song and no views, for a window that has been handed

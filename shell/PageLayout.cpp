@@ -90,6 +90,12 @@ int CPageLayout::GetActiveViewScrollY(const CScoreViews& views) const {
     return m_work.IsPageViewActive() ? PageScrollY() : views.GetScrollTop();
 }
 
+PageGeometry CPageLayout::ApplyPaper(const CPageSize& paper) {
+    const PageGeometry geometry = paper.ApplyToPage(PageZoom());
+    SetPageGeometry(geometry.page, geometry.margins);
+    return geometry;
+}
+
 platform::Rect CPageLayout::GetPageContentRect() const {
     const platform::Rect& page = m_values.pageRect;
     const platform::Rect& margins = m_values.pageMargins;

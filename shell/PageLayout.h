@@ -62,6 +62,9 @@ public:
         m_values.pageRect = page;
         m_values.pageMargins = margins;
     }
+    // The page rectangle and margins of the paper at the page zoom become the
+    // layout's; the geometry is given back.
+    PageGeometry ApplyPaper(const CPageSize& paper);
     // The page rectangle less the margins.
     platform::Rect GetPageContentRect() const;
     // The page view's zoom (1.0 at start): how much larger than laid out the

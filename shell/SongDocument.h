@@ -72,6 +72,7 @@ public:
     CPageSize& Paper() { return m_content.paper; }
     const CPageSize& Paper() const { return m_content.paper; }
     CInstrumentGroups& Groups() { return m_content.groups; }
+    const CInstrumentGroups& Groups() const { return m_content.groups; }
     midi::CSongAccompaniment& Accompaniment() { return m_content.accompaniment; }
     // The parts a score file writes and reads beside the song.
     ScoreFileParts Parts(CPluginHost* pluginHost) { return m_content.Parts(pluginHost); }

@@ -4,29 +4,44 @@
 // Without arguments it writes a 16-track, 200-bar standard MIDI file of its own
 // (4/4, 480 ticks a quarter, eighths, quarters and sixteenths, a tempo change
 // every 16 bars, program changes and controllers) into a scratch folder and
-// times the read, analysis and layout apart besides the frame's open;
+// times the read, analysis and layout apart besides the main frame's open;
 //   nv_print_bench FILE.mid [OUT.pdf]
-// does on the given file only what printing it takes (the frame's open, which
-// reads, analyses and lays out, and the rendering), as a whole process to set
-// beside another program's, and prints the times from the start of the process
-// (to the frame made, the print's start and the first page written);
+// prints the given file as a command-line converter does, as a whole process
+// to set beside another program's: no main frame and no window, only what
+// printing takes, through the program's own code (the read and set-up of the
+// frame's open, its drawing context and page rows, its print controller). The
+// file is read on a worker from the process's start and the notation fonts
+// are made on another while the application starts. It prints the times from
+// the start of the process (to the application made, the print's start and
+// the first page written);
+//   nv_print_bench --frame FILE.mid [OUT.pdf]
+// prints the file through the whole main frame instead (made, the file
+// opened, the page view shown, the print), for the same pages;
 //   nv_print_bench --write-midi TRACKS BARS FILE.mid
 // only writes the generated song of the tests, of that size, for runs beside
 // other programs (bench/compare-print.sh). A benchmark program, not a feature
 // of the editor.
+#include "app/FontWarmUp.h"
 #include "app/MainFrame.h"
+#include "app/WindowlessPrint.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureAnalyzer.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
+#include "platform/gdi/FontSubstitutes.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
+#include "print/PrintCtrl.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/MidiSongOpen.h"
 #include "tests/support/GeneratedSong.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <cstdint>
@@ -36,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -231,10 +247,44 @@ bool TimeStagesApart(const std::filesystem::path& midi, CMusicScore& song, CPage
     return true;
 }
 
+// Prints every page of the layout into the PDF file through the print
+// controller, the PDF printer on the song's paper, and prints the pages, the
+// rendering's times and the first page's time from process start; false when
+// the file could not be printed.
+bool PrintAndReport(print::CPrintCtrl& print, const CPagesManager& pages, const std::filesystem::path& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    print.MatchPdfPaper(printer);
+    bool printed = false;
+    double firstPageMs = 0.0;
+    const auto pageTaken = [&](int page) {
+        if (page == 0)
+            firstPageMs = MillisecondsSinceProcessStart();
+    };
+    const double printStartMs = MillisecondsSinceProcessStart();
+    const double renderMs = Milliseconds([&] { printed = print.PrintAllPages(printer, pageTaken); });
+    if (!printed) {
+        std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
+        return false;
+    }
+    std::error_code error;
+    const auto pdfBytes = std::filesystem::file_size(pdf, error);
+
+    std::printf("pages:       %9d\n", pages.GetPageCount());
+    std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
+                static_cast<unsigned long long>(pdfBytes));
+    std::printf("print start: %9.1f ms from process start\n", printStartMs);
+    std::printf("first page:  %9.1f ms from process start (written whole)\n", firstPageMs);
+    std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
+    std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
+    return true;
+}
+
 // `closingFrom` takes the time from process start at which the frame, with
 // the song, begins to close, once everything is printed.
-int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages,
-              double& closingFrom) {
+int RunFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages,
+             double& closingFrom) {
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
     CMainFrame frame(Global::Instance(), outputs, inputs);
@@ -250,38 +300,35 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::printf("open:        %9.1f ms (read, analysis and layout in the frame)\n", openMs);
     if (stages == Stages::Apart && !TimeStagesApart(midi, song, pages))
         return 1;
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    frame.Printing().PrintCtrl().MatchPdfPaper(printer);
-    bool printed = false;
-    double firstPageMs = 0.0;
-    const auto pageTaken = [&](int page) {
-        if (page == 0)
-            firstPageMs = MillisecondsSinceProcessStart();
-    };
-    const double printStartMs = MillisecondsSinceProcessStart();
-    const double renderMs =
-        Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer, pageTaken); });
-    if (!printed) {
-        std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
+    if (!PrintAndReport(frame.Printing().PrintCtrl(), pages, pdf))
         return 1;
-    }
-    std::error_code error;
-    const auto pdfBytes = std::filesystem::file_size(pdf, error);
-
-    std::printf("pages:       %9d\n", pages.GetPageCount());
-    std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
-                static_cast<unsigned long long>(pdfBytes));
-    std::printf("print start: %9.1f ms from process start\n", printStartMs);
-    std::printf("first page:  %9.1f ms from process start (written whole)\n", firstPageMs);
-    std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
-    std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();
     std::fflush(stdout);
     closingFrom = MillisecondsSinceProcessStart();
     return 0;
+}
+
+// `read` gives the song read on a worker from the process's start.
+int RunWithoutFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf,
+                    std::future<std::unique_ptr<MidiFileRead>>& read) {
+    const double readyMs = MillisecondsSinceProcessStart();
+    CWindowlessPrint printing(Global::Instance());
+    bool opened = false;
+    double readWaitMs = 0.0;
+    const double openMs = Milliseconds([&] {
+        std::unique_ptr<MidiFileRead> song;
+        readWaitMs = Milliseconds([&] { song = read.get(); });
+        opened = song != nullptr && printing.OpenRead(*song);
+    });
+    if (!opened) {
+        std::fprintf(stderr, "cannot open %s\n", midi.c_str());
+        return 1;
+    }
+    std::printf("file:        %s (%d tracks)\n", midi.c_str(), printing.Song().GetTrackCount() - 1);
+    std::printf("ready:       %9.1f ms from process start (the application made)\n", readyMs);
+    std::printf("open:        %9.1f ms (the read's end waited for %.1f ms, analysis and layout, no frame)\n",
+                openMs, readWaitMs);
+    return PrintAndReport(printing.Print(), printing.Pages(), pdf) ? 0 : 1;
 }
 
 } // namespace
@@ -294,17 +341,48 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    const bool frame = argc >= 3 && std::string(argv[1]) == "--frame";
+    const int file = frame ? 2 : 1;
+    const bool converter = !frame && argc > file;
+    if (converter) {
+        // A converter to PDF asks for no printer: Qt's print-system plug-in
+        // (CUPS, with the libraries it loads) stays unloaded, and the platform
+        // plug-in is found in its own folder.
+        qputenv("QT_QPA_PLATFORM_PLUGIN_PATH",
+                (QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")).toLocal8Bit());
+        QCoreApplication::setLibraryPaths({});
+    }
+    // Made before any worker starts: it sets the environment.
     const CBenchHome home;
+    // The converter's song is read on a worker from here on, while this thread
+    // makes the application and the services: the read needs neither, and
+    // touches only the file and the song it makes. Joined before the open.
+    std::future<std::unique_ptr<MidiFileRead>> read;
+    if (converter) {
+        read = std::async(std::launch::async,
+                          [midi = std::filesystem::path(argv[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
+    }
+    // As the program starts: the notation painter's fonts are made on a
+    // worker while this thread makes the application.
+    CFontWarmUp fonts([] { g_NotationPainter(); });
+    QApplication application(argc, argv);
+    gdi::InstallFontSubstitutes();
+    fonts.ApplicationMade();
+    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
     int result = 0;
-    if (argc >= 2) {
-        const std::filesystem::path pdf = argc >= 3 ? std::filesystem::path(argv[2]) : home.Folder() / "print.pdf";
-        double closingFrom = 0.0;
-        result = RunStages(argv[1], pdf, Stages::InOpen, closingFrom);
-        const double closedMs = MillisecondsSinceProcessStart();
-        if (result == 0)
-            std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
-        std::printf("whole run:   %9.1f ms from process start\n", closedMs);
+    if (argc > file) {
+        const std::filesystem::path pdf =
+            argc > file + 1 ? std::filesystem::path(argv[file + 1]) : home.Folder() / "print.pdf";
+        if (frame) {
+            double closingFrom = 0.0;
+            result = RunFrame(argv[file], pdf, Stages::InOpen, closingFrom);
+            const double closedMs = MillisecondsSinceProcessStart();
+            if (result == 0)
+                std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
+        } else {
+            result = RunWithoutFrame(argv[file], pdf, read);
+        }
+        std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
         const std::filesystem::path midi = home.Folder() / "generated-16x200.mid";
         if (!WriteBenchMidiFile(midi)) {
@@ -312,7 +390,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         double closingFrom = 0.0;
-        result = RunStages(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
+        result = RunFrame(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
     }
     return result;
 }

@@ -1,20 +1,27 @@
 // The page layout right after a MIDI file is opened through the main frame:
 // complete, as a refresh leaves it, and ending with the final bar line that
-// printing draws.
+// printing draws; and the same pages, drawn alike, when the file is printed
+// without the frame.
 #include "app/MainFrame.h"
+#include "app/WindowlessPrint.h"
 #include "commands/CommandIds.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "platform/gdi/DcState.h"
+#include "print/PrintCtrl.h"
+#include "shell/MidiSongOpen.h"
 #include "shell/Global.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/TestFiles.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,6 +72,22 @@ void ExpectEndsWithTheFinalBarLine(const std::vector<gdi::DrawCommand>& page) {
     }
 }
 
+// Every page as the print controller draws it for its PDF printer on the
+// song's paper, recorded.
+std::vector<std::vector<gdi::DrawCommand>> PrintedPages(print::CPrintCtrl& print, int pageCount) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    print.MatchPdfPaper(printer);
+    const print::DeviceMetrics device = print::DeviceMetrics::Of(printer);
+    std::vector<std::vector<gdi::DrawCommand>> pages;
+    for (int page = 0; page < pageCount; ++page) {
+        gdi::CDcState dc;
+        print.DrawPage(page, dc, device);
+        pages.push_back(dc.Commands());
+    }
+    return pages;
+}
+
 class OpenedLayout : public nvtest::CScrollRowsTest {
 protected:
     void Open(int tracks, int bars) {
@@ -108,6 +131,27 @@ TEST_F(OpenedLayout, RightAfterOpenThePagesAreThoseARefreshLeavesWithTheFinalBar
         EXPECT_EQ(ShapeOf(Pages()), opened) << "a refresh changes nothing";
         ExpectEndsWithTheFinalBarLine(LastPagePrinted());
     }
+}
+
+TEST_F(OpenedLayout, AFilePrintedWithoutTheFrameHasTheFramesPagesDrawnAlike) {
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 3, 48, nvtest::Density::kTypical));
+    ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
+    Frame().OnCommand(commands::kWindowPageView);
+    const PagesShape framed = ShapeOf(Pages());
+    ASSERT_GT(framed.size(), 1u);
+    const auto framePages = PrintedPages(Frame().Printing().PrintCtrl(), Pages().GetPageCount());
+
+    CShellServices services;
+    CWindowlessPrint windowless(services);
+    const std::unique_ptr<MidiFileRead> read = CWindowlessPrint::ReadMidiFile(path);
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(windowless.OpenRead(*read));
+    EXPECT_EQ(ShapeOf(windowless.Pages()), framed);
+    const auto windowlessPages = PrintedPages(windowless.Print(), windowless.Pages().GetPageCount());
+    ASSERT_EQ(windowlessPages.size(), framePages.size());
+    for (std::size_t page = 0; page < framePages.size(); ++page)
+        EXPECT_TRUE(windowlessPages[page] == framePages[page]) << "page " << page << " drawn otherwise";
 }
 
 } // namespace
