@@ -83,12 +83,6 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
         std::shared_ptr<mmsys::CWaveSystem> captureWaves, CIconWarmUp* icons) {
     CMainFrame frame(services, outputs, inputs);
-    // Every window of the run shows the frame's icon, its pictures read once.
-    // The frame's own window is made before the application has the icon: a
-    // window made while it has one is sent that icon and then its own, each a
-    // conversion of every picture.
-    static_cast<void>(frame.winId());
-    QApplication::setWindowIcon(frame.windowIcon());
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
     if (captureWaves != nullptr)
@@ -125,6 +119,11 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
         return 0;
     }
     frame.ShowAtStart();
+    // Every window of the run shows the frame's icon, its pictures read once.
+    // Set once the frame's own window exists: a window made while the
+    // application has an icon is sent that icon and then its own, each a
+    // conversion of every picture.
+    QApplication::setWindowIcon(frame.windowIcon());
     // The panels beside the frame follow once its window is on the screen.
     platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame] { frame.ShowStartupPanels(); });
     return signalled ? *signalled : QApplication::exec();
