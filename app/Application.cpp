@@ -3,6 +3,7 @@
 #include "app/CaptureDeviceListing.h"
 #include "app/FontWarmUp.h"
 #include "app/FrameEventFilter.h"
+#include "app/IconWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/plugins/EffectWnd.h"
 #include "app/SessionEnd.h"
@@ -80,14 +81,12 @@ QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves) {
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves, CIconWarmUp* icons) {
     CMainFrame frame(services, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
     if (captureWaves != nullptr)
         frame.Karaoke().SetWaveSystem(std::move(captureWaves));
-    // Every window of the run shows the frame's icon, its pictures read once.
-    QApplication::setWindowIcon(frame.windowIcon());
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
@@ -105,6 +104,9 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
                                      QCoreApplication::exit(*signalled);
                                  });
     frame.SetCommandLine(commandLinePath);
+    // The frame's creation shows the first icons: its boxes and its commands.
+    if (icons != nullptr)
+        icons->Join();
     try {
         frame.Create();
     } catch (const std::exception& error) {
@@ -117,6 +119,11 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
         return 0;
     }
     frame.ShowAtStart();
+    // Every window of the run shows the frame's icon, its pictures read once.
+    // Set once the frame's own window exists: a window made while the
+    // application has an icon is sent that icon and then its own, each a
+    // conversion of every picture.
+    QApplication::setWindowIcon(frame.windowIcon());
     // The panels beside the frame follow once its window is on the screen.
     platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame] { frame.ShowStartupPanels(); });
     return signalled ? *signalled : QApplication::exec();
@@ -138,9 +145,14 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The icons are readied meanwhile; this thread shows no icon until the
+    // warm-up is joined.
+    CIconWarmUp icons;
     const platform::CSessionBusWarmUp sessionBus;
     CShellServices& services = BuildSingleObjects();
     if (!platform::CreateProgramFolders()) {
+        // The box shows an icon.
+        icons.Join();
         // "不能创建程序文件夹 %1": without the folder there are no settings, so
         // the texts are still those the table starts with.
         constexpr int kNoProgramFolderRow = 1426;
@@ -219,5 +231,5 @@ int RunApplication(int argc, char** argv) {
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
-               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse));
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), &icons);
 }

@@ -70,6 +70,9 @@ void CFrameWindows::CreateChildFrames(QMdiArea& area) {
         if (kind == CChildFrame::kTracks)
             mayHide = [this] { return m_frame.Files().OnTracksWindowClose(); };
         auto* child = new CChildFrame(kind, m_services.Work(), std::move(mayHide));
+        // Made before the application takes the frame's icon (see Run), and a
+        // sub-window keeps the icon it finds when it is made.
+        child->setWindowIcon(m_frame.windowIcon());
         area.addSubWindow(child);
         child->show();
         m_childFrames[kind] = child;

@@ -4,8 +4,7 @@
 #include <cmath>
 
 CLoadOrderRenderer::CLoadOrderRenderer(CSmpVSTHost& host, CBlockOutput& output)
-    : m_host(host), m_output(output), m_left(CTrackRenderer::kMixFrames, 0.0f),
-      m_right(CTrackRenderer::kMixFrames, 0.0f) {}
+    : m_host(host), m_output(output), m_left(MakeMixBuffer()), m_right(MakeMixBuffer()) {}
 
 void CLoadOrderRenderer::Render(const float* const* inputs, int frames, int channels, std::uint32_t timeBase,
                                 bool replacing) {
@@ -14,9 +13,9 @@ void CLoadOrderRenderer::Render(const float* const* inputs, int frames, int chan
         return;
     m_host.BeginBlock(midi::MonotonicNow().nanos);
     const vst2::VstEvents* events = m_host.GetPendingMidi().TakeEvents(n, timeBase);
-    std::fill_n(m_left.begin(), n, 0.0f);
-    std::fill_n(m_right.begin(), n, 0.0f);
-    float* const mix[] = {m_left.data(), m_right.data()};
+    std::fill_n(m_left.get(), n, 0.0f);
+    std::fill_n(m_right.get(), n, 0.0f);
+    float* const mix[] = {m_left.get(), m_right.get()};
     const int loaded = m_host.GetPluginCount();
     const float gain = loaded > 0 ? 1.0f / std::sqrt(static_cast<float>(loaded)) : 0.0f;
     for (int i = 0; i < loaded; ++i) {
@@ -31,7 +30,7 @@ void CLoadOrderRenderer::Render(const float* const* inputs, int frames, int chan
         }
         AddChainEnd(*plugin, mix, n, gain);
     }
-    const float* const output[] = {m_left.data(), m_right.data()};
+    const float* const output[] = {m_left.get(), m_right.get()};
     m_output.WriteOutputBlock(output, n);
     m_host.EndBlock(n);
 }

@@ -3,7 +3,6 @@
 #include "audio/SmpVSTHost.h"
 #include "audio/TrackRenderer.h"
 
-#include <vector>
 
 // Renders the loaded plug-ins without tracks: every chain of plug-ins linked in
 // load order (see CSmpEffect::LinkAfter) from its first one, which takes the
@@ -23,6 +22,6 @@ public:
 private:
     CSmpVSTHost& m_host;
     CBlockOutput& m_output;
-    std::vector<float> m_left;
-    std::vector<float> m_right;
+    MixBuffer m_left;
+    MixBuffer m_right;
 };

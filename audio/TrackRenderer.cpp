@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+MixBuffer MakeMixBuffer() { return std::make_unique_for_overwrite<float[]>(CTrackRenderer::kMixFrames); }
+
 CTrackRenderer::CTrackRenderer(CSmpVSTHost& host, CBlockOutput& output)
-    : m_host(host), m_output(output), m_left(kMixFrames, 0.0f), m_right(kMixFrames, 0.0f) {}
+    : m_host(host), m_output(output), m_left(MakeMixBuffer()), m_right(MakeMixBuffer()) {}
 
 void CTrackRenderer::RebuildTrackQueues(int trackCount) {
     m_queues.clear();
@@ -79,15 +81,15 @@ void CTrackRenderer::ProcessTracks(const float* const* buffers, int frames, int 
         ++chain;
     }
     Mix(n);
-    const float* const mix[] = {m_left.data(), m_right.data()};
+    const float* const mix[] = {m_left.get(), m_right.get()};
     m_output.WriteOutputBlock(mix, n);
     m_host.EndBlock(n);
 }
 
 void CTrackRenderer::Mix(int frames) {
-    std::fill_n(m_left.begin(), frames, 0.0f);
-    std::fill_n(m_right.begin(), frames, 0.0f);
-    float* const mix[] = {m_left.data(), m_right.data()};
+    std::fill_n(m_left.get(), frames, 0.0f);
+    std::fill_n(m_right.get(), frames, 0.0f);
+    float* const mix[] = {m_left.get(), m_right.get()};
     for (const TrackChain& chain : m_chains)
         AddChainEnd(*chain.End(), mix, frames, 1.0f);
 }

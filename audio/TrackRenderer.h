@@ -48,6 +48,12 @@ struct TrackChain {
 // a time (the work thread, or the device's own thread for an inline block),
 // which neither allocates nor waits: it takes each plug-in's lock, which only
 // the renderer takes while the engine runs.
+// A mix buffer of CTrackRenderer::kMixFrames samples. Each block writes the
+// samples it uses before reading them, so the buffer starts unset: its pages
+// are not touched (nor faulted in) when the engine is made at start-up.
+using MixBuffer = std::unique_ptr<float[]>;
+MixBuffer MakeMixBuffer();
+
 class CTrackRenderer {
 public:
     // The mix buffers' length; a block is never longer than a plug-in's output.
@@ -84,6 +90,6 @@ private:
     CBlockOutput& m_output;
     std::vector<std::unique_ptr<TrackEventQueue>> m_queues;
     std::vector<TrackChain> m_chains;
-    std::vector<float> m_left;
-    std::vector<float> m_right;
+    MixBuffer m_left;
+    MixBuffer m_right;
 };

@@ -58,8 +58,6 @@ private:
 CVstManager::CVstManager(Services services)
     : m_services(std::move(services)), m_owner(std::this_thread::get_id()),
       m_devices(m_services.waves, m_services.midiOutputs, m_services.dsound), m_asio(m_services.asioClientName) {
-    for (std::vector<float>& buffer : m_scaled)
-        buffer.assign(CTrackRenderer::kMixFrames, 0.0f);
     QObject::connect(&m_idleTimer, &QTimer::timeout, &m_idleTimer, [this] { OnIdle(); });
     m_devices.WaveOut().SetSoundFile(&m_soundFile);
     LoadPluginFolders();
@@ -377,7 +375,7 @@ void CVstManager::WriteOutputBlock(const float* const* buffers, int frames) {
     const float* scaled[2];
     for (int c = 0; c < 2; ++c) {
         const float level = LevelOf(m_services.stage.get(), c);
-        float* out = m_scaled[static_cast<std::size_t>(c)].data();
+        float* out = m_scaled[static_cast<std::size_t>(c)].get();
         const float* in = buffers[c];
         for (int i = 0; i < n; ++i)
             out[i] = in[i] * level;

@@ -457,7 +457,7 @@ private:
     std::atomic<int> m_sendsUnderWay{0};
 
     // The audio thread's: the block scaled for its device.
-    std::vector<float> m_scaled[2];
+    MixBuffer m_scaled[2] = {MakeMixBuffer(), MakeMixBuffer()};
 };
 
 template <typename Change> void CVstManager::WhileStopped(Change change) {

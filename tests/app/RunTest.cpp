@@ -1,6 +1,7 @@
 // A whole run of the main frame ends the application's event loop, after which a
 // process shows no more dialogs; so this test has a program of its own.
 #include "app/Application.h"
+#include "app/IconWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
 #include "shell/Global.h"
@@ -35,6 +36,27 @@ TEST_F(Run, AnOrdinaryCloseEndsTheRunWithExitCodeOne) {
     });
     EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 1);
     EXPECT_TRUE(maximised);
+}
+
+// Every window of a run shows the frame's icon: the application takes it, so
+// that windows made later show it too. A run may be handed the icons readied on
+// a worker, joined before the frame shows any.
+TEST_F(Run, EveryWindowOfTheRunShowsTheFramesIcon) {
+    CIconWarmUp icons;
+    qint64 frameIcon = 0;
+    qint64 applicationIcon = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(window)) {
+                frameIcon = frame->windowIcon().cacheKey();
+                applicationIcon = QApplication::windowIcon().cacheKey();
+                frame->close();
+            }
+        }
+    });
+    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs, nullptr, nullptr, &icons), 1);
+    ASSERT_NE(frameIcon, 0);
+    EXPECT_EQ(applicationIcon, frameIcon);
 }
 
 // A run that the system ends (SIGTERM, as at a logout or a shutdown) writes the
