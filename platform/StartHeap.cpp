@@ -22,21 +22,21 @@ constexpr int kDefaultTopPad = 128 * 1024;
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kMostBlocks = 64;
 
+char* Break() { return static_cast<char*>(sbrk(0)); }
+
+} // namespace
+
 bool HugePagesOffered() {
     std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
     const std::string text{std::istreambuf_iterator<char>(modes), std::istreambuf_iterator<char>()};
     return !text.empty() && text.find("[never]") == std::string::npos;
 }
 
-char* Break() { return static_cast<char*>(sbrk(0)); }
-
-} // namespace
-
-CStartHeap::CStartHeap(std::size_t room) {
+CStartHeap::CStartHeap() {
     if (!HugePagesOffered())
         return;
     char* const start = Break();
-    mallopt(M_TOP_PAD, static_cast<int>(room));
+    mallopt(M_TOP_PAD, static_cast<int>(kRoom));
     m_padded = true;
     std::array<void*, kMostBlocks> blocks{};
     std::size_t taken = 0;

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// Whether the system gives transparent huge pages to memory advised for them.
+bool HugePagesOffered();
+
 // Gives the main heap the room the start-up fills in one step, advised for
 // transparent huge pages. The start fills several megabytes of heap (the fonts,
 // the widgets, the tables); each fresh 4 KB page costs a page fault, which on
@@ -20,9 +23,10 @@ namespace platform {
 // allocates, and ended there.
 class CStartHeap {
 public:
+    // Some megabytes more than an empty song's start fills.
     static constexpr std::size_t kRoom = std::size_t{16} << 20;
 
-    explicit CStartHeap(std::size_t room = kRoom);
+    CStartHeap();
     ~CStartHeap();
     CStartHeap(const CStartHeap&) = delete;
     CStartHeap& operator=(const CStartHeap&) = delete;

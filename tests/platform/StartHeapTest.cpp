@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -40,14 +39,6 @@ std::size_t AdvisedHeapBytes() {
     return advised;
 }
 
-#ifndef NV_SANITIZED
-bool HugePagesOffered() {
-    std::ifstream modes("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string text{std::istreambuf_iterator<char>(modes), std::istreambuf_iterator<char>()};
-    return !text.empty() && text.find("[never]") == std::string::npos;
-}
-#endif
-
 // glibc's heap grows by the whole room at once and the room's huge pages are
 // advised; a sanitizer's allocator, which keeps its own memory, leaves the heap
 // as it was. Either way the heap serves, during the start-up and after it.
@@ -62,7 +53,7 @@ TEST(StartHeap, TheRoomIsAdvisedOnlyOnGlibcsOwnHeap) {
     EXPECT_EQ(Break(), before);
     EXPECT_EQ(AdvisedHeapBytes(), advisedBefore);
 #else
-    if (!HugePagesOffered())
+    if (!platform::HugePagesOffered())
         GTEST_SKIP() << "transparent huge pages are turned off";
     // What the top had left counts towards the room.
     EXPECT_GE(static_cast<std::size_t>(Break() - before), platform::CStartHeap::kRoom - kHugePage);
