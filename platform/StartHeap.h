@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace platform {
@@ -13,7 +14,9 @@ bool HugePagesOffered();
 // virtual machines is dear, while a huge page costs one fault for 2 MB. glibc
 // grows its heap a little at a time and never advises it, so here the heap
 // grows by the whole room at once (glibc's top pad) and the room's whole huge
-// pages are advised. End sets glibc's top pad back, so that the heap again
+// pages are advised; blocks held until the start-up ends fill the small pages
+// before the first huge page, so that the start's allocations begin in the
+// huge pages. End frees them and sets glibc's top pad back, so that the heap again
 // gives a free top back to the system; glibc's mmap and trim thresholds stay
 // at their starting values from the start on instead of moving by themselves.
 // Without glibc's own heap (under a sanitizer's allocator) or with transparent
@@ -35,6 +38,10 @@ public:
     void End();
 
 private:
+    static constexpr std::size_t kMostBlocks = 64;
+
+    std::array<void*, kMostBlocks> m_blocks{};
+    std::size_t m_blockCount = 0;
     bool m_padded = false;
 };
 
