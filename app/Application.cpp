@@ -14,6 +14,7 @@
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
+#include "platform/StartHeap.h"
 #include "platform/gdi/FontSubstitutes.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
 #include "platform/gui/SessionBusWarmUp.h"
@@ -81,7 +82,8 @@ QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves, CIconWarmUp* icons) {
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves, CIconWarmUp* icons,
+        const std::function<void()>& started) {
     CMainFrame frame(services, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
@@ -125,11 +127,17 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
     // conversion of every picture.
     QApplication::setWindowIcon(frame.windowIcon());
     // The panels beside the frame follow once its window is on the screen.
-    platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame] { frame.ShowStartupPanels(); });
+    platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame, started] {
+        frame.ShowStartupPanels();
+        if (started)
+            started();
+    });
     return signalled ? *signalled : QApplication::exec();
 }
 
 int RunApplication(int argc, char** argv) {
+    // Before any other thread: the start-up's heap in huge pages.
+    platform::CStartHeap startHeap;
     if (const QByteArray platform = PreferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
         !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
@@ -231,5 +239,5 @@ int RunApplication(int argc, char** argv) {
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
-               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), &icons);
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), &icons, [&startHeap] { startHeap.End(); });
 }

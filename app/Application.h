@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CShellServices;
@@ -26,10 +27,12 @@ int RunApplication(int argc, char** argv);
 // close, 0 when the frame's initialisation did not complete.
 // The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine);
 // the karaoke panel captures from the wave system, when given. The icon warm-up,
-// when given, is joined before the frame shows any icon.
+// when given, is joined before the frame shows any icon. The start-up call,
+// when given, runs once the frame's window is first on the screen.
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, CIconWarmUp* icons = nullptr);
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, CIconWarmUp* icons = nullptr,
+        const std::function<void()>& started = {});
 
 // The window system the program asks Qt for: the user's own choice
 // (QT_QPA_PLATFORM) stands; otherwise X11 wherever an X display is reachable,
