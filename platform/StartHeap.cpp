@@ -59,8 +59,11 @@ CStartHeap::CStartHeap() {
             break;
     }
     const std::uintptr_t lastHuge = Address(Break()) & ~(kHugePage - 1);
-    if (firstHuge < lastHuge)
-        madvise(reinterpret_cast<void*>(firstHuge), lastHuge - firstHuge, MADV_HUGEPAGE);
+    if (firstHuge < lastHuge &&
+        madvise(reinterpret_cast<void*>(firstHuge), lastHuge - firstHuge, MADV_HUGEPAGE) == 0) {
+        m_advised = reinterpret_cast<void*>(firstHuge);
+        m_advisedBytes = lastHuge - firstHuge;
+    }
 }
 
 CStartHeap::~CStartHeap() { End(); }
@@ -73,6 +76,11 @@ void CStartHeap::End() {
         return;
     m_padded = false;
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    // What the room's untouched part fills later (the song, the edits) takes
+    // small pages again, so that no 2 MB page is made for a few bytes.
+    if (m_advised != nullptr)
+        madvise(m_advised, m_advisedBytes, MADV_NOHUGEPAGE);
+    m_advised = nullptr;
 }
 
 } // namespace platform

@@ -16,8 +16,8 @@ bool HugePagesOffered();
 // grows by the whole room at once (glibc's top pad) and the room's whole huge
 // pages are advised; blocks held until the start-up ends fill the small pages
 // before the first huge page, so that the start's allocations begin in the
-// huge pages. End frees them and sets glibc's top pad back, so that the heap again
-// gives a free top back to the system; glibc's mmap and trim thresholds stay
+// huge pages. End frees them, advises the room for small pages again and sets
+// glibc's top pad back, so that the heap again gives a free top back to the system; glibc's mmap and trim thresholds stay
 // at their starting values from the start on instead of moving by themselves.
 // Without glibc's own heap (under a sanitizer's allocator) or with transparent
 // huge pages turned off it does nothing.
@@ -27,7 +27,7 @@ bool HugePagesOffered();
 class CStartHeap {
 public:
     // Some megabytes more than an empty song's start fills.
-    static constexpr std::size_t kRoom = std::size_t{16} << 20;
+    static constexpr std::size_t kRoom = std::size_t{8} << 20;
 
     CStartHeap();
     ~CStartHeap();
@@ -43,6 +43,9 @@ private:
     std::array<void*, kMostBlocks> m_blocks{};
     std::size_t m_blockCount = 0;
     bool m_padded = false;
+    // The room advised for huge pages; null when nothing is.
+    void* m_advised = nullptr;
+    std::size_t m_advisedBytes = 0;
 };
 
 } // namespace platform

@@ -76,6 +76,8 @@ TEST(StartHeap, TheRoomIsAdvisedOnlyOnGlibcsOwnHeap) {
     EXPECT_GE(at + kBlock, advised.first);
 #endif
     startHeap.End();
+    // Once the start-up is over the heap fills small pages again.
+    EXPECT_EQ(AdvisedHeapPart().bytes, 0u);
     void* after = std::malloc(1000);
     EXPECT_NE(after, nullptr);
     std::free(after);
