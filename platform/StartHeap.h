@@ -26,7 +26,8 @@ bool HugePagesOffered();
 // allocates, and ended there.
 class CStartHeap {
 public:
-    // Some megabytes more than an empty song's start fills.
+    // What the heap grows by at once: most of an empty song's start. A larger
+    // room starts faster still but leaves more of its huge pages half used.
     static constexpr std::size_t kRoom = std::size_t{8} << 20;
 
     CStartHeap();
