@@ -3,7 +3,6 @@
 #include "app/CaptureDeviceListing.h"
 #include "app/FontWarmUp.h"
 #include "app/FrameEventFilter.h"
-#include "app/IconWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/plugins/EffectWnd.h"
 #include "app/SessionEnd.h"
@@ -82,8 +81,7 @@ QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves, CIconWarmUp* icons,
-        const std::function<void()>& started) {
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves, const std::function<void()>& started) {
     CMainFrame frame(services, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
@@ -106,9 +104,6 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
                                      QCoreApplication::exit(*signalled);
                                  });
     frame.SetCommandLine(commandLinePath);
-    // The frame's creation shows the first icons: its boxes and its commands.
-    if (icons != nullptr)
-        icons->Join();
     try {
         frame.Create();
     } catch (const std::exception& error) {
@@ -153,14 +148,9 @@ int RunApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The icons are readied meanwhile; this thread shows no icon until the
-    // warm-up is joined.
-    CIconWarmUp icons;
     const platform::CSessionBusWarmUp sessionBus;
     CShellServices& services = BuildSingleObjects();
     if (!platform::CreateProgramFolders()) {
-        // The box shows an icon.
-        icons.Join();
         // "不能创建程序文件夹 %1": without the folder there are no settings, so
         // the texts are still those the table starts with.
         constexpr int kNoProgramFolderRow = 1426;
@@ -239,5 +229,5 @@ int RunApplication(int argc, char** argv) {
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
-               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), &icons, [&startHeap] { startHeap.End(); });
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), [&startHeap] { startHeap.End(); });
 }

@@ -8,7 +8,6 @@
 #include <memory>
 
 class CShellServices;
-class CIconWarmUp;
 class CVstManager;
 namespace midi {
 class CMidiInputDeviceList;
@@ -26,13 +25,11 @@ int RunApplication(int argc, char** argv);
 // shown maximised and served until it closes. Exit code 1 after an ordinary
 // close, 0 when the frame's initialisation did not complete.
 // The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine);
-// the karaoke panel captures from the wave system, when given. The icon warm-up,
-// when given, is joined before the frame shows any icon. The start-up call,
-// when given, runs once the frame's window is first on the screen.
+// the karaoke panel captures from the wave system, when given. The start-up
+// call, when given, runs once the frame's window is first on the screen.
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, CIconWarmUp* icons = nullptr,
-        const std::function<void()>& started = {});
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, const std::function<void()>& started = {});
 
 // The window system the program asks Qt for: the user's own choice
 // (QT_QPA_PLATFORM) stands; otherwise X11 wherever an X display is reachable,

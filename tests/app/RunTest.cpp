@@ -1,7 +1,6 @@
 // A whole run of the main frame ends the application's event loop, after which a
 // process shows no more dialogs; so this test has a program of its own.
 #include "app/Application.h"
-#include "app/IconWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/SessionEnd.h"
 #include "shell/Global.h"
@@ -39,10 +38,8 @@ TEST_F(Run, AnOrdinaryCloseEndsTheRunWithExitCodeOne) {
 }
 
 // Every window of a run shows the frame's icon: the application takes it, so
-// that windows made later show it too. A run may be handed the icons readied on
-// a worker, joined before the frame shows any.
+// that windows made later show it too.
 TEST_F(Run, EveryWindowOfTheRunShowsTheFramesIcon) {
-    CIconWarmUp icons;
     qint64 frameIcon = 0;
     qint64 applicationIcon = 0;
     QTimer::singleShot(0, [&] {
@@ -54,7 +51,7 @@ TEST_F(Run, EveryWindowOfTheRunShowsTheFramesIcon) {
             }
         }
     });
-    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs, nullptr, nullptr, &icons), 1);
+    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 1);
     ASSERT_NE(frameIcon, 0);
     EXPECT_EQ(applicationIcon, frameIcon);
 }
