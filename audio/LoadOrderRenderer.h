@@ -3,7 +3,6 @@
 #include "audio/SmpVSTHost.h"
 #include "audio/TrackRenderer.h"
 
-
 // Renders the loaded plug-ins without tracks: every chain of plug-ins linked in
 // load order (see CSmpEffect::LinkAfter) from its first one, which takes the
 // host's incoming MIDI (see CPendingMidi), to its last; the chains' ends are mixed

@@ -34,6 +34,12 @@ struct TrackChain {
     CSmpEffect* End() const { return effectCount > 0 ? effects[static_cast<std::size_t>(effectCount - 1)] : instrument; }
 };
 
+// A mix buffer of CTrackRenderer::kMixFrames samples. Each block writes the
+// samples it uses before reading them, so the buffer starts unset: its pages
+// are not touched (nor faulted in) when the engine is made at start-up.
+using MixBuffer = std::unique_ptr<float[]>;
+MixBuffer MakeMixBuffer();
+
 // Renders the tracks that play through plug-ins, one block at a time: each
 // track's due events go to its instrument, its effects run in slot order, and
 // the chains' ends are summed sample by sample at gain 1 (the output clips).
@@ -48,12 +54,6 @@ struct TrackChain {
 // a time (the work thread, or the device's own thread for an inline block),
 // which neither allocates nor waits: it takes each plug-in's lock, which only
 // the renderer takes while the engine runs.
-// A mix buffer of CTrackRenderer::kMixFrames samples. Each block writes the
-// samples it uses before reading them, so the buffer starts unset: its pages
-// are not touched (nor faulted in) when the engine is made at start-up.
-using MixBuffer = std::unique_ptr<float[]>;
-MixBuffer MakeMixBuffer();
-
 class CTrackRenderer {
 public:
     // The mix buffers' length; a block is never longer than a plug-in's output.

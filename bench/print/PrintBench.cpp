@@ -283,11 +283,11 @@ bool PrintAndReport(print::CPrintCtrl& print, const CPagesManager& pages, const 
 
 // `closingFrom` takes the time from process start at which the frame, with
 // the song, begins to close, once everything is printed.
-int RunFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages,
-             double& closingFrom) {
+int RunFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
+             Stages stages, double& closingFrom) {
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
-    CMainFrame frame(Global::Instance(), outputs, inputs);
+    CMainFrame frame(services, outputs, inputs);
     frame.Create();
     const double frameMadeMs = MillisecondsSinceProcessStart();
     const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
@@ -309,10 +309,10 @@ int RunFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf
 }
 
 // `read` gives the song read on a worker from the process's start.
-int RunWithoutFrame(const std::filesystem::path& midi, const std::filesystem::path& pdf,
+int RunWithoutFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
                     std::future<std::unique_ptr<MidiFileRead>>& read) {
     const double readyMs = MillisecondsSinceProcessStart();
-    CWindowlessPrint printing(Global::Instance());
+    CWindowlessPrint printing(services);
     bool opened = false;
     double readWaitMs = 0.0;
     const double openMs = Milliseconds([&] {
@@ -369,18 +369,19 @@ int main(int argc, char** argv) {
     gdi::InstallFontSubstitutes();
     fonts.ApplicationMade();
     const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    CShellServices& services = Global::Instance();
     int result = 0;
     if (argc > file) {
         const std::filesystem::path pdf =
             argc > file + 1 ? std::filesystem::path(argv[file + 1]) : home.Folder() / "print.pdf";
         if (frame) {
             double closingFrom = 0.0;
-            result = RunFrame(argv[file], pdf, Stages::InOpen, closingFrom);
+            result = RunFrame(services, argv[file], pdf, Stages::InOpen, closingFrom);
             const double closedMs = MillisecondsSinceProcessStart();
             if (result == 0)
                 std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
         } else {
-            result = RunWithoutFrame(argv[file], pdf, read);
+            result = RunWithoutFrame(services, argv[file], pdf, read);
         }
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
@@ -390,7 +391,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         double closingFrom = 0.0;
-        result = RunFrame(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
+        result = RunFrame(services, midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
     }
     return result;
 }
