@@ -291,6 +291,7 @@ bool CMainFrame::Create() {
     // are made in the user's language.
     m_services.InitDefaults();
     platform::ShowBox(m_services.Settings().LoadSettings().box);
+    m_services.Settings().InstallDefaultFiles();
     LoadLanguage(m_services.Settings().User().language);
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });

@@ -73,15 +73,16 @@ platform::Reported<int> CAppSettings::LoadSettings() {
     defaults.webVersionTag = MakeWebVersionTag();
     m_values.settings = settings_file::Read(SettingsProfile(m_values.productVariant), defaults);
     platform::CreateProgramFolders();
-    // A failed copy shows later, as the palette cannot read the catalogue.
-    default_catalogue::InstallMissing(
-        QString::fromStdString(platform::ProgramSubFolder(platform::kConfigFolder).string()));
-    // A failed copy shows later, as the pattern windows cannot read the library.
-    default_patterns::InstallMissing(
-        QString::fromStdString(platform::ProgramSubFolder(platform::kStylesFolder).string()));
     if (m_values.settings.instrumentScriptFile.isEmpty())
         return {1, std::nullopt};
     return {1, m_values.instrumentScript.ReadInstrumentScript(m_values.settings.instrumentScriptFile).box};
+}
+
+void CAppSettings::InstallDefaultFiles() {
+    default_catalogue::InstallMissing(
+        QString::fromStdString(platform::ProgramSubFolder(platform::kConfigFolder).string()));
+    default_patterns::InstallMissing(
+        QString::fromStdString(platform::ProgramSubFolder(platform::kStylesFolder).string()));
 }
 
 platform::Reported<int> CAppSettings::ReadInstrumentScript(const QString& path) {

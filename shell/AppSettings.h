@@ -79,6 +79,11 @@ public:
     // creates the program's data folders and reads the instrument script. Returns
     // 1, with the box to show when the instrument script is damaged.
     platform::Reported<int> LoadSettings();
+    // Copies the shipped symbol catalogue and accompaniment styles into the
+    // program's folders where they are missing, for the windows that read
+    // them; a print without a window needs neither. A failed copy shows later,
+    // as the palette or the pattern windows cannot read their files.
+    void InstallDefaultFiles();
     // Writes every setting; a failure is not reported and leaves the file as it was.
     void SaveSettings() const;
     // Counts this run and saves; the counter restarts outside 0..100000.
