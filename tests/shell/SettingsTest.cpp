@@ -1,9 +1,11 @@
 #include "platform/PathUtils.h"
+#include "accomp/library/DefaultPatternFiles.h"
 #include "model/InstrumentGroups.h"
 #include "platform/ProfileFile.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "shell/SongDocument.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
@@ -13,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +99,27 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_EQ(s.inputLine.color, 0x000000E1u);
     for (const char* folder : {"scripts", "webfiles", "styles", "bk", "datas", "config"})
         EXPECT_TRUE(std::filesystem::is_directory(GetAppDir().toStdString() + "/" + folder)) << folder;
+}
+
+// A print without a window reads the settings and must leave the program's
+// folders as they were; the main frame installs the shipped files itself.
+TEST_F(Settings, LoadingInstallsNoShippedFilesWhichTheInstallPutsInPlace) {
+    std::filesystem::remove_all(GetAppDir().toStdString());
+    const auto shipped = [this] {
+        std::vector<QString> present;
+        for (const QString& name : default_catalogue::FileNames())
+            if (QFileInfo::exists(AppFile("config/") + name))
+                present.push_back(name);
+        for (const QString& name : default_patterns::FileNames())
+            if (QFileInfo::exists(AppFile("styles/") + name))
+                present.push_back(name);
+        return present;
+    };
+    ASSERT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_TRUE(shipped().empty());
+    global.Settings().InstallDefaultFiles();
+    EXPECT_EQ(shipped().size(),
+              static_cast<std::size_t>(default_catalogue::FileNames().size() + default_patterns::FileNames().size()));
 }
 
 struct NumberCase {
