@@ -281,9 +281,6 @@ void CMainFrame::RemoveFromServices() {
 }
 
 bool CMainFrame::Create() {
-    // The glyph painter adds the music fonts before any font of theirs is made.
-    g_NotationPainter().OnFrameCreated();
-    platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     InstallInServices();
     SetUpSong();
     RegisterFileTypes();
@@ -308,6 +305,11 @@ bool CMainFrame::Create() {
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { m_commands->InstallMenus(menuBar(), window != nullptr); });
 
+    // The glyph painter adds the music fonts before any font of theirs is
+    // made, and the windows made from here on draw with them; the menus and
+    // tool bars above need none, so they are made while a worker readies them.
+    g_NotationPainter().OnFrameCreated();
+    platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     m_files.SetDocumentOpen(InitFrame() != 0);
     if (!m_files.IsDocumentOpen())
         return true;
