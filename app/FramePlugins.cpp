@@ -68,11 +68,11 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
         };
         services.bankDialog = [this](int loadedIndex, bool save) {
             CVstManager* engine = m_frame.AudioEngine();
-            CSmpEffect* plugin = engine == nullptr || loadedIndex < 0 || loadedIndex >= engine->Host().GetPluginCount()
+            CSmpEffect* loaded = engine == nullptr || loadedIndex < 0 || loadedIndex >= engine->Host().GetPluginCount()
                                      ? nullptr
                                      : engine->Host().GetPlugin(loadedIndex);
-            const BankOutcome outcome = save ? SaveBankFileDialog(plugin, m_frame.Files().FileChooser(), m_window)
-                                             : LoadBankFileDialog(plugin, m_frame.Files().FileChooser(), m_window);
+            const BankOutcome outcome = save ? SaveBankFileDialog(loaded, m_frame.Files().FileChooser(), m_window)
+                                             : LoadBankFileDialog(loaded, m_frame.Files().FileChooser(), m_window);
             const BankMessage message = BankOutcomeMessage(outcome);
             if (!message.text.isEmpty())
                 platform::CMessageBox::Show(message.text, message.caption);

@@ -276,8 +276,9 @@ TEST_F(AatestWindow, TheBoxesSwitchThePaintersFrames) {
             covered |= QRect(command.pos, command.end).normalized();
         }
         EXPECT_EQ(lines, c.lines);
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_EQ(covered, QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom)));
+        }
     }
 }
 

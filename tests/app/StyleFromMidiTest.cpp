@@ -526,8 +526,9 @@ TEST_F(StyleFromMidi, ATemplateIsWrittenAndReadBackAndABadOneChangesNothing) {
         const std::size_t shown = m_boxes.Shown().size();
         Click(maker, Maker::kImportTemplate);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
-        if (b.message != nullptr)
+        if (b.message != nullptr) {
             EXPECT_EQ(m_boxes.Shown().back().text, U(b.message));
+        }
         EXPECT_EQ(State().rows, written);
         EXPECT_EQ(Cell(maker, 0, Maker::kRemarkColumn), U("typed")) << "the list stays as it was";
     }
