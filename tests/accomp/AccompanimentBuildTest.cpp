@@ -238,10 +238,12 @@ TEST_F(Accompaniment, SixteenBarPlans) {
         m_host.accompaniment.nEndingBars = c.endingBars;
         ASSERT_EQ(m_engine.MakeSectionPlan(1, c.introBars, 0, 0), 1);
         EXPECT_EQ(Described(Plan()), c.plan) << c.what;
-        if (c.longNoteBar >= 0)
+        if (c.longNoteBar >= 0) {
             EXPECT_EQ(m_engine.FindLongNotePercent(Melody(), c.longNoteBar, 60), 100);
-        if (c.restBar >= 0)
+        }
+        if (c.restBar >= 0) {
             EXPECT_EQ(m_engine.RestRunPercent(Melody(), c.restBar, 50), 100);
+        }
     }
     EXPECT_EQ(m_engine.RestRunPercent(Melody(), 3, 50), -1);
     EXPECT_EQ(m_engine.FindLongNotePercent(Melody(), 3, 60), -1);

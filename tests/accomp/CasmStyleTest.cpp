@@ -196,8 +196,9 @@ TEST_F(CasmStyleTest, PartsTakeTheirChannelsEvents) {
         std::vector<std::tuple<int, int, int, int>> got;
         for (const PatternEvent& e : bass.events) {
             got.emplace_back(e.nType, e.nData1, e.nData2, e.nTicks);
-            if (e.nType >= PatternEvent::kPitchBend)
+            if (e.nType >= PatternEvent::kPitchBend) {
                 EXPECT_EQ(e.nTick, 0);
+            }
         }
         std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return std::get<3>(a) < std::get<3>(b); });
         std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return std::get<3>(a) < std::get<3>(b); });

@@ -169,10 +169,12 @@ TEST_F(PartTracks, ASettingNoControllerHoldsLeavesTheTracksValue) {
                 EXPECT_TRUE(midi::CChannelMessage::IsDataByte(message->GetData2()));
             }
         }
-        if (midi::CChannelMessage::IsDataByte(c.volume))
+        if (midi::CChannelMessage::IsDataByte(c.volume)) {
             EXPECT_EQ(track.Properties().GetVolume(), c.volume);
-        if (midi::CChannelMessage::IsDataByte(c.pan))
+        }
+        if (midi::CChannelMessage::IsDataByte(c.pan)) {
             EXPECT_EQ(track.Properties().GetPan(), c.pan);
+        }
     }
 }
 

@@ -27,6 +27,12 @@ constexpr std::uint32_t NoteOn(int key, int velocity) {
     return 0x90u | (static_cast<std::uint32_t>(key) << 8) | (static_cast<std::uint32_t>(velocity) << 16);
 }
 
+// Appends a hex dump to the expected dump, set off by a blank.
+void AppendHex(std::string& dump, const std::string& hex) {
+    dump += ' ';
+    dump += hex;
+}
+
 // The engine over the open song, with the plug-in lists the test names and an
 // output device the test plays.
 class SongSlots : public nvtest::ScoreFileTest {
@@ -202,10 +208,10 @@ TEST_F(SongSlots, ALoadedSlotsRecordCarriesThePluginsBank) {
     Slots().WriteToFile(os, context);
     const std::string path = nvtest::kKars;
     std::string expected = nvtest::ToHex(nvtest::Hex("05 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"));
-    expected += " " + nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0');
-    expected += " " + nvtest::ToHex(bank.str());
+    AppendHex(expected, nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0'));
+    AppendHex(expected, nvtest::ToHex(bank.str()));
     for (int i = 0; i < 4; ++i)
-        expected += " " + nvtest::ToHex(nvtest::Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00"));
+        AppendHex(expected, nvtest::ToHex(nvtest::Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00")));
     EXPECT_EQ(nvtest::ToHex(os.str()), expected);
 }
 
@@ -226,11 +232,11 @@ TEST_F(SongSlots, ASlotWhosePluginMakesNoBankCarriesTheEmptyRecordOnce) {
     Slots().WriteToFile(os, context);
     const std::string emptySlot = nvtest::ToHex(nvtest::Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00"));
     std::string expected = nvtest::ToHex(nvtest::Hex("05 00 00 00")) + " " + emptySlot;
-    expected += " " + nvtest::ToHex(std::string{0, 0, 0, 0, static_cast<char>(loaded), 0, 0, 0, 0, 0, 0, 0});
-    expected += " " + nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0');
-    expected += " " + nvtest::ToHex(nvtest::Hex("00 00 00 00"));
+    AppendHex(expected, nvtest::ToHex(std::string{0, 0, 0, 0, static_cast<char>(loaded), 0, 0, 0, 0, 0, 0, 0}));
+    AppendHex(expected, nvtest::ToHex(std::string{static_cast<char>(path.size() + 1), 0, 0, 0} + path + '\0'));
+    AppendHex(expected, nvtest::ToHex(nvtest::Hex("00 00 00 00")));
     for (int i = 0; i < 3; ++i)
-        expected += " " + emptySlot;
+        AppendHex(expected, emptySlot);
     EXPECT_EQ(nvtest::ToHex(os.str()), expected);
 
     std::istringstream is(os.str());

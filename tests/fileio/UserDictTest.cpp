@@ -80,7 +80,7 @@ TEST_F(UserDict, RejectedFilesLeaveTheListAsItWas) {
         {"web site not a text", R"({"VerInfo": {"Web": ["www.notavera.net"], "Version": "1.0.0"}})"},
         {"no version block", R"({"user": [{"input": "x", "script": "1"}]})"},
         {"version block not an object", R"({"VerInfo": "1.0.0"})"},
-        {"document not an object", "[" + Document("") + "]"},
+        {"document not an object", std::string("[").append(Document("")).append("]")},
         {"not JSON", Document("\"user\": [")},
         {"empty file", ""},
         {"nested beyond the reader's limit", std::string(5000, '[') + std::string(5000, ']')},

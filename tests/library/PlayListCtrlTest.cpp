@@ -56,7 +56,7 @@ protected:
     // A library of the folders f0, f1, ... (made on disk) with the current one.
     void MakeFolders(int count, int current) {
         for (int i = 0; i < count; ++i) {
-            const fs::path folder = m_home.Folder() / ("f" + std::to_string(i));
+            const fs::path folder = m_home.Folder() / std::string("f").append(std::to_string(i));
             fs::create_directories(folder);
             Library().AddFolder({0, QStringLiteral("f%1").arg(i), Text(folder)});
         }

@@ -99,8 +99,9 @@ TEST(OwnModule, FoundBesideTheProgramOrWhereTheBuildPutIt) {
         const platform::COwnModule module(c.builtPath.c_str(), c.entry, "Own module test");
         const auto cosine = module.Entry<double (*)(double)>();
         EXPECT_EQ(cosine != nullptr, c.found) << c.builtPath << " " << c.entry;
-        if (cosine != nullptr)
+        if (cosine != nullptr) {
             EXPECT_DOUBLE_EQ(cosine(0.5), std::cos(0.5));
+        }
     }
     std::filesystem::remove(beside);
 }

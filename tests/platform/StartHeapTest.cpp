@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -53,13 +54,18 @@ AdvisedHeap AdvisedHeapPart() {
 // allocator, which keeps its own memory, leaves the heap as it was. Either way
 // the heap serves, during the start-up and after it.
 TEST(StartHeap, TheRoomIsAdvisedOnlyOnGlibcsOwnHeap) {
+#ifndef NV_SANITIZED
+    // The suite's earlier tests may leave free room at the heap's top; given
+    // back, the top is as small as at a program's start.
+    malloc_trim(0);
+#endif
     char* const before = Break();
     ASSERT_EQ(AdvisedHeapPart().bytes, 0u);
     platform::CStartHeap startHeap;
     // Larger than what the heap's lists of free blocks hold, so taken from the top.
     void* during = std::malloc(96 * 1024);
     ASSERT_NE(during, nullptr);
-    const auto at = reinterpret_cast<std::uintptr_t>(during);
+    [[maybe_unused]] const auto at = reinterpret_cast<std::uintptr_t>(during);
     std::free(during);
     const AdvisedHeap advised = AdvisedHeapPart();
 #ifdef NV_SANITIZED

@@ -124,14 +124,14 @@ protected:
         fs::create_directories(Bin());
         for (const char* tool : {"update-mime-database", "update-desktop-database", "gtk-update-icon-cache"}) {
             const fs::path script = Bin() / tool;
-            QFile file(QString::fromStdString(script.string()));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\necho \"${0##*/} $*\" >> \"" + QByteArray::fromStdString(ToolLog().string()) +
-                       "\"\n");
+            QFile toolFile(QString::fromStdString(script.string()));
+            EXPECT_TRUE(toolFile.open(QIODevice::WriteOnly));
+            toolFile.write("#!/bin/sh\necho \"${0##*/} $*\" >> \"" + QByteArray::fromStdString(ToolLog().string()) +
+                           "\"\n");
             // The icon tool writes its index into the folder named last, as the real one does.
             if (std::string_view(tool) == "gtk-update-icon-cache")
-                file.write("for folder; do :; done\n: > \"$folder/icon-theme.cache\"\n");
-            file.close();
+                toolFile.write("for folder; do :; done\n: > \"$folder/icon-theme.cache\"\n");
+            toolFile.close();
             fs::permissions(script, fs::perms::owner_all);
         }
     }
