@@ -14,7 +14,6 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/StartHeap.h"
-#include "platform/gdi/FontSubstitutes.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
 #include "platform/gui/SessionBusWarmUp.h"
 #include "platform/gui/UiPoster.h"
@@ -140,8 +139,6 @@ int RunApplication(int argc, char** argv) {
     // makes the window; the frame's first use of the painter waits for them.
     CFontWarmUp fonts([] { g_NotationPainter(); });
     QApplication application(argc, argv);
-    // Qt guards no font substitution: they are all set here before the worker reads a font.
-    gdi::InstallFontSubstitutes();
     fonts.ApplicationMade();
     const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
     QApplication::setOrganizationName(QStringLiteral("notavera"));

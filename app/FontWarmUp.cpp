@@ -1,5 +1,7 @@
 #include "app/FontWarmUp.h"
 
+#include "platform/gdi/FontSubstitutes.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <utility>
@@ -16,6 +18,7 @@ CFontWarmUp::CFontWarmUp(std::function<void()> work)
 CFontWarmUp::~CFontWarmUp() { Join(); }
 
 void CFontWarmUp::ApplicationMade() {
+    gdi::InstallFontSubstitutes();
     m_told = true;
     m_start.set_value(true);
 }

@@ -22,7 +22,9 @@ public:
     CFontWarmUp(const CFontWarmUp&) = delete;
     CFontWarmUp& operator=(const CFontWarmUp&) = delete;
 
-    // The application object exists: the work may start. Once only.
+    // The application object exists: the font substitutes are installed
+    // (Qt guards none of them, so before the worker reads a font) and the work
+    // may start. Once only.
     void ApplicationMade();
     // Waits for the worker to end; the warm-up ends before the application
     // object goes, because the work uses Qt's font database.

@@ -29,7 +29,6 @@
 #include "model/MeasureAnalyzer.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
-#include "platform/gdi/FontSubstitutes.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "print/PrintCtrl.h"
@@ -366,7 +365,6 @@ int main(int argc, char** argv) {
     // worker while this thread makes the application.
     CFontWarmUp fonts([] { g_NotationPainter(); });
     QApplication application(argc, argv);
-    gdi::InstallFontSubstitutes();
     fonts.ApplicationMade();
     const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
     CShellServices& services = Global::Instance();
