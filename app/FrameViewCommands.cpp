@@ -35,9 +35,9 @@ void CMainFrame::RegisterViewCommands() {
         {kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
         {kSettingLanguageEnglish, CLangTexts::kEnglish},
     }};
-    for (const auto& [id, language] : languages) {
-        m_registry.Add(id, {.run = [this, language] { ChooseLanguage(language); },
-                            .checked = [language](const CommandStateInputs&) {
+    for (const auto& [id, choice] : languages) {
+        m_registry.Add(id, {.run = [this, language = choice] { ChooseLanguage(language); },
+                            .checked = [language = choice](const CommandStateInputs&) {
                                 return g_LangTexts().GetLanguage() == language;
                             }});
     }

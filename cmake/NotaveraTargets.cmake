@@ -3,6 +3,10 @@ add_library(nv_compile_options INTERFACE)
 target_compile_options(nv_compile_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang alone asks for "override" where a template's function overrides for some bases only.
+    target_compile_options(nv_compile_options INTERFACE -Wno-inconsistent-missing-override)
+endif()
 
 # ThreadSanitizer cannot share a build with AddressSanitizer. A fuzzing build
 # instruments every library for libFuzzer's coverage; only its targets link the
@@ -10,8 +14,7 @@ target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(NV_FUZZ)
     set(NV_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
-    # clang alone asks for "override" where a template's function overrides for some bases only.
-    target_compile_options(nv_compile_options INTERFACE -O1 -g -Wno-inconsistent-missing-override)
+    target_compile_options(nv_compile_options INTERFACE -O1 -g)
 elseif(NV_SANITIZE STREQUAL "thread")
     set(NV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 elseif(NV_SANITIZE)
@@ -26,11 +29,85 @@ if(NV_SANITIZER_FLAGS)
     target_link_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
 endif()
 
+# Batched compilation: most of a file's compile time goes to the headers it
+# shares with its neighbours, so a target's sources are compiled a batch at a
+# time, each batch one translation unit that includes its sources. File-local
+# names must therefore be unique within a target.
+option(NV_UNITY "Compile each target's sources in batches of NV_UNITY_BATCH files" OFF)
+set(NV_UNITY_BATCH 16 CACHE STRING "Sources per batched translation unit")
+
+# nv_unity(<target>): batches the target's sources once the whole tree is
+# configured, so that sources and source properties added after the target was
+# made are seen.
+function(nv_unity target)
+    if(NV_UNITY)
+        # A deferred call reads its arguments when it runs: the name goes in as text.
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL nv_unity_batches [[${target}]])")
+    endif()
+endfunction()
+
+# The batch files include their sources by their path in the source tree, not
+# an absolute one, so that a compiler cache serves a clone in another folder.
+# A source stays by itself when it is generated, lies outside the source tree
+# or has definitions of its own; a target whose headers are scanned for moc
+# keeps its sources as they are.
+function(nv_unity_batches target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(directory ${target} SOURCE_DIR)
+    set(batched)
+    foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE generated)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE inside)
+        get_source_file_property(definitions ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+        if(path MATCHES "\\.cpp$" AND inside AND NOT generated AND NOT definitions)
+            list(APPEND batched ${source})
+        endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+        return()
+    endif()
+    list(REMOVE_ITEM sources ${batched})
+    set(index 0)
+    set(content "")
+    set(inBatch 0)
+    foreach(source IN LISTS batched)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${directory} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        string(APPEND content "#include \"${path}\"\n")
+        math(EXPR inBatch "${inBatch} + 1")
+        if(inBatch EQUAL NV_UNITY_BATCH)
+            nv_unity_write_batch(${target} ${index} "${content}" sources)
+            math(EXPR index "${index} + 1")
+            set(content "")
+            set(inBatch 0)
+        endif()
+    endforeach()
+    if(inBatch GREATER 0)
+        nv_unity_write_batch(${target} ${index} "${content}" sources)
+    endif()
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()
+
+# Writes batch <index> of <target> (only when its text changed, so that a new
+# configure compiles nothing again) and appends it to the caller's list <list>.
+function(nv_unity_write_batch target index content list)
+    set(file ${PROJECT_BINARY_DIR}/unity/${target}-${index}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// ${target}: sources compiled as one translation unit.\n${content}")
+    set(${list} ${${list}} ${file} PARENT_SCOPE)
+endfunction()
+
 # nv_add_library(<name> SOURCES ... [DEPS ...]): one static library per subsystem folder.
 function(nv_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC nv_compile_options ${ARG_DEPS})
+    nv_unity(${name})
 endfunction()
 
 # nv_use_loaded_library(<target> <prefix> <name>): <target> loads the library

@@ -177,16 +177,16 @@ void CInstrumentGroupDlg::ConnectControls() {
         {m_topStaff, &InstrumentGroup::topRow},
         {m_bottomStaff, &InstrumentGroup::bottomRow},
         {m_barLineMode, &InstrumentGroup::barLineMode}};
-    for (const auto& [combo, field] : combos) {
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, field](int index) {
+    for (const auto& [combo, member] : combos) {
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, field = member](int index) {
             if (InstrumentGroup* group = EditedGroup(); group != nullptr && index >= 0)
                 group->*field = index;
         });
     }
     const std::pair<QCheckBox*, std::int32_t InstrumentGroup::*> checks[] = {
         {m_showName, &InstrumentGroup::showName}, {m_singleRowBracket, &InstrumentGroup::bracketForSingleRow}};
-    for (const auto& [check, field] : checks) {
-        connect(check, &QCheckBox::clicked, this, [this, field](bool checked) {
+    for (const auto& [check, member] : checks) {
+        connect(check, &QCheckBox::clicked, this, [this, field = member](bool checked) {
             if (InstrumentGroup* group = EditedGroup())
                 group->*field = checked ? 1 : 0;
         });

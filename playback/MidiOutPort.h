@@ -26,7 +26,8 @@ public:
 // note coming late, whatever the output's cycle length. Settings stored by
 // earlier versions counted it in the output's cycles: those still hold, at the
 // output's cycle length when the clock is read, where they come to more.
-struct LookAhead {
+// Aligned as its eight bytes, so that its atomic is lock-free with every compiler.
+struct alignas(8) LookAhead {
     static constexpr int kDefaultMillis = 10;
     int millis = kDefaultMillis;
     int cycles = 0; // none stored

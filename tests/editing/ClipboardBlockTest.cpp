@@ -71,7 +71,7 @@ protected:
 
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
-    const midi::FileContext m_context;
+    const midi::FileContext m_context{};
 };
 
 TEST_F(ClipboardBlock, CountsAndSizesWhatIsWrittenAndReadsItBackEqual) {

@@ -84,7 +84,7 @@ protected:
 
     // The starting proportions of the notation, and a note font's ink: digits
     // from 2 to 16 in their cell of 18, octave dots 3 high.
-    const NotationLayout m_layout;
+    const NotationLayout m_layout{};
     const midi::NumberedGlyphInk m_ink{2.0f, 16.0f, 3.0f};
 };
 

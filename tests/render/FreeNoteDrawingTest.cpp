@@ -61,7 +61,7 @@ protected:
         return points;
     }
 
-    const NotationLayout layout;
+    const NotationLayout layout{};
 };
 
 TEST_F(FreeNoteDrawing, RowsMeasureTheirTextAccidentalAndDots) {

@@ -43,7 +43,7 @@ protected:
 
     CMusicScore m_song;
     // The starting proportions of the notation.
-    const NotationLayout m_layout;
+    const NotationLayout m_layout{};
 };
 
 struct ScoreTypeCase {
