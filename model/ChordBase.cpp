@@ -26,15 +26,6 @@ constexpr std::array<const char*, 12> kRootTexts = {"C",  "bD", "D",  "bE", "E",
                                                      "#F", "G",  "bA", "A",  "bB", "B"};
 constexpr std::array<const char*, 5> kSectionTexts = {"A段", "加花", "B段", "前间奏", "尾奏"};
 
-// Source chord types of a standard style's channel table.
-constexpr int kSourceMajorSeventh = 2;
-constexpr int kSourceMinorSeventh = 10;
-constexpr int kSourceSeventh = 19;
-
-bool IsSeventhSource(int type) {
-    return type == kSourceMajorSeventh || type == kSourceMinorSeventh || type == kSourceSeventh;
-}
-
 void ReadHeader(std::istream& is, PatternHeader& header) {
     for (std::int32_t PatternHeader::*word : kHeaderWords)
         CFileOperater::ReadInt32(is, header.*word);

@@ -68,6 +68,15 @@ struct CasmChannelEntry {
     friend bool operator==(const CasmChannelEntry&, const CasmChannelEntry&) = default;
 };
 
+// Source chord types of a standard style's channel table that hold a seventh.
+inline constexpr int kSourceMajorSeventh = 2;
+inline constexpr int kSourceMinorSeventh = 10;
+inline constexpr int kSourceSeventh = 19;
+
+inline bool IsSeventhSource(int type) {
+    return type == kSourceMajorSeventh || type == kSourceMinorSeventh || type == kSourceSeventh;
+}
+
 // The fields of a pattern that its record stores as one 32-byte block.
 struct PatternHeader {
     // A fixed pattern's name is its chord name and its root never changes.

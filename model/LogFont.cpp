@@ -16,7 +16,6 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-constexpr std::int32_t kBoldWeight = 700;
 constexpr int kTenthsPerInch = 720;
 
 } // namespace

@@ -12,6 +12,8 @@ struct LogFont {
     static constexpr int kFaceUnits = 32;
     static constexpr int kRecordSize = 92;
     static constexpr std::uint8_t kDefaultCharset = 1;
+    static constexpr std::int32_t kNormalWeight = 400;
+    static constexpr std::int32_t kBoldWeight = 700;
 
     std::int32_t height = 0;
     std::int32_t width = 0;

@@ -31,9 +31,6 @@ constexpr std::int64_t kStartSlack = 6;
 constexpr int kShortestNote = 11;
 constexpr int kModulation = 1;
 
-// Source chord types of a standard style's channel table that hold a seventh.
-bool IsSeventhSource(int type) { return type == 2 || type == 10 || type == 19; }
-
 // A tick computed from a file's values, kept inside the song's tick range.
 int ClampTick(double tick) {
     return static_cast<int>(std::clamp(tick, -static_cast<double>(kMaxTick), static_cast<double>(kMaxTick)));

@@ -216,11 +216,9 @@ const QFont& CScoreFont::RecreatePointFont() {
 }
 
 const QFont& CScoreFont::SetFromSymbolEntry(int height, int bold, int italic, const QString& face) {
-    constexpr std::int32_t kBoldWeight = 700;
-    constexpr std::int32_t kNormalWeight = 400;
     m_logFont.height = height;
     m_logFont.charset = LogFont::kDefaultCharset;
-    m_logFont.weight = bold != 0 ? kBoldWeight : kNormalWeight;
+    m_logFont.weight = bold != 0 ? LogFont::kBoldWeight : LogFont::kNormalWeight;
     m_logFont.italic = static_cast<std::uint8_t>(italic);
     m_logFont.SetFaceName(face);
     m_params.baseHeight = height;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kTurned = -900;
-constexpr int kNormalWeight = 400;
 
 } // namespace
 
@@ -20,7 +19,7 @@ QFont ScoreTextFont(CScoreFont& font) {
     const LogFont& description = font.GetDescription();
     QFont drawn(font.Font().family());
     drawn.setPixelSize(std::max(1, std::abs(description.height)));
-    const bool heavy = description.weight > kNormalWeight;
+    const bool heavy = description.weight > LogFont::kNormalWeight;
     drawn.setBold(heavy && description.italic <= 1);
     drawn.setItalic(description.italic == 1);
     drawn.setStyleStrategy(QFont::PreferAntialias);
