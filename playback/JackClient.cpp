@@ -6,12 +6,6 @@
 #include <unistd.h>
 
 namespace midi {
-namespace {
-
-constexpr std::int64_t kNanosPerSecond = 1000000000;
-constexpr std::int64_t kNanosPerMicro = 1000;
-
-} // namespace
 
 std::unique_ptr<CJackClient> CJackClient::Open(const char* name) {
     jack_status_t status{};

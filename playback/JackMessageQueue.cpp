@@ -11,7 +11,7 @@ namespace {
 // within the look-ahead).
 constexpr std::chrono::seconds kFullRingPatience{1};
 constexpr std::chrono::seconds kFlushPatience{2};
-constexpr std::chrono::microseconds kWaitStep{200};
+constexpr std::chrono::microseconds kRingWaitStep{200};
 
 // The frame of the cycle at an instant: as far into its frames as the instant
 // is into its time; negative before the cycle, its length or more after it.
@@ -66,7 +66,7 @@ template <typename Write> bool CJackMessageQueue::QueueWhenRoom(Write write) {
                 m_lost.fetch_add(1);
             return alive;
         }
-        std::this_thread::sleep_for(kWaitStep);
+        std::this_thread::sleep_for(kRingWaitStep);
     }
     return true;
 }
@@ -146,7 +146,7 @@ void CJackMessageQueue::Flush() {
     const auto giveUp = std::chrono::steady_clock::now() + kFlushPatience;
     while (m_unwritten.load(std::memory_order_acquire) > 0 && m_client.IsAlive() &&
            std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(kWaitStep);
+        std::this_thread::sleep_for(kRingWaitStep);
 }
 
 } // namespace midi

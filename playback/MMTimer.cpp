@@ -1,5 +1,7 @@
 #include "playback/MMTimer.h"
 
+#include "playback/PlayClock.h"
+
 #include <algorithm>
 #include <ctime>
 #include <exception>
@@ -10,8 +12,6 @@
 namespace midi {
 namespace {
 
-constexpr long kNanosPerMilli = 1000000;
-constexpr long kNanosPerSecond = 1000000000;
 // A thread that wakes this much behind its deadline starts afresh from now
 // rather than firing the missed periods in a burst.
 constexpr long kMaxLagNanos = 50 * kNanosPerMilli;

@@ -10,7 +10,6 @@ namespace midi {
 
 namespace {
 
-constexpr std::int64_t kNanosPerMilli = 1000000;
 // The timer thread wakes once a period.
 constexpr std::int64_t kTimerPeriodNanos = std::int64_t{CMMTimer::kMinPeriod} * kNanosPerMilli;
 

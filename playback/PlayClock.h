@@ -14,6 +14,11 @@ struct ClockTime {
     bool IsSet() const { return clock != 0; }
 };
 
+// Nanoseconds in the units playback counts in.
+inline constexpr std::int64_t kNanosPerSecond = 1000000000;
+inline constexpr std::int64_t kNanosPerMilli = 1000000;
+inline constexpr std::int64_t kNanosPerMicro = 1000;
+
 // The id of the system's monotonic clock; a device that keeps a clock of its own
 // gives it another id.
 inline constexpr std::uint64_t kMonotonicClock = 1;

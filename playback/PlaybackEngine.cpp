@@ -16,7 +16,7 @@ namespace {
 
 // How long the user-interface thread sleeps between looks while it waits for
 // the timer thread (a period is a millisecond).
-constexpr std::chrono::microseconds kWaitStep{100};
+constexpr std::chrono::microseconds kTimerWaitStep{100};
 
 template <typename... Calls> struct Overloaded : Calls... {
     using Calls::operator()...;
@@ -200,7 +200,7 @@ void CPlaybackEngine::Post(EngineCommand command) {
         if (OwnsParts())
             ApplyQueued();
         else
-            std::this_thread::sleep_for(kWaitStep);
+            std::this_thread::sleep_for(kTimerWaitStep);
     }
     ++m_posted;
     if (OwnsParts())
@@ -222,7 +222,7 @@ void CPlaybackEngine::WaitApplied() {
             ApplyQueued();
             return;
         }
-        std::this_thread::sleep_for(kWaitStep);
+        std::this_thread::sleep_for(kTimerWaitStep);
     }
 }
 

@@ -5,11 +5,6 @@
 #include <algorithm>
 
 namespace midi {
-namespace {
-
-constexpr std::int64_t kNanosPerMicro = 1000;
-
-} // namespace
 
 CTickGenerator::CTickGenerator() : m_periodMicros(CMMTimer::GetMinPeriod() * 1000) { m_timer.AddListener(this); }
 
