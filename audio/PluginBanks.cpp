@@ -1,6 +1,7 @@
 #include "audio/PluginBanks.h"
 
 #include "audio/SmpEffect.h"
+#include "platform/PathUtils.h"
 #include "platform/gui/FileChooser.h"
 
 #include <QFile>
@@ -67,8 +68,6 @@ void GivePrograms(CSmpEffect& plugin, const CFxBank& bank) {
     }
     plugin.Dispatcher(vst2::effSetProgram, 0, current);
 }
-
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace
 

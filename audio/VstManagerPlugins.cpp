@@ -28,8 +28,6 @@ namespace {
 // A shell that never ends its list is asked no further.
 constexpr int kMaxShellPlugins = 4096;
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 QString FromPlugin(const char* text) {
     return midi::CFileOperater::AnsiUpToNul(
         midi::ConstBytes(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)), platform::kDefaultAnsiCodePage);

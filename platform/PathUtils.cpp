@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/TextCodec.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -73,6 +74,8 @@ QString MakeNumberedFileName(const QString& path, int n) {
 }
 
 bool IsFileExist(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString AnsiToString(std::string_view text) { return platform::FromAnsi(text, platform::kDefaultAnsiCodePage); }
 

@@ -44,6 +44,8 @@ QString GetShortExtension(const QString& path);
 // without an extension gets "_n" at its end.
 QString MakeNumberedFileName(const QString& path, int n);
 bool IsFileExist(const QString& path);
+// The path in the file system's encoding, for interfaces that take bytes.
+std::string NativePath(const QString& path);
 
 // Text in the ANSI code page and back; the first form keeps at most maxLength characters.
 QString AnsiToString(std::string_view text);

@@ -6,9 +6,6 @@
 
 namespace {
 
-// How long a stop waits for the driver to hand back both buffers.
-constexpr auto kReturnLimit = std::chrono::seconds(2);
-
 mmsys::WaveFormat RecordingFormat() {
     return mmsys::WaveFormat{mmsys::kWaveFormatPcm, 2, 44100, 176400, 4, 16, 0};
 }
@@ -119,7 +116,7 @@ void CCaptureDevice::StopOpen() {
     {
         std::unique_lock requeueLock(m_requeueLock);
         // Giving up is safe: buffers that come back later are only counted.
-        m_returnedSignal.wait_for(requeueLock, kReturnLimit, [this] { return m_returned.load() >= 2; });
+        m_returnedSignal.wait_for(requeueLock, kBufferReturnLimit, [this] { return m_returned.load() >= 2; });
     }
     mmsys::UnprepareWaveHeader(&m_headers[1]);
     mmsys::UnprepareWaveHeader(&m_headers[0]);

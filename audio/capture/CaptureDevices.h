@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,8 @@ inline constexpr const char* kErrorStartingRecord = "Error starting record.";
 
 // Each recording buffer holds 2 seconds of sound.
 inline constexpr std::uint32_t kCaptureBufferBytes = 352800;
+// How long a stop of a wave input or output waits for the driver to hand back both buffers.
+inline constexpr auto kBufferReturnLimit = std::chrono::seconds(2);
 
 // Where every captured buffer goes besides the receiver (the open WAV file);
 // its owner connects and disconnects it.

@@ -4,13 +4,6 @@
 #include <new>
 #include <system_error>
 
-namespace {
-
-// How long a stop waits for the driver to hand back both buffers.
-constexpr auto kReturnLimit = std::chrono::seconds(2);
-
-} // namespace
-
 CPlaybackDevice::CPlaybackDevice(mmsys::CWaveSystem& system, int id, QString name)
     : m_system(system), m_id(id), m_name(std::move(name)) {}
 
@@ -121,7 +114,8 @@ void CPlaybackDevice::StopPlaying() {
     {
         std::unique_lock queueLock(m_queueLock);
         // Giving up is safe: buffers that come back later are only dropped.
-        m_queueSignal.wait_for(queueLock, kReturnLimit, [this] { return m_inFlight.load() == 0 && m_played.empty(); });
+        m_queueSignal.wait_for(queueLock, kBufferReturnLimit,
+                               [this] { return m_inFlight.load() == 0 && m_played.empty(); });
     }
     Close();
 }
