@@ -257,6 +257,8 @@ public:
     void SetTrackIndex(int index) { m_trackIndex = index; }
     int GetTick() const { return m_tick; }
     void SetTick(int tick) { m_tick = tick; }
+    // A glyph or label hung on a tick stays within this many pixels of it where its class limits it.
+    static constexpr double kMaxXOffset = 300.0;
     double GetXOffset() const { return m_xOffset; }
     void SetXOffset(double offset) { m_xOffset = offset; }
     double GetYOffset() const { return m_yOffset; }

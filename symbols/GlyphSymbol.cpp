@@ -11,8 +11,6 @@
 
 namespace {
 
-// A glyph hung on a tick stays within this many pixels of it where the class limits it.
-constexpr double kMaxXOffset = 300.0;
 constexpr std::uint32_t kSelectedGlyphColour = 0x00FF0000; // RGB(0, 0, 255)
 
 // The point font of a glyph record, realised.

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kRowHeight = 60;
+constexpr int kJpuRowHeight = 60;
 constexpr int kRowBaseLineMargin = 30;
-constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 212, 225);
+constexpr std::uint32_t kJpuCurrentRowFill = MakeColorRef(212, 212, 225);
 constexpr std::uint32_t kBaseLineColour = MakeColorRef(183, 189, 193);
 
 // The base line of a row at the page zoom.
@@ -31,7 +31,7 @@ int ZoomedBaseLine(const platform::Rect& bounds, int margin, float zoom) {
 
 CJpuRow::CJpuRow() {
     SetKind(kSymbolNumberedRow);
-    SetBaseHeight(kRowHeight);
+    SetBaseHeight(kJpuRowHeight);
     SetBaseLineMargin(kRowBaseLineMargin);
 }
 
@@ -97,7 +97,7 @@ int CJpuRow::DrawRow(gdi::CDcState& dc) {
 
     const platform::Rect bounds = GetPageRect();
     const float zoom = host.GetPageZoom();
-    if (MarkCurrentRow(dc, kCurrentRowFill)) {
+    if (MarkCurrentRow(dc, kJpuCurrentRowFill)) {
         const int baseLine = ZoomedBaseLine(bounds, GetBaseLineMargin(), zoom);
         const QPen previous = dc.SelectPen(QPen(ColorFromColorRef(kBaseLineColour), 1));
         dc.DrawLine(bounds.left, baseLine, bounds.right, baseLine);

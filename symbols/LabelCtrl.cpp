@@ -14,8 +14,6 @@ const CTextSymbol::Setup kLabelSetup{kSymbolLabel, "Label", 12, 18};
 // The glyph painter's label font, which new labels copy.
 const QString kLabelFace = QStringLiteral("宋体");
 constexpr int kLabelFontHeight = 18;
-// A label hung on a tick stays within this many pixels of it.
-constexpr double kMaxXOffset = 300.0;
 constexpr std::uint32_t kSelectedLabelColour = 0x00FF0000; // RGB(0, 0, 255)
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 // codes they stand for; a column outside these is the middle octave.
 constexpr std::array<std::int32_t, 7> kColumnOctaves = {8, 7, 6, 5, 4, 3, 2};
 constexpr std::int32_t kMiddleColumn = 3;
-constexpr std::int32_t kMiddleOctave = 5;
+constexpr std::int32_t kMiddleOctaveCode = 5;
 
 std::int32_t OctaveToColumn(std::int32_t octave) {
     for (std::size_t column = 0; column < kColumnOctaves.size(); ++column) {
@@ -22,7 +22,7 @@ std::int32_t OctaveToColumn(std::int32_t octave) {
 // A column outside the seven is the middle octave.
 std::int32_t ColumnOctave(std::int32_t column) {
     if (column < 0 || column >= static_cast<std::int32_t>(kColumnOctaves.size()))
-        return kMiddleOctave;
+        return kMiddleOctaveCode;
     return kColumnOctaves[static_cast<std::size_t>(column)];
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kMiddleOctave = 3;
+constexpr int kOrnamentMiddleOctave = 3;
 constexpr int kFrontSlurGlyph = 225;
 constexpr int kBackSlurGlyph = 224;
 constexpr int kLineSpacing = 3;
@@ -229,7 +229,7 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
     gdi::CDcState& target = bracket.Dc();
     const GraceLayout layout = Measure(&target);
     const std::uint32_t colour = GetSelected() != 0 ? kSelectionBlue : m_digitFont.GetTextColor();
-    int lowest = kMiddleOctave;
+    int lowest = kOrnamentMiddleOctave;
     for (const GraceNoteEntry& entry : m_entries)
         if (entry.used != 0 && entry.octave >= 0)
             lowest = std::min(lowest, static_cast<int>(entry.octave));
@@ -243,7 +243,7 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
         const int lastLine = DrawDurationLines(target, x1 - widen, xc + layout.width / 2 + widen, yc);
         const int lines = (lastLine - yc) / kLineSpacing + 1;
         // Notes far down push the slur under their dots.
-        const int slurDrop = kDotSpacing * (kMiddleOctave - lowest);
+        const int slurDrop = kDotSpacing * (kOrnamentMiddleOctave - lowest);
         bracket.DrawGlyph(xc, yc + kLineSpacing * lines - 1 + slurDrop,
                           m_side == kBack ? kBackSlurGlyph : kFrontSlurGlyph);
 
@@ -253,9 +253,9 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
         tops.fill(top);
         DrawDigits(bracket, layout, x1, tops, [&](int x, int width, const GraceNoteEntry& entry) {
             const int dotX = x + width / 2 - halfDot;
-            for (int k = 0; k < std::min(entry.octave - kMiddleOctave, kMiddleOctave); ++k)
+            for (int k = 0; k < std::min(entry.octave - kOrnamentMiddleOctave, kOrnamentMiddleOctave); ++k)
                 bracket.DrawOctaveDot(dotX, top - 3 - kDotSpacing * k, m_digitFont);
-            for (int k = 0; k < std::min(kMiddleOctave - entry.octave, kMiddleOctave); ++k)
+            for (int k = 0; k < std::min(kOrnamentMiddleOctave - entry.octave, kOrnamentMiddleOctave); ++k)
                 bracket.DrawOctaveDot(dotX, yc + kDotSpacing * lines - 2 + kDotSpacing * k, m_digitFont);
         });
     }

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kRowHeight = 100;
+constexpr int kStaffRowHeight = 100;
 constexpr int kMiddleLineMargin = 30;
-constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 215, 225);
+constexpr std::uint32_t kStaffCurrentRowFill = MakeColorRef(212, 215, 225);
 // The side handle reaches this far above and below the middle line.
 constexpr int kSideHandleReach = 15;
 // What the head needs for a track the row cannot find.
@@ -55,7 +55,7 @@ int ShownKey(const CMusicScore& song, const midi::CMidiTrack& track, int bar) {
 
 CStaffRow::CStaffRow() {
     SetKind(kSymbolStaffRow);
-    SetBaseHeight(kRowHeight);
+    SetBaseHeight(kStaffRowHeight);
     SetBaseLineMargin(kMiddleLineMargin);
 }
 
@@ -131,7 +131,7 @@ int CStaffRow::DrawRow(gdi::CDcState& dc) {
     const platform::Rect bounds = GetPageRect();
     const float zoom = host.GetPageZoom();
     const int y0 = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), zoom);
-    MarkCurrentRow(dc, kCurrentRowFill);
+    MarkCurrentRow(dc, kStaffCurrentRowFill);
     DrawStaffLines(dc, *track, bounds, y0, zoom, songMeasures);
     DrawLineStart(dc, *track, bounds, y0);
     host.DrawStaffBars(dc, *this);
