@@ -61,7 +61,6 @@ std::pair<int, int> Ordered(int x1, int x2) { return {std::min(x1, x2), std::max
 constexpr int kLargeHookTenths = 400;
 constexpr int kSmallHookTenths = 360;
 constexpr int kBraceGlyph = 57;
-const QString kSymbolFace = QStringLiteral("Notavera Symbol");
 
 } // namespace
 

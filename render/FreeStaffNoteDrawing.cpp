@@ -20,8 +20,6 @@ constexpr int kStepPixels = 4;
 constexpr int kNoOctave = 3;
 constexpr int kWholeHead = 8;
 constexpr int kGraceHeadWidth = 6;
-constexpr int kDotGlyph = '.';
-constexpr int kRestLineGap = 8;
 // A rest's staff step by its octave: higher above, lower below.
 int RestStep(std::int32_t octave) {
     if (octave < kNoOctave)

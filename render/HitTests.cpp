@@ -30,7 +30,7 @@ constexpr int kRowsBelowTopGap = 32;
 // Tracks with fewer symbols are searched whole.
 constexpr int kFewSymbols = 12;
 // The ruler band above a page row, and its upper part.
-constexpr int kRowRulerHeight = 30;
+constexpr int kRowRulerBandHeight = 30;
 constexpr int kRowUpperBandHeight = 12;
 // The ruler band of the scroll view: its bottom and the bottom of its upper part.
 constexpr int kScrollRulerBottom = 32;
@@ -388,8 +388,8 @@ void CScoreHitTests::CollectVisibleTrackSymbols(std::vector<int>& indices, const
 
 int CScoreHitTests::HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const {
     if (row != nullptr) {
-        const int bandTop = row->GetBounds().top - kRowRulerHeight;
-        if (y < bandTop || y >= bandTop + kRowRulerHeight)
+        const int bandTop = row->GetBounds().top - kRowRulerBandHeight;
+        if (y < bandTop || y >= bandTop + kRowRulerBandHeight)
             return kOffRuler;
         return y < bandTop + kRowUpperBandHeight ? kUpperBand : kLowerBand;
     }

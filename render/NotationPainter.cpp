@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString kSymbolFace = QStringLiteral("Notavera Symbol");
 const QString kStaffFace = QStringLiteral("Notavera Staff");
 const QString kTljpFace = QStringLiteral("Notavera Tljp");
 const QString kNum3Face = QStringLiteral("Notavera Num3");
@@ -28,6 +27,8 @@ std::array<CScoreFont, sizeof...(Slot)> UnitScaleFonts(std::index_sequence<Slot.
 }
 
 } // namespace
+
+const QString CNotationPainter::kSymbolFace = QStringLiteral("Notavera Symbol");
 
 QString GlyphCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code - 4096))); }
 

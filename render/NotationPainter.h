@@ -202,6 +202,9 @@ public:
     };
     static constexpr std::int32_t kInitialStaffAscent = 47;
     static constexpr std::int32_t kFirstTrackTopGap = 50;
+    // The augmentation dot's glyph, and the gap between staff lines that rests are placed by.
+    static constexpr int kDotGlyph = '.';
+    static constexpr int kRestLineGap = 8;
 
     CNotationPainter();
     ~CNotationPainter() override;
@@ -478,6 +481,9 @@ public:
     static void DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step);
 
 private:
+    // The face of the accidental, bar-mark and bracket glyphs.
+    static const QString kSymbolFace;
+
     struct FreeNoteCellY;
     struct FreeNoteSpacing;
     // A cell's accidental, text, octave dots and augmentation dots, inside a bracket.
@@ -551,6 +557,13 @@ private:
 
 // The program's one glyph painter.
 CNotationPainter& g_NotationPainter();
+// The same, as the drawing code calls it.
+inline CNotationPainter& Painter() { return g_NotationPainter(); }
+
+// A pen as the anti-alias-free overlay lines are drawn with: no caps past the ends.
+inline QPen OverlayPen(const QColor& colour, qreal width = 1.0) {
+    return QPen(colour, width, Qt::SolidLine, Qt::FlatCap);
+}
 
 // The one-character string of a symbol-font code inside a text: U+F000 + code
 // (the 16-bit value code - 4096).

@@ -16,9 +16,6 @@ constexpr int kFlagStaffBottom = 51;
 constexpr std::uint32_t kMarkerBlue = MakeColorRef(0, 80, 180);
 constexpr std::uint32_t kDotGrey = MakeColorRef(80, 80, 80);
 
-// A pen as the anti-alias-free overlay lines are drawn with: no caps past the ends.
-QPen OverlayPen(const QColor& colour, qreal width = 1.0) { return QPen(colour, width, Qt::SolidLine, Qt::FlatCap); }
-
 } // namespace
 
 void CNotationPainter::DrawMarkerFlag(gdi::CDcState& graphics, int x, const QString& text) {

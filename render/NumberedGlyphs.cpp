@@ -15,16 +15,13 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 constexpr std::uint32_t kSelectedDigit = 0xE83824;
 constexpr std::uint32_t kSelectedUnprintableDigit = 0xF38D79;
 constexpr std::uint32_t kUnprintableDigit = 0x989898;
 constexpr std::uint32_t kSelectedText = 0xFF8000;
 constexpr std::uint32_t kUnprintableText = 0xB4A0A0;
-constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kTextBlack = 0x000000;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
-constexpr int kDashKind = 3;
 // A text other than these is drawn in the alternative note font, lifted.
 constexpr int kAlternativeTextLift = 2;
 
@@ -41,7 +38,7 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
     if (Context().State().IsPrintPreview()) {
         if (!printable)
             return std::nullopt;
-        return text && selected ? kBlack : normal;
+        return text && selected ? kTextBlack : normal;
     }
     if (selected) {
         if (printable)
@@ -78,7 +75,7 @@ void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::C
     DrawDigitBody(dc, x, y, *note, lines, *colour, note->GetChordOrder() == 0, mainFont);
     DrawAugmentationDots(dc, x, y, kind, lines, false, system, mainFont);
     if (note->GetShowNote() == 0)
-        dc.SetTextColor(kBlack);
+        dc.SetTextColor(kTextBlack);
 }
 
 void CRowPainter::DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont) {

@@ -18,13 +18,8 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
-// The glyph kind of an extension dash.
-constexpr int kDashKind = 3;
 // The glyph kind of a length that is no single note value.
 constexpr int kSplitKind = 4;
-enum BarType : int { kInnerBar = 0, kFirstBar = 1, kBarAfterRow = 2 };
 enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
 constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
 constexpr std::size_t kArcLevelWord = midi::TrackBarRecord::kArcLevelWord;

@@ -284,6 +284,11 @@ public:
     static QString FormatTrackLabel(int trackIndex, const QString& name, bool numberOnly, int visibleTracks);
 
 private:
+    // Where a bar stands in its row.
+    enum BarType : int { kInnerBar = 0, kFirstBar = 1, kBarAfterRow = 2 };
+    // The glyph kind of an extension dash.
+    static constexpr int kDashKind = 3;
+
     // The context of the bound track; raises std::logic_error while none is bound.
     const CDrawContext& Context() const;
     const CMeasureInfo& Grid() const;

@@ -12,12 +12,9 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 // A sixteenth triplet in a beat of a quarter or a half fills half the beat.
 bool IsHalfBeat(int kind, int unit) { return kind == 0 && (unit == 2 || unit == 4); }
 
-constexpr int kBarAfterRow = 2;
 // A half-note triplet's digits are each followed by a dash this far right.
 constexpr int kHalfTripletDashX = 12;
 constexpr int kHalfTripletKind = 3;

@@ -2,10 +2,6 @@
 // a row, every bar an inner one.
 #include "render/RowPainter.h"
 
-namespace {
-constexpr int kInnerBar = 0;
-}
-
 void CRowPainter::DrawScrollNumberedBar(gdi::CDcState& dc, int measure) {
     LeaveRow();
     DrawNumberedBar(dc, measure, kInnerBar);

@@ -20,9 +20,6 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
-constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
 // How far under the staff's middle line its lyrics start, in staff spaces.
 constexpr float kLyricsUnderStaff = 3.5f;
 // The names' distances from the numbered row's base line: pattern names stand
@@ -86,7 +83,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
             if (syllable.measure < firstBar || syllable.measure >= measures)
                 continue;
             if (page && m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(syllable.measure))
-                                .values[kHiddenWord] != 0)
+                                .values[midi::TrackBarRecord::kHiddenWord] != 0)
                 continue;
             const QString text = syllable.ShownText();
             if (text.isEmpty())

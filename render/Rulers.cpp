@@ -89,12 +89,7 @@ int ScrollMeasureWidth(const CMeasureInfo& grid, int m, const GridXScale& scale)
     return static_cast<int>(width);
 }
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 bool HasGrid(const CMusicScore* song) { return song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0; }
-
-// A pen as the anti-alias-free overlay lines are drawn with: no caps past the ends.
-QPen OverlayPen(const QColor& colour, qreal width = 1.0) { return QPen(colour, width, Qt::SolidLine, Qt::FlatCap); }
 
 QPen GdiPen(std::uint32_t colour) { return QPen(ColorFromColorRef(colour), 1); }
 

@@ -19,9 +19,6 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
-constexpr int kBarAfterRow = 2;
 // The staff start's width and line gap.
 constexpr int kStaffStartWidth = 80;
 constexpr int kStaffStartGap = 8;

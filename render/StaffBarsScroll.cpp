@@ -10,14 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
-constexpr int kInnerBar = 0;
-
-} // namespace
-
 void CRowPainter::DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure) {
     LeaveRow();
     if (m_track == nullptr || Context().Song() == nullptr)

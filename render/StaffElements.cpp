@@ -24,9 +24,6 @@
 namespace {
 
 constexpr int kRepeatDots = ':';
-constexpr int kDotGlyph = '.';
-// The gap between staff lines that rests are placed by.
-constexpr int kRestLineGap = 8;
 // Where the key signature's first accidental stands right of the staff's
 // start, and the room each one takes.
 constexpr int kKeyStart = 35;
@@ -94,8 +91,6 @@ int DotCount(int value, bool rest) {
         return 2;
     return 0;
 }
-
-CNotationPainter& Painter() { return g_NotationPainter(); }
 
 } // namespace
 
@@ -402,7 +397,7 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
             int x = draw.x;
             if (draw.rest == 9)
                 x += BeatsWidthInRow(draw.measure, draw.row) / 2 - 7;
-            int y = Painter().GetRestY(draw.staffKind, y0, draw.rest, kRestLineGap);
+            int y = Painter().GetRestY(draw.staffKind, y0, draw.rest, CNotationPainter::kRestLineGap);
             if (draw.restShift == 1)
                 y += 16;
             else if (draw.restShift == 2)
@@ -418,13 +413,13 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
         lift /= 2;
     const int dotY = glyphY + lift;
     if (dots == 1) {
-        Painter().DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, kDotGlyph);
+        Painter().DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, CNotationPainter::kDotGlyph);
         return;
     }
     const int first = draw.x + GetSecondDotOffset(draw.x, draw.rest, draw.row);
-    Painter().DrawGlyph(dc, first, dotY, kDotGlyph);
+    Painter().DrawGlyph(dc, first, dotY, CNotationPainter::kDotGlyph);
     Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace), dotY,
-                        kDotGlyph);
+                        CNotationPainter::kDotGlyph);
 }
 
 void CNotationPainter::DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 // The bar line at the right edge of every measure of [first, end).
 std::vector<BarLinePlacement> CollectBars(const CDrawContext& context, const CMeasureInfo& grid, int first, int end,
                                           const CScoreRowGeometry* row, int x0) {

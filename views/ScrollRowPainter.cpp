@@ -31,8 +31,6 @@ constexpr int kWideKeyMeterX = 60;
 // A staff-only track's name stands under its staff.
 constexpr int kStaffNameBelow = 30;
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 QRect ToQRect(const platform::Rect& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }

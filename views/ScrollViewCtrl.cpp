@@ -33,8 +33,6 @@ namespace {
 constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
 // Room under the last row of the vertical range.
 constexpr int kRangeBelowRows = 100;
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 // The edit selection's drag flag.
 bool RangeDragging(const CShellLinks& links) {
     const CEditSelection* selection = links.EditSelection();

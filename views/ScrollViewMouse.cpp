@@ -27,8 +27,6 @@
 
 namespace {
 
-CNotationPainter& Painter() { return g_NotationPainter(); }
-
 // The pitch-detect step on a numbered row, in pixels.
 constexpr int kMinStepHeight = 3;
 constexpr int kMaxStepHeight = 8;
