@@ -32,8 +32,6 @@ constexpr int kLineStartLift = 5;
 constexpr double kLineStartInset = 10.0;
 constexpr double kBarNumberInset = 2.0;
 constexpr int kBoxMargin = 2;
-// The bar numbers' text mode: transparent.
-constexpr int kTransparent = 1;
 
 // The layout record of the scene's song; null without a song.
 const LayoutParams* LayoutRecordParams(const CSymbolScene& scene) {
@@ -235,7 +233,7 @@ void CMultiRow::DrawBarNumbers(gdi::CDcState& dc) {
     const std::uint32_t colour = GetFirstShownTrackColor();
     const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(font.Font());
     const std::uint32_t previousColour = dc.SetTextColor(colour);
-    const int previousMode = dc.SetBkMode(kTransparent);
+    const int previousMode = dc.SetBkMode(gdi::kTransparent);
     const QPen previousPen = dc.SelectPen(QPen(ColorFromColorRef(colour), 1));
 
     TrackRowSpan span;

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Text drawn on the page leaves what is under it.
-constexpr int kTransparent = 1;
-
 // The page's own list in the song's layout record; null without a song or when
 // the record holds no such page.
 PageSymbolList* RecordPage(CMusicScore* song, int index) {
@@ -55,7 +52,7 @@ void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label,
 }
 
 void CSinglePage::Draw(gdi::CDcState& dc) {
-    dc.SetBkMode(kTransparent);
+    dc.SetBkMode(gdi::kTransparent);
     const CSymbolScene& scene = Scene();
     if (CMusicScore* song = scene.GetLiveSong())
         SongPages(*song).GetPagesUndo().DrawPageSymbols(scene, dc, m_pageIndex);
