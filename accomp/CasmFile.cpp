@@ -13,7 +13,6 @@
 namespace midi {
 namespace {
 
-constexpr int kStyleReadErrorRow = 1505;
 constexpr std::size_t kTagSize = 4;
 constexpr std::size_t kLengthSize = 4;
 constexpr std::size_t kOverrideSize = 2;
@@ -189,7 +188,7 @@ platform::Reported<int> CCasmFile::ReadFromMidiStream(std::istream& is, const CM
     try {
         return {CCasmWalk(bytes, tag == QLatin1String("SFF2")).Walk(m_data) ? 1 : 0};
     } catch (const CasmReadError&) {
-        return {0, platform::MessageBoxRequest{g_LangTexts().Row(kStyleReadErrorRow),
+        return {0, platform::MessageBoxRequest{g_LangTexts().Row(CLangTexts::kStyleReadErrorRow),
                                                g_LangTexts().Row(CLangTexts::kWarningCaptionRow)}};
     }
 }

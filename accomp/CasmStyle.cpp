@@ -22,11 +22,6 @@ namespace midi {
 namespace {
 
 constexpr std::string_view kMagic = "NVSX";
-constexpr int kOpenFailedRow = 1275;
-constexpr int kNumberedErrorRow = 1286;
-constexpr int kSaveErrorRow = 1400;
-constexpr int kNotStyleFileRow = 1502;
-constexpr int kStyleReadErrorRow = 1505;
 
 // Identify the place in the caption "错误:N".
 constexpr int kImageOpenError = 718;
@@ -42,24 +37,18 @@ constexpr std::int64_t kEventSize = 12;
 constexpr int kUnitTicks = 96;
 constexpr std::uint8_t kNoOverride = 255;
 
-platform::Reported<int> Failure(int textRow, const QString& caption) { return {0, {{g_LangTexts().Row(textRow), caption}}}; }
-platform::Reported<int> OpenFailure(int place) {
-    return Failure(kOpenFailedRow, g_LangTexts().Row(kNumberedErrorRow).arg(place));
+platform::Reported<int> FixedStyleFailure(int textRow, const QString& caption) {
+    return {0, {{g_LangTexts().Row(textRow), caption}}};
 }
-platform::Reported<int> ReadError() { return Failure(kStyleReadErrorRow, g_LangTexts().Row(CLangTexts::kWarningCaptionRow)); }
-platform::Reported<int> NotStyleFile() { return Failure(kNotStyleFileRow, g_LangTexts().Row(CLangTexts::kErrorCaptionRow)); }
-
-// The file's bytes; false when it cannot be read (an empty file reads as empty).
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
-    const platform::FileReadFault fault = platform::ReadRegularFile(path, bytes);
-    return fault == platform::FileReadFault::kNone || fault == platform::FileReadFault::kEmpty;
+platform::Reported<int> OpenFailure(int place) {
+    return FixedStyleFailure(CLangTexts::kOpenFailedRow, g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(place));
 }
 
 bool HasMagic(const std::string& bytes) { return std::string_view(bytes).substr(0, kMagic.size()) == kMagic; }
 
 platform::Reported<int> Save(const std::filesystem::path& path, const std::ostringstream& os) {
     if (!platform::SaveFileSafely(path, os.str()))
-        return Failure(kSaveErrorRow, g_LangTexts().Row(CLangTexts::kErrorCaptionRow));
+        return FixedStyleFailure(CLangTexts::kSaveErrorRow, g_LangTexts().Row(CLangTexts::kErrorCaptionRow));
     return {1};
 }
 
@@ -161,28 +150,28 @@ int BarOfTick(const CMeasureInfo& grid, int tick) {
 
 platform::Reported<int> CCasmStyle::ReadImage(const std::filesystem::path& path, StyleFileImage& image) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadStyleFileBytes(path, bytes))
         return OpenFailure(kImageOpenError);
     if (!HasMagic(bytes))
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes.substr(kMagic.size()));
     StyleFileImage read;
     read.Reset();
     if (!StyleFileIo::ReadHeader(is, read.header))
-        return ReadError();
+        return StyleReadError();
     for (StyleSection& section : read.sections) {
         if (!ReadSection(is, section))
-            return ReadError();
+            return StyleReadError();
     }
     if (!ReadSettings(is, read.channels))
-        return ReadError();
+        return StyleReadError();
     image = std::move(read);
     return {1};
 }
 
 platform::Reported<int> CCasmStyle::ReadImageHeader(const std::filesystem::path& path, StyleHeaderInfo& header) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadStyleFileBytes(path, bytes))
         return OpenFailure(kHeaderOpenError);
     std::istringstream is(bytes);
     is.ignore(static_cast<std::streamsize>(kMagic.size()));
@@ -206,24 +195,24 @@ platform::Reported<int> CCasmStyle::WriteImage(const std::filesystem::path& path
 
 platform::Reported<int> CCasmStyle::ReadSectionLists(const std::filesystem::path& path, StyleSectionLists& lists) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadStyleFileBytes(path, bytes))
         return OpenFailure(kListsOpenError);
     if (!HasMagic(bytes))
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes.substr(kMagic.size()));
     StyleSectionLists read;
     read.Reset();
     if (!StyleFileIo::ReadHeader(is, read.header))
-        return ReadError();
+        return StyleReadError();
     for (std::vector<StyleSection>* list : ListsInOrder(read)) {
         std::int32_t count = 0;
         ReadInt32(is, count);
         if (!is || count < 0 || !CountFits(is, static_cast<std::uint32_t>(count), kSmallestSection))
-            return ReadError();
+            return StyleReadError();
         for (std::int32_t i = 0; i < count; ++i) {
             StyleSection section;
             if (!ReadSection(is, section) || AppendStyleSection(*list, section) == 0)
-                return ReadError();
+                return StyleReadError();
         }
     }
     lists = std::move(read);

@@ -13,17 +13,9 @@
 namespace midi {
 namespace {
 
-constexpr int kOpenFailedRow = 1275;
-constexpr int kNumberedErrorRow = 1286;
-constexpr int kReadErrorRow = 1368;
-constexpr int kSaveErrorRow = 1400;
 constexpr int kNotChordLibraryRow = 1496;
 constexpr int kNotDrumLibraryRow = 1497;
 constexpr int kNothingToSaveRow = 1498;
-
-// The smallest pattern record: two empty names, the 32-byte block and a count
-// of no events, as an older record stores it.
-constexpr std::int64_t kSmallestRecord = 4 + 4 + 32 + 4;
 
 // What tells the two libraries apart.
 struct LibraryKind {
@@ -40,7 +32,7 @@ platform::MessageBoxRequest Box(const QString& text, int captionRow) {
 }
 platform::MessageBoxRequest Box(int textRow, int captionRow) { return Box(g_LangTexts().Row(textRow), captionRow); }
 
-platform::Reported<int> Failure(platform::MessageBoxRequest box) { return {0, std::move(box)}; }
+platform::Reported<int> LibraryFailure(platform::MessageBoxRequest box) { return {0, std::move(box)}; }
 
 template <class Pattern>
 platform::Reported<int> ReadLibrary(const std::filesystem::path& path, std::vector<Pattern>& list, bool replace,
@@ -50,33 +42,33 @@ platform::Reported<int> ReadLibrary(const std::filesystem::path& path, std::vect
     if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty) {
         if (quiet)
             return {0, std::nullopt};
-        return Failure({g_LangTexts().Row(kOpenFailedRow),
-                        g_LangTexts().Row(kNumberedErrorRow).arg(kind.openErrorNumber)});
+        return LibraryFailure({g_LangTexts().Row(CLangTexts::kOpenFailedRow),
+                               g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(kind.openErrorNumber)});
     }
-    const platform::MessageBoxRequest readError = Box(kReadErrorRow, CLangTexts::kWarningCaptionRow);
+    const platform::MessageBoxRequest readError = Box(CLangTexts::kReadErrorRow, CLangTexts::kWarningCaptionRow);
     std::istringstream is(bytes);
     std::array<char, 4> magic{};
     if (!is.read(magic.data(), magic.size()))
-        return Failure(readError);
+        return LibraryFailure(readError);
     if (std::string_view(magic.data(), magic.size()) != kind.magic)
-        return Failure(Box(kind.notThisKindRow, CLangTexts::kErrorCaptionRow));
+        return LibraryFailure(Box(kind.notThisKindRow, CLangTexts::kErrorCaptionRow));
     std::int32_t count = 0;
     CFileOperater::ReadInt32(is, count);
     if (!is)
-        return Failure(readError);
+        return LibraryFailure(readError);
     if (count == 0)
         return {0, std::nullopt};
     // A count the bytes left cannot hold is damage, found before anything is
     // allocated or the list is touched.
-    if (count < 0 || !CFileOperater::CountFits(is, static_cast<std::uint32_t>(count), kSmallestRecord))
-        return Failure(readError);
+    if (count < 0 || !CFileOperater::CountFits(is, static_cast<std::uint32_t>(count), CChordBase::kSmallestRecord))
+        return LibraryFailure(readError);
     if (replace)
         list.clear();
     const FileContext context;
     for (std::int32_t i = 0; i < count; ++i) {
         Pattern pattern;
         if (!pattern.Read(is, context))
-            return Failure(readError);
+            return LibraryFailure(readError);
         pattern.header.nBarIndex = 0;
         list.push_back(std::move(pattern));
     }
@@ -87,7 +79,7 @@ template <class Pattern>
 platform::Reported<int> WriteLibrary(const std::filesystem::path& path, const std::vector<Pattern>& list,
                                      bool copyNames, const LibraryKind& kind) {
     if (list.empty())
-        return Failure(Box(kNothingToSaveRow, CLangTexts::kErrorCaptionRow));
+        return LibraryFailure(Box(kNothingToSaveRow, CLangTexts::kErrorCaptionRow));
     std::ostringstream os;
     os.write(kind.magic.data(), static_cast<std::streamsize>(kind.magic.size()));
     CFileOperater::WriteInt32(os, static_cast<std::int32_t>(list.size()));
@@ -102,7 +94,7 @@ platform::Reported<int> WriteLibrary(const std::filesystem::path& path, const st
         named.Write(os, context);
     }
     if (!platform::SaveFileSafely(path, os.str()))
-        return Failure(Box(kSaveErrorRow, CLangTexts::kErrorCaptionRow));
+        return LibraryFailure(Box(CLangTexts::kSaveErrorRow, CLangTexts::kErrorCaptionRow));
     return {1, std::nullopt};
 }
 

@@ -16,13 +16,8 @@ constexpr std::string_view kCurrentMagic = "NVSX";
 constexpr std::string_view kOldMagic = "NVSY";
 constexpr std::size_t kMagicSize = 4;
 
-constexpr int kOpenFailedRow = 1275;
-constexpr int kNumberedErrorRow = 1286;
-constexpr int kSaveErrorRow = 1400;
-constexpr int kNotStyleFileRow = 1502;
 constexpr int kStyleMissingRow = 1503;
 constexpr int kStyleOpenFailedRow = 1504;
-constexpr int kStyleReadErrorRow = 1505;
 
 // Identify the place in the caption "错误:N".
 constexpr int kLoadOpenError = 585;
@@ -30,8 +25,6 @@ constexpr int kOldOpenError = 238;
 constexpr int kSummaryMissingError = 1031;
 constexpr int kSummaryOpenError = 1040;
 
-// The smallest pattern record: two empty names, the 32-byte block, no events.
-constexpr std::int64_t kSmallestRecord = 4 + 4 + 32 + 4;
 // Six words per part.
 constexpr std::int64_t kPartSettingSize = 24;
 
@@ -39,22 +32,14 @@ constexpr std::int64_t kPartSettingSize = 24;
 constexpr int kBaseLists = 5;
 constexpr int kAllLists = 7;
 
-platform::Reported<int> Failure(const QString& text, const QString& caption) {
+platform::Reported<int> StyleFailure(const QString& text, const QString& caption) {
     return {0, platform::MessageBoxRequest{text, caption}};
 }
-platform::Reported<int> Failure(int textRow, int captionRow) {
-    return Failure(g_LangTexts().Row(textRow), g_LangTexts().Row(captionRow));
+platform::Reported<int> StyleFailure(int textRow, int captionRow) {
+    return StyleFailure(g_LangTexts().Row(textRow), g_LangTexts().Row(captionRow));
 }
 platform::Reported<int> NumberedFailure(int textRow, int place) {
-    return Failure(g_LangTexts().Row(textRow), g_LangTexts().Row(kNumberedErrorRow).arg(place));
-}
-platform::Reported<int> ReadError() { return Failure(kStyleReadErrorRow, CLangTexts::kWarningCaptionRow); }
-platform::Reported<int> NotStyleFile() { return Failure(kNotStyleFileRow, CLangTexts::kErrorCaptionRow); }
-
-// The file's bytes; false when it cannot be read (an empty file reads as empty).
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
-    const platform::FileReadFault fault = platform::ReadRegularFile(path, bytes);
-    return fault == platform::FileReadFault::kNone || fault == platform::FileReadFault::kEmpty;
+    return StyleFailure(g_LangTexts().Row(textRow), g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(place));
 }
 
 std::string_view Magic(const std::string& bytes) {
@@ -62,6 +47,19 @@ std::string_view Magic(const std::string& bytes) {
 }
 
 } // namespace
+
+platform::Reported<int> StyleReadError() {
+    return StyleFailure(CLangTexts::kStyleReadErrorRow, CLangTexts::kWarningCaptionRow);
+}
+
+platform::Reported<int> NotStyleFileError() {
+    return StyleFailure(CLangTexts::kNotStyleFileRow, CLangTexts::kErrorCaptionRow);
+}
+
+bool ReadStyleFileBytes(const std::filesystem::path& path, std::string& bytes) {
+    const platform::FileReadFault fault = platform::ReadRegularFile(path, bytes);
+    return fault == platform::FileReadFault::kNone || fault == platform::FileReadFault::kEmpty;
+}
 
 // The stored fields of the current form's header, after the magic.
 bool StyleFileIo::ReadHeader(std::istream& is, StyleHeaderInfo& header) {
@@ -92,7 +90,8 @@ template <class Pattern>
 bool ReadPatternList(std::istream& is, std::vector<Pattern>& list) {
     std::int32_t count = 0;
     CFileOperater::ReadInt32(is, count);
-    if (!is || count < 0 || !CFileOperater::CountFits(is, static_cast<std::uint32_t>(count), kSmallestRecord))
+    if (!is || count < 0 ||
+        !CFileOperater::CountFits(is, static_cast<std::uint32_t>(count), CChordBase::kSmallestRecord))
         return false;
     std::vector<Pattern> read;
     const FileContext context;
@@ -167,8 +166,8 @@ void StyleFileIo::WritePartSettings(std::ostream& os, const StylePartSettings& s
 platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& path, StyleMeterSet& meterSet,
                                                   StyleHeaderInfo& header) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return NumberedFailure(kOpenFailedRow, kLoadOpenError);
+    if (!ReadStyleFileBytes(path, bytes))
+        return NumberedFailure(CLangTexts::kOpenFailedRow, kLoadOpenError);
     const std::string_view magic = Magic(bytes);
     if (magic == kOldMagic) {
         StyleMeterSet scratch = meterSet;
@@ -179,12 +178,12 @@ platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& p
         return result;
     }
     if (magic != kCurrentMagic)
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes);
     is.seekg(static_cast<std::streamoff>(kMagicSize));
     StyleHeaderInfo readHeader = header;
     if (!ReadHeader(is, readHeader))
-        return ReadError();
+        return StyleReadError();
     const int version = readHeader.styversion;
     StyleMeterSet scratch = meterSet;
     scratch.Reset();
@@ -192,7 +191,7 @@ platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& p
     reader.nReadVersion = version;
     for (StyleSectionGroup& group : scratch.groups) {
         if (!reader.ReadGroup(is, group))
-            return ReadError();
+            return StyleReadError();
     }
     nReadVersion = version;
     header = std::move(readHeader);
@@ -202,15 +201,15 @@ platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& p
 
 platform::Reported<int> StyleFileIo::ReadOldOwnStyle(const std::filesystem::path& path, StyleMeterSet& meterSet) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return NumberedFailure(kOpenFailedRow, kOldOpenError);
+    if (!ReadStyleFileBytes(path, bytes))
+        return NumberedFailure(CLangTexts::kOpenFailedRow, kOldOpenError);
     if (Magic(bytes) != kOldMagic)
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes);
     is.seekg(static_cast<std::streamoff>(kMagicSize));
     StyleSectionGroup mains = meterSet.groups[kSectionMainA];
     if (!ReadLists(is, mains, kBaseLists))
-        return ReadError();
+        return StyleReadError();
     meterSet.groups[kSectionMainA] = std::move(mains);
     return {1, std::nullopt};
 }
@@ -218,25 +217,25 @@ platform::Reported<int> StyleFileIo::ReadOldOwnStyle(const std::filesystem::path
 platform::Reported<int> StyleFileIo::ReadOwnStyleGroups(const std::filesystem::path& path, StyleMeterSet& meterSet,
                                                         StylePartSettings& partSettings) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadStyleFileBytes(path, bytes))
         return {0, std::nullopt};
     if (Magic(bytes) != kCurrentMagic)
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes);
     is.seekg(static_cast<std::streamoff>(kMagicSize));
     StyleHeaderInfo header;
     if (!ReadHeader(is, header))
-        return ReadError();
+        return StyleReadError();
     StyleFileIo reader = *this;
     reader.nReadVersion = header.styversion;
     std::array<StyleSectionGroup, StyleMeterSet::kGroupCount> groups = meterSet.groups;
     for (StyleSectionGroup& group : groups) {
         if (!reader.ReadGroup(is, group))
-            return ReadError();
+            return StyleReadError();
     }
     StylePartSettings settings = partSettings;
     if (reader.nReadVersion >= kPartsVersion && !ReadPartSettings(is, settings))
-        return ReadError();
+        return StyleReadError();
     nReadVersion = reader.nReadVersion;
     meterSet.version = header.styversion;
     meterSet.groups = std::move(groups);
@@ -251,18 +250,18 @@ platform::Reported<int> StyleFileIo::ReadOwnStyleSummary(const std::filesystem::
                                                          StyleHeaderInfo& header) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
-        return Failure(g_LangTexts().Row(kStyleMissingRow).arg(QString::fromStdString(path.string())),
-                       g_LangTexts().Row(kNumberedErrorRow).arg(kSummaryMissingError));
+        return StyleFailure(g_LangTexts().Row(kStyleMissingRow).arg(QString::fromStdString(path.string())),
+                            g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(kSummaryMissingError));
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadStyleFileBytes(path, bytes))
         return NumberedFailure(kStyleOpenFailedRow, kSummaryOpenError);
     if (Magic(bytes) != kCurrentMagic)
-        return NotStyleFile();
+        return NotStyleFileError();
     std::istringstream is(bytes);
     is.seekg(static_cast<std::streamoff>(kMagicSize));
     StyleHeaderInfo read = header;
     if (!ReadHeader(is, read))
-        return ReadError();
+        return StyleReadError();
     nReadVersion = read.styversion;
     read.filename = QString::fromStdString(path.filename().string());
     read.pathname = QString::fromStdString(path.string());
@@ -282,7 +281,7 @@ platform::Reported<int> StyleFileIo::WriteOwnStyle(const std::filesystem::path& 
     if (nWriteVersion >= kPartsVersion)
         WritePartSettings(os, partSettings);
     if (!platform::SaveFileSafely(path, os.str()))
-        return Failure(kSaveErrorRow, CLangTexts::kErrorCaptionRow);
+        return StyleFailure(CLangTexts::kSaveErrorRow, CLangTexts::kErrorCaptionRow);
     return {1, std::nullopt};
 }
 

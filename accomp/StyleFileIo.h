@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 namespace midi {
 
@@ -61,5 +62,12 @@ public:
     static void WriteHeader(std::ostream& os, const StyleHeaderInfo& header);
     static void WritePartSettings(std::ostream& os, const StylePartSettings& settings);
 };
+
+// What the readers of the current form report for a damaged file and for one
+// that is no style file, and their read of a whole file: false when it cannot
+// be read (an empty file reads as empty).
+platform::Reported<int> StyleReadError();
+platform::Reported<int> NotStyleFileError();
+bool ReadStyleFileBytes(const std::filesystem::path& path, std::string& bytes);
 
 } // namespace midi

@@ -61,6 +61,17 @@ public:
     // "没能正常关闭文件,清重新启动软件!": the open document could not be
     // closed; the file commands and the style manager's tell it.
     static constexpr int kCloseFailedRow = 1287;
+    // The failures of file operations: "Cannot open the chosen file!", the
+    // caption "Error:%1" that numbers the place, "Error reading the file!" and
+    // "Error saving the file!".
+    static constexpr int kOpenFailedRow = 1275;
+    static constexpr int kNumberedErrorRow = 1286;
+    static constexpr int kReadErrorRow = 1368;
+    static constexpr int kSaveErrorRow = 1400;
+    // The style files' own: "Sorry, the file you opened is not a style file!"
+    // and "Error reading the style file!".
+    static constexpr int kNotStyleFileRow = 1502;
+    static constexpr int kStyleReadErrorRow = 1505;
     // The General MIDI percussion names, key 35 at row 0 and the 46 keys after it.
     static constexpr int kDrumNameRow = 0;
     static constexpr int kFirstDrumKey = 35;
