@@ -16,7 +16,6 @@ namespace midi {
 namespace {
 
 constexpr int kDataUpdateCaptionRow = 1577;
-constexpr int kMicrosPerMinute = 60000000;
 // The sections of a new song from a style, in the order they play.
 constexpr std::array<int, StyleMeterSet::kGroupCount> kPlayOrder = {kSectionIntro, kSectionMainA, kSectionFill,
                                                                     kSectionMainB, kSectionEnding};
@@ -79,7 +78,7 @@ platform::Reported<int> CCasmManager::NewSongFromStyle(const std::filesystem::pa
         grid.WriteMeterKeyEvents();
         grid.UpdateMeasureCount(1, kExtraBars);
         if (m_lastHeader.bpm > 0)
-            song.GetTempoMap().SetTempo(0, kMicrosPerMinute / m_lastHeader.bpm, 0);
+            song.GetTempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / m_lastHeader.bpm, 0);
         song.GetTempoMap().Collect();
         edit.Commit();
     }

@@ -18,8 +18,6 @@ using parttracks::BarStartTick;
 
 namespace {
 
-constexpr int kDrumPart = 0;
-constexpr int kMinorMode = 3;
 constexpr int kDegreeCount = 7;
 
 // Per scale step 1..7: the degrees (1..7) whose root, third and fifth it is.
@@ -71,8 +69,8 @@ template <class Pattern>
 Pattern PlacedCopy(const Pattern& source, int chordMode, int degree, int root, int startTick, int sectionKind) {
     Pattern copy(source);
     copy.nChordKind = chordMode;
-    if (chordMode == kMinorMode && copy.header.nMode != kMinorMode)
-        copy.header.nMode = kMinorMode;
+    if (chordMode == CChordBase::kMinorMode && copy.header.nMode != CChordBase::kMinorMode)
+        copy.header.nMode = CChordBase::kMinorMode;
     copy.header.nRoot = static_cast<std::int8_t>(root);
     copy.header.nDegree = static_cast<std::int8_t>(degree);
     copy.header.nStartTick = startTick;
@@ -216,8 +214,8 @@ int CChordManager::DegreeToRoot(int degree, int majorKey) {
 
 int CChordManager::DegreeMode(int degree, int majorKey) {
     if (majorKey != 0)
-        return degree == 2 || degree == 3 || degree == 6 || degree == 7 ? kMinorMode : 0;
-    return degree == 3 || degree == 6 || degree == 7 ? 0 : kMinorMode;
+        return degree == 2 || degree == 3 || degree == 6 || degree == 7 ? CChordBase::kMinorMode : 0;
+    return degree == 3 || degree == 6 || degree == 7 ? 0 : CChordBase::kMinorMode;
 }
 
 int CChordManager::IsFixedChordBar(int bar, int melodyBars) const {
@@ -244,7 +242,7 @@ const CChord* CChordManager::GetPartPattern(const StyleSectionGroup& group, int 
     if (index < 0)
         return nullptr;
     const std::size_t next = static_cast<std::size_t>(index) + 1;
-    if (mode != 0 && next < bass.size() && bass[next].header.nMode == kMinorMode)
+    if (mode != 0 && next < bass.size() && bass[next].header.nMode == CChordBase::kMinorMode)
         ++index;
     const std::vector<CChord>& list = group.PartList(part);
     return static_cast<std::size_t>(index) < list.size() ? &list[static_cast<std::size_t>(index)] : nullptr;

@@ -30,9 +30,6 @@ constexpr std::array<std::array<const char*, 2>, kPartCount> kPartTrackKeys = {{
                                                                                   {"NV_EX01", "NV_06"},
                                                                                   {"NV_EX02", "NV_07"}}};
 
-constexpr int kDrumPart = 0;
-constexpr int kPianoPart = 2;
-constexpr int kDrumChannel = kPartChannels[kDrumPart];
 // Below this track count a part track without a channel takes the count - 1.
 constexpr int kChannelledTrackLimit = 17;
 constexpr int kMaxVolume = 127;
@@ -47,7 +44,7 @@ int KindOfProgram(int channel, int program) {
         int first, last, kind;
     };
     static constexpr Range kRanges[] = {{32, 39, 1}, {0, 8, 2}, {24, 31, 3}, {48, 51, 4}};
-    if (channel == kDrumChannel)
+    if (channel == kPartChannels[kDrumPart])
         return kDrumPart;
     for (const Range& range : kRanges) {
         if (program >= range.first && program <= range.last)

@@ -22,9 +22,6 @@ using parttracks::PlacePattern;
 
 namespace {
 
-constexpr int kDrumChannel = 9;
-constexpr int kMinorMode = 3;
-constexpr int kPianoPart = 2;
 // The planner's thresholds: a long note lasts more than 59 % of its bar, a
 // resting bar rests on more than 49 % of its beats.
 constexpr int kLongNotePercent = 60;
@@ -330,7 +327,7 @@ int CChordManager::GetBarChordInfo(int bar, int& root, int& mode, int& chordKind
         if (pattern == nullptr)
             continue;
         root = (pattern->header.nRoot % 12 + 12) % 12;
-        mode = pattern->header.nMode != 0 ? kMinorMode : 0;
+        mode = pattern->header.nMode != 0 ? CChordBase::kMinorMode : 0;
         chordKind = pattern->nChordKind;
     }
     return 1;
@@ -351,7 +348,7 @@ int CChordManager::SetBarChord(int bar, int root, int minor, int chordKind) {
         CMidiTrack& track = *edit.Track(i);
         CChord& pattern = *PatternStartingAt(track.Accompaniment().GetChordPatterns(), barTick);
         pattern.header.nRoot = static_cast<std::int8_t>(root);
-        pattern.header.nMode = static_cast<std::int8_t>(minor != 0 ? kMinorMode : 0);
+        pattern.header.nMode = static_cast<std::int8_t>(minor != 0 ? CChordBase::kMinorMode : 0);
         pattern.nChordKind = chordKind;
         RenderPartTrack(track, false);
     }
@@ -428,7 +425,8 @@ platform::Reported<int> CChordManager::FillTrackWithLibraryChords(int melodyInde
         // The chord is forced to the tonic at the song's first bar and at the range's last.
         const int degree = bar == 0 || bar == end - 1 ? 1 : DetectBarChord(melody, bar, majorKey);
         const int mode = DegreeMode(degree, majorKey);
-        const CChord& source = ChordLibrary[static_cast<std::size_t>(mode == kMinorMode ? minorIndex : majorIndex)];
+        const CChord& source =
+            ChordLibrary[static_cast<std::size_t>(mode == CChordBase::kMinorMode ? minorIndex : majorIndex)];
         CChord& copy = PlacePattern(parts.GetChordPatterns(), source, barTick, barTick);
         copy.header.nRoot = static_cast<std::int8_t>(DegreeToRoot(degree, majorKey));
         copy.header.nDegree = static_cast<std::int8_t>(degree);

@@ -19,7 +19,6 @@ using parttracks::PatternStartingAt;
 
 namespace {
 
-constexpr int kDrumChannel = kPartChannels[0];
 // Tracks 1 to 7 carry parts 0 to 6.
 constexpr int kFirstPartTrack = 1;
 // The parts a group is rendered into besides the drums: 1 to 4.
@@ -34,7 +33,6 @@ constexpr int kNoPartsWriteVersion = -1;
 constexpr int kMinBpm = 8;
 constexpr int kMaxBpm = 1000;
 constexpr int kMaxNumerator = 32;
-constexpr int kMicrosPerMinute = 60000000;
 
 bool IsSectionKind(int kind) { return kind >= kSectionMainA && kind <= kSectionEnding; }
 
@@ -220,7 +218,7 @@ platform::Reported<int> CChordManager::OpenStyleAsSong(const std::filesystem::pa
     auto song = std::make_unique<CMusicScore>();
     song->NewSong();
     song->RemoveTrack(1);
-    song->GetTempoMap().SetTempo(0, kMicrosPerMinute / settings.tempo, 0);
+    song->GetTempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / settings.tempo, 0);
     CMeasureInfo& grid = song->GetMeasureInfo();
     grid.ResetMeterKey(0, settings.numerator, settings.denominator);
     grid.WriteMeterKeyEvents();

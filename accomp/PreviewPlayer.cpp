@@ -2,14 +2,13 @@
 
 #include "model/MetaMessage.h"
 #include "model/MidiMessage.h"
+#include "model/TempoMap.h"
 #include "platform/gui/UiPoster.h"
 
 #include <exception>
 
 namespace midi {
 namespace {
-
-constexpr int kMicrosPerMinute = 60000000;
 
 // The packed message of a pattern event on the channel, its key moved by the
 // offset; 0 for an event that sends nothing (another type, or a key moved out
@@ -48,7 +47,7 @@ CPreviewPlayer::~CPreviewPlayer() {
 
 int CPreviewPlayer::PatternTempo(const CChordBase& pattern) {
     const int bpm = pattern.header.nTempo;
-    return bpm > 0 ? kMicrosPerMinute / bpm : CTickGenerator::kDefaultTempo;
+    return bpm > 0 ? CTempoMap::kMicrosPerMinute / bpm : CTickGenerator::kDefaultTempo;
 }
 
 void CPreviewPlayer::Prepare(std::vector<Voice> voices, int tempo) {

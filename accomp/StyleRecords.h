@@ -19,6 +19,8 @@ namespace midi {
 // The engine's seven accompaniment parts: 0 drums, 1 bass, 2 piano, 3 guitar,
 // 4 strings, 5 and 6 the two extra parts.
 inline constexpr int kPartCount = 7;
+inline constexpr int kDrumPart = 0;
+inline constexpr int kPianoPart = 2;
 // The 0-based channel of each part.
 inline constexpr std::array<int, kPartCount> kPartChannels = {9, 10, 11, 12, 13, 14, 15};
 // The program each part starts with; -1 none (the drums).

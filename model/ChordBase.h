@@ -112,6 +112,9 @@ class CChordBase : public CFileOperater {
 public:
     // The record level from which the chord kind and the channel table are stored.
     static constexpr std::int32_t kCurrentLevel = 300;
+    // The chord modes of the header that the key mapping tells apart.
+    static constexpr int kMajorMode = 0;
+    static constexpr int kMinorMode = 3;
     // The smallest record: two empty names, the 32-byte block and a count of no
     // events, as an older record stores it.
     static constexpr std::int64_t kSmallestRecord = 4 + 4 + 32 + 4;

@@ -20,8 +20,6 @@ namespace midi {
 namespace {
 
 constexpr int kPatternTicksPerQuarter = 96;
-constexpr int kMajorMode = 0;
-constexpr int kMinorMode = 3;
 // A note must start this many pattern ticks before the window's end to play.
 constexpr std::int64_t kLead = 8;
 constexpr std::int64_t kFixedLead = 6;

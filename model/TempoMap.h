@@ -19,6 +19,8 @@ class CTempoMap {
 public:
     static constexpr std::int32_t kDefaultTempo = 500000;
     static constexpr int kDefaultBpm = 120;
+    // A tempo in microseconds per quarter is this over the beats per minute.
+    static constexpr int kMicrosPerMinute = 60000000;
 
     explicit CTempoMap(CMusicScore& song) : m_song(song) {}
 
