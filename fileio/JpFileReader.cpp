@@ -29,13 +29,12 @@ namespace {
 
 constexpr int kNotAScoreFileRow = 1282;
 constexpr int kSettingsFailedRow = 1348;
-constexpr int kReadInPartRow = 1349;
+constexpr int kScoreReadInPartRow = 1349;
 constexpr int kNewerVersionRow = 1352;
 constexpr const char* kReadError = "文件读取时出错!";
 constexpr const char* kTrackSettingsError = "音轨参数出错!";
 constexpr const char* kTrackDataError = "音轨数据出错!";
 
-constexpr int kProgressRange = 500;
 // Deltas from this value on come from damaged files and count as one tick.
 constexpr std::uint32_t kLargestDelta = 1500000000;
 // The painter's zoom stays within these bounds.
@@ -121,7 +120,7 @@ fileio::ReadResult CJpFileReader::ReadFile() {
         failure = ReadStatus::kPartial;
         if (ReadTracks(is, count) == 0)
             return {ReadStatus::kPartial,
-                    {fileio::WithDamageReason(Warning(g_LangTexts().Row(kReadInPartRow)), StoppedAt(is))}};
+                    {fileio::WithDamageReason(Warning(g_LangTexts().Row(kScoreReadInPartRow)), StoppedAt(is))}};
         ReadSections(is);
     } catch (const std::exception&) {
         return {failure, {fileio::WithDamageReason(FailureMessage(), StoppedAt(is))}};
@@ -208,7 +207,7 @@ std::vector<CJpFileReader::TrackChunk> CJpFileReader::FindTrackChunks(std::size_
 }
 
 int CJpFileReader::ReadTracks(std::istream& is, int count) {
-    const int step = kProgressRange / count;
+    const int step = fileio::kReadProgressRange / count;
     auto sections = static_cast<std::size_t>(is.tellg());
     const std::vector<TrackChunk> chunks = FindTrackChunks(sections, count);
     int result = 1;

@@ -22,11 +22,10 @@ namespace {
 
 constexpr std::size_t kHeaderEnd = 14;
 constexpr std::size_t kChunkHead = 8;
-constexpr int kProgressRange = 500;
 constexpr std::array<std::uint8_t, 4> kTrackTag = {'M', 'T', 'r', 'k'};
 
 constexpr int kWrongTypeRow = 1283;
-constexpr int kReadInPartRow = 1350;
+constexpr int kMidiReadInPartRow = 1350;
 constexpr int kTrackCountRow = 1351;
 constexpr const char* kBadEvent = "MIDI事件数据无效!";
 
@@ -245,7 +244,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
 }
 
 platform::MessageBoxRequest CMidiFileReader::FailureMessage() {
-    return {g_LangTexts().Row(kReadInPartRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow),
+    return {g_LangTexts().Row(kMidiReadInPartRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow),
             platform::MsgButtons::Ok, platform::MsgIcon::Warning};
 }
 
@@ -263,7 +262,7 @@ int CMidiFileReader::ReadTrackCount(Bytes file) {
 void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }
 
 std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
-    const int step = kProgressRange / count;
+    const int step = fileio::kReadProgressRange / count;
     int found = 0;
     // Reads the next track from the data and reports the progress; returns the bytes used.
     const auto readTrack = [&](Bytes data, std::size_t offset) {

@@ -4,6 +4,7 @@
 
 #include "fileio/XmlDataFile.h"
 
+#include "fileio/MusicXmlReading.h"
 #include "fileio/XmlDocument.h"
 
 #include <algorithm>
@@ -11,24 +12,22 @@
 #include <span>
 #include <vector>
 
+using musicxml::Attribute;
 using musicxml::ImportedCreditPage;
 using musicxml::ImportedCreditWords;
 using musicxml::ImportedDefaults;
 using musicxml::ImportedPartGroup;
 using musicxml::ImportedScorePart;
+using musicxml::Inside;
+using musicxml::IntAttribute;
+using musicxml::Name;
 
 namespace {
 
 // A damaged document may name any page; more pages than this are not made.
 constexpr int kMaxCreditPages = 1000;
 
-QString Name(const char* name) { return QString::fromLatin1(name); }
-
 float Real(const QString& text) { return static_cast<float>(CXmlDataFile::TextToReal(text)); }
-
-QString Attribute(const CXmlDocument& xml, const char* name) { return xml.XmlAttributeText(Name(name)); }
-
-int IntAttribute(const CXmlDocument& xml, const char* name) { return CXmlDataFile::TextToInt(Attribute(xml, name)); }
 
 // The next element of the name, converted into the field; the field keeps its
 // value when there is none.
@@ -49,14 +48,6 @@ bool FindInt(CXmlDocument& xml, const char* name, std::int32_t& field) {
 }
 
 bool FindReal(CXmlDocument& xml, const char* name, float& field) { return FindValue(xml, name, field, &Real); }
-
-// Goes into the current element, reads it and comes out again.
-template <class Body>
-void Inside(CXmlDocument& xml, Body body) {
-    xml.XmlEnter();
-    body();
-    xml.XmlLeave();
-}
 
 // The same for the next element of the name; false when there is none.
 template <class Body>

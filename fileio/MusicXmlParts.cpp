@@ -4,12 +4,14 @@
 
 #include "fileio/XmlDataFile.h"
 
+#include "fileio/MusicXmlReading.h"
 #include "fileio/MusicXmlVocabulary.h"
 #include "fileio/XmlDocument.h"
 
 #include <initializer_list>
 #include <utility>
 
+using musicxml::Attribute;
 using musicxml::ImportedAttributes;
 using musicxml::ImportedDirection;
 using musicxml::ImportedLyric;
@@ -19,16 +21,13 @@ using musicxml::ImportedPart;
 using musicxml::ImportedPitch;
 using musicxml::ImportedSlur;
 using musicxml::ImportedTied;
+using musicxml::Inside;
+using musicxml::IntAttribute;
+using musicxml::Name;
 
 namespace {
 
-QString Name(const char* name) { return QString::fromLatin1(name); }
-
 bool Is(const QString& tag, const char* name) { return tag == QLatin1String(name); }
-
-QString Attribute(const CXmlDocument& xml, const char* name) { return xml.XmlAttributeText(Name(name)); }
-
-int IntAttribute(const CXmlDocument& xml, const char* name) { return CXmlDataFile::TextToInt(Attribute(xml, name)); }
 
 float RealAttribute(const CXmlDocument& xml, const char* name) {
     return static_cast<float>(CXmlDataFile::TextToReal(Attribute(xml, name)));
@@ -53,14 +52,6 @@ void VisitChildren(CXmlDocument& xml, const char* positionName, Handler handle) 
         handle(tag);
         xml.XmlRestorePosition(position);
     });
-}
-
-// Goes into the current element, reads it and comes out again.
-template <class Body>
-void Inside(CXmlDocument& xml, Body body) {
-    xml.XmlEnter();
-    body();
-    xml.XmlLeave();
 }
 
 // Goes into the current element and reads its children of the names given, as

@@ -28,6 +28,9 @@ struct ReadResult {
 // one is refused unread, rather than held whole in memory for minutes.
 inline constexpr std::uintmax_t kMaxSongFileBytes = std::uintmax_t{256} << 20;
 
+// A reader's progress runs from 0 to this as it reads the tracks.
+inline constexpr int kReadProgressRange = 500;
+
 // Why the bytes of a song file could not be had, in the interface's language:
 // not found, a folder, not a regular file, no permission, unreadable, empty,
 // larger than kMaxSongFileBytes.

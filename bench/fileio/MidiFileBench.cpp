@@ -11,30 +11,32 @@
 
 namespace {
 
-std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.mid"; }
+std::filesystem::path MidiBenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.mid"; }
 
 void BM_WriteMidiFile(benchmark::State& state) {
     CMusicScore song;
     nvtest::BuildGeneratedSong(song);
     midi::CMidiFileWriter writer(song);
     for (auto _ : state)
-        benchmark::DoNotOptimize(writer.WriteSong(BenchFile(), "bench").value);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+        benchmark::DoNotOptimize(writer.WriteSong(MidiBenchFile(), "bench").value);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(MidiBenchFile())));
 }
 BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMidiFile(benchmark::State& state) {
-    if (!nvtest::WriteGeneratedMidiFile(BenchFile())) {
+    if (!nvtest::WriteGeneratedMidiFile(MidiBenchFile())) {
         state.SkipWithError("the MIDI file could not be written");
         return;
     }
     for (auto _ : state) {
         CMusicScore song;
         midi::CMidiFileReader reader(song);
-        reader.SetPath(BenchFile());
+        reader.SetPath(MidiBenchFile());
         benchmark::DoNotOptimize(reader.ReadFile());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(MidiBenchFile())));
 }
 BENCHMARK(BM_ReadMidiFile)->Unit(benchmark::kMillisecond);
 

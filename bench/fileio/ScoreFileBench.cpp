@@ -16,7 +16,7 @@
 
 namespace {
 
-std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.jp"; }
+std::filesystem::path ScoreBenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.jp"; }
 
 // The objects outside the song that a score file carries sections of.
 struct Owners {
@@ -34,8 +34,9 @@ void BM_WriteScoreFile(benchmark::State& state) {
     Owners owners;
     midi::CJpFileWriter writer(song, owners.Parts(), ScoreFileAppState());
     for (auto _ : state)
-        benchmark::DoNotOptimize(writer.WriteFile(BenchFile(), "bench").value);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+        benchmark::DoNotOptimize(writer.WriteFile(ScoreBenchFile(), "bench").value);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(ScoreBenchFile())));
 }
 BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
 
@@ -43,17 +44,18 @@ void BM_ReadScoreFile(benchmark::State& state) {
     Owners owners;
     CMusicScore source;
     nvtest::BuildGeneratedSong(source);
-    if (!midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench").value) {
+    if (!midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(ScoreBenchFile(), "bench").value) {
         state.SkipWithError("the score file could not be written");
         return;
     }
     for (auto _ : state) {
         CMusicScore song;
         midi::CJpFileReader reader(song, owners.Parts(), ScoreFileAppState());
-        reader.SetPath(BenchFile());
+        reader.SetPath(ScoreBenchFile());
         benchmark::DoNotOptimize(reader.ReadFile());
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(ScoreBenchFile())));
 }
 BENCHMARK(BM_ReadScoreFile)->Unit(benchmark::kMillisecond);
 
