@@ -9,6 +9,9 @@
 
 namespace midi {
 
+// The command of a note-on; with velocity 0 the message is a note-off.
+inline constexpr int kNoteOnCommand = 0x90;
+
 // A message of command 0x90 (a note-off when its velocity is 0) with the note's
 // numbered notation: movable-do step, octave and accidental relative to the key
 // signature, how the accidental is shown, the key it was entered in, its length

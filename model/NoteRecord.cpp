@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kNoteOn = 0x90;
-
 // The quarters of duration codes 0 to 6, in eighths of a quarter.
 constexpr std::array<int, 7> kCodeEighths = {1, 2, 4, 8, 16, 24, 32};
 // Typed notes lengthened by dashes: code - 2 quarters.
@@ -104,7 +102,7 @@ void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& ite
     const int key = grid.GetKey(measure);
     const int pitch = std::clamp(PitchFromNoteRecord(item, key, clef) + transpose, 0, 127);
 
-    auto note = std::make_unique<midi::CNoteOnMessage>(kNoteOn, std::max(track.GetChannel(), 0), pitch,
+    auto note = std::make_unique<midi::CNoteOnMessage>(midi::kNoteOnCommand, std::max(track.GetChannel(), 0), pitch,
                                                        velocity(beat), item.ticks);
     int octave = 0;
     int scaleStep = 0;

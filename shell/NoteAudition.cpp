@@ -13,12 +13,11 @@
 
 namespace {
 
-constexpr int kNoteOn = 0x90;
 constexpr int kProgramChange = 0xC0;
 
 } // namespace
 
-CHeldNote::CHeldNote() : m_note(std::make_unique<midi::CNoteOnMessage>(kNoteOn, 0, 60, 0, -1)) {}
+CHeldNote::CHeldNote() : m_note(std::make_unique<midi::CNoteOnMessage>(midi::kNoteOnCommand, 0, 60, 0, -1)) {}
 CHeldNote::~CHeldNote() = default;
 CHeldNote::CHeldNote(const CHeldNote& other) { *this = other; }
 

@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr int kNoteOn = 0x90;
-constexpr int kQuarterCode = 3;
-constexpr int kWholeCode = 6;
 // "This note is already in the beat!": a typed note whose key the beat holds.
 constexpr int kDuplicateKeyRow = 1264;
 
@@ -79,8 +76,9 @@ MeasurePos PositionOf(const CMeasureInfo& grid, int tick) {
 std::unique_ptr<midi::CNoteOnMessage> BuildTypedNote(const NoteCodeItem& item, int channel, int key, int velocity,
                                                      PitchSpelling spelling) {
     const int movable = StepOctaveToPitch(item);
-    auto note = std::make_unique<midi::CNoteOnMessage>(
-        kNoteOn, std::max(channel, 0), midi::CNoteOnMessage::MovableDoToKeyPitch(key, movable), velocity, -1);
+    auto note = std::make_unique<midi::CNoteOnMessage>(midi::kNoteOnCommand, std::max(channel, 0),
+                                                       midi::CNoteOnMessage::MovableDoToKeyPitch(key, movable),
+                                                       velocity, -1);
     int octave = 0;
     int step = 0;
     int accidental = 0;
@@ -302,7 +300,8 @@ platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& contex
         pitch = midi::CNoteOnMessage::MovableDoToKeyPitch(measureKey, InputPitch());
     }
 
-    auto note = std::make_unique<midi::CNoteOnMessage>(kNoteOn, track->GetChannel(), pitch, GetInputVelocity(tick), -1);
+    auto note = std::make_unique<midi::CNoteOnMessage>(midi::kNoteOnCommand, track->GetChannel(), pitch,
+                                                       GetInputVelocity(tick), -1);
     int octave = 0;
     int step = 0;
     int accidental = 0;
@@ -347,7 +346,7 @@ void CNoteInput::InsertNoteEvent(int tick, int length, int key, int velocity, mi
         return;
     const CMusicScore& song = m_song.GetMusicScore();
     const int measureKey = m_song.GetMeasureKey(PositionOf(song.GetMeasureInfo(), tick).measure);
-    auto note = std::make_unique<midi::CNoteOnMessage>(kNoteOn, std::max(track->GetChannel(), 0), key,
+    auto note = std::make_unique<midi::CNoteOnMessage>(midi::kNoteOnCommand, std::max(track->GetChannel(), 0), key,
                                                        std::clamp(velocity, 0, 127), length);
     note->SetEntryKey(measureKey);
     note->UpdateNotationFromPitch(measureKey, song.GetOptions().spelling);

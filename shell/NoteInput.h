@@ -49,6 +49,8 @@ public:
     void SetAccidentalPending(std::int32_t flag) { m_values.accidentalPending = flag; }
 
     // The duration index 0..6 (3 a quarter note).
+    static constexpr int kQuarterCode = 3;
+    static constexpr int kWholeCode = 6;
     std::int32_t InputDuration() const { return m_values.inputDuration; }
     void SetInputDuration(std::int32_t index) { m_values.inputDuration = index; }
     // The octave of typed and clicked notes (shown to the user less 5) and the

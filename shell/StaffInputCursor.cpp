@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kWholeCode = 6;
 // Diatonic steps from C0 up to the middle line of the staff, per clef
 // (treble, bass, alto, tenor, percussion).
 constexpr std::array<int, 5> kMiddleLineSteps = {42, 30, 36, 34, 42};
@@ -67,7 +66,7 @@ void CStaffInputCursor::DrawInputCursor(gdi::CDcState& dc, int x, int useSelecti
     CNotationPainter& painter = g_NotationPainter();
     const int base = GetRowBaseY(*track, CWorkState::kStaffRow, useSelection != 0 ? m_pages.GetSelectedRow() : nullptr);
     const int duration = m_input.InputDuration();
-    const int halfWidth = duration == kWholeCode ? 15 : 10;
+    const int halfWidth = duration == CNoteInput::kWholeCode ? 15 : 10;
     const int inputY = m_input.InputY();
 
     const QPen previousPen = dc.SelectPen(QPen(Qt::black, 1));
@@ -89,13 +88,14 @@ void CStaffInputCursor::DrawInputCursor(gdi::CDcState& dc, int x, int useSelecti
         clef >= 0 && clef < kPercussionClef ? kMiddleLineSteps[static_cast<std::size_t>(clef)] : kMiddleLineSteps[0];
     const int headY = base - (octave * 7 + step - middle) * kPixelsPerStep;
     static constexpr std::array<int, 7> kInputGlyphs = {120, 120, 101, 113, 104, 104, 119};
-    const int glyph = duration >= 0 && duration <= kWholeCode ? kInputGlyphs[static_cast<std::size_t>(duration)] : 113;
+    const int glyph =
+        duration >= 0 && duration <= CNoteInput::kWholeCode ? kInputGlyphs[static_cast<std::size_t>(duration)] : 113;
     CScoreFont& font = painter.Font(CNotationPainter::kStaffFont);
     const int ascent = painter.GetFontAscent(&dc, font);
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
     const std::uint32_t previousColour = dc.SetTextColor(0x808080);
     const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(font.Font());
-    painter.DrawGlyph(&dc, x, headY - ascent - (duration == kWholeCode ? 3 : 0), glyph);
+    painter.DrawGlyph(&dc, x, headY - ascent - (duration == CNoteInput::kWholeCode ? 3 : 0), glyph);
     dc.SelectFont(previousFont);
     dc.SetTextColor(previousColour);
     dc.SetBkMode(previousMode);
