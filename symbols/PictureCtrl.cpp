@@ -1,6 +1,7 @@
 #include "symbols/PictureCtrl.h"
 
 #include "model/SymbolScene.h"
+#include "platform/QtRect.h"
 #include "platform/gdi/DcState.h"
 #include "platform/picture/PictureCache.h"
 
@@ -11,10 +12,6 @@ namespace {
 // The placeholder of a picture that shows no image: a grey frame with its
 // diagonals.
 constexpr QRgb kPlaceholderGrey = 0xFF808080;
-
-QRect ToQRect(const platform::Rect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 } // namespace
 
@@ -37,11 +34,11 @@ void CPictureCtrl::DrawPicture(const CSymbolScene& scene, gdi::CDcState& dc, con
     picture::CPictureCache* pictures = scene.GetPictures();
     const picture::PictureLoad load = pictures != nullptr ? pictures->Load(m_imagePath) : picture::PictureLoad{};
     if (load.image != nullptr) {
-        dc.DrawImage(ToQRect(rect), *load.image);
+        dc.DrawImage(platform::ToQRect(rect), *load.image);
         return;
     }
     QPainterPath box;
-    box.addRect(QRectF(ToQRect(rect)));
+    box.addRect(QRectF(platform::ToQRect(rect)));
     box.moveTo(rect.left, rect.top);
     box.lineTo(rect.right, rect.bottom);
     box.moveTo(rect.right, rect.top);

@@ -10,6 +10,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
+#include "platform/QtRect.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "playback/PlaybackEngine.h"
@@ -28,13 +29,8 @@
 
 namespace {
 
-constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
 const QColor kAroundThePage(144, 153, 174);
 constexpr int kShadow = 2;
-
-QRect ToQRect(const platform::Rect& rect) {
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
 
 } // namespace
 
@@ -123,7 +119,7 @@ void CPageViewCtrl::ZoomTo(int index) {
 
 void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(rect(), kAroundThePage);
-    const QRect page = ToQRect(Services().Pages().ViewPageRect());
+    const QRect page = platform::ToQRect(Services().Pages().ViewPageRect());
     painter.fillRect(page, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);

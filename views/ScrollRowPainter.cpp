@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "platform/QtRect.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
 #include "render/StaffElements.h"
@@ -30,10 +31,6 @@ constexpr int kMeterX = 50;
 constexpr int kWideKeyMeterX = 60;
 // A staff-only track's name stands under its staff.
 constexpr int kStaffNameBelow = 30;
-
-QRect ToQRect(const platform::Rect& rect) {
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
 
 // Whether the score type shows the part (1 numbered, 2 staff) of the track.
 bool ShowsPart(const midi::CMidiTrack& track, int scoreType, int part) {
@@ -138,12 +135,12 @@ void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const CMusicSc
     const platform::Rect source{0, 0, client.width(), client.height()};
     for (const int part : {1, 2}) {
         if (ShowsPart(track, scoreType, part))
-            dc.FillRectArgb(ToQRect(track.Settings().GetRowHeaderRect(source, part)), kCurrentHeader);
+            dc.FillRectArgb(platform::ToQRect(track.Settings().GetRowHeaderRect(source, part)), kCurrentHeader);
     }
     const int active = m_work.RowPart() == CWorkState::kStaffRow ? 2 : 1;
     if (!ShowsPart(track, scoreType, active))
         return;
-    const QRect header = ToQRect(track.Settings().GetRowHeaderRect(source, active));
+    const QRect header = platform::ToQRect(track.Settings().GetRowHeaderRect(source, active));
     dc.FillRectArgb(header, kActivePartHeader);
     const QPen previous = dc.SelectPen(QPen(kActivePartMark, 2));
     dc.DrawLine(header.left(), header.top(), header.left(), header.bottom());

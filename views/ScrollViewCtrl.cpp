@@ -30,14 +30,8 @@
 
 namespace {
 
-constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
 // Room under the last row of the vertical range.
 constexpr int kRangeBelowRows = 100;
-// The edit selection's drag flag.
-bool RangeDragging(const CShellLinks& links) {
-    const CEditSelection* selection = links.EditSelection();
-    return selection != nullptr && selection->IsDragging() != 0;
-}
 
 } // namespace
 
@@ -88,7 +82,7 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     CShellServices& services = Services();
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
-    freeze.rangeDrag = RangeDragging(Services().Links());
+    freeze.rangeDrag = CScrollViewMarks::RangeDragging(Services().Links());
     const int bottom =
         LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
     m_lastLayout = RowsLayout{scrollPosition, top, bottom};

@@ -34,11 +34,6 @@ QColor PenColour(std::uint32_t colourRef, int opacity) {
                   static_cast<int>((colourRef >> 16) & 0xFF), std::clamp(opacity, 0, 255));
 }
 
-bool RangeDragging(const CShellLinks& links) {
-    const CEditSelection* selection = links.EditSelection();
-    return selection != nullptr && selection->IsDragging() != 0;
-}
-
 void DrawInputLine(QPainter& painter, const CShellServices& services, int x, int height) {
     const UserSettings::LineStyle& line = services.Settings().User().inputLine;
     QPen pen(PenColour(line.color, 180), std::max(line.width, 1));
@@ -80,6 +75,11 @@ void DrawAccompanimentFrame(QPainter& painter, const CShellServices& services, c
 }
 
 } // namespace
+
+bool CScrollViewMarks::RangeDragging(const CShellLinks& links) {
+    const CEditSelection* selection = links.EditSelection();
+    return selection != nullptr && selection->IsDragging() != 0;
+}
 
 void CScrollViewMarks::Draw(QPainter& painter, CShellServices& services, CDrawContext& context,
                             const ViewFacts& view) {

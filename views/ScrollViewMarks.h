@@ -3,6 +3,7 @@
 #include <QRect>
 
 class CDrawContext;
+class CShellLinks;
 class CShellServices;
 class QPainter;
 
@@ -24,6 +25,10 @@ public:
     };
 
     void Draw(QPainter& painter, CShellServices& services, CDrawContext& context, const ViewFacts& view);
+
+    // Whether the edit selection is being dragged: the band is drawn then, and
+    // the view's rows are laid out for the drag.
+    static bool RangeDragging(const CShellLinks& links);
 
     // The x the play line was last drawn at, -1 before the first.
     int PlayLineX() const { return m_playLineX; }

@@ -93,6 +93,9 @@ public:
     CDrawContext& DrawContext() const { return *m_context; }
 
 protected:
+    // The background of the views over the band.
+    static constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
+
     void mousePressEvent(QMouseEvent* event) override;
     // The ruler band over the whole width, the time axis from kTimeAxisOffset,
     // with the chord lane and the markers.
