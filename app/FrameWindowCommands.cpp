@@ -12,48 +12,49 @@
 
 namespace {
 
-using namespace commands;
-
 constexpr ToolWindowId kNone{};
 
 struct WindowCommand {
     int id;
     void (CWindowCommands::*handler)() const;
     // Null where the state is left as it is.
-    bool (*enabled)(const CommandStateInputs&) = nullptr;
+    bool (*enabled)(const commands::CommandStateInputs&) = nullptr;
     // The tool window the command shows; the command is offered only once the
     // window has its controls. kNone for the others.
     ToolWindowId shows = kNone;
 };
 
 constexpr WindowCommand kWindowCommands[] = {
-    {kPlayTransportPanel, &CWindowCommands::OnTransportPanel},
-    {kScoreTrackSelection, &CWindowCommands::OnSelectShownTracks, Always, ToolWindowId::kSelTracks},
-    {kAccompConfigure, &CWindowCommands::OnAccompanimentSetup, NotPlaying, ToolWindowId::kStyleSettingEx},
-    {kAccompChordSelect, &CWindowCommands::OnChordSelect, NotPlaying, ToolWindowId::kChordSelect},
-    {kAccompDrumSelect, &CWindowCommands::OnDrumSelect, NotPlaying, ToolWindowId::kDrumSelect},
-    {kAccompStyleFromMidi, &CWindowCommands::OnStyleFromMidi, NotPlaying, ToolWindowId::kStyleFromMidi},
-    {kAccompChordEditor, &CWindowCommands::OnChordDefine, NotPlaying, ToolWindowId::kChordDefine},
-    {kAccompDrumEditor, &CWindowCommands::OnDrumDefine, NotPlaying, ToolWindowId::kDrumDefine},
-    {kAccompAnalysisTool, &CWindowCommands::OnAnalysisTool, NotPlaying, ToolWindowId::kMeterSearch},
-    {kKaraokeControl, &CWindowCommands::OnKaraokeControl, nullptr, ToolWindowId::kKalaokCtrl},
-    {kKaraokeSongList, &CWindowCommands::OnSongList, nullptr, ToolWindowId::kSongList},
-    {kWindowScrollView, &CWindowCommands::OnScrollView},
-    {kWindowPageView, &CWindowCommands::OnPageView},
-    {kWindowTracks, &CWindowCommands::OnTrackView},
-    {kWindowMidiKeyboard, &CWindowCommands::OnMidiKeyboard, nullptr, ToolWindowId::kMidiKeyboard},
-    {kWindowOnline, &CWindowCommands::OnOnlineLibrary, nullptr, ToolWindowId::kIeEvent},
-    {kWindowCascade, &CWindowCommands::OnWindowCascade},
-    {kWindowTileHorizontally, &CWindowCommands::OnWindowTileHorz},
-    {kWindowTileVertically, &CWindowCommands::OnWindowTileVert},
+    {commands::kPlayTransportPanel, &CWindowCommands::OnTransportPanel},
+    {commands::kScoreTrackSelection, &CWindowCommands::OnSelectShownTracks, commands::Always, ToolWindowId::kSelTracks},
+    {commands::kAccompConfigure, &CWindowCommands::OnAccompanimentSetup, commands::NotPlaying,
+     ToolWindowId::kStyleSettingEx},
+    {commands::kAccompChordSelect, &CWindowCommands::OnChordSelect, commands::NotPlaying, ToolWindowId::kChordSelect},
+    {commands::kAccompDrumSelect, &CWindowCommands::OnDrumSelect, commands::NotPlaying, ToolWindowId::kDrumSelect},
+    {commands::kAccompStyleFromMidi, &CWindowCommands::OnStyleFromMidi, commands::NotPlaying,
+     ToolWindowId::kStyleFromMidi},
+    {commands::kAccompChordEditor, &CWindowCommands::OnChordDefine, commands::NotPlaying, ToolWindowId::kChordDefine},
+    {commands::kAccompDrumEditor, &CWindowCommands::OnDrumDefine, commands::NotPlaying, ToolWindowId::kDrumDefine},
+    {commands::kAccompAnalysisTool, &CWindowCommands::OnAnalysisTool, commands::NotPlaying, ToolWindowId::kMeterSearch},
+    {commands::kKaraokeControl, &CWindowCommands::OnKaraokeControl, nullptr, ToolWindowId::kKalaokCtrl},
+    {commands::kKaraokeSongList, &CWindowCommands::OnSongList, nullptr, ToolWindowId::kSongList},
+    {commands::kWindowScrollView, &CWindowCommands::OnScrollView},
+    {commands::kWindowPageView, &CWindowCommands::OnPageView},
+    {commands::kWindowTracks, &CWindowCommands::OnTrackView},
+    {commands::kWindowMidiKeyboard, &CWindowCommands::OnMidiKeyboard, nullptr, ToolWindowId::kMidiKeyboard},
+    {commands::kWindowOnline, &CWindowCommands::OnOnlineLibrary, nullptr, ToolWindowId::kIeEvent},
+    {commands::kWindowCascade, &CWindowCommands::OnWindowCascade},
+    {commands::kWindowTileHorizontally, &CWindowCommands::OnWindowTileHorz},
+    {commands::kWindowTileVertically, &CWindowCommands::OnWindowTileVert},
 };
 
 } // namespace
 
 void CMainFrame::RegisterWindowCommands() {
     for (const WindowCommand& command : kWindowCommands) {
-        RegisteredCommand registered{.run = [this, handler = command.handler] { (m_windowCommands.get()->*handler)(); },
-                                     .enabled = command.enabled};
+        commands::RegisteredCommand registered{
+            .run = [this, handler = command.handler] { (m_windowCommands.get()->*handler)(); },
+            .enabled = command.enabled};
         if (command.shows != kNone)
             registered.ready = [this, window = command.shows] { return ToolWindowHasContent(window); };
         m_registry.Add(command.id, std::move(registered));

@@ -19,30 +19,34 @@
 
 namespace {
 
-using namespace commands;
-
 // The items of the two menus in order, kSeparator between the groups. Each
 // shows the text-table row of the frame's menu item of the same id.
 constexpr int kScoreSettingsItems[] = {
-    kScoreLayout, kSettingKeyAndMeter, kScorePageNumber, kScoreTrackNames, kScoreBarsPerLine, kSeparator,
-    kScoreMeasureProperties, kScoreRowProperties, kScoreSystemProperties, kSeparator,
-    kWindowRefresh,
+    commands::kScoreLayout, commands::kSettingKeyAndMeter, commands::kScorePageNumber, commands::kScoreTrackNames,
+    commands::kScoreBarsPerLine, commands::kSeparator,
+    commands::kScoreMeasureProperties, commands::kScoreRowProperties, commands::kScoreSystemProperties,
+    commands::kSeparator,
+    commands::kWindowRefresh,
 };
 constexpr int kEditItems[] = {
-    kEditSelect, kEditCut, kEditDelete, kEditCopy, kEditPaste, kSeparator,
-    kEditInsertDurations, kScoreMeasureProperties, kSettingKeyAndMeter, kSettingTrackSound, kSettingVelocity,
-    kSettingRepeats, kSeparator,
-    kWindowRefresh,
+    commands::kEditSelect, commands::kEditCut, commands::kEditDelete, commands::kEditCopy, commands::kEditPaste,
+    commands::kSeparator,
+    commands::kEditInsertDurations, commands::kScoreMeasureProperties, commands::kSettingKeyAndMeter,
+    commands::kSettingTrackSound, commands::kSettingVelocity, commands::kSettingRepeats, commands::kSeparator,
+    commands::kWindowRefresh,
 };
 
 // The commands a context menu carries out: those of its items and a few more
 // that the frame's menu holds.
 constexpr int kRunnableCommands[] = {
-    kSettingMidiDevices, kSettingTempo, kEditDelete, kEditInsertDurations, kSettingRepeats, kSettingTrackSound,
-    kSettingProject, kEditSelect, kScoreLayout, kScoreBarsPerLine, kScoreRulerMode, kScoreTrackSettings,
-    kScoreTrackSelection, kScoreMeasureProperties, kScoreSystemProperties, kSettingVelocity, kScoreRowProperties,
-    kScoreTitleInfo, kScorePageNumber, kScoreTrackNames, kSettingKeyAndMeter, kSettingAudioDevices,
-    kSettingGlobalParameters, kWindowRefresh, kSettingMarks, kEditCopy, kEditCut, kEditPaste, kEditUndo, kEditRedo,
+    commands::kSettingMidiDevices, commands::kSettingTempo, commands::kEditDelete, commands::kEditInsertDurations,
+    commands::kSettingRepeats, commands::kSettingTrackSound, commands::kSettingProject, commands::kEditSelect,
+    commands::kScoreLayout, commands::kScoreBarsPerLine, commands::kScoreRulerMode, commands::kScoreTrackSettings,
+    commands::kScoreTrackSelection, commands::kScoreMeasureProperties, commands::kScoreSystemProperties,
+    commands::kSettingVelocity, commands::kScoreRowProperties, commands::kScoreTitleInfo, commands::kScorePageNumber,
+    commands::kScoreTrackNames, commands::kSettingKeyAndMeter, commands::kSettingAudioDevices,
+    commands::kSettingGlobalParameters, commands::kWindowRefresh, commands::kSettingMarks, commands::kEditCopy,
+    commands::kEditCut, commands::kEditPaste, commands::kEditUndo, commands::kEditRedo,
 };
 
 std::span<const int> MenuItems(int kind) {
@@ -117,15 +121,15 @@ void CRightNemu::FillMenu(QMenu& menu, int kind) const {
     CEditSelection* selection = m_links.EditSelection();
     const bool idle = IsTransportIdle() && selection != nullptr;
     for (const int id : MenuItems(kind)) {
-        if (id == kSeparator) {
+        if (id == commands::kSeparator) {
             menu.addSeparator();
             continue;
         }
-        QAction* item = menu.addAction(g_LangTexts().Row(FindCommand(id)->row));
+        QAction* item = menu.addAction(g_LangTexts().Row(commands::FindCommand(id)->row));
         item->setData(id);
-        if (id == kEditCut || id == kEditDelete || id == kEditCopy)
+        if (id == commands::kEditCut || id == commands::kEditDelete || id == commands::kEditCopy)
             item->setEnabled(idle && selection->IsSelected() != 0);
-        else if (id == kEditPaste)
+        else if (id == commands::kEditPaste)
             item->setEnabled(idle && selection->IsPasteAvailable());
     }
 }
