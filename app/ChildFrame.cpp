@@ -22,9 +22,6 @@ constexpr int kInnerBarWidth = 5;
 constexpr int kOuterMinimumPane = 50;
 constexpr int kInnerMinimumPane = 75;
 
-// The lower-pane modes.
-enum LowerPanes { kFormOnly, kLowerOnly, kFormAndLower, kRollOnly, kLaneOnly, kRollAndLane };
-
 QWidget* Pane(const QString& name, QWidget* parent) {
     auto* pane = new QWidget(parent);
     pane->setObjectName(name);

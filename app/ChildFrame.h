@@ -41,6 +41,7 @@ public:
     // Which panes of the scroll window show: 0 the form only, 1 the lower area
     // only, 2 both; 3 the piano roll only, 4 the lanes only, 5 both in the
     // lower area. The work state's two pane flags follow.
+    enum LowerPanes { kFormOnly, kLowerOnly, kFormAndLower, kRollOnly, kLaneOnly, kRollAndLane };
     void ShowLowerPanes(int mode);
 
 protected:

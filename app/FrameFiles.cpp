@@ -44,7 +44,7 @@ namespace {
 
 // "无标题.jp": the file name of a new song.
 constexpr int kUntitledRow = 341;
-constexpr int kSaveQuestionRow = 1268;
+constexpr int kNewSongSaveQuestionRow = 1268;
 constexpr int kNotASongNameRow = 1285;
 constexpr int kNotAScoreNameRow = 1288;
 constexpr int kNothingToSaveRow = 1289;
@@ -518,7 +518,7 @@ bool CFrameFiles::MaySongGo() {
 void CFrameFiles::OnFileNew() {
     if (m_documentOpen && m_services.Song().IsModified() != 0) {
         const platform::MsgResult answer = platform::CMessageBox::Show(
-            g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
+            g_LangTexts().Row(kNewSongSaveQuestionRow).arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
             platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
         if (answer == platform::MsgResult::Cancel)
             return;
