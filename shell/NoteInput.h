@@ -55,6 +55,7 @@ public:
     void SetInputDuration(std::int32_t index) { m_values.inputDuration = index; }
     // The octave of typed and clicked notes (shown to the user less 5) and the
     // duration modifier (0 none, 1 dotted, 2 double-dotted).
+    static constexpr std::int32_t kMiddleOctaveShift = 5;
     std::int32_t InputOctaveShift() const { return m_values.inputOctaveShift; }
     void SetInputOctaveShift(std::int32_t shift) { m_values.inputOctaveShift = shift; }
     std::int32_t InputDurationModifier() const { return m_values.inputDurationModifier; }

@@ -23,9 +23,7 @@ namespace {
 
 // The up-down control's positions stand for the shown octaves -2 to +2.
 constexpr int kOctaveSpinOffset = 2;
-// The input octave shown as 0.
-constexpr int kMiddleOctave = 5;
-constexpr int kButtonSize = 28;
+constexpr int kToolButtonSize = 28;
 constexpr QSize kPreviewSize(60, 80);
 
 } // namespace
@@ -43,7 +41,7 @@ CSymbolButtonST* CInputToolDlg::AddGlyphButton(int id, int glyph) {
     button->SetSymbolText(QString(QChar(glyph)));
     button->setCheckable(true);
     button->setAutoDefault(false);
-    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setFixedSize(kToolButtonSize, kToolButtonSize);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -157,7 +155,7 @@ void CInputToolDlg::UpdateInputButtons() {
 }
 
 void CInputToolDlg::UpdateOctave() {
-    const int shown = m_services.NoteInput().InputOctaveShift() - kMiddleOctave;
+    const int shown = m_services.NoteInput().InputOctaveShift() - CNoteInput::kMiddleOctaveShift;
     m_octaveEdit->setText(QString::number(shown));
     m_octaveSpin->setValue(shown + kOctaveSpinOffset);
 }
@@ -222,7 +220,7 @@ void CInputToolDlg::OnTriplet() {
 void CInputToolDlg::OnOctaveSpun(int position) {
     const int shown = position - kOctaveSpinOffset;
     m_octaveEdit->setText(QString::number(shown));
-    m_services.NoteInput().SetInputOctaveShift(shown + kMiddleOctave);
+    m_services.NoteInput().SetInputOctaveShift(shown + CNoteInput::kMiddleOctaveShift);
     m_preview->update();
     if (m_actions.octaveChanged)
         m_actions.octaveChanged();

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kCaptionRow = 609;
+constexpr int kLyricCaptionRow = 609;
 constexpr std::array<CDialogImpl::ControlText, 7> kTexts = {{
     {CLyricWritingDlg::kRowLabel, 610},
     {CLyricWritingDlg::kSpacingLabel, 611},
@@ -150,7 +150,7 @@ void CLyricWritingDlg::LoadTexts() {
     LoadControlTexts(kTexts);
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
-    QString caption = g_LangTexts().Row(kCaptionRow);
+    QString caption = g_LangTexts().Row(kLyricCaptionRow);
     if (midi::CMidiTrack* track = ShownTrack())
         caption += QStringLiteral(": [ ") + track->GetName() + QStringLiteral(" ]");
     setWindowTitle(caption);

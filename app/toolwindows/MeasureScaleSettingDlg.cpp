@@ -19,7 +19,7 @@
 namespace {
 
 // The window in dialog units.
-constexpr QSize kWindowUnits(120, 16);
+constexpr QSize kScaleSettingUnits(120, 16);
 constexpr int kValueWidthUnits = 30;
 
 } // namespace
@@ -46,7 +46,7 @@ CMeasureScaleSettingDlg::CMeasureScaleSettingDlg(const ToolWindowTemplate& windo
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(border);
-    setFixedSize(DialogUnitsToPixels(kWindowUnits.width(), kWindowUnits.height(), fontMetrics()));
+    setFixedSize(DialogUnitsToPixels(kScaleSettingUnits.width(), kScaleSettingUnits.height(), fontMetrics()));
     connect(m_trackbar, &QSlider::valueChanged, this, [this](int position) { OnTrackbarMoved(position); });
     m_services.Links().Peers().measureWidth = this;
 }

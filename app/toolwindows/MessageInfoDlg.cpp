@@ -8,7 +8,7 @@
 namespace {
 
 // The window and its text field in dialog units.
-constexpr QSize kWindowUnits(243, 26);
+constexpr QSize kMessageInfoUnits(243, 26);
 constexpr QPoint kTextUnits(93, 7);
 constexpr QSize kTextSizeUnits(62, 12);
 // "请稍候...": the text until a message is shown.
@@ -28,7 +28,7 @@ CMessageInfoDlg::CMessageInfoDlg(const ToolWindowTemplate& windowTemplate, QWidg
     const QSize origin = DialogUnitsToPixels(kTextUnits.x(), kTextUnits.y(), fontMetrics());
     m_textEdit->setGeometry(QRect(QPoint(origin.width(), origin.height()),
                                   DialogUnitsToPixels(kTextSizeUnits.width(), kTextSizeUnits.height(), fontMetrics())));
-    setFixedSize(DialogUnitsToPixels(kWindowUnits.width(), kWindowUnits.height(), fontMetrics()));
+    setFixedSize(DialogUnitsToPixels(kMessageInfoUnits.width(), kMessageInfoUnits.height(), fontMetrics()));
 }
 
 void CMessageInfoDlg::ShowMessage(const QString& text, int show) {

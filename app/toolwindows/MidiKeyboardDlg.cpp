@@ -37,12 +37,10 @@
 
 namespace {
 
-constexpr int kCaptionRow = 413;
+constexpr int kKeyboardCaptionRow = 413;
 constexpr int kInstrumentRow = 424;
 // "请选中一个编辑的音轨后再设置乐器!"
 constexpr int kNoTrackForInstrumentRow = 1492;
-// The octave spin's positions are the shown octave shifts; shift 0 is octave 5.
-constexpr int kMiddleOctave = 5;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
 constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
@@ -159,7 +157,7 @@ void CMidiKeyboardDlg::BuildControls() {
     auto* octave = Named(new QSpinBox(this), kOctaveSpin);
     octave->setRange(-2, 2);
     connect(octave, &QSpinBox::valueChanged, this, [this](int shift) {
-        m_services.NoteInput().SetInputOctaveShift(shift + kMiddleOctave);
+        m_services.NoteInput().SetInputOctaveShift(shift + CNoteInput::kMiddleOctaveShift);
         if (m_actions.octaveChanged)
             m_actions.octaveChanged();
     });
@@ -222,7 +220,7 @@ void CMidiKeyboardDlg::FillLayoutList() {
 }
 
 void CMidiKeyboardDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kControlTexts);
+    LoadControlTexts(kKeyboardCaptionRow, kControlTexts);
     FillLayoutList();
     // A slider's label has its slider's width: a word too long for it is
     // written smaller.
@@ -384,7 +382,7 @@ void CMidiKeyboardDlg::SetNoteInputCheck(bool checked) { Control<QCheckBox>(kNot
 void CMidiKeyboardDlg::UpdateOctaveDisplay() {
     auto* spin = Control<QSpinBox>(kOctaveSpin);
     const QSignalBlocker quiet(spin);
-    spin->setValue(m_services.NoteInput().InputOctaveShift() - kMiddleOctave);
+    spin->setValue(m_services.NoteInput().InputOctaveShift() - CNoteInput::kMiddleOctaveShift);
 }
 
 void CMidiKeyboardDlg::EnterRest() {

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr std::array<CPianoCtrl::KeyboardRange, 4> kKeyboardSizes = {{{35, 84}, {35, 96}, {21, 96}, {21, 108}}};
+constexpr std::array<CPianoCtrl::KeyboardRange, 4> kOctNumKeyboardSizes = {{{35, 84}, {35, 96}, {21, 96}, {21, 108}}};
 
 } // namespace
 
 void CPianoOctNumCtrl::SetKeyboardSize(int size) {
     SetMarkedNote(0);
-    if (size < 0 || size >= static_cast<int>(kKeyboardSizes.size()))
+    if (size < 0 || size >= static_cast<int>(kOctNumKeyboardSizes.size()))
         return;
-    const KeyboardRange range = kKeyboardSizes[static_cast<std::size_t>(size)];
+    const KeyboardRange range = kOctNumKeyboardSizes[static_cast<std::size_t>(size)];
     Init(range.low, range.high);
 }
 
