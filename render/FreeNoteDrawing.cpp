@@ -81,11 +81,10 @@ void CNotationPainter::DrawFreeNoteCell(gdi::CDcState& graphics, CFreeNoteCtrl& 
     DrawFreeNoteText(graphics, QRect(QPoint(textLeft, at.textTop), QPoint(textLeft + row.textWidth - 1, at.textTop)),
                      row.text, textFont, colour);
 
-    constexpr int kNoOctave = 3;
     const int dotX = textLeft + row.textWidth / 2;
-    for (int k = 0; k < kNoOctave - row.octave; ++k)
+    for (int k = 0; k < FreeNoteRow::kNoOctave - row.octave; ++k)
         DrawOctaveDot(dc, dotX, at.firstDotAbove - k * spacing.dots, textFont);
-    for (int k = 0; k < row.octave - kNoOctave; ++k)
+    for (int k = 0; k < row.octave - FreeNoteRow::kNoOctave; ++k)
         DrawOctaveDot(dc, dotX, at.firstDotBelow + k * spacing.dots, textFont);
 
     const int dotsY = static_cast<int>(static_cast<float>(at.textTop) + static_cast<float>(row.textHeight) * kDotsDown);

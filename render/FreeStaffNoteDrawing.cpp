@@ -17,14 +17,13 @@
 namespace {
 
 constexpr int kStepPixels = 4;
-constexpr int kNoOctave = 3;
 constexpr int kWholeHead = 8;
 constexpr int kGraceHeadWidth = 6;
 // A rest's staff step by its octave: higher above, lower below.
 int RestStep(std::int32_t octave) {
-    if (octave < kNoOctave)
+    if (octave < StaffNoteRow::kNoOctave)
         return 2;
-    return octave == kNoOctave ? 0 : -4;
+    return octave == StaffNoteRow::kNoOctave ? 0 : -4;
 }
 
 // Hand-built rests go down to the hundred-twenty-eighth.

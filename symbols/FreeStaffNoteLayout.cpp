@@ -24,13 +24,12 @@ namespace {
 
 constexpr int kRestStep = 0;
 constexpr int kQuarter = 0;
-constexpr int kNoOctave = 3;
 
 // A rest stands higher in the octaves above, lower in those below.
 float RestStaffPosition(std::int32_t octave) {
-    if (octave < kNoOctave)
+    if (octave < StaffNoteRow::kNoOctave)
         return 2.0f;
-    return octave == kNoOctave ? 0.0f : -4.0f;
+    return octave == StaffNoteRow::kNoOctave ? 0.0f : -4.0f;
 }
 
 } // namespace

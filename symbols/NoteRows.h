@@ -24,7 +24,8 @@ struct NoteRowBase {
     // 0 double flat, 1 flat, 2 none, 3 sharp, 4 double sharp.
     std::int32_t accidental = 2;
     // 0 to 2: three to one octaves up; 3 none; 4 to 6: one to three down.
-    std::int32_t octave = 3;
+    static constexpr std::int32_t kNoOctave = 3;
+    std::int32_t octave = kNoOctave;
     std::int32_t dots = 0;
     // 0 quarter, 1 eighth, ... 5 hundred-twenty-eighth.
     std::int32_t duration = 0;
