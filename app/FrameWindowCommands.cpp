@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ToolWindowId kNone{};
+constexpr ToolWindowId kNoToolWindow{};
 
 struct WindowCommand {
     int id;
@@ -20,8 +20,8 @@ struct WindowCommand {
     // Null where the state is left as it is.
     bool (*enabled)(const commands::CommandStateInputs&) = nullptr;
     // The tool window the command shows; the command is offered only once the
-    // window has its controls. kNone for the others.
-    ToolWindowId shows = kNone;
+    // window has its controls. kNoToolWindow for the others.
+    ToolWindowId shows = kNoToolWindow;
 };
 
 constexpr WindowCommand kWindowCommands[] = {
@@ -55,7 +55,7 @@ void CMainFrame::RegisterWindowCommands() {
         commands::RegisteredCommand registered{
             .run = [this, handler = command.handler] { (m_windowCommands.get()->*handler)(); },
             .enabled = command.enabled};
-        if (command.shows != kNone)
+        if (command.shows != kNoToolWindow)
             registered.ready = [this, window = command.shows] { return ToolWindowHasContent(window); };
         m_registry.Add(command.id, std::move(registered));
     }
