@@ -9,6 +9,7 @@
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
+#include "tests/support/NoteTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -23,9 +24,10 @@ using midi::CChord;
 using midi::CDrum;
 using midi::CMidiTrack;
 
-constexpr int kBars = 10;
-constexpr int kPpq = 96;
-constexpr int kBarTicks = 4 * kPpq;
+using nvtest::kBar;
+using nvtest::kPpq;
+
+constexpr int kPartSongBars = 10;
 
 class PartTracks : public ::testing::Test {
 protected:
@@ -37,9 +39,9 @@ protected:
         song.NewSong();
         song.SetPPQ(kPpq);
         song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, kBars);
+        song.GetMeasureInfo().UpdateMeasureCount(1, kPartSongBars);
         // A melody note in the last bar makes the song ten bars long.
-        song.GetTrack(1)->InsertNote((kBars - 1) * kBarTicks, nvtest::NoteOnEvent(0, 60, 100, kPpq));
+        song.GetTrack(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kPpq));
         song.GetTrack(1)->Events().Normalize();
         m_host.recorder.undo.AddStep(song, QString());
     }
@@ -57,12 +59,12 @@ protected:
         return index;
     }
     CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
-    static int BarTick(int bar) { return bar * kBarTicks; }
+    static int BarTick(int bar) { return bar * kBar; }
     // The bars at whose start the track's drum patterns stand.
     std::vector<int> DrumBars(int index) {
         std::vector<int> bars;
         for (const CDrum& pattern : Track(index).Accompaniment().GetDrumPatterns())
-            bars.push_back(pattern.header.nStartTick / kBarTicks);
+            bars.push_back(pattern.header.nStartTick / kBar);
         return bars;
     }
     static std::vector<std::string> PatternNames(const std::vector<CDrum>& patterns) {
