@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 namespace nvtest {
 
@@ -14,6 +15,9 @@ std::filesystem::path TestFilePath(const char* extension);
 // Writes the bytes to the running test's file and returns its path.
 std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension);
 ByteVector LoadFile(const std::filesystem::path& path);
+// The file's bytes as a string, and the bytes written over the file.
+std::string FileBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // Writes a file of that many bytes, making its folders, and returns its path.
 QString MakeSizedFile(const std::filesystem::path& path, int bytes);
 
