@@ -3,6 +3,7 @@
 // move, resize and add, and what they leave in the undo history.
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/editing/RecordingEditorWindow.h"
+#include "tests/support/NoteTicks.h"
 #include "tests/support/SongEdits.h"
 
 #include "editing/PageSymbolEditor.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
+
 const std::vector<nvtest::PlacedNote> kNotes = {
     {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
 
