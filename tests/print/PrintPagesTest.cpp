@@ -22,6 +22,7 @@
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/print/PrintUnits.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -54,7 +55,7 @@ namespace {
 constexpr int kTracks = 3;
 constexpr int kBars = 48;
 constexpr int kRenderDpi = 75;
-constexpr double kMetresPerInch = 0.0254;
+using nvtest::kMetresPerInch;
 
 // What the state of the application holds of the page geometry.
 struct PageState {
