@@ -3,8 +3,8 @@
 // move, resize and add, and what they leave in the undo history.
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/editing/RecordingEditorWindow.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/SongEdits.h"
+#include "tests/views/TwoTrackNotes.h"
 
 #include "editing/PageSymbolEditor.h"
 #include "editing/ScrollSymbolEditor.h"
@@ -27,10 +27,8 @@
 
 namespace {
 
+using nvtest::kNotes;
 using nvtest::kQuarter;
-
-const std::vector<nvtest::PlacedNote> kNotes = {
-    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
 
 constexpr int kLeft = CSymbolEditor::kLeftButton;
 constexpr int kCtrl = CSymbolEditor::kControlKey;

@@ -11,6 +11,7 @@
 #include "layout/SinglePage.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
+#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class PageViewShow : public nvtest::CScrollRowsTest {
 protected:

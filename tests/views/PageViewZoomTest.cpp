@@ -5,6 +5,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NotationReadback.h"
+#include "tests/support/NoteTicks.h"
 
 #include "commands/CommandIds.h"
 #include "layout/SongPages.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 // The filled note head of the staff font.
 constexpr int kFilledHead = 207;
 

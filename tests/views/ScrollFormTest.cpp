@@ -9,6 +9,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
+#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class ScrollForm : public nvtest::CScrollRowsTest {
 protected:
