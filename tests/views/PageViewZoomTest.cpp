@@ -6,6 +6,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NotationReadback.h"
 #include "tests/support/NoteTicks.h"
+#include "tests/support/StaffGlyphs.h"
 
 #include "commands/CommandIds.h"
 #include "layout/SongPages.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
+using nvtest::kFilledHead;
 using nvtest::kQuarter;
-// The filled note head of the staff font.
-constexpr int kFilledHead = 207;
 
 class PageViewZoom : public nvtest::CScrollRowsTest {
 protected:
