@@ -7,6 +7,7 @@
 #include "model/MusicScore.h"
 #include "platform/FindFileEx.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TestFiles.h"

@@ -5,8 +5,8 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/StandardStyleFixture.h"
 
 #include <gtest/gtest.h>

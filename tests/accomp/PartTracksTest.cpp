@@ -9,7 +9,7 @@
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -25,7 +25,7 @@ using midi::CDrum;
 using midi::CMidiTrack;
 
 using nvtest::kBar;
-using nvtest::kPpq;
+using nvtest::kQuarter;
 
 constexpr int kPartSongBars = 10;
 
@@ -37,11 +37,11 @@ protected:
         m_engine.SetSongHost(&m_host);
         CMusicScore& song = Song();
         song.NewSong();
-        song.SetPPQ(kPpq);
+        song.SetPPQ(kQuarter);
         song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
         song.GetMeasureInfo().UpdateMeasureCount(1, kPartSongBars);
         // A melody note in the last bar makes the song ten bars long.
-        song.GetTrack(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kPpq));
+        song.GetTrack(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
         song.GetTrack(1)->Events().Normalize();
         m_host.recorder.undo.AddStep(song, QString());
     }
@@ -275,7 +275,7 @@ TEST_F(PartTracks, DrumPatternAtABarReplacesTheOneStartingThereElseGoesInInOrder
     EXPECT_EQ(Steps(), steps + 4);
     const std::vector<CDrum>& patterns = Track(index).Accompaniment().GetDrumPatterns();
     EXPECT_EQ(PatternNames(patterns), (std::vector<std::string>{"b", "d", "c"}));
-    EXPECT_EQ(patterns[2].header.nStartTick, BarTick(7) + 2 * kPpq);
+    EXPECT_EQ(patterns[2].header.nStartTick, BarTick(7) + 2 * kQuarter);
     // The pattern placed on the third beat sounds to the end of its bar.
     EXPECT_EQ(NoteCount(index), 4 + 4 + 2);
     int exact = 0;

@@ -5,6 +5,7 @@
 #include "model/FileOperater.h"
 #include "platform/TextCodec.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFiles.h"
 

@@ -12,8 +12,8 @@
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ using midi::FuncMouldInfo;
 using midi::StyleMeterSet;
 
 using nvtest::kBar;
-using nvtest::kPpq;
+using nvtest::kQuarter;
 
 constexpr int kStyleSongBars = 16;
 
@@ -70,7 +70,7 @@ Pattern Named(const char* name, int bars, int key, int kind = midi::kSectionIntr
     for (int bar = 0; bar < bars; ++bar) {
         pattern.ArrDatas.push_back({midi::PatternEvent::kNoteOn, static_cast<std::uint8_t>(key), 90, 0, 0, bar * kBar});
         pattern.ArrDatas.push_back(
-            {midi::PatternEvent::kNoteOff, static_cast<std::uint8_t>(key), 0, 0, 0, bar * kBar + kPpq});
+            {midi::PatternEvent::kNoteOff, static_cast<std::uint8_t>(key), 0, 0, 0, bar * kBar + kQuarter});
     }
     return pattern;
 }
@@ -93,7 +93,7 @@ protected:
         for (int part = 0; part < midi::kPartCount; ++part) {
             CMidiTrack* track = m_engine.AddPartTrack(part, midi::kPartChannels[static_cast<std::size_t>(part)]);
             for (int bar = 0; bar < kStyleSongBars; ++bar)
-                track->InsertNote(bar * kBar, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kPpq / 2));
+                track->InsertNote(bar * kBar, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kQuarter / 2));
             track->Events().Normalize();
         }
         edit.Commit();
@@ -405,7 +405,7 @@ TEST_F(StyleAsSong, SectionsInOrder) {
     EXPECT_EQ(m_state.songSettings, (midi::StyleSongSettings{3, 4, 90, false}));
     EXPECT_EQ(m_state.header.stylename, QStringLiteral("三拍"));
 
-    EXPECT_EQ(Markers(song, 3 * kPpq), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(Markers(song, 3 * kQuarter), (std::vector<std::pair<int, std::string>>{
                            {0, "MainA"}, {2, "MainB"}, {4, "Fill"}, {5, "Intro"}, {9, "Ending"}}));
     // The old rows gave way to the style's.
     ASSERT_EQ(m_state.rows.size(), 5u);

@@ -2,8 +2,8 @@
 // opened: each OK is one undo step, Cancel none, and the song keeps the marks'
 // new values through a score file.
 #include "tests/app/ScrollRowsFixture.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 
 #include "editing/ScrollSymbolEditor.h"
 #include "model/UndoManager.h"

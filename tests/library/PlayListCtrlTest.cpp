@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"

@@ -10,8 +10,8 @@
 #include "symbols/OrnamentCtrls.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/NoteInputScene.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/StaffGlyphs.h"
 #include "tests/support/TrackNotes.h"
 

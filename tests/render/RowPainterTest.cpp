@@ -1,5 +1,5 @@
 #include "tests/render/RowPainterHost.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 
 #include "model/MusicScore.h"
 

@@ -2,7 +2,7 @@
 // stroke, the bar-start marks without the page's pickup rule, and the staff
 // walk without a row, its notes drawn whatever the numbered row shows.
 #include "tests/render/RowPainterHost.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 
 #include "model/ChordBase.h"
 #include "model/Clef.h"

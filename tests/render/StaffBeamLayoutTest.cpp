@@ -1,6 +1,6 @@
 #include "tests/render/RowPainterHost.h"
 #include "tests/render/StaffReadBack.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 
 #include <QRectF>
 

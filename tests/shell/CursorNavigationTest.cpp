@@ -9,7 +9,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/views/RecordedPeers.h"
 

@@ -9,7 +9,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/EditObserver.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>

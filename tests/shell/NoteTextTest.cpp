@@ -9,8 +9,9 @@
 #include "shell/NoteText.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 

@@ -14,8 +14,8 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SongTicks.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/mixer/TableMixerBackend.h"
 #include "shell/Global.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 

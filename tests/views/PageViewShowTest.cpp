@@ -11,8 +11,8 @@
 #include "layout/SinglePage.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 
 #include <QCoreApplication>
 #include <QImage>

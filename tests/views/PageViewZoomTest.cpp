@@ -5,7 +5,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NotationReadback.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/StaffGlyphs.h"
 
 #include "commands/CommandIds.h"

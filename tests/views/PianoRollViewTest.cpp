@@ -5,7 +5,7 @@
 #include "views/PianoRollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 
 #include "app/ChildFrame.h"
 #include "app/FrameWindows.h"

@@ -9,8 +9,8 @@
 #include "platform/gdi/ColorRef.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
-#include "tests/support/NoteTicks.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/app/ScrollRowsFixture.h"
-#include "tests/support/NoteTicks.h"
+#include "tests/support/SongTicks.h"
 
 #include <vector>
 
