@@ -502,9 +502,9 @@ TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
 }
 
 TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
-    const int a5 = 5;
+    constexpr int a5 = 5;
     const int rightBefore = FirstSystem().right;
-    QTimer::singleShot(0, [a5] {
+    QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<CPageSetupDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QComboBox*>(QString::number(CPageSetupDlg::kPaperListId))->setCurrentIndex(a5);

@@ -399,7 +399,9 @@ TEST_F(TextSymbols, ClonesCopyEverythingStoredButTheClassValue) {
         const std::unique_ptr<CTextSymbol> symbol = Dressed(kind);
         symbol->SetSelected(1);
         const std::unique_ptr<CSymbolBase> clone = symbol->Clone();
-        EXPECT_EQ(typeid(*clone), typeid(*symbol)) << kind.what;
+        const CSymbolBase& copied = *clone;
+        const CSymbolBase& original = *symbol;
+        EXPECT_EQ(typeid(copied), typeid(original)) << kind.what;
         EXPECT_EQ(FileRecord(*clone), FileRecord(*symbol)) << kind.what;
         EXPECT_EQ(clone->GetSelected(), 1) << kind.what;
 
