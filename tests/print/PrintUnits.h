@@ -3,6 +3,6 @@
 // The inch in metres, for the dots per metre of the print tests' page images.
 namespace nvtest {
 
-constexpr double kMetresPerInch = 0.0254;
+inline constexpr double kMetresPerInch = 0.0254;
 
 } // namespace nvtest

@@ -41,7 +41,7 @@ inline std::vector<QString> DrawnTexts(const gdi::CDcState& dc) {
 }
 
 // The blue a selected symbol is drawn in.
-constexpr std::uint32_t kSelectionBlue = 0x00FF0000;
+inline constexpr std::uint32_t kSelectionBlue = 0x00FF0000;
 
 // A song of the test's own on a 4/4 grid of some measures, drawn through a
 // drawing context of the test's state and views, whose symbols see the test's

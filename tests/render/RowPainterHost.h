@@ -18,7 +18,7 @@
 namespace nvtest {
 
 // B4 stands on the treble staff's middle line: no ledger lines.
-constexpr int kMiddleLine = 71;
+inline constexpr int kMiddleLine = 71;
 
 // A note of a bar by its tick and length.
 struct TimedNote {

@@ -16,7 +16,7 @@
 namespace nvtest {
 
 // The instance data of an open that asks for the device's own.
-constexpr std::uintptr_t kOwn = mmsys::kDefaultInstance;
+inline constexpr std::uintptr_t kOwn = mmsys::kDefaultInstance;
 
 // Polls until the condition holds; false when it did not within the limit.
 inline bool WaitUntil(const std::function<bool()>& condition) {

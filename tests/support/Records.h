@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 

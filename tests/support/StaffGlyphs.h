@@ -3,7 +3,7 @@
 // Codes of the staff font's glyphs that the tests look for in what is drawn.
 namespace nvtest {
 
-constexpr int kFilledHead = 207;
-constexpr int kSharp = 210;
+inline constexpr int kFilledHead = 207;
+inline constexpr int kSharp = 210;
 
 } // namespace nvtest
