@@ -7,8 +7,10 @@
 #include "model/MusicScore.h"
 #include "platform/FindFileEx.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandardStyleFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +23,9 @@ namespace {
 using midi::CCasmStyle;
 using midi::PatternEvent;
 using midi::StyleFileImage;
+using nvtest::FileBytes;
+using nvtest::WriteBytes;
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Index of a standard section by its name.
 std::size_t SectionIndex(const char* name) {

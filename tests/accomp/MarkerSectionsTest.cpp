@@ -6,6 +6,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/StandardStyleFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ std::unique_ptr<CMusicScore> SongWithMarkers(const std::vector<nvtest::StyleMark
     return song;
 }
 
-constexpr int kBar = 4 * 96;
+using nvtest::kBar;
 
 TEST(MarkerSectionsTest, KindsOfMarkerTexts) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -23,9 +24,10 @@ using midi::CChord;
 using midi::CDrum;
 using midi::CMidiTrack;
 
-constexpr int kBars = 10;
-constexpr int kPpq = 96;
-constexpr int kBarTicks = 4 * kPpq;
+using nvtest::kBar;
+using nvtest::kQuarter;
+
+constexpr int kPartSongBars = 10;
 
 class PartTracks : public ::testing::Test {
 protected:
@@ -35,11 +37,11 @@ protected:
         m_engine.SetSongHost(&m_host);
         CMusicScore& song = Song();
         song.NewSong();
-        song.SetPPQ(kPpq);
+        song.SetPPQ(kQuarter);
         song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, kBars);
+        song.GetMeasureInfo().UpdateMeasureCount(1, kPartSongBars);
         // A melody note in the last bar makes the song ten bars long.
-        song.GetTrack(1)->InsertNote((kBars - 1) * kBarTicks, nvtest::NoteOnEvent(0, 60, 100, kPpq));
+        song.GetTrack(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
         song.GetTrack(1)->Events().Normalize();
         m_host.recorder.undo.AddStep(song, QString());
     }
@@ -57,12 +59,12 @@ protected:
         return index;
     }
     CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
-    static int BarTick(int bar) { return bar * kBarTicks; }
+    static int BarTick(int bar) { return bar * kBar; }
     // The bars at whose start the track's drum patterns stand.
     std::vector<int> DrumBars(int index) {
         std::vector<int> bars;
         for (const CDrum& pattern : Track(index).Accompaniment().GetDrumPatterns())
-            bars.push_back(pattern.header.nStartTick / kBarTicks);
+            bars.push_back(pattern.header.nStartTick / kBar);
         return bars;
     }
     static std::vector<std::string> PatternNames(const std::vector<CDrum>& patterns) {
@@ -273,7 +275,7 @@ TEST_F(PartTracks, DrumPatternAtABarReplacesTheOneStartingThereElseGoesInInOrder
     EXPECT_EQ(Steps(), steps + 4);
     const std::vector<CDrum>& patterns = Track(index).Accompaniment().GetDrumPatterns();
     EXPECT_EQ(PatternNames(patterns), (std::vector<std::string>{"b", "d", "c"}));
-    EXPECT_EQ(patterns[2].header.nStartTick, BarTick(7) + 2 * kPpq);
+    EXPECT_EQ(patterns[2].header.nStartTick, BarTick(7) + 2 * kQuarter);
     // The pattern placed on the third beat sounds to the end of its bar.
     EXPECT_EQ(NoteCount(index), 4 + 4 + 2);
     int exact = 0;

@@ -5,7 +5,9 @@
 #include "model/FileOperater.h"
 #include "platform/TextCodec.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@ using midi::CChord;
 using midi::CDrum;
 using midi::StyleFileIo;
 using midi::StyleMeterSet;
+using nvtest::FileBytes;
+using nvtest::WriteBytes;
 
 template <class Pattern>
 Pattern Named(const QString& name, int mode, int key) {
@@ -49,15 +53,6 @@ midi::StylePartSettings Settings() {
     for (int part = 0; part < midi::kPartCount; ++part)
         settings[static_cast<std::size_t>(part)] = {1, 20 + part, 90, 30 + part, -1, -1};
     return settings;
-}
-
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::vector<std::string> Names(const std::vector<CChord>& list) {

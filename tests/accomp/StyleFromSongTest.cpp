@@ -13,6 +13,7 @@
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,10 @@ using midi::CMidiTrack;
 using midi::FuncMouldInfo;
 using midi::StyleMeterSet;
 
-constexpr int kPpq = 96;
-constexpr int kBarTicks = 4 * kPpq;
-constexpr int kBars = 16;
+using nvtest::kBar;
+using nvtest::kQuarter;
+
+constexpr int kStyleSongBars = 16;
 
 // The frame's document road as the test sees it: the song installed, or a
 // save prompt the user cancels.
@@ -66,9 +68,9 @@ Pattern Named(const char* name, int bars, int key, int kind = midi::kSectionIntr
     pattern.strName2 = pattern.strName + QStringLiteral("-2");
     pattern.header.nBars = static_cast<std::int8_t>(bars);
     for (int bar = 0; bar < bars; ++bar) {
-        pattern.ArrDatas.push_back({midi::PatternEvent::kNoteOn, static_cast<std::uint8_t>(key), 90, 0, 0, bar * kBarTicks});
+        pattern.ArrDatas.push_back({midi::PatternEvent::kNoteOn, static_cast<std::uint8_t>(key), 90, 0, 0, bar * kBar});
         pattern.ArrDatas.push_back(
-            {midi::PatternEvent::kNoteOff, static_cast<std::uint8_t>(key), 0, 0, 0, bar * kBarTicks + kPpq});
+            {midi::PatternEvent::kNoteOff, static_cast<std::uint8_t>(key), 0, 0, 0, bar * kBar + kQuarter});
     }
     return pattern;
 }
@@ -84,14 +86,14 @@ protected:
         song.NewSong();
         song.RemoveTrack(1);
         song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, kBars);
+        song.GetMeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
         // Tracks 1 to 7 play parts 0 to 6, each a note at the start of every bar.
         CSongEdit edit = m_host.EditSong(QString());
         edit.Song();
         for (int part = 0; part < midi::kPartCount; ++part) {
             CMidiTrack* track = m_engine.AddPartTrack(part, midi::kPartChannels[static_cast<std::size_t>(part)]);
-            for (int bar = 0; bar < kBars; ++bar)
-                track->InsertNote(bar * kBarTicks, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kPpq / 2));
+            for (int bar = 0; bar < kStyleSongBars; ++bar)
+                track->InsertNote(bar * kBar, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kQuarter / 2));
             track->Events().Normalize();
         }
         edit.Commit();
@@ -107,7 +109,7 @@ protected:
         return notes;
     }
     // The song's markers as {bar, text}, for bars of the ticks given.
-    static std::vector<std::pair<int, std::string>> Markers(CMusicScore& song, int barTicks = kBarTicks) {
+    static std::vector<std::pair<int, std::string>> Markers(CMusicScore& song, int barTicks = kBar) {
         CMarkerList list;
         list.Collect(song);
         std::vector<std::pair<int, std::string>> markers;
@@ -146,7 +148,7 @@ TEST_F(StyleFromSong, CaptureFilesAPatternPerRowAndPart) {
     // The drum track's pattern at bar 2 lends its second name.
     CDrum placed = Named<CDrum>("placed", 1, 36);
     placed.strName2 = QStringLiteral("groove");
-    placed.header.nStartTick = 2 * kBarTicks;
+    placed.header.nStartTick = 2 * kBar;
     Track(1).Accompaniment().GetDrumPatterns().push_back(placed);
     ASSERT_EQ(m_engine.CaptureStyleFromSong(rows), 1);
     for (int kind = 0; kind < StyleMeterSet::kGroupCount; ++kind) {
@@ -167,7 +169,7 @@ TEST_F(StyleFromSong, CaptureFilesAPatternPerRowAndPart) {
     EXPECT_EQ(drums.header.nTempo, CTempoMap::kDefaultBpm);
     // Two bars of the drum track: a note at each bar's start.
     ASSERT_EQ(drums.ArrDatas.size(), 4u);
-    EXPECT_EQ(drums.ArrDatas[2].nTicks, kBarTicks);
+    EXPECT_EQ(drums.ArrDatas[2].nTicks, kBar);
     EXPECT_EQ(drums.ArrDatas[0].nData1, 40);
     const CChord& bass = Made().groups[midi::kSectionFill].PartList(1).front();
     EXPECT_EQ(bass.header.bFixed, 0);
@@ -226,7 +228,7 @@ TEST_F(StyleFromSong, RenderingAGroupMarksItsDrumPatterns) {
     for (const bool renderOnly : {false, true}) {
         Song().NewSong();
         Song().RemoveTrack(1);
-        Song().GetMeasureInfo().UpdateMeasureCount(1, kBars);
+        Song().GetMeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
         for (int i = 1; i <= 3; ++i) {
             auto track = std::make_shared<CMidiTrack>(&Song());
             track->Properties().SetChannel(i == 1 ? 9 : 9 + i);
@@ -251,9 +253,9 @@ TEST_F(StyleFromSong, RenderingAGroupMarksItsDrumPatterns) {
             EXPECT_TRUE(bassArray.empty());
         } else {
             ASSERT_EQ(drumArray.size(), 2u);
-            EXPECT_EQ(drumArray[1].header.nStartTick, 6 * kBarTicks);
+            EXPECT_EQ(drumArray[1].header.nStartTick, 6 * kBar);
             ASSERT_EQ(bassArray.size(), 1u);
-            EXPECT_EQ(bassArray[0].header.nStartTick, 4 * kBarTicks);
+            EXPECT_EQ(bassArray[0].header.nStartTick, 4 * kBar);
         }
     }
     // The group's own patterns are not moved.
@@ -403,7 +405,7 @@ TEST_F(StyleAsSong, SectionsInOrder) {
     EXPECT_EQ(m_state.songSettings, (midi::StyleSongSettings{3, 4, 90, false}));
     EXPECT_EQ(m_state.header.stylename, QStringLiteral("三拍"));
 
-    EXPECT_EQ(Markers(song, 3 * kPpq), (std::vector<std::pair<int, std::string>>{
+    EXPECT_EQ(Markers(song, 3 * kQuarter), (std::vector<std::pair<int, std::string>>{
                            {0, "MainA"}, {2, "MainB"}, {4, "Fill"}, {5, "Intro"}, {9, "Ending"}}));
     // The old rows gave way to the style's.
     ASSERT_EQ(m_state.rows.size(), 5u);

@@ -6,6 +6,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 using midi::FuncMouldInfo;
+using nvtest::kBar;
 
 FuncMouldInfo Row(int kind, int type, int bars) {
     FuncMouldInfo row;
@@ -102,7 +104,6 @@ TEST(StyleSectionsTest, AKindSetsItsBarsAndTheMajorForm) {
 }
 
 TEST(StyleSectionsTest, RowsFromTheSongsMarkerSections) {
-    constexpr int kBar = 4 * 96;
     CMusicScore song;
     song.NewSong();
     song.GetTrack(1)->InsertNote(15 * kBar, nvtest::NoteOnEvent(0, 60, 100, 96));

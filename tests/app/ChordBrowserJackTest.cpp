@@ -25,8 +25,6 @@
 
 namespace {
 
-using Dlg = CChordSelectDlg;
-
 // Four bars of quarter notes, one triad a bar: C, F, G and C major.
 void QueueMelody(const std::filesystem::path& path, nvtest::CScriptedFileChooser& files) {
     CMusicScore song;
@@ -52,6 +50,8 @@ Widget& Control(const QWidget& dialog, int id) {
 
 class ChordBrowserJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPlace {
 protected:
+    using Dlg = CChordSelectDlg;
+
     midi::CSystemMidiOutputs m_outputs;
 };
 

@@ -30,10 +30,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Dlg = CKalaokCtrlDlg;
 
 class KaraokeJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPlace {
 protected:
+    using Dlg = CKalaokCtrlDlg;
+
     ~KaraokeJack() override { static_cast<void>(Global::Instance().Devices().InitMixers(nullptr, nullptr)); }
 
     midi::CSystemMidiOutputs m_outputs;

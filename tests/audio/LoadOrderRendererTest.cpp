@@ -16,16 +16,16 @@ CMidiDeviceMsg At(std::uint32_t packed, std::uint32_t millis) {
     return message;
 }
 
-struct Seen {
+struct PendingEvent {
     int frame;
     int type;
     int length;
     std::uint8_t first;
-    friend bool operator==(const Seen&, const Seen&) = default;
+    friend bool operator==(const PendingEvent&, const PendingEvent&) = default;
 };
 
-std::vector<Seen> Events(const vst2::VstEvents* list) {
-    std::vector<Seen> seen;
+std::vector<PendingEvent> Events(const vst2::VstEvents* list) {
+    std::vector<PendingEvent> seen;
     for (int i = 0; list != nullptr && i < list->numEvents; ++i) {
         const vst2::VstEvent* event = list->events[i];
         if (event->type == vst2::kVstMidiType) {
@@ -49,7 +49,7 @@ TEST(PendingMidi, KeepsChannelAndSystemExclusiveMessagesAndIgnoresOtherSystemOne
     pending.Queue(At(0x0000F8, 1000)); // a clock tick: ignored
     pending.Queue(At(0x003C80, 999));  // before the block: its first frame
     pending.Queue(At(0x003C80, 1100)); // past it: its last
-    EXPECT_EQ(Events(pending.TakeEvents(100, 1000)), (std::vector<Seen>{{44, vst2::kVstMidiType, 0, 0x90},
+    EXPECT_EQ(Events(pending.TakeEvents(100, 1000)), (std::vector<PendingEvent>{{44, vst2::kVstMidiType, 0, 0x90},
                                                                        {0, vst2::kVstMidiType, 0, 0x80},
                                                                        {99, vst2::kVstMidiType, 0, 0x80},
                                                                        {88, vst2::kVstSysExType, 6, 0xF0}}));

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kJackRate = 44100;
 constexpr int kPeriod = 256;
-constexpr std::int64_t kPeriodNanos = std::int64_t{kPeriod} * 1'000'000'000 / kRate;
+constexpr std::int64_t kPeriodNanos = std::int64_t{kPeriod} * 1'000'000'000 / kJackRate;
 
 // Passes the port's messages on to the engine, keeping the due instant of the
 // first note-on of the track it watches.
@@ -66,7 +66,7 @@ protected:
             GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK tests need it";
         if (midi::CSoftSynth::FindSoundFont().empty())
             GTEST_SKIP() << "no GM SoundFont is installed";
-        ASSERT_TRUE(m_server.Start(jackd, kRate, kPeriod)) << "the JACK server with the dummy driver did not start";
+        ASSERT_TRUE(m_server.Start(jackd, kJackRate, kPeriod)) << "the JACK server with the dummy driver did not start";
         BuildSong();
         CVstManager::Services services;
         services.waves = std::make_shared<nvtest::CFakeWaveSystem>();
@@ -217,7 +217,7 @@ TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
     if (jackd.empty())
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK tests need it";
     nvtest::CJackServer server;
-    ASSERT_TRUE(server.Start(jackd, kRate, kPeriod, nvtest::CJackServer::Clocking::kSynchronous, {3, 4}));
+    ASSERT_TRUE(server.Start(jackd, kJackRate, kPeriod, nvtest::CJackServer::Clocking::kSynchronous, {3, 4}));
     CVstManager::Services services;
     services.waves = std::make_shared<nvtest::CFakeWaveSystem>();
     services.midiOutputs = std::make_shared<midi::CLoopbackDeviceList>(std::make_shared<midi::CLoopbackLog>());

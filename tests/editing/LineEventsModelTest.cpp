@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kTrack = nvtest::kRollTrack;
-constexpr int kStep = nvtest::kRollStep;
+using nvtest::kRollStep;
+using nvtest::kRollTrack;
 constexpr int kLaneTop = 0;
 constexpr int kLaneBottom = 150; // a value area of 100 pixels, from y 40 to y 140
 constexpr int kValueTop = kLaneTop + 40;
@@ -44,7 +44,7 @@ protected:
     // starting state, no undo step left for them; the track's header events
     // (its volume among them) go first, so that only what is given is there.
     void MakeTrack(const std::vector<nvtest::RollNote>& notes, const std::vector<Controller>& controllers) {
-        nvtest::EditTrack(document, kTrack, [&](midi::CMidiTrack& track) {
+        nvtest::EditTrack(document, kRollTrack, [&](midi::CMidiTrack& track) {
             track.AssignChannel(0);
             while (track.GetEventCount() > 1)
                 ASSERT_TRUE(track.Events().DeleteEvent(0, 1));
@@ -148,7 +148,7 @@ TEST_F(LineEventsModelTest, GridPointsComePrecisionPerStepAndNoneInTheLastStep) 
 TEST_F(LineEventsModelTest, EachPointTakesTheNearestSampleAtOrLeftOfItInItsStep) {
     lane.SetPrecision(1);
     const int x0 = X(0);
-    const int w = X(kStep) - x0;
+    const int w = X(kRollStep) - x0;
     ASSERT_GT(w, 6);
     LanePath path = Stroke(0, 0, kValueBottom);
     path.y.assign(static_cast<std::size_t>(x0 + 5 * w), static_cast<std::int16_t>(kValueBottom));
@@ -177,7 +177,7 @@ TEST_F(LineEventsModelTest, EveryDrawnPointGivesItsValueAtItsGridTick) {
     lane.SetPrecision(1);
     ShowKind(6);
     const int x0 = X(0);
-    const int w = X(kStep) - x0;
+    const int w = X(kRollStep) - x0;
     LanePath path = Stroke(x0, x0, kValueBottom);
     path.y.assign(static_cast<std::size_t>(x0 + 11 * w), static_cast<std::int16_t>(kValueBottom));
     for (int k = 0; k < 10; ++k)
@@ -187,7 +187,7 @@ TEST_F(LineEventsModelTest, EveryDrawnPointGivesItsValueAtItsGridTick) {
     ASSERT_TRUE(lane.PathToValues(path, lane.LaneSymbols()));
     ASSERT_EQ(lane.LaneSymbols().size(), 10u);
     for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(lane.LaneSymbols()[static_cast<std::size_t>(k)].GetTick(), k * kStep);
+        EXPECT_EQ(lane.LaneSymbols()[static_cast<std::size_t>(k)].GetTick(), k * kRollStep);
         EXPECT_EQ(lane.LaneSymbols()[static_cast<std::size_t>(k)].GetValue(), 127 * (100 - 5 * k) / 100);
     }
 }
@@ -196,11 +196,11 @@ TEST_F(LineEventsModelTest, PitchBendTopLineIsTheMaximumAndTheBottomLineIsNoValu
     MakeTrack({}, {});
     ShowKind(1);
     lane.SetPrecision(1);
-    LanePath top = Stroke(X(0), X(2 * kStep), kValueTop);
+    LanePath top = Stroke(X(0), X(2 * kRollStep), kValueTop);
     ASSERT_TRUE(lane.PathToValues(top, lane.LaneSymbols()));
     ASSERT_EQ(lane.LaneSymbols().size(), 2u);
     EXPECT_EQ(lane.LaneSymbols()[0].GetValue(), 16383);
-    LanePath bottom = Stroke(X(0), X(2 * kStep), kValueBottom);
+    LanePath bottom = Stroke(X(0), X(2 * kRollStep), kValueBottom);
     EXPECT_TRUE(lane.PathToValues(bottom, lane.LaneSymbols()));
     EXPECT_TRUE(lane.LaneSymbols().empty()) << "the stroke's range is cleared and the bottom line gives nothing";
     LanePath empty;
@@ -212,17 +212,17 @@ TEST_F(LineEventsModelTest, AValueSymbolStandsOnTheZeroLineAndReadsBackItsValue)
     ShowKind(1);
     CLineEventCtrl centre(&lane.Area());
     centre.SetValue(8192);
-    centre.SetTick(kStep);
+    centre.SetTick(kRollStep);
     const platform::Rect bounds = centre.GetBounds(scene, nullptr);
     EXPECT_EQ(bounds.top, bounds.bottom) << "the centre has no height on an even value area";
     EXPECT_EQ(bounds.bottom, (kValueTop + kValueBottom) / 2);
     EXPECT_EQ(lane.GetBaselineY(kLaneTop, kLaneBottom), bounds.bottom);
-    EXPECT_EQ(bounds.left, X(kStep));
-    EXPECT_EQ(bounds.right, X(kStep) + CLineEventCtrl::kWidth);
+    EXPECT_EQ(bounds.left, X(kRollStep));
+    EXPECT_EQ(bounds.right, X(kRollStep) + CLineEventCtrl::kWidth);
     // Placed by a point, it takes the value and the tick there, clamped.
-    centre.SetBounds(scene, X(2 * kStep), kValueTop, 0, 0, nullptr);
+    centre.SetBounds(scene, X(2 * kRollStep), kValueTop, 0, 0, nullptr);
     EXPECT_EQ(centre.GetValue(), 16383);
-    EXPECT_EQ(centre.GetTick(), 2 * kStep);
+    EXPECT_EQ(centre.GetTick(), 2 * kRollStep);
     centre.SetBounds(scene, X(0), kValueBottom + 30, 0, 0, nullptr);
     EXPECT_EQ(centre.GetValue(), 0);
     ShowKind(6);
@@ -307,7 +307,7 @@ TEST_F(LineEventsModelTest, AControllerStrokeBecomesEventsAtGridTicksOnTheTracks
     // New values take the symbol tool's colour and code.
     services.SymbolTools().SetDefaultSymbolColor(MakeColorRef(0, 128, 255));
     services.SymbolTools().SetCurrentSymbolCode(1234);
-    LanePath path = Stroke(X(2 * kStep), X(5 * kStep), kValueTop);
+    LanePath path = Stroke(X(2 * kRollStep), X(5 * kRollStep), kValueTop);
     CLineEventsModel::Symbols drawn = lane.LaneSymbols();
     ASSERT_TRUE(lane.PathToValues(path, drawn));
     ASSERT_EQ(drawn.size(), 4u);
@@ -327,22 +327,22 @@ TEST_F(LineEventsModelTest, AControllerStrokeBecomesEventsAtGridTicksOnTheTracks
 }
 
 TEST_F(LineEventsModelTest, AStrokeOverLessThanTwoPointsClearsItsRangeAsOneStep) {
-    MakeTrack({}, {{kStep, 7, 50}, {10 * kStep, 7, 60}});
+    MakeTrack({}, {{kRollStep, 7, 50}, {10 * kRollStep, 7, 60}});
     lane.SetPrecision(1);
     ShowKind(6);
     const int before = UndoStep();
-    LanePath path = Stroke(X(kStep), X(kStep) + 1, kValueTop);
+    LanePath path = Stroke(X(kRollStep), X(kRollStep) + 1, kValueTop);
     EXPECT_TRUE(lane.CommitPath(path));
     EXPECT_EQ(UndoStep(), before + 1);
     EXPECT_EQ(Controllers(7), (std::vector<std::string>{"120:0:60"}));
 }
 
 TEST_F(LineEventsModelTest, AControllerOfAnotherChannelKeepsItsChannel) {
-    MakeTrack({}, {{0, 1, 40, 3}, {4 * kStep, 1, 90, 0}});
+    MakeTrack({}, {{0, 1, 40, 3}, {4 * kRollStep, 1, 90, 0}});
     lane.SetPrecision(1);
     ShowKind(3);
     ASSERT_EQ(lane.LaneSymbols().size(), 2u) << "every channel's events show";
-    LanePath path = Stroke(X(8 * kStep), X(10 * kStep), kValueTop);
+    LanePath path = Stroke(X(8 * kRollStep), X(10 * kRollStep), kValueTop);
     EXPECT_TRUE(lane.CommitPath(path));
     EXPECT_EQ(Controllers(1), (std::vector<std::string>{"0:3:40", "48:0:90", "96:0:127", "108:0:127"}));
 }
@@ -377,7 +377,7 @@ TEST_F(LineEventsModelTest, TheFirstEventsVelocityCanBeSelected) {
 }
 
 TEST_F(LineEventsModelTest, ClearingVelocitiesRecordsNothingAndClearingAControllerIsUndone) {
-    MakeTrack({{0, 60, 100}}, {{0, 1, 40, 3}, {kStep, 1, 50}, {2 * kStep, 7, 60}});
+    MakeTrack({{0, 60, 100}}, {{0, 1, 40, 3}, {kRollStep, 1, 50}, {2 * kRollStep, 7, 60}});
     const int before = UndoStep();
     EXPECT_FALSE(lane.CommitClear(0));
     EXPECT_EQ(UndoStep(), before);
@@ -394,35 +394,35 @@ TEST_F(LineEventsModelTest, ClearingVelocitiesRecordsNothingAndClearingAControll
 }
 
 TEST_F(LineEventsModelTest, ARangeDeleteRecordsAStepOnlyWhenTheTrackChanged) {
-    MakeTrack({{0, 60, 100}}, {{kStep, 7, 50}, {10 * kStep, 7, 60}});
+    MakeTrack({{0, 60, 100}}, {{kRollStep, 7, 50}, {10 * kRollStep, 7, 60}});
     ShowKind(0);
     const int before = UndoStep();
     LanePath range;
     range.rangeStart = X(0);
-    range.rangeEnd = X(4 * kStep);
+    range.rangeEnd = X(4 * kRollStep);
     EXPECT_FALSE(lane.CommitRangeDelete(range));
     EXPECT_EQ(UndoStep(), before);
     EXPECT_EQ(Notes().size(), 1u);
     EXPECT_EQ(range.rangeStart, range.rangeEnd);
     ShowKind(6);
-    range.rangeStart = X(4 * kStep);
-    range.rangeEnd = X(8 * kStep);
+    range.rangeStart = X(4 * kRollStep);
+    range.rangeEnd = X(8 * kRollStep);
     EXPECT_FALSE(lane.CommitRangeDelete(range)) << "no value in the range";
     EXPECT_EQ(UndoStep(), before);
     range.rangeStart = X(0);
-    range.rangeEnd = X(4 * kStep);
+    range.rangeEnd = X(4 * kRollStep);
     EXPECT_TRUE(lane.CommitRangeDelete(range));
     EXPECT_EQ(UndoStep(), before + 1);
     EXPECT_EQ(Controllers(7), (std::vector<std::string>{"120:0:60"}));
 }
 
 TEST_F(LineEventsModelTest, TheUndoSnapshotBeforeACommitIsUnchanged) {
-    MakeTrack({}, {{kStep, 7, 50}});
+    MakeTrack({}, {{kRollStep, 7, 50}});
     lane.SetPrecision(1);
     ShowKind(6);
     const midi::CMidiTrack* kept = &Track();
     const std::string before = nvtest::Describe(*kept);
-    LanePath path = Stroke(X(2 * kStep), X(4 * kStep), kValueTop);
+    LanePath path = Stroke(X(2 * kRollStep), X(4 * kRollStep), kValueTop);
     ASSERT_TRUE(lane.CommitPath(path));
     EXPECT_NE(&Track(), kept) << "the edit wrote into a copy";
     EXPECT_EQ(nvtest::Describe(*kept), before);
@@ -431,12 +431,12 @@ TEST_F(LineEventsModelTest, TheUndoSnapshotBeforeACommitIsUnchanged) {
 }
 
 TEST_F(LineEventsModelTest, EveryRebuildRepaintsTheLane) {
-    MakeTrack({}, {{kStep, 7, 50}});
+    MakeTrack({}, {{kRollStep, 7, 50}});
     const int before = repaints;
     ShowKind(6);
     EXPECT_EQ(repaints, before + 1);
     // A range of ticks removes its symbols, both ends included.
-    EXPECT_EQ(CLineEventsModel::RemoveSymbolsInRange(0, kStep, lane.LaneSymbols()), 1);
+    EXPECT_EQ(CLineEventsModel::RemoveSymbolsInRange(0, kRollStep, lane.LaneSymbols()), 1);
     EXPECT_EQ(CLineEventsModel::FindSymbolSlot(5, lane.LaneSymbols()), 0);
 }
 

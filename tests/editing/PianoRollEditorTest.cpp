@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kLeft = CSymbolEditor::kLeftButton;
 constexpr int kCtrl = CSymbolEditor::kControlKey;
-constexpr int kStep = nvtest::kRollStep;
+using nvtest::kRollStep;
 
 class PianoRollEditorTest : public ::testing::Test, protected nvtest::CPianoRollFixture {
 protected:
@@ -50,7 +50,7 @@ protected:
     QPoint RightEdge(int note) { return {Bounds(note).right - 1, Bounds(note).top + 2}; }
     QPoint Body(int note) { return Inside(model.Note(note)); }
     // Pixels per 32nd step.
-    int StepWidth() { return X(kStep) - X(0); }
+    int StepWidth() { return X(kRollStep) - X(0); }
 
     CDetachedDrawContext detached;
     nvtest::CRecordingWindow window;
@@ -99,7 +99,7 @@ TEST_F(PianoRollEditorTest, ADraggedNoteSnapsToTheGridAndTakesTheLaneUnderIt) {
     const QPoint from = Body(0);
     const int lanes = LaneMiddle(64) - LaneMiddle(60);
     Drag(from, {from + QPoint(StepWidth(), 0), from + QPoint(3 * StepWidth() + 1, lanes)});
-    EXPECT_EQ(model.Note(0).GetTick(), 96 + 3 * kStep);
+    EXPECT_EQ(model.Note(0).GetTick(), 96 + 3 * kRollStep);
     EXPECT_EQ(model.Note(0).GetLength(), 96);
     EXPECT_EQ(model.Note(0).GetKey(), 64);
     EXPECT_EQ(model.CommitEdits(), 1);
@@ -138,8 +138,8 @@ TEST_F(PianoRollEditorTest, TheRightEdgeStopsTenPixelsRightOfTheLeftEdge) {
     EXPECT_EQ(model.Note(0).GetEndTick(), held);
     EXPECT_DOUBLE_EQ(model.Note(0).GetWidth(), CPianoRollEventCtrl::kMinWidth);
     // Dragged right again, the end follows the grid under the edge.
-    editor.OnMouseMove(kLeft, {X(96 + 4 * kStep), before.top + 2});
-    editor.OnLButtonUp(kLeft, {X(96 + 4 * kStep), before.top + 2});
+    editor.OnMouseMove(kLeft, {X(96 + 4 * kRollStep), before.top + 2});
+    editor.OnLButtonUp(kLeft, {X(96 + 4 * kRollStep), before.top + 2});
     EXPECT_EQ(model.CommitEdits(), 1);
     EXPECT_EQ(Notes(), std::vector<std::string>{"96:60:48:100:"});
 }
@@ -151,8 +151,8 @@ TEST_F(PianoRollEditorTest, TheEdgeOfOneOfThreeSelectedNotesResizesOnlyIt) {
     EXPECT_EQ(Selected(), std::vector<int>{1});
     EXPECT_EQ(editor.ResizeNote(), &model.Note(1));
     EXPECT_EQ(editor.CountSelected(), 1);
-    editor.OnMouseMove(kLeft, {X(96 + 96 + 2 * kStep), Bounds(1).top + 2});
-    editor.OnLButtonUp(kLeft, {X(96 + 96 + 2 * kStep), Bounds(1).top + 2});
+    editor.OnMouseMove(kLeft, {X(96 + 96 + 2 * kRollStep), Bounds(1).top + 2});
+    editor.OnLButtonUp(kLeft, {X(96 + 96 + 2 * kRollStep), Bounds(1).top + 2});
     EXPECT_EQ(model.CommitEdits(), 1);
     EXPECT_EQ(Notes(), (std::vector<std::string>{"0:60:96:100:", "96:62:120:100:", "192:64:96:100:"}));
 }
@@ -222,7 +222,7 @@ TEST_F(PianoRollPageAwareTest, APressSelectsTheNoteAndADragMovesItOnTheGrid) {
     editor.OnMouseMovePageAware(kLeft, from + QPoint(4 * StepWidth() + 1, lanes));
     editor.OnMouseUpSnapAware(kLeft, from + QPoint(4 * StepWidth() + 1, lanes));
     EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeIdle);
-    EXPECT_EQ(model.Note(1).GetTick(), 96 + 4 * kStep);
+    EXPECT_EQ(model.Note(1).GetTick(), 96 + 4 * kRollStep);
     EXPECT_EQ(model.Note(1).GetKey(), 57);
     EXPECT_EQ(model.Note(1).GetLength(), 96);
     EXPECT_EQ(UndoStep(), step) << "the editor leaves the change to the model's commit";
@@ -241,8 +241,8 @@ TEST_F(PianoRollPageAwareTest, TheRightEdgeOfTheOnlySelectedNoteResizesIt) {
     EXPECT_EQ(editor.ResizeNote(), &model.Note(0));
     editor.OnMouseMovePageAware(kLeft, {before.left - 50, before.top + 2});
     EXPECT_DOUBLE_EQ(model.Note(0).GetWidth(), CPianoRollEventCtrl::kMinWidth);
-    editor.OnMouseMovePageAware(kLeft, {X(96 + 4 * kStep), before.top + 2});
-    editor.OnMouseUpSnapAware(kLeft, {X(96 + 4 * kStep), before.top + 2});
+    editor.OnMouseMovePageAware(kLeft, {X(96 + 4 * kRollStep), before.top + 2});
+    editor.OnMouseUpSnapAware(kLeft, {X(96 + 4 * kRollStep), before.top + 2});
     EXPECT_EQ(editor.ResizeNote(), nullptr);
     EXPECT_EQ(model.CommitEdits(), 1);
     EXPECT_EQ(Notes(), std::vector<std::string>{"96:60:48:100:"});

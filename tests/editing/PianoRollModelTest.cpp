@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kTrack = nvtest::kRollTrack;
-constexpr int kStep = nvtest::kRollStep;
+using nvtest::kRollStep;
+using nvtest::kRollTrack;
 
 class PianoRollModelTest : public ::testing::Test, protected nvtest::CPianoRollFixture {};
 
@@ -131,7 +131,7 @@ TEST_F(PianoRollModelTest, DraggedNotesGoBackAsOneStepWithEverythingElseTheyHad)
     model.SetNoteSelected(model.Note(3), 0);
     const int step = UndoStep();
     for (int i = 0; i < 3; ++i)
-        model.Note(i).MoveBy(2 * kStep, 0);
+        model.Note(i).MoveBy(2 * kRollStep, 0);
 
     std::vector<int> changed;
     EXPECT_EQ(model.CollectChangedSelection(changed), 3);
@@ -234,7 +234,7 @@ TEST_F(PianoRollModelTest, DeleteTakesTheSelectedNotesOrASelectedSymbolFromItsOw
     Track().InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1));
     Track().InsertSymbol(std::make_unique<nvtest::CTestSymbol>(2));
     const int otherIndex = Song().AppendTrack(other);
-    Song().SetVisibleTracks({otherIndex, kTrack});
+    Song().SetVisibleTracks({otherIndex, kRollTrack});
     for (const auto& symbol : Song().GetTrack(otherIndex)->GetSymbols())
         symbol->SetSelected(static_cast<nvtest::CTestSymbol&>(*symbol).Id() == 8 ? 1 : 0);
     document.StartHistory();

@@ -17,7 +17,7 @@ namespace {
 using nvtest::Describe;
 
 // "tick" or "tick-end" of each symbol.
-std::string SymbolTicks(const midi::CMidiTrack& track) {
+std::string SymbolSpans(const midi::CMidiTrack& track) {
     std::string ticks;
     for (const auto& symbol : track.GetSymbols()) {
         ticks += std::to_string(symbol->GetTick());
@@ -113,7 +113,7 @@ TEST_F(RangeEditor, DeletesByTheRules) {
         EXPECT_NE(m_song.ShareTrack(1), own) << "the track is edited as a copy";
         EXPECT_EQ(Describe(*own), before) << "the old track stays as it was";
         EXPECT_EQ(Describe(*m_song.GetTrack(1)), head + (c.events != nullptr ? c.events : before.substr(head.size())));
-        EXPECT_EQ(SymbolTicks(*m_song.GetTrack(1)), c.symbols);
+        EXPECT_EQ(SymbolSpans(*m_song.GetTrack(1)), c.symbols);
         const std::string tempo = Describe(*m_song.GetTrack(0));
         EXPECT_EQ(tempo.find("1920:tempo") == std::string::npos, c.tempoDeleted) << tempo;
         EXPECT_EQ(tempo.find("1920:text") != std::string::npos, tempoBefore.find("1920:text") != std::string::npos)
@@ -183,7 +183,7 @@ TEST_F(RangeEditor, InsertingTimeMovesWhatFollowsLater) {
     EXPECT_NE(events.find("1920:on62 2400:on72 2640:off72 3360:on64 3840:off64 4320:off62 4320:eot"),
               std::string::npos)
         << events;
-    EXPECT_EQ(SymbolTicks(*m_song.GetTrack(1)), "960 3360 3480-3980 ");
+    EXPECT_EQ(SymbolSpans(*m_song.GetTrack(1)), "960 3360 3480-3980 ");
     EXPECT_EQ(m_song.ShareTrack(0), tempo) << "only the current track";
 
     EXPECT_EQ(CRangeEditor(m_song, m_history).InsertDuration({true, 0, 0}).outcome, RangeEditResult::kUnchanged);

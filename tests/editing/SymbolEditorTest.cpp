@@ -4,6 +4,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/editing/RecordingEditorWindow.h"
 #include "tests/support/SongEdits.h"
+#include "tests/views/TwoTrackNotes.h"
 
 #include "editing/PageSymbolEditor.h"
 #include "editing/ScrollSymbolEditor.h"
@@ -26,9 +27,8 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-const std::vector<nvtest::PlacedNote> kNotes = {
-    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
+using nvtest::kNotes;
+using nvtest::kQuarter;
 
 constexpr int kLeft = CSymbolEditor::kLeftButton;
 constexpr int kCtrl = CSymbolEditor::kControlKey;

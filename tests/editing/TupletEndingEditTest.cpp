@@ -3,6 +3,7 @@
 // new values through a score file.
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 
 #include "editing/ScrollSymbolEditor.h"
 #include "model/UndoManager.h"
@@ -26,8 +27,9 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-const std::vector<nvtest::PlacedNote> kNotes = {
+using nvtest::kQuarter;
+
+const std::vector<nvtest::PlacedNote> kTupletEndingNotes = {
     {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}};
 
 // Answers the next modal dialog of the type with the steps.
@@ -43,7 +45,7 @@ void AnswerDialog(const std::function<void(Dialog&)>& steps) {
 class TupletEndingEdit : public nvtest::CScrollRowsTest {
 protected:
     void SetUp() override {
-        OpenMidiFile({kNotes});
+        OpenMidiFile({kTupletEndingNotes});
         Song().SetCurrentTrack(1);
         // The editor finds the selected marks in the scroll view it works in.
         scroll.SetWindow(m_rows);

@@ -32,7 +32,7 @@ using nvtest::jp::NoteOn;
 using nvtest::jp::Settings;
 using nvtest::jp::TrackSettings;
 
-const QString kReadFailure = QStringLiteral("读乐谱参数时出错!");
+const QString kScoreReadFailure = QStringLiteral("读乐谱参数时出错!");
 const QString kTrackFailure = QStringLiteral("读文件时发现错误，请打开后另存文件！");
 const QString kNotAScoreFile = QStringLiteral("不能打开所选文件!\n不是Notavera的.jp格式类型,不能读取!");
 // The line a damaged file's message ends with: where the reading stopped.
@@ -404,7 +404,7 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
         if (c.noScoreFile)
             EXPECT_EQ(m_messages[0].text, kNotAScoreFile);
         else
-            EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kReadFailure);
+            EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kScoreReadFailure);
         EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
         EXPECT_EQ(m_messages[0].icon, c.noScoreFile ? platform::MsgIcon::Error : platform::MsgIcon::Warning);
     }

@@ -43,7 +43,7 @@ std::string Score(const std::string& partList, const std::string& parts) {
            partList + "</part-list>" + parts + "</score-partwise>";
 }
 
-std::string Part(const std::string& measures, int number = 1) {
+std::string PartXml(const std::string& measures, int number = 1) {
     return "<part id=\"P" + std::to_string(number) + "\">" + measures + "</part>";
 }
 
@@ -60,8 +60,8 @@ const std::string kFirstAttributes =
     "<attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
     "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
 
-std::string Note(const char* step, int octave, const char* type, const std::string& inside = "",
-                 const std::string& after = "") {
+std::string NoteXml(const char* step, int octave, const char* type, const std::string& inside = "",
+                    const std::string& after = "") {
     return "<note>" + inside + "<pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
            "</octave></pitch><duration>2</duration><type>" + type + "</type>" + after + "</note>";
 }
@@ -73,17 +73,17 @@ std::string Altered(const char* step, int alter, int octave) {
 }
 std::string Voice(int voice) { return "<voice>" + std::to_string(voice) + "</voice>"; }
 std::string Staff(int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; }
-std::string Tied(const char* type) { return std::string("<notations><tied type=\"") + type + "\"/></notations>"; }
-std::string Backup(int duration) { return "<backup><duration>" + std::to_string(duration) + "</duration></backup>"; }
+std::string TiedXml(const char* type) { return std::string("<notations><tied type=\"") + type + "\"/></notations>"; }
+std::string BackupXml(int duration) { return "<backup><duration>" + std::to_string(duration) + "</duration></backup>"; }
 std::string Forward(int duration) { return "<forward><duration>" + std::to_string(duration) + "</duration></forward>"; }
-std::string Tuplet(int actual, int normal) {
+std::string TupletXml(int actual, int normal) {
     return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
            std::to_string(normal) + "</normal-notes></time-modification>";
 }
-std::string Measure(const char* number, const std::string& content, const char* attributes = "") {
+std::string MeasureXml(const char* number, const std::string& content, const char* attributes = "") {
     return std::string("<measure number=\"") + number + "\"" + attributes + ">" + content + "</measure>";
 }
-std::string Metronome(const char* unit, const char* perMinute, const std::string& more = "") {
+std::string MetronomeXml(const char* unit, const char* perMinute, const std::string& more = "") {
     return std::string("<direction><direction-type><metronome><beat-unit>") + unit + "</beat-unit>" + more +
            "<per-minute>" + perMinute + "</per-minute></metronome></direction-type></direction>";
 }
@@ -116,18 +116,18 @@ protected:
 
 TEST_F(MusicXmlImport, TiesAcrossTheBarChordsAndTriplets) {
     const std::string measures =
-        "<measure number=\"1\">" + kFirstAttributes + Note("C", 4, "quarter") +
-        Note("E", 4, "quarter", "<chord/>") + Note("G", 4, "quarter", "<chord/>") +
+        "<measure number=\"1\">" + kFirstAttributes + NoteXml("C", 4, "quarter") +
+        NoteXml("E", 4, "quarter", "<chord/>") + NoteXml("G", 4, "quarter", "<chord/>") +
         "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
         "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>"
         "<note><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
         "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>"
         "<note><pitch><step>F</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
         "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>" +
-        Note("G", 4, "half", "", "<notations><tied type=\"start\"/></notations>") + "</measure>" +
-        "<measure number=\"2\">" + Note("G", 4, "quarter", "", "<notations><tied type=\"stop\"/></notations>") +
-        Note("A", 4, "quarter") + "</measure>";
-    const ImportedSong imported = Import(Score(kOnePart, Part(measures)));
+        NoteXml("G", 4, "half", "", "<notations><tied type=\"start\"/></notations>") + "</measure>" +
+        "<measure number=\"2\">" + NoteXml("G", 4, "quarter", "", "<notations><tied type=\"stop\"/></notations>") +
+        NoteXml("A", 4, "quarter") + "</measure>";
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(imported.report.messages.empty());
     EXPECT_EQ(imported.report.lastNote, (ImportedNoteInput{480, 0})) << "the A after the tied G";
@@ -150,9 +150,9 @@ TEST_F(MusicXmlImport, TiesAcrossTheBarChordsAndTriplets) {
 
 TEST_F(MusicXmlImport, QuarterPickupStartsTheGrid) {
     const std::string measures =
-        "<measure number=\"0\" implicit=\"yes\">" + kFirstAttributes + Note("G", 4, "quarter") + "</measure>" +
-        "<measure number=\"1\">" + Note("C", 5, "whole") + "</measure>";
-    const ImportedSong imported = Import(Score(kOnePart, Part(measures)));
+        "<measure number=\"0\" implicit=\"yes\">" + kFirstAttributes + NoteXml("G", 4, "quarter") + "</measure>" +
+        "<measure number=\"1\">" + NoteXml("C", 5, "whole") + "</measure>";
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     const CMeasureInfo& grid = imported.song->GetMeasureInfo();
     EXPECT_EQ(grid.GetMeasure(0).numerator, 1);
@@ -166,11 +166,11 @@ TEST_F(MusicXmlImport, TwoStavesBecomeTwoTracks) {
         "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
         "<staves>2</staves><clef number=\"1\"><sign>G</sign><line>2</line></clef>"
         "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
-    const std::string measures = "<measure number=\"1\">" + attributes + Note("E", 5, "whole", "", "<staff>1</staff>") +
-                                 "<backup><duration>8</duration></backup>" +
-                                 Note("C", 3, "whole", "", "<staff>2</staff>") + "</measure>";
+    const std::string measures =
+        "<measure number=\"1\">" + attributes + NoteXml("E", 5, "whole", "", "<staff>1</staff>") +
+        "<backup><duration>8</duration></backup>" + NoteXml("C", 3, "whole", "", "<staff>2</staff>") + "</measure>";
     const std::string partList = "<score-part id=\"P1\"><part-name>Piano</part-name></score-part>";
-    ImportedSong imported = Import(Score(partList, Part(measures)));
+    ImportedSong imported = Import(Score(partList, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     ASSERT_EQ(imported.song->GetTrackCount(), 3);
     EXPECT_EQ(NotesOf(*imported.song->GetTrack(1)), (std::vector<Placed>{{0, 383, 76}}));
@@ -182,12 +182,12 @@ TEST_F(MusicXmlImport, TwoStavesBecomeTwoTracks) {
 
 TEST_F(MusicXmlImport, MetronomeAtTheSecondMeasureSetsTheTempo) {
     const std::string measures =
-        "<measure number=\"1\">" + kFirstAttributes + Note("C", 4, "whole") +
+        "<measure number=\"1\">" + kFirstAttributes + NoteXml("C", 4, "whole") +
         "<direction><direction-type><words>dolce</words></direction-type></direction></measure>" +
         "<measure number=\"2\"><direction><direction-type><metronome><beat-unit>quarter</beat-unit>"
         "<per-minute>60</per-minute></metronome></direction-type></direction>" +
-        Note("D", 4, "whole") + "</measure>";
-    ImportedSong imported = Import(Score(kOnePart, Part(measures)));
+        NoteXml("D", 4, "whole") + "</measure>";
+    ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     CTempoMap& tempos = imported.song->GetTempoMap();
     // Words change no tempo; the metronome mark sets 60 per minute at measure 2.
@@ -202,16 +202,16 @@ TEST_F(MusicXmlImport, MetronomeAtTheSecondMeasureSetsTheTempo) {
 
 TEST_F(MusicXmlImport, LyricsInTwoVersesAndSlursReachTheTrack) {
     const auto sung = [](const char* step, const char* first, const char* second, const std::string& notations = "") {
-        return Note(step, 4, "quarter", "",
-                    notations + "<lyric number=\"1\"><syllabic>single</syllabic><text>" + first +
-                        "</text></lyric><lyric number=\"2\"><syllabic>single</syllabic><text>" + second +
-                        "</text></lyric>");
+        return NoteXml(step, 4, "quarter", "",
+                       notations + "<lyric number=\"1\"><syllabic>single</syllabic><text>" + first +
+                           "</text></lyric><lyric number=\"2\"><syllabic>single</syllabic><text>" + second +
+                           "</text></lyric>");
     };
     const std::string measures = "<measure number=\"1\">" + kFirstAttributes +
                                  sung("C", "小", "山", "<notations><slur type=\"start\" number=\"1\"/></notations>") +
                                  sung("D", "河", "上", "<notations><slur type=\"stop\" number=\"1\"/></notations>") +
                                  sung("E", "淌", "月") + sung("F", "水", "亮") + "</measure>";
-    ImportedSong imported = Import(Score(kOnePart, Part(measures)));
+    ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     const midi::CMidiTrack& melody = *imported.song->GetTrack(1);
     EXPECT_EQ(melody.Lyrics().GetVerseText(0), QStringLiteral("小/河/淌/水/"));
@@ -244,7 +244,7 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
 // A document far larger than any song is refused unread, with the reason and
 // the bound (the file is sparse: it takes no room on the disk).
 TEST_F(MusicXmlImport, ADocumentLargerThanAnySongIsRefusedUnread) {
-    const std::string document = Score(kOnePart, Part(Measure("1", kFirstAttributes + Note("C", 4, "whole"))));
+    const std::string document = Score(kOnePart, PartXml(MeasureXml("1", kFirstAttributes + NoteXml("C", 4, "whole"))));
     const std::filesystem::path path =
         nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
     std::filesystem::resize_file(path, fileio::kMaxSongFileBytes + 1);
@@ -294,7 +294,7 @@ TEST_P(MusicXmlDocuments, PlaceEveryNote) {
     const DocumentCase& c = GetParam();
     std::string parts;
     for (std::size_t p = 0; p < c.parts.size(); ++p)
-        parts += Part(c.parts[p], static_cast<int>(p) + 1);
+        parts += PartXml(c.parts[p], static_cast<int>(p) + 1);
     const ImportedSong imported = Import(Score(PartList(static_cast<int>(c.parts.size())), parts));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(imported.report.messages.empty());
@@ -306,7 +306,7 @@ TEST_P(MusicXmlDocuments, PlaceEveryNote) {
 }
 
 // The first measure of a 4/4 part in C major with divisions 2 (a quarter is 2).
-std::string First(const std::string& content) { return Measure("1", kFirstAttributes + content); }
+std::string First(const std::string& content) { return MeasureXml("1", kFirstAttributes + content); }
 
 const std::string kDivisions4 = "<attributes><divisions>4</divisions></attributes>";
 
@@ -315,45 +315,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two voices tie the same pitch: a stop ends the tie of its own voice.
         DocumentCase{"TiesMatchByVoice",
-                     {First(Note("G", 4, "whole", Voice(1), Tied("start")) + Backup(8) +
-                            Note("G", 4, "half", Voice(2), Tied("start")) + Note("G", 4, "half", Voice(2), Tied("stop"))) +
-                      Measure("2", Note("G", 4, "whole", Voice(1), Tied("stop")))},
+                     {First(NoteXml("G", 4, "whole", Voice(1), TiedXml("start")) + BackupXml(8) +
+                            NoteXml("G", 4, "half", Voice(2), TiedXml("start")) +
+                            NoteXml("G", 4, "half", Voice(2), TiedXml("stop"))) +
+                      MeasureXml("2", NoteXml("G", 4, "whole", Voice(1), TiedXml("stop")))},
                      {{{0, 383, 67}, {0, 767, 67}}}},
         // Each stop ends one tie, and no stop sounds again.
         DocumentCase{"EachStopEndsOneTie",
-                     {First(Note("G", 4, "whole", Voice(1), Tied("start")) + Backup(8) +
-                            Note("G", 4, "whole", Voice(2), Tied("start"))) +
-                      Measure("2", Note("G", 4, "whole", Voice(1), Tied("stop")) + Backup(8) +
-                                       Note("G", 4, "whole", Voice(2), Tied("stop")))},
+                     {First(NoteXml("G", 4, "whole", Voice(1), TiedXml("start")) + BackupXml(8) +
+                            NoteXml("G", 4, "whole", Voice(2), TiedXml("start"))) +
+                      MeasureXml("2", NoteXml("G", 4, "whole", Voice(1), TiedXml("stop")) + BackupXml(8) +
+                                          NoteXml("G", 4, "whole", Voice(2), TiedXml("stop")))},
                      {{{0, 767, 67}, {0, 767, 67}}}},
         // A stop on the second staff does not end a tie of the first.
         DocumentCase{"TiesMatchByStaff",
-                     {First(Note("C", 4, "whole", Staff(1), Tied("start")) + Backup(8) +
-                            Note("C", 4, "whole", Staff(2), Tied("stop"))) +
-                      Measure("2", Note("C", 4, "whole", Staff(1), Tied("stop")) + Backup(8) +
-                                       Note("E", 3, "whole", Staff(2)))},
+                     {First(NoteXml("C", 4, "whole", Staff(1), TiedXml("start")) + BackupXml(8) +
+                            NoteXml("C", 4, "whole", Staff(2), TiedXml("stop"))) +
+                      MeasureXml("2", NoteXml("C", 4, "whole", Staff(1), TiedXml("stop")) + BackupXml(8) +
+                                          NoteXml("E", 3, "whole", Staff(2)))},
                      {{{0, 767, 60}}, {{0, 383, 60}, {384, 383, 52}}}},
         DocumentCase{"ForwardMovesTheCursor",
-                     {First(Note("C", 4, "quarter") + Forward(4) + Note("D", 4, "quarter"))},
+                     {First(NoteXml("C", 4, "quarter") + Forward(4) + NoteXml("D", 4, "quarter"))},
                      {{{0, 95, 60}, {288, 95, 62}}}},
         // Back by one and a half quarters, then forward by half a quarter.
         DocumentCase{"BackupAndForwardMoveByTheirExactDuration",
-                     {First(Note("C", 4, "half") + Backup(3) + Note("E", 4, "quarter") + Forward(1) +
-                            Note("G", 4, "quarter"))},
+                     {First(NoteXml("C", 4, "half") + BackupXml(3) + NoteXml("E", 4, "quarter") + Forward(1) +
+                            NoteXml("G", 4, "quarter"))},
                      {{{0, 191, 60}, {48, 95, 64}, {192, 95, 67}}}},
         // Divisions 2 in the first measure and 8 in the second: each backup goes back two quarters.
         DocumentCase{"DivisionsTakeEffectFromTheirMeasureOn",
-                     {First(Note("C", 4, "whole") + Backup(4) + Note("E", 4, "half")) +
-                      Measure("2", "<attributes><divisions>8</divisions></attributes>" + Note("D", 4, "whole") +
-                                       Backup(16) + Note("F", 4, "half"))},
+                     {First(NoteXml("C", 4, "whole") + BackupXml(4) + NoteXml("E", 4, "half")) +
+                      MeasureXml("2", "<attributes><divisions>8</divisions></attributes>" + NoteXml("D", 4, "whole") +
+                                          BackupXml(16) + NoteXml("F", 4, "half"))},
                      {{{0, 383, 60}, {192, 191, 64}, {384, 383, 62}, {576, 191, 65}}}},
         // Ten quintuplet sixteenths fill two quarters: each starts at its exact place, rounded once.
         DocumentCase{"TupletRunsKeepTheirExactPlaces",
                      {First([] {
                           std::string run;
                           for (int i = 0; i < 10; ++i)
-                              run += Note("C", 5, "16th", "", Tuplet(5, 4));
-                          return run + Note("D", 5, "half");
+                              run += NoteXml("C", 5, "16th", "", TupletXml(5, 4));
+                          return run + NoteXml("D", 5, "half");
                       }())},
                      {{{0, 19, 72},
                        {19, 19, 72},
@@ -367,61 +368,66 @@ INSTANTIATE_TEST_SUITE_P(
                        {173, 19, 72},
                        {192, 191, 74}}}},
         DocumentCase{"DottedTupletNotesKeepTheirDots",
-                     {First(Note("C", 4, "eighth", "", "<dot/>" + Tuplet(3, 2)) + Note("D", 4, "16th", "", Tuplet(3, 2)) +
-                            Note("E", 4, "eighth", "", Tuplet(3, 2)) + Note("F", 4, "quarter"))},
+                     {First(NoteXml("C", 4, "eighth", "", "<dot/>" + TupletXml(3, 2)) +
+                            NoteXml("D", 4, "16th", "", TupletXml(3, 2)) +
+                            NoteXml("E", 4, "eighth", "", TupletXml(3, 2)) + NoteXml("F", 4, "quarter"))},
                      {{{0, 48, 60}, {48, 16, 62}, {64, 32, 64}, {96, 95, 65}}}},
         DocumentCase{"NoteWithoutTypeLastsItsDuration",
                      {First("<note><pitch><step>C</step><octave>4</octave></pitch><duration>3</duration></note>" +
-                            Note("D", 4, "quarter"))},
+                            NoteXml("D", 4, "quarter"))},
                      {{{0, 143, 60}, {144, 95, 62}}}},
         // In 3/4 a measure rest fills three quarters, and the backup after it goes back to the start.
-        DocumentCase{"MeasureRestLastsItsDuration",
-                     {Measure("1", "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type>"
-                                   "</time></attributes><note><rest measure=\"yes\"/><duration>6</duration>" +
-                                       Voice(1) + "</note>" + Backup(6) + Note("E", 4, "quarter", "", Voice(2)) +
-                                       Note("G", 4, "half", "", Voice(2)))},
-                     {{{0, 95, 64}, {96, 191, 67}}}},
+        DocumentCase{
+            "MeasureRestLastsItsDuration",
+            {MeasureXml("1", "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type>"
+                             "</time></attributes><note><rest measure=\"yes\"/><duration>6</duration>" +
+                                 Voice(1) + "</note>" + BackupXml(6) + NoteXml("E", 4, "quarter", "", Voice(2)) +
+                                 NoteXml("G", 4, "half", "", Voice(2)))},
+            {{{0, 95, 64}, {96, 191, 67}}}},
         // A B-flat instrument sounds a tone lower; from the second measure on one octave lower instead.
         DocumentCase{"TranspositionGivesTheSoundingPitch",
                      {First("<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>"
                             "</attributes>" +
-                            Note("D", 5, "whole")) +
-                      Measure("2", "<attributes><transpose><chromatic>0</chromatic><octave-change>-1</octave-change>"
-                                   "</transpose></attributes>" +
-                                       Note("E", 4, "whole"))},
+                            NoteXml("D", 5, "whole")) +
+                      MeasureXml("2", "<attributes><transpose><chromatic>0</chromatic><octave-change>-1</octave-change>"
+                                      "</transpose></attributes>" +
+                                          NoteXml("E", 4, "whole"))},
                      {{{0, 383, 72}, {384, 383, 52}}}},
         // A pickup numbered 1 and a measure numbered 2 stand one after the other.
         DocumentCase{"PickupNumberedOneStandsBeforeTheFirstMeasure",
-                     {Measure("1", kFirstAttributes + Note("G", 4, "quarter"), " implicit=\"yes\"") +
-                      Measure("2", Note("C", 5, "whole"))},
+                     {MeasureXml("1", kFirstAttributes + NoteXml("G", 4, "quarter"), " implicit=\"yes\"") +
+                      MeasureXml("2", NoteXml("C", 5, "whole"))},
                      {{{0, 95, 67}, {96, 383, 72}}}},
         DocumentCase{"RepeatedAndNonNumericMeasureNumbersStandInDocumentOrder",
-                     {First(Note("C", 4, "whole")) + Measure("1", Note("D", 4, "whole")) +
-                      Measure("A", Note("E", 4, "whole")) + Measure("B", Note("F", 4, "whole"))},
+                     {First(NoteXml("C", 4, "whole")) + MeasureXml("1", NoteXml("D", 4, "whole")) +
+                      MeasureXml("A", NoteXml("E", 4, "whole")) + MeasureXml("B", NoteXml("F", 4, "whole"))},
                      {{{0, 383, 60}, {384, 383, 62}, {768, 383, 64}, {1152, 383, 65}}}},
         // A piano pickup of one quarter on each staff is one quarter long.
         DocumentCase{"PickupOnTwoStavesIsAsLongAsTheCursorReaches",
-                     {Measure("0", kFirstAttributes + Note("G", 4, "quarter", "", Staff(1)) + Backup(2) +
-                                       Note("G", 3, "quarter", "", Staff(2)),
-                              " implicit=\"yes\"") +
-                      Measure("1", Note("C", 5, "whole", "", Staff(1)) + Backup(8) + Note("C", 3, "whole", "", Staff(2)))},
+                     {MeasureXml("0",
+                                 kFirstAttributes + NoteXml("G", 4, "quarter", "", Staff(1)) + BackupXml(2) +
+                                     NoteXml("G", 3, "quarter", "", Staff(2)),
+                                 " implicit=\"yes\"") +
+                      MeasureXml("1", NoteXml("C", 5, "whole", "", Staff(1)) + BackupXml(8) +
+                                          NoteXml("C", 3, "whole", "", Staff(2)))},
                      {{{0, 95, 67}, {96, 383, 72}}, {{0, 95, 55}, {96, 383, 48}}}},
         // Octaves and alterations of any size are held at the ends of their ranges.
-        DocumentCase{"PitchesOfAnySizeSaturate",
-                     {First("<note><pitch><step>C</step><alter>2147483647</alter><octave>2147483647</octave></pitch>"
-                            "<duration>2</duration><type>quarter</type></note>"
-                            "<note><pitch><step>D</step><alter>-2147483648</alter><octave>-2147483648</octave></pitch>"
-                            "<duration>2</duration><type>quarter</type></note>"
-                            "<note><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration><type>half</type>" +
-                            Tuplet(2147483647, 1) + "</note>")},
-                     {{{0, 95, 122}, {96, 95, 0}, {192, 1, 64}}}},
+        DocumentCase{
+            "PitchesOfAnySizeSaturate",
+            {First("<note><pitch><step>C</step><alter>2147483647</alter><octave>2147483647</octave></pitch>"
+                   "<duration>2</duration><type>quarter</type></note>"
+                   "<note><pitch><step>D</step><alter>-2147483648</alter><octave>-2147483648</octave></pitch>"
+                   "<duration>2</duration><type>quarter</type></note>"
+                   "<note><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration><type>half</type>" +
+                   TupletXml(2147483647, 1) + "</note>")},
+            {{{0, 95, 122}, {96, 95, 0}, {192, 1, 64}}}},
         // A bar that holds five quarters under 4/4 (written without "implicit") is
         // five quarters long, and the next bar starts after it.
         DocumentCase{"IrregularBarIsAsLongAsItsVoicesFill",
-                     {First(Note("C", 4, "quarter") + Note("D", 4, "quarter") + Note("E", 4, "quarter") +
-                            Note("F", 4, "quarter") + Backup(8) + Note("C", 3, "half", "", Voice(2)) +
-                            Note("E", 3, "half", "", Voice(2)) + Note("G", 3, "quarter", "", Voice(2))) +
-                      Measure("2", Note("A", 4, "whole"))},
+                     {First(NoteXml("C", 4, "quarter") + NoteXml("D", 4, "quarter") + NoteXml("E", 4, "quarter") +
+                            NoteXml("F", 4, "quarter") + BackupXml(8) + NoteXml("C", 3, "half", "", Voice(2)) +
+                            NoteXml("E", 3, "half", "", Voice(2)) + NoteXml("G", 3, "quarter", "", Voice(2))) +
+                      MeasureXml("2", NoteXml("A", 4, "whole"))},
                      {{{0, 191, 48},
                        {0, 95, 60},
                        {96, 95, 62},
@@ -431,41 +437,42 @@ INSTANTIATE_TEST_SUITE_P(
                        {384, 95, 55},
                        {480, 383, 69}}}},
         // B double sharp in F major, F double flat in G major: two semitones from the natural step.
-        DocumentCase{"DoubleAccidentalsAgainstTheKeySoundTwoSemitonesAway",
-                     {Measure("1", "<attributes><divisions>2</divisions><key><fifths>-1</fifths></key></attributes>" +
-                                       Altered("B", 2, 4) + Altered("B", -2, 4)) +
-                      Measure("2", "<attributes><key><fifths>1</fifths></key></attributes>" + Altered("F", -2, 4) +
-                                       Altered("F", 2, 4))},
-                     {{{0, 383, 73}, {384, 383, 69}, {768, 383, 63}, {1152, 383, 67}}}},
+        DocumentCase{
+            "DoubleAccidentalsAgainstTheKeySoundTwoSemitonesAway",
+            {MeasureXml("1", "<attributes><divisions>2</divisions><key><fifths>-1</fifths></key></attributes>" +
+                                 Altered("B", 2, 4) + Altered("B", -2, 4)) +
+             MeasureXml("2", "<attributes><key><fifths>1</fifths></key></attributes>" + Altered("F", -2, 4) +
+                                 Altered("F", 2, 4))},
+            {{{0, 383, 73}, {384, 383, 69}, {768, 383, 63}, {1152, 383, 67}}}},
         // MuseScore ties the note of one voice to the note of the next: the note sounds once.
         DocumentCase{"TieFromOneVoiceToAnotherJoinsTheNotes",
-                     {First(Note("G", 4, "half", Voice(1), Tied("start")) + Note("E", 4, "half", Voice(1))) +
-                      Measure("2", Note("C", 4, "half", Voice(1)) + Note("C", 4, "half", Voice(1)) + Backup(8) +
-                                       Note("G", 4, "whole", Voice(2), Tied("stop")))},
+                     {First(NoteXml("G", 4, "half", Voice(1), TiedXml("start")) + NoteXml("E", 4, "half", Voice(1))) +
+                      MeasureXml("2", NoteXml("C", 4, "half", Voice(1)) + NoteXml("C", 4, "half", Voice(1)) +
+                                          BackupXml(8) + NoteXml("G", 4, "whole", Voice(2), TiedXml("stop")))},
                      {{{0, 575, 67}, {192, 191, 64}, {384, 191, 60}, {576, 191, 60}}}},
         DocumentCase{"LyricNumbersOfAnySizeStandForTheFirstVerse",
-                     {First(Note("C", 4, "whole", "",
-                                 "<lyric number=\"-2147483648\"><text>la</text></lyric>"
-                                 "<lyric number=\"2147483647\"><text>lo</text></lyric>"))},
+                     {First(NoteXml("C", 4, "whole", "",
+                                    "<lyric number=\"-2147483648\"><text>la</text></lyric>"
+                                    "<lyric number=\"2147483647\"><text>lo</text></lyric>"))},
                      {{{0, 383, 60}}}},
         DocumentCase{"TranspositionsOfAnySizeSaturate",
                      {First("<attributes><transpose><chromatic>-2147483648</chromatic>"
                             "<octave-change>2147483647</octave-change></transpose></attributes>" +
-                            Note("C", 4, "whole"))},
+                            NoteXml("C", 4, "whole"))},
                      {{{0, 383, 60 - 127 + 120}}}}),
     [](const ::testing::TestParamInfo<DocumentCase>& test) { return std::string(test.param.name); });
 
 // Tempos at 96 ticks per quarter, in (tick, microseconds per quarter).
-struct TempoCase {
+struct XmlTempoCase {
     const char* name;
     std::string content;
     std::vector<std::pair<int, int>> tempos;
 };
 
-class MusicXmlTempos : public MusicXmlImport, public ::testing::WithParamInterface<TempoCase> {};
+class MusicXmlTempos : public MusicXmlImport, public ::testing::WithParamInterface<XmlTempoCase> {};
 
 TEST_P(MusicXmlTempos, ConvertToQuarterNotesPerMinuteAtTheCursor) {
-    const ImportedSong imported = Import(Score(kOnePart, Part(First(GetParam().content))));
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(First(GetParam().content))));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_EQ(TemposOf(*imported.song), GetParam().tempos);
 }
@@ -473,24 +480,26 @@ TEST_P(MusicXmlTempos, ConvertToQuarterNotesPerMinuteAtTheCursor) {
 INSTANTIATE_TEST_SUITE_P(
     Marks, MusicXmlTempos,
     ::testing::Values(
-        TempoCase{"HalfAt60IsAQuarterAt120", Metronome("half", "60") + Note("C", 4, "whole"), {{0, 500000}}},
-        TempoCase{"DottedQuarterAt80IsAQuarterAt120", Metronome("quarter", "80", "<beat-unit-dot/>"), {{0, 500000}}},
-        TempoCase{"TheSoundsTempoCounts",
-                  "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute>"
-                  "</metronome></direction-type><sound tempo=\"90\"/></direction>",
-                  {{0, 666667}}},
-        TempoCase{"ASoundOfTheMeasureStandsAtTheCursor", Note("C", 4, "half") + "<sound tempo=\"150\"/>",
-                  {{192, 400000}}},
-        TempoCase{"SlowRatesAreHeldAtTheSlowestTempo", Metronome("quarter", "2"), {{0, 7500000}}},
-        TempoCase{"FastRatesAreHeldAtTheFastestTempo", Metronome("quarter", "2147483647"), {{0, 60000}}},
-        TempoCase{"AMarkAfterAChordStandsAfterTheChord",
-                  Note("C", 4, "quarter") + Note("E", 4, "quarter", "<chord/>") + Note("G", 4, "quarter", "<chord/>") +
-                      Metronome("quarter", "60"),
-                  {{96, 1000000}}},
-        TempoCase{"AMarkAfterABackupStandsWhereTheBackupLeftTheCursor",
-                  Note("C", 4, "whole") + Backup(8) + Note("E", 4, "quarter", "", Voice(2)) + Metronome("quarter", "60"),
-                  {{96, 1000000}}}),
-    [](const ::testing::TestParamInfo<TempoCase>& test) { return std::string(test.param.name); });
+        XmlTempoCase{"HalfAt60IsAQuarterAt120", MetronomeXml("half", "60") + NoteXml("C", 4, "whole"), {{0, 500000}}},
+        XmlTempoCase{
+            "DottedQuarterAt80IsAQuarterAt120", MetronomeXml("quarter", "80", "<beat-unit-dot/>"), {{0, 500000}}},
+        XmlTempoCase{"TheSoundsTempoCounts",
+                     "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute>"
+                     "</metronome></direction-type><sound tempo=\"90\"/></direction>",
+                     {{0, 666667}}},
+        XmlTempoCase{
+            "ASoundOfTheMeasureStandsAtTheCursor", NoteXml("C", 4, "half") + "<sound tempo=\"150\"/>", {{192, 400000}}},
+        XmlTempoCase{"SlowRatesAreHeldAtTheSlowestTempo", MetronomeXml("quarter", "2"), {{0, 7500000}}},
+        XmlTempoCase{"FastRatesAreHeldAtTheFastestTempo", MetronomeXml("quarter", "2147483647"), {{0, 60000}}},
+        XmlTempoCase{"AMarkAfterAChordStandsAfterTheChord",
+                     NoteXml("C", 4, "quarter") + NoteXml("E", 4, "quarter", "<chord/>") +
+                         NoteXml("G", 4, "quarter", "<chord/>") + MetronomeXml("quarter", "60"),
+                     {{96, 1000000}}},
+        XmlTempoCase{"AMarkAfterABackupStandsWhereTheBackupLeftTheCursor",
+                     NoteXml("C", 4, "whole") + BackupXml(8) + NoteXml("E", 4, "quarter", "", Voice(2)) +
+                         MetronomeXml("quarter", "60"),
+                     {{96, 1000000}}}),
+    [](const ::testing::TestParamInfo<XmlTempoCase>& test) { return std::string(test.param.name); });
 
 // A part of unpitched notes sounds on the drum channel at its display pitches.
 TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
@@ -499,8 +508,8 @@ TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
                std::to_string(octave) + "</display-octave></unpitched><duration>2</duration><type>quarter</type></note>";
     };
     const std::string percussion = First(drum("C", 5) + drum("E", 4) + "<note><rest/><duration>4</duration></note>");
-    const std::string flute = First(Note("A", 4, "whole"));
-    const ImportedSong imported = Import(Score(PartList(2), Part(percussion, 1) + Part(flute, 2)));
+    const std::string flute = First(NoteXml("A", 4, "whole"));
+    const ImportedSong imported = Import(Score(PartList(2), PartXml(percussion, 1) + PartXml(flute, 2)));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(imported.report.messages.empty());
     EXPECT_EQ(imported.song->GetTrack(1)->GetChannel(), 9);
@@ -509,7 +518,7 @@ TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
     EXPECT_EQ(NotesOf(*imported.song->GetTrack(2)), (std::vector<Placed>{{0, 383, 69}}));
 
     // In a part of pitched notes the unpitched ones are left out, and the report says so.
-    const ImportedSong mixed = Import(Score(kOnePart, Part(First(Note("A", 4, "half") + drum("C", 5)))));
+    const ImportedSong mixed = Import(Score(kOnePart, PartXml(First(NoteXml("A", 4, "half") + drum("C", 5)))));
     ASSERT_NE(mixed.song, nullptr);
     EXPECT_NE(mixed.song->GetTrack(1)->GetChannel(), 9);
     EXPECT_EQ(NotesOf(*mixed.song->GetTrack(1)), (std::vector<Placed>{{0, 191, 69}}));
@@ -521,11 +530,12 @@ TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
 
 // The syllables sung on one note across an elision stay on that note, joined.
 TEST_F(MusicXmlImport, ElidedSyllablesShareTheirNote) {
-    const std::string elided = Note("C", 4, "half", "",
-                                    "<lyric number=\"1\"><syllabic>single</syllabic><text>che</text><elision>‿</elision>"
-                                    "<syllabic>single</syllabic><text>a</text></lyric>");
-    const std::string plain = Note("D", 4, "half", "", "<lyric number=\"1\"><text>mo</text></lyric>");
-    const ImportedSong imported = Import(Score(kOnePart, Part(First(elided + plain))));
+    const std::string elided =
+        NoteXml("C", 4, "half", "",
+                "<lyric number=\"1\"><syllabic>single</syllabic><text>che</text><elision>‿</elision>"
+                "<syllabic>single</syllabic><text>a</text></lyric>");
+    const std::string plain = NoteXml("D", 4, "half", "", "<lyric number=\"1\"><text>mo</text></lyric>");
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(First(elided + plain))));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_EQ(imported.song->GetTrack(1)->Lyrics().GetVerseText(0), QStringLiteral("che a/mo/"));
 }
@@ -539,7 +549,8 @@ TEST_F(MusicXmlImport, MalformedDocumentIsRefused) {
         std::string document;
         std::optional<std::size_t> byte;
     };
-    const std::string whole = Score(kOnePart, Part(First(Note("C", 4, "whole")) + Measure("2", Note("D", 4, "whole"))));
+    const std::string whole =
+        Score(kOnePart, PartXml(First(NoteXml("C", 4, "whole")) + MeasureXml("2", NoteXml("D", 4, "whole"))));
     const std::string cut = whole.substr(0, whole.find("<measure number=\"2\"") + 30);
     const std::string unclosed = whole.substr(0, whole.find("</part>")) + "</measure></score-partwise>";
     const std::string unquoted = "\xEF\xBB\xBF<score-partwise version=3.0/>";

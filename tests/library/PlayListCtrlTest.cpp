@@ -4,8 +4,10 @@
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "texts/LangTexts.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +19,13 @@
 
 namespace {
 
+using nvtest::FileBytes;
+using nvtest::WriteBytes;
 namespace fs = std::filesystem;
 
 QString Text(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 void Touch(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A list box as a list of texts and the selected row.
 class CTextListBox final : public CSongListBox {
@@ -367,7 +362,7 @@ protected:
 
 TEST_F(PlayListFile, AWrittenListReadsBackTheSame) {
     ASSERT_EQ(Library().SavePlayListFile(Text(File()), Sample()), 1);
-    EXPECT_EQ(ReadBytes(File()).substr(0, 4), "NVOK");
+    EXPECT_EQ(FileBytes(File()).substr(0, 4), "NVOK");
     SongPlayList read;
     const platform::Reported<int> loaded = Library().LoadPlayListFile(Text(File()), read);
     EXPECT_EQ(loaded.value, 1);
@@ -377,7 +372,7 @@ TEST_F(PlayListFile, AWrittenListReadsBackTheSame) {
 
 TEST_F(PlayListFile, EveryTruncationReadsNothingAndSaysTheTypeIsWrong) {
     ASSERT_EQ(Library().SavePlayListFile(Text(File()), Sample()), 1);
-    const std::string whole = ReadBytes(File());
+    const std::string whole = FileBytes(File());
     const SongPlayList before{1, QStringLiteral("kept"), {{0, QStringLiteral("k.mid"), QStringLiteral("/k.mid")}}};
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);

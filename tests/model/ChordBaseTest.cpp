@@ -17,12 +17,8 @@ using midi::CChordBase;
 using midi::CDrum;
 using midi::PatternEvent;
 using nvtest::ByteVector;
+using nvtest::Concat;
 using nvtest::Hex;
-
-ByteVector Concat(ByteVector head, const ByteVector& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 // 52 distinct channel-table bytes: source channel 1, source chord type 25.
 ByteVector TableBytes() {
@@ -34,17 +30,17 @@ ByteVector TableBytes() {
 
 // A level-300 record with every field set apart from its neighbours.
 ByteVector CurrentRecord() {
-    return Concat(Hex("02 00 00 00 41 00"            // name "A"
-                      "01 00 00 00 00"               // empty second name
-                      "01 00 00 00 80 01 00 00"      // fixed, start tick 384
-                      "64 00 00 00 2C 01 00 00"      // tempo 100, level 300
-                      "02 00 00 00 FF FF FF FF"      // B main, one bar
-                      "03 02 03 08 FB 06 01 7E"      // mode, bars, 3/8, root -5, degree, bar index, reserved
-                      "02 00 00 00"                  // two events
-                      "00 3C 64 AA 10 00 00 00 20 00 00 00"
-                      "01 3C 00 00 05 00 00 00 80 01 00 00"
-                      "04 00 00 00"),                // chord kind
-                  TableBytes());
+    return Concat({Hex("02 00 00 00 41 00"            // name "A"
+                       "01 00 00 00 00"               // empty second name
+                       "01 00 00 00 80 01 00 00"      // fixed, start tick 384
+                       "64 00 00 00 2C 01 00 00"      // tempo 100, level 300
+                       "02 00 00 00 FF FF FF FF"      // B main, one bar
+                       "03 02 03 08 FB 06 01 7E"      // mode, bars, 3/8, root -5, degree, bar index, reserved
+                       "02 00 00 00"                  // two events
+                       "00 3C 64 AA 10 00 00 00 20 00 00 00"
+                       "01 3C 00 00 05 00 00 00 80 01 00 00"
+                       "04 00 00 00"),                // chord kind
+                   TableBytes()});
 }
 
 ByteVector Written(const CChordBase& pattern) {
@@ -93,7 +89,7 @@ TEST(PatternRecord, UpgradesAnOlderRecordAndLeavesTheNextRecordInPlace) {
                                  "02 00 00 00"
                                  "00 40 50 00 00 00 00 00 00 00 00 00"
                                  "01 40 00 00 30 00 00 00 30 00 00 00");
-    std::istringstream is = nvtest::InputOf(Concat(older, Written(next)));
+    std::istringstream is = nvtest::InputOf(Concat({older, Written(next)}));
 
     CChord pattern;
     pattern.ChannelTable.bytes[0] = 3;

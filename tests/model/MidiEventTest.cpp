@@ -4,6 +4,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,12 @@
 namespace {
 
 using midi::CMidiEvent;
+using nvtest::MetaEvent;
 
 CMidiEvent Channel(int command, int channel, int data1, int data2) {
     if (command == 0x90)
         return CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, channel, data1, data2, -1), 0, 0);
     return CMidiEvent(std::make_unique<midi::CChannelMessage>(command, channel, data1, data2), 0, 0);
-}
-
-CMidiEvent Meta(int type, const char* hex, int tick = 0) {
-    const nvtest::ByteVector data = nvtest::Hex(hex);
-    return CMidiEvent(std::make_unique<midi::CMetaMessage>(type, data.data(), static_cast<int>(data.size())),
-                      0, tick);
 }
 
 CMidiEvent SysEx() {
@@ -42,27 +38,27 @@ struct PredicateCase {
 // One event of every kind the predicates tell apart.
 std::vector<CMidiEvent> Samples() {
     std::vector<CMidiEvent> events;
-    events.push_back(Channel(0x90, 0, 60, 100));  // 0 note on
-    events.push_back(Channel(0x90, 0, 60, 0));    // 1 note off as velocity 0
-    events.push_back(Channel(0x80, 3, 60, 64));   // 2 note off
-    events.push_back(Channel(0xC0, 1, 5, 0));     // 3 program change
-    events.push_back(Channel(0xE0, 1, 0, 64));    // 4 pitch bend
-    events.push_back(Channel(0xB0, 1, 1, 20));    // 5 modulation
-    events.push_back(Channel(0xB0, 2, 7, 100));   // 6 volume
-    events.push_back(Channel(0xB0, 2, 10, 64));   // 7 pan
-    events.push_back(Channel(0xB0, 2, 0, 0));     // 8 bank MSB
-    events.push_back(Channel(0xB0, 2, 32, 0));    // 9 bank LSB
-    events.push_back(Meta(0x01, "41"));           // 10 text
-    events.push_back(Meta(0x02, "41"));           // 11 notice
-    events.push_back(Meta(0x03, "41"));           // 12 track name
-    events.push_back(Meta(0x05, "41"));           // 13 lyric
-    events.push_back(Meta(0x06, "41"));           // 14 marker
-    events.push_back(Meta(0x2F, ""));             // 15 end of track
-    events.push_back(Meta(0x51, "07 A1 20"));     // 16 tempo
-    events.push_back(Meta(0x58, "04 02 18 08"));  // 17 time signature
-    events.push_back(Meta(0x59, "FE 00"));        // 18 key signature
-    events.push_back(SysEx());                    // 19 system exclusive
-    events.push_back(Channel(0xD0, 4, 70, 0));    // 20 channel pressure
+    events.push_back(Channel(0x90, 0, 60, 100));       // 0 note on
+    events.push_back(Channel(0x90, 0, 60, 0));         // 1 note off as velocity 0
+    events.push_back(Channel(0x80, 3, 60, 64));        // 2 note off
+    events.push_back(Channel(0xC0, 1, 5, 0));          // 3 program change
+    events.push_back(Channel(0xE0, 1, 0, 64));         // 4 pitch bend
+    events.push_back(Channel(0xB0, 1, 1, 20));         // 5 modulation
+    events.push_back(Channel(0xB0, 2, 7, 100));        // 6 volume
+    events.push_back(Channel(0xB0, 2, 10, 64));        // 7 pan
+    events.push_back(Channel(0xB0, 2, 0, 0));          // 8 bank MSB
+    events.push_back(Channel(0xB0, 2, 32, 0));         // 9 bank LSB
+    events.push_back(MetaEvent(0x01, "41"));           // 10 text
+    events.push_back(MetaEvent(0x02, "41"));           // 11 notice
+    events.push_back(MetaEvent(0x03, "41"));           // 12 track name
+    events.push_back(MetaEvent(0x05, "41"));           // 13 lyric
+    events.push_back(MetaEvent(0x06, "41"));           // 14 marker
+    events.push_back(MetaEvent(0x2F, ""));             // 15 end of track
+    events.push_back(MetaEvent(0x51, "07 A1 20"));     // 16 tempo
+    events.push_back(MetaEvent(0x58, "04 02 18 08"));  // 17 time signature
+    events.push_back(MetaEvent(0x59, "FE 00"));        // 18 key signature
+    events.push_back(SysEx());                         // 19 system exclusive
+    events.push_back(Channel(0xD0, 4, 70, 0));         // 20 channel pressure
     return events;
 }
 
@@ -117,12 +113,12 @@ TEST(MidiEvent, KeySignatureReaderStoresTheTickOfAnyMetaEvent) {
     int sharpsOrFlats = 9;
     int mode = 9;
     int tick = -1;
-    Meta(0x51, "07 A1 20", 480).GetKeySignature(sharpsOrFlats, mode, tick);
+    MetaEvent(0x51, "07 A1 20", 480).GetKeySignature(sharpsOrFlats, mode, tick);
     EXPECT_EQ(tick, 480);
     EXPECT_EQ(sharpsOrFlats, 9);
     EXPECT_EQ(mode, 9);
 
-    Meta(0x59, "FE 01", 960).GetKeySignature(sharpsOrFlats, mode, tick);
+    MetaEvent(0x59, "FE 01", 960).GetKeySignature(sharpsOrFlats, mode, tick);
     EXPECT_EQ(tick, 960);
     EXPECT_EQ(sharpsOrFlats, -2);
     EXPECT_EQ(mode, 1);
@@ -136,12 +132,12 @@ TEST(MidiEvent, TimeSignatureReaderGivesMinusOneForOtherMetaTypes) {
     int numerator = 0;
     int denominator = 0;
     int tick = -1;
-    Meta(0x58, "03 03 0C 08", 96).GetTimeSignature(numerator, denominator, tick);
+    MetaEvent(0x58, "03 03 0C 08", 96).GetTimeSignature(numerator, denominator, tick);
     EXPECT_EQ(numerator, 3);
     EXPECT_EQ(denominator, 8);
     EXPECT_EQ(tick, 96);
 
-    Meta(0x01, "41", 192).GetTimeSignature(numerator, denominator, tick);
+    MetaEvent(0x01, "41", 192).GetTimeSignature(numerator, denominator, tick);
     EXPECT_EQ(numerator, -1);
     EXPECT_EQ(denominator, -1);
     EXPECT_EQ(tick, 192);

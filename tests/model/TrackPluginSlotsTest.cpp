@@ -15,6 +15,7 @@ namespace {
 
 using midi::CFileOperater;
 using nvtest::ByteVector;
+using nvtest::Concat;
 using nvtest::Hex;
 
 // Slots never look inside a loaded plug-in: distinct addresses stand for two.
@@ -118,13 +119,6 @@ ByteVector PathRecord(const std::string& path) {
     for (const char c : path)
         bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.push_back(0);
-    return bytes;
-}
-
-ByteVector Concat(std::initializer_list<ByteVector> parts) {
-    ByteVector bytes;
-    for (const ByteVector& part : parts)
-        bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
 }
 

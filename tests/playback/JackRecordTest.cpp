@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kSampleRate = 48000;
+constexpr int kRecordSampleRate = 48000;
 constexpr int kPeriodFrames = 256;
 // How many ticks after it was sent a message may be stamped: a few JACK cycles
 // and the scheduling of a loaded machine (a sixteenth note at 120 beats per minute).
@@ -60,7 +60,8 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     if (jackd.empty())
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK recording test needs it";
     nvtest::CJackServer server;
-    ASSERT_TRUE(server.Start(jackd, kSampleRate, kPeriodFrames)) << "the JACK server with the dummy driver did not start";
+    ASSERT_TRUE(server.Start(jackd, kRecordSampleRate, kPeriodFrames))
+        << "the JACK server with the dummy driver did not start";
     nvtest::CMidiSender sender;
     ASSERT_TRUE(sender.Open());
 

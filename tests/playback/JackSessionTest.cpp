@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSampleRate = 44100;
+constexpr int kSessionSampleRate = 44100;
 constexpr int kCycleFrames = 256;
 
 // A user that counts its cycles.
@@ -36,7 +36,7 @@ protected:
     }
     void StartServer() {
         m_server.emplace();
-        ASSERT_TRUE(m_server->Start(m_jackd, kSampleRate, kCycleFrames)) << "the JACK server did not start";
+        ASSERT_TRUE(m_server->Start(m_jackd, kSessionSampleRate, kCycleFrames)) << "the JACK server did not start";
     }
     void StopServer() { m_server.reset(); }
 

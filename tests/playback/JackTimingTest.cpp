@@ -25,7 +25,7 @@ namespace {
 
 using Path = nvtest::CMidiCatcher::Path;
 
-constexpr int kSampleRate = 48000;
+constexpr int kTimingSampleRate = 48000;
 constexpr int kFramesPerTick = 250;
 
 // A note of the song: its key (one per note), its tick and its length.
@@ -38,7 +38,7 @@ struct Note {
 // The notes on channel 0 of one track; the song's tempo is the default one. A
 // controller half a beat after the last note ends the song, whose end stops
 // playback and would end a note still due there early.
-std::unique_ptr<CMusicScore> MakeSong(const std::vector<Note>& notes) {
+std::unique_ptr<CMusicScore> MakeTimedSong(const std::vector<Note>& notes) {
     auto song = std::make_unique<CMusicScore>();
     midi::CMidiTrack& track = nvtest::AddTrack(*song);
     track.InsertEvent(0, nvtest::ProgramEvent(0, 0), 1);
@@ -53,7 +53,7 @@ std::unique_ptr<CMusicScore> MakeSong(const std::vector<Note>& notes) {
     return song;
 }
 
-constexpr double kFrameNanos = 1e9 / kSampleRate;
+constexpr double kFrameNanos = 1e9 / kTimingSampleRate;
 // JACK times its cycles in whole microseconds, so where it says a frame begins
 // may be off by this much either way.
 constexpr std::int64_t kEdgeNanos = 3000;
@@ -71,7 +71,7 @@ protected:
         const std::string jackd = nvtest::FindJackd();
         if (jackd.empty())
             return false;
-        EXPECT_TRUE(m_server.Start(jackd, kSampleRate, cycleFrames)) << "the JACK server with the dummy driver";
+        EXPECT_TRUE(m_server.Start(jackd, kTimingSampleRate, cycleFrames)) << "the JACK server with the dummy driver";
         return true;
     }
     // Plays the song from tick 0 to its end and lets the output go.
@@ -145,7 +145,7 @@ TEST_F(JackMidiTiming, EveryNoteArrivesAtItsFrame) {
     const std::vector<Note> notes = {{60, 0, 10},  {62, 1, 5},    {64, 7, 17},   {65, 24, 24},
                                      {67, 25, 71}, {69, 96, 1},   {71, 97, 50},  {72, 150, 41},
                                      {74, 191, 9}, {76, 200, 88}, {77, 289, 30}, {79, 333, 3}};
-    std::unique_ptr<CMusicScore> song = MakeSong(notes);
+    std::unique_ptr<CMusicScore> song = MakeTimedSong(notes);
     PlayToTheEnd(m_engine, *song);
     ASSERT_TRUE(m_start.IsSet());
     const std::vector<Arrival> arrivals = Arrivals(notes);
@@ -171,7 +171,7 @@ TEST_F(JackMidiTiming, AfterTheTimerThreadStallsTheNotesAreOnTimeAgain) {
     constexpr int kStallTick = 96;
     nvtest::CTimerStall stall(kStallTick, [this] { m_catcher.WaitPastOutputClock(m_engine.OutPort(), 200000000); });
     m_engine.Clock().GetTimer().AddListener(&stall);
-    std::unique_ptr<CMusicScore> song = MakeSong(notes);
+    std::unique_ptr<CMusicScore> song = MakeTimedSong(notes);
     PlayToTheEnd(m_engine, *song);
     m_engine.Clock().GetTimer().RemoveListener(&stall);
     ASSERT_TRUE(m_start.IsSet());
@@ -205,7 +205,7 @@ TEST_F(JackMidiTiming, AfterTheTimerThreadStallsTheNotesAreOnTimeAgain) {
 // is louder than the catcher's threshold, its two channels summed as they are at
 // a JACK input: rendered here from a fresh synthesizer as the output's is.
 int AttackFrames(int key) {
-    midi::CSoftSynth synth(kSampleRate);
+    midi::CSoftSynth synth(kTimingSampleRate);
     EXPECT_TRUE(synth.LoadSoundFont(midi::CSoftSynth::FindSoundFont()));
     synth.Send(0x0000C0);
     synth.Send(0x640090 | static_cast<std::uint32_t>(key) << 8);
@@ -244,7 +244,7 @@ TEST_F(JackSynthTiming, ANoteSoundsFromItsFrame) {
     ASSERT_NE(engine.OutPort().ReadClock().now.clock, midi::kMonotonicClock) << "the synthesizer plays through JACK";
     ASSERT_GT(m_ears.ConnectToPlayers(), 0);
     constexpr int kNoteTick = 77;
-    std::unique_ptr<CMusicScore> song = MakeSong({{kKey, kNoteTick, 96}});
+    std::unique_ptr<CMusicScore> song = MakeTimedSong({{kKey, kNoteTick, 96}});
     PlayToTheEnd(engine, *song);
     ASSERT_TRUE(m_start.IsSet());
     std::int64_t heard = 0;

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kSampleRate = nvtest::CJackServerTest::kSampleRate;
+constexpr int kWaveSampleRate = nvtest::CJackServerTest::kSampleRate;
 // The tone's peak on the left and on the right channel, in full scale.
 constexpr float kLeftPeak = 0.5F;
 constexpr float kRightPeak = 0.25F;
@@ -71,7 +71,7 @@ public:
     bool Open() {
         return m_client.Open("nvtone", JackPortIsOutput, [this](float* left, float* right, jack_nframes_t frames) {
             for (jack_nframes_t i = 0; i < frames; ++i) {
-                const double phase = 2.0 * std::numbers::pi * 441.0 * static_cast<double>(m_frame++) / kSampleRate;
+                const double phase = 2.0 * std::numbers::pi * 441.0 * static_cast<double>(m_frame++) / kWaveSampleRate;
                 left[i] = kLeftPeak * static_cast<float>(std::sin(phase));
                 right[i] = kRightPeak * static_cast<float>(std::sin(phase));
             }

@@ -22,7 +22,7 @@ using nvtest::ByteVector;
 using nvtest::Hex;
 
 constexpr std::uint32_t kFunction = mmsys::kCallbackFunction;
-constexpr std::uintptr_t kOwn = mmsys::kDefaultInstance;
+using nvtest::kOwn;
 
 std::uint32_t Packed(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     return status | (static_cast<std::uint32_t>(data1) << 8) | (static_cast<std::uint32_t>(data2) << 16);

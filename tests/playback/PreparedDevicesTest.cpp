@@ -74,15 +74,6 @@ TEST(PreparedMidiOutputs, NamesAreReadAfreshOnceThePreparedDeviceIsTaken) {
     EXPECT_EQ(list.opened, std::vector<int>{0}) << "nothing opened without its names";
 }
 
-class CShortMessages : public midi::CMIDIReceiver {
-public:
-    void OnLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
-    void OnShortMsg(std::uint32_t message, std::uint32_t) override { messages.push_back(message); }
-    void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
-    void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
-    std::vector<std::uint32_t> messages;
-};
-
 // An input opened on the worker before its port existed delivers to the port
 // that takes it.
 TEST(PreparedMidiInputs, ThePreparedInputReachesThePortThatOpensIt) {
@@ -93,14 +84,14 @@ TEST(PreparedMidiInputs, ThePreparedInputReachesThePortThatOpensIt) {
     EXPECT_EQ(source->OpenCount(), 1) << "opened ahead of the port";
 
     midi::CMIDIInPort port(prepared);
-    CShortMessages receiver;
+    nvtest::CShortMessages receiver;
     port.SetReceiver(&receiver);
     ASSERT_EQ(port.Open(1), 1);
     EXPECT_EQ(list.opened, std::vector<int>{1});
     EXPECT_EQ(source->OpenCount(), 1);
     port.Start();
     ASSERT_TRUE(source->Play({0x90, 60, 100}));
-    EXPECT_EQ(receiver.messages, std::vector<std::uint32_t>{0x643C90});
+    EXPECT_EQ(receiver.received, std::vector<std::uint32_t>{0x643C90});
     port.Close();
     EXPECT_EQ(source->OpenCount(), 0);
 }

@@ -552,16 +552,6 @@ TEST_F(RecordingInput, DevicesThatAreMissingOrFailAreLeftAlone) {
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-// A receiver of the caller's that takes every short message.
-class CShortMessages : public midi::CMIDIReceiver {
-public:
-    void OnShortMsg(std::uint32_t message, std::uint32_t) override { received.push_back(message); }
-    void OnLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
-    void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
-    void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
-    std::vector<std::uint32_t> received;
-};
-
 TEST(RecordingReceiver, OpensTheChosenDevicesAndStartsTheInputForTheReceiverGiven) {
     struct Case {
         const char* what;
@@ -577,7 +567,7 @@ TEST(RecordingReceiver, OpensTheChosenDevicesAndStartsTheInputForTheReceiverGive
         engine.OutPort().SetDeviceIndex(c.chosen);
         engine.InPort().SetDeviceIndex(c.chosen);
         midi::CRecordingReceiver receiver(engine.Recorder(), engine.OutPort());
-        CShortMessages taker;
+        nvtest::CShortMessages taker;
         EXPECT_EQ(receiver.OpenDevices(engine.InPort(), &taker), midi::PlaybackFault::kNone) << c.what;
         EXPECT_EQ(outputs.opened, std::vector<int>{c.opened}) << c.what;
         EXPECT_EQ(inputs.opened, std::vector<int>{c.opened}) << c.what;

@@ -12,18 +12,18 @@
 
 namespace {
 
-using Record = std::vector<std::uint8_t>;
+using RingRecord = std::vector<std::uint8_t>;
 
 // A record of the length whose bytes tell it from others: its tag, then counting up.
-Record MakeRecord(std::size_t length, std::uint8_t tag) {
-    Record record(length);
+RingRecord MakeRecord(std::size_t length, std::uint8_t tag) {
+    RingRecord record(length);
     for (std::size_t i = 0; i < length; ++i)
         record[i] = static_cast<std::uint8_t>(tag + i);
     return record;
 }
 
-template <std::size_t Bytes> Record ReadRecord(midi::CSpscByteRing<Bytes>& ring) {
-    Record record(ring.NextLength());
+template <std::size_t Bytes> RingRecord ReadRecord(midi::CSpscByteRing<Bytes>& ring) {
+    RingRecord record(ring.NextLength());
     if (!record.empty())
         ring.Read(record.data());
     return record;
@@ -74,7 +74,7 @@ TEST(SpscByteRing, RecordsComeBackWholeInOrderOrAreRefusedWithNothingWritten) {
             const Step& step = c.steps[i];
             SCOPED_TRACE(testing::Message() << "step " << i);
             if (step.action == Step::kWrite) {
-                const Record record = MakeRecord(step.length, step.tag);
+                const RingRecord record = MakeRecord(step.length, step.tag);
                 EXPECT_EQ(ring.Write(record.data(), record.size()), step.taken);
             } else {
                 EXPECT_EQ(ReadRecord(ring), MakeRecord(step.length, step.tag));
@@ -96,7 +96,7 @@ TEST(SpscByteRing, WritersTakingTurnsHandEveryRecordIntactToTheReader) {
         threads.emplace_back([&ring, &writers, w] {
             for (int n = 0; n < kRecordsEach; ++n) {
                 // The writer, then its record's number, then bytes counting up from it.
-                Record record = MakeRecord(3 + static_cast<std::size_t>(n % 40), static_cast<std::uint8_t>(n));
+                RingRecord record = MakeRecord(3 + static_cast<std::size_t>(n % 40), static_cast<std::uint8_t>(n));
                 record[0] = static_cast<std::uint8_t>(w);
                 record[1] = static_cast<std::uint8_t>(n >> 8);
                 bool written = false;
@@ -114,7 +114,7 @@ TEST(SpscByteRing, WritersTakingTurnsHandEveryRecordIntactToTheReader) {
     std::vector<int> next(kWriters, 0);
     int received = 0;
     while (received < kWriters * kRecordsEach) {
-        const Record record = ReadRecord(ring);
+        const RingRecord record = ReadRecord(ring);
         if (record.empty()) {
             std::this_thread::yield();
             continue;
@@ -122,7 +122,7 @@ TEST(SpscByteRing, WritersTakingTurnsHandEveryRecordIntactToTheReader) {
         ++received;
         ASSERT_LT(record[0], kWriters);
         const int n = next[record[0]]++;
-        Record expected = MakeRecord(3 + static_cast<std::size_t>(n % 40), static_cast<std::uint8_t>(n));
+        RingRecord expected = MakeRecord(3 + static_cast<std::size_t>(n % 40), static_cast<std::uint8_t>(n));
         expected[0] = record[0];
         expected[1] = static_cast<std::uint8_t>(n >> 8);
         ASSERT_EQ(record, expected) << "writer " << int{record[0]} << ", record " << n;

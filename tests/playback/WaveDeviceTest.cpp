@@ -22,7 +22,7 @@ using nvtest::Hex;
 using mmsys::WaveFormat;
 using mmsys::WaveHeader;
 
-constexpr std::uintptr_t kOwn = mmsys::kDefaultInstance;
+using nvtest::kOwn;
 
 // ---- buffers ----
 
@@ -479,23 +479,23 @@ TEST_F(WaveOutDevice, ThreadModeLeavesTheCollectingToTheOwnerAndEventModeToTheWo
 }
 
 // What an owner's callback was told, with its instance data.
-std::mutex g_lock;
-std::vector<std::pair<std::uint32_t, std::uintptr_t>> g_told;
+std::mutex g_waveCalls;
+std::vector<std::pair<std::uint32_t, std::uintptr_t>> g_waveTold;
 
-void Record(std::uint32_t message, std::uintptr_t instance, std::uintptr_t, std::uintptr_t) {
-    std::lock_guard lock(g_lock);
-    g_told.emplace_back(message, instance);
+void RecordWaveCall(std::uint32_t message, std::uintptr_t instance, std::uintptr_t, std::uintptr_t) {
+    std::lock_guard lock(g_waveCalls);
+    g_waveTold.emplace_back(message, instance);
 }
 
 TEST_F(WaveOutDevice, AnOwnersCallbackIsToldOpenDoneAndClose) {
-    ASSERT_EQ(m_device.Open(0, nullptr, &Record, 5, mmsys::kCallbackFunction), 1);
+    ASSERT_EQ(m_device.Open(0, nullptr, &RecordWaveCall, 5, mmsys::kCallbackFunction), 1);
     CVstWaveBuffer buffer = Frames({1, 2});
     m_device.Write(buffer, false);
     m_system->Play(1);
     m_device.Close();
     EXPECT_TRUE(m_device.Done().empty());
-    std::lock_guard lock(g_lock);
-    EXPECT_EQ(g_told, (std::vector<std::pair<std::uint32_t, std::uintptr_t>>{
+    std::lock_guard lock(g_waveCalls);
+    EXPECT_EQ(g_waveTold, (std::vector<std::pair<std::uint32_t, std::uintptr_t>>{
                           {mmsys::kWomOpen, 5}, {mmsys::kWomDone, 5}, {mmsys::kWomClose, 5}}));
 }
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kPpq = 480;
-constexpr int kH = 2 * kPpq;
+constexpr int kChordSongPpq = 480;
+constexpr int kChordSongHalf = 2 * kChordSongPpq;
 
 // A melody of low notes over two bars of 4/4, and under it a track of half-note
 // chords: 5 with a low dot, 3, 1 with a high dot; four notes in the octaves of
@@ -32,22 +32,22 @@ constexpr int kH = 2 * kPpq;
 // octaves of one and two high dots.
 nvtest::SmfSong TallChords() {
     nvtest::SmfSong song;
-    song.ticksPerQuarter = kPpq;
+    song.ticksPerQuarter = kChordSongPpq;
     song.meters = {{0, 4, 4}};
     song.keys = {{0, 0}};
     nvtest::SmfTrack melody{"Melody", {}};
     int tick = 0;
     for (const int key : {43, 48, 45, 41}) {
-        melody.notes.push_back({tick, kH, key, {}});
-        tick += kH;
+        melody.notes.push_back({tick, kChordSongHalf, key, {}});
+        tick += kChordSongHalf;
     }
     nvtest::SmfTrack chords{"Chords", {}};
     tick = 0;
     for (const std::vector<int>& chord :
          std::vector<std::vector<int>>{{55, 64, 72}, {84, 88, 91, 96}, {36, 40, 43, 47}, {72, 76, 79, 84}}) {
         for (const int key : chord)
-            chords.notes.push_back({tick, kH, key, {}});
-        tick += kH;
+            chords.notes.push_back({tick, kChordSongHalf, key, {}});
+        tick += kChordSongHalf;
     }
     song.tracks = {melody, chords};
     return song;

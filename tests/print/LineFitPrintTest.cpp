@@ -10,6 +10,7 @@
 #include "shell/Global.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/print/PrintUnits.h"
 #include "tests/render/StaffReadBack.h"
 
 #include <QFontMetricsF>
@@ -26,9 +27,9 @@ namespace {
 
 using Kind = gdi::DrawCommand::Kind;
 
-constexpr int kBars = 8;
+constexpr int kSungBars = 8;
 constexpr int kDpi = 75;
-constexpr double kMetresPerInch = 0.0254;
+using nvtest::kMetresPerInch;
 
 // A bar of notes of the type, `perBar` of them, on a scale up from C4, each
 // every `sungEvery`th sung to a word or to "la".
@@ -68,7 +69,7 @@ class LineFitPrint : public nvtest::CScrollRowsTest {
 protected:
     void ImportSong(int perBar, const char* type, int sungEvery, bool longWords) {
         std::string measures;
-        for (int bar = 1; bar <= kBars; ++bar)
+        for (int bar = 1; bar <= kSungBars; ++bar)
             measures += SungBar(bar, perBar, type, sungEvery, longWords);
         ImportMusicXml(measures);
         ShowOpenedSong(2);
@@ -133,8 +134,8 @@ TEST_F(LineFitPrint, SungSixteenthsTakeFewerBarsALineWithHeadsApartInsideTheMarg
             }
         }
     }
-    EXPECT_EQ(heads, kBars * 16) << "every note printed once";
-    EXPECT_EQ(sung, kBars * 8) << "every syllable printed once";
+    EXPECT_EQ(heads, kSungBars * 16) << "every note printed once";
+    EXPECT_EQ(sung, kSungBars * 8) << "every syllable printed once";
 }
 
 TEST_F(LineFitPrint, SungQuartersKeepFourBarsALine) {

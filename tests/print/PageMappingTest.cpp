@@ -4,6 +4,7 @@
 #include "layout/PageSize.h"
 #include "print/PageMapping.h"
 #include "print/PrintCtrl.h"
+#include "tests/print/PrintUnits.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
+using nvtest::kMetresPerInch;
 
 TEST(PageMapping, ScalesByTheResolutionAsAFractionAndMapsMarginsAndPrintableArea) {
     struct Case {

@@ -22,6 +22,7 @@
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/print/PrintUnits.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -54,7 +55,7 @@ namespace {
 constexpr int kTracks = 3;
 constexpr int kBars = 48;
 constexpr int kRenderDpi = 75;
-constexpr double kMetresPerInch = 0.0254;
+using nvtest::kMetresPerInch;
 
 // What the state of the application holds of the page geometry.
 struct PageState {
@@ -501,9 +502,9 @@ TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
 }
 
 TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
-    const int a5 = 5;
+    constexpr int a5 = 5;
     const int rightBefore = FirstSystem().right;
-    QTimer::singleShot(0, [a5] {
+    QTimer::singleShot(0, [] {
         auto* dialog = dynamic_cast<CPageSetupDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QComboBox*>(QString::number(CPageSetupDlg::kPaperListId))->setCurrentIndex(a5);

@@ -14,6 +14,7 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 #include "tests/render/PainterHost.h"
 #include "tests/render/TestRow.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using gdi::DrawCommand;
+using nvtest::RunDialog;
 
 std::vector<DrawCommand> OfKind(const std::vector<DrawCommand>& commands, DrawCommand::Kind kind) {
     std::vector<DrawCommand> found;
@@ -74,12 +76,6 @@ std::vector<int> TextCodes(const std::vector<DrawCommand>& commands) {
         if (c.kind == DrawCommand::Kind::Text || c.kind == DrawCommand::Kind::Placeholder)
             codes.push_back(c.code);
     return codes;
-}
-
-template <class Dialog>
-int RunDialog(Dialog& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
-    return dialog.DoModal(nullptr);
 }
 
 // An enhanced metafile of our own writer: a filled square and a line on a page.

@@ -1,6 +1,7 @@
 #include "symbols/dialogs/FontDialogEx.h"
 #include "ui/FontNameCtrl.h"
 
+#include "tests/support/ModalAnswer.h"
 #include "texts/LangTexts.h"
 
 #include <QCheckBox>
@@ -17,18 +18,14 @@
 
 namespace {
 
+using nvtest::RunDialog;
+
 CScoreFont NoteFont(float squash, int height) {
     CScoreFont font(1.0f);
     LogFont description = CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), height);
     font.CreateScaled(description, squash);
     font.SetTextColor(0x00112233);
     return font;
-}
-
-// Runs the dialog as a user would: the steps act inside the dialog's own loop.
-int RunDialog(CFontDialogEx& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
-    return dialog.DoModal(nullptr);
 }
 
 void ChooseFont(CFontDialogEx& dialog, int pixels) {

@@ -11,6 +11,7 @@
 #include "tests/render/PainterHost.h"
 #include "tests/support/NoteInputScene.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/StaffGlyphs.h"
 #include "tests/support/StaffNoteGroup.h"
 #include "tests/support/TrackNotes.h"
 
@@ -25,10 +26,10 @@
 namespace {
 
 using gdi::DrawCommand;
+using nvtest::kFilledHead;
+using nvtest::kSharp;
 using nvtest::PlayedNote;
 
-constexpr int kFilledHead = 207;
-constexpr int kSharp = 210;
 constexpr int kWholeRest = 238;
 constexpr int kHalfRest = 183;
 constexpr int kSixtyFourthRest = 244;

@@ -14,8 +14,7 @@
 namespace {
 
 using gdi::DrawCommand;
-
-constexpr std::uint32_t kBlue = 0x00FF0000;
+using nvtest::kSelectionBlue;
 
 // The glyph of a spec in its point font, as both classes measure it.
 QSize GlyphSize(const GlyphFontSpec& spec) {
@@ -192,7 +191,7 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
                     continue;
                 EXPECT_EQ(texts[0].code, c.code);
                 EXPECT_EQ(texts[0].pos, QPoint(70, 90));
-                EXPECT_EQ(texts[0].colour, selected != 0 ? kBlue : 0x00204060u);
+                EXPECT_EQ(texts[0].colour, selected != 0 ? kSelectionBlue : 0x00204060u);
                 EXPECT_EQ(texts[0].face, QStringLiteral("Notavera Symbol"));
             }
             gdi::CDcState dc;

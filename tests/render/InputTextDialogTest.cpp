@@ -5,6 +5,7 @@
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 #include "tests/render/PainterHost.h"
+#include "tests/support/ModalAnswer.h"
 #include "texts/LangTexts.h"
 
 #include <QApplication>
@@ -19,11 +20,7 @@
 
 namespace {
 
-// Runs the dialog as a user would: the steps act inside the dialog's own loop.
-int RunDialog(CInputTextDlg& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
-    return dialog.DoModal(nullptr);
-}
+using nvtest::RunDialog;
 
 // Presses the font button and picks a face and a colour-less OK in the font dialog.
 void ChooseFace(CInputTextDlg& dialog, const QString& face) {

@@ -18,17 +18,8 @@
 namespace {
 
 using gdi::DrawCommand;
-
-std::vector<DrawCommand> OfKind(const gdi::CDcState& dc, DrawCommand::Kind kind) {
-    return nvtest::CommandsOfKind(dc, kind);
-}
-
-std::vector<QString> Texts(const gdi::CDcState& dc) {
-    std::vector<QString> texts;
-    for (const DrawCommand& text : OfKind(dc, DrawCommand::Kind::Text))
-        texts.push_back(text.text);
-    return texts;
-}
+using nvtest::CommandsOfKind;
+using nvtest::DrawnTexts;
 
 int Width(CScoreFont& font, const QString& text) { return MeasureTextExtent(nullptr, font.Font(), text).width(); }
 
@@ -81,8 +72,8 @@ TEST_F(KeyMeterMarks, TheKeyTextIsOneEqualsTheRaisedAccidentalAndTheLetter) {
         gdi::CDcState dc;
         key.DrawKeyText(&dc, 100, 50, c.key);
         EXPECT_FALSE(key.GetFont().IsRealised());
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
-        ASSERT_EQ(Texts(dc), c.texts);
+        const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
+        ASSERT_EQ(DrawnTexts(dc), c.texts);
         CScoreFont& font = key.GetFont();
         const int oneWidth = Width(font, QStringLiteral("1="));
         const int raise = QFontMetrics(font.Font()).height() / 2 - 1;
@@ -109,9 +100,9 @@ TEST_F(KeyMeterMarks, TheMarkingShowsTheFirstMeasuresKeyWithHandlesOnlyWhenSelec
         gdi::CDcState dc;
         const int flushes = dc.FlushCount();
         key.Draw(m_scene, dc, nullptr);
-        EXPECT_EQ(Texts(dc), (std::vector<QString>{"1=", "b", "B"}));
-        EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text).front().pos, QPoint(41, 30));
-        EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
+        EXPECT_EQ(DrawnTexts(dc), (std::vector<QString>{"1=", "b", "B"}));
+        EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Text).front().pos, QPoint(41, 30));
+        EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
         EXPECT_EQ(dc.FlushCount(), flushes + 1);
         EXPECT_EQ(Painter().BracketDepth(), 0);
     }
@@ -158,9 +149,9 @@ TEST_F(KeyMeterMarks, ANumberedTimeSignatureCentresItsNumbersAboutItsLine) {
         meter.SetColor(0x00102030);
         gdi::CDcState dc;
         meter.DrawMeterText(&dc, 200, 100, c.numerator, c.denominator);
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
-        const std::vector<DrawCommand> lines = OfKind(dc, DrawCommand::Kind::Line);
-        ASSERT_EQ(Texts(dc), (std::vector<QString>{QString::number(c.numerator), QString::number(c.denominator)}));
+        const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
+        const std::vector<DrawCommand> lines = CommandsOfKind(dc, DrawCommand::Kind::Line);
+        ASSERT_EQ(DrawnTexts(dc), (std::vector<QString>{QString::number(c.numerator), QString::number(c.denominator)}));
         ASSERT_EQ(lines.size(), 1u);
         CScoreFont& font = meter.GetFont();
         const int top = Width(font, texts[0].text);
@@ -182,9 +173,9 @@ TEST_F(KeyMeterMarks, AStaffTimeSignatureStacksItsNumbersWithoutALine) {
     gdi::CDcState dc;
     const gdi::CDcState::SelectedFont before = dc.CurrentFont();
     meter.DrawStaffMeterText(&dc, 10, 60, 6, 8);
-    EXPECT_TRUE(OfKind(dc, DrawCommand::Kind::Line).empty());
-    const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
-    ASSERT_EQ(Texts(dc), (std::vector<QString>{"6", "8"}));
+    EXPECT_TRUE(CommandsOfKind(dc, DrawCommand::Kind::Line).empty());
+    const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
+    ASSERT_EQ(DrawnTexts(dc), (std::vector<QString>{"6", "8"}));
     const int ascent = QFontMetrics(meter.GetFont().Font()).ascent();
     EXPECT_EQ(texts[0].pos.y(), 60 - ascent - 8);
     EXPECT_EQ(texts[1].pos.y(), 60 - ascent + 8);
@@ -195,20 +186,20 @@ TEST_F(KeyMeterMarks, ThePaintersMarksDrawTemporarySymbolsInTheSizeAndColourGive
     gdi::CDcState dc;
     Painter().DrawTimeSignature(dc, 5, 40, 3, 4, 10, 0x000000FF);
     EXPECT_EQ(dc.FlushCount(), 1);
-    EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).size(), 1u);
-    for (const DrawCommand& text : OfKind(dc, DrawCommand::Kind::Text)) {
+    EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).size(), 1u);
+    for (const DrawCommand& text : CommandsOfKind(dc, DrawCommand::Kind::Text)) {
         EXPECT_EQ(text.colour, 0x000000FFu);
         EXPECT_EQ(text.face, QStringLiteral("Notavera Staff"));
     }
     gdi::CDcState staff;
     Painter().DrawTimeSignatureOnDC(&staff, 5, 40, 6, 8, 10, 0x0000FF00);
     EXPECT_EQ(staff.FlushCount(), 0);
-    EXPECT_TRUE(OfKind(staff, DrawCommand::Kind::Line).empty());
-    EXPECT_EQ(Texts(staff), (std::vector<QString>{"6", "8"}));
+    EXPECT_TRUE(CommandsOfKind(staff, DrawCommand::Kind::Line).empty());
+    EXPECT_EQ(DrawnTexts(staff), (std::vector<QString>{"6", "8"}));
     gdi::CDcState key;
     Painter().DrawKeyMark(key, 5, 40, 3, 24, 0x00FF0000);
-    EXPECT_EQ(Texts(key), (std::vector<QString>{"1=", "A"}));
-    EXPECT_EQ(OfKind(key, DrawCommand::Kind::Text).front().colour, 0x00FF0000u);
+    EXPECT_EQ(DrawnTexts(key), (std::vector<QString>{"1=", "A"}));
+    EXPECT_EQ(CommandsOfKind(key, DrawCommand::Kind::Text).front().colour, 0x00FF0000u);
     EXPECT_EQ(key.FlushCount(), 1);
     EXPECT_EQ(Painter().BracketDepth(), 0);
 }
@@ -232,8 +223,8 @@ TEST_F(KeyMeterMarks, DrawingATimeSignatureLeftOfThePageLeavesItsRectangleAlone)
     gdi::CDcState dc;
     meter.Draw(m_scene, dc, nullptr);
     EXPECT_EQ(meter.GetPageRect(), offPage);
-    ASSERT_FALSE(OfKind(dc, DrawCommand::Kind::Line).empty());
-    EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(1, 22));
+    ASSERT_FALSE(CommandsOfKind(dc, DrawCommand::Kind::Line).empty());
+    EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(1, 22));
     // A rectangle on the page is returned as it is.
     meter.SetPageRect({-5, 10, 20, 70});
     EXPECT_EQ(meter.GetBounds(m_scene, nullptr), (platform::Rect{-5, 10, 20, 70}));
@@ -262,9 +253,9 @@ TEST_F(KeyMeterMarks, ATimeSignatureDrawsInARectangleAtItsCorner) {
         meter.SetMeter(5, 8);
     gdi::CDcState dc;
     meter.DrawInRect(m_scene, dc, {70, 80, 120, 160});
-    EXPECT_EQ(Texts(dc), (std::vector<QString>{"5", "8"}));
-    ASSERT_EQ(OfKind(dc, DrawCommand::Kind::Line).size(), 1u);
-    EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(70, 92));
+    EXPECT_EQ(DrawnTexts(dc), (std::vector<QString>{"5", "8"}));
+    ASSERT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).size(), 1u);
+    EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(70, 92));
 }
 
 // Below the painter (no scene hands one out) the symbols draw straight on the
@@ -276,7 +267,7 @@ TEST(SymbolMarksWithoutAPainter, DrawStraightOnTheirDc) {
     gdi::CDcState dc;
     key.DrawKeyAt(scene, dc, 10, 20, 4);
     meter.DrawMeterAt(scene, dc, 60, 20, 3, 4);
-    EXPECT_EQ(Texts(dc), (std::vector<QString>{"1=", "E", "3", "4"}));
+    EXPECT_EQ(DrawnTexts(dc), (std::vector<QString>{"1=", "E", "3", "4"}));
     EXPECT_EQ(dc.FlushCount(), 0);
 }
 

@@ -1,4 +1,6 @@
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
+#include "tests/support/StaffGlyphs.h"
 
 #include <map>
 #include <ostream>
@@ -7,10 +9,6 @@
 
 namespace nvtest {
 namespace {
-
-constexpr int kQuarter = 96;
-// The staff font's filled head, the glyph of a quarter note.
-constexpr int kFilledHead = 207;
 
 // The accidental glyphs, as the tokens below write them.
 const std::map<int, std::string> kAccidentalGlyphs = {

@@ -17,12 +17,8 @@
 namespace {
 
 using gdi::DrawCommand;
-
-std::vector<DrawCommand> OfKind(const gdi::CDcState& dc, DrawCommand::Kind kind) {
-    return nvtest::CommandsOfKind(dc, kind);
-}
-
-constexpr std::uint32_t kBlue = 0x00FF0000;
+using nvtest::CommandsOfKind;
+using nvtest::kSelectionBlue;
 
 class LabelTempoMarks : public nvtest::PainterTest {
 protected:
@@ -53,7 +49,7 @@ TEST_F(LabelTempoMarks, ALabelDrawsItsTextAtItsBoundsInItsColourOrBlueWhenSelect
         int printable;
         std::uint32_t colour;
     };
-    for (const Case& c : {Case{"plain", 0, 1, 0x00123456u}, Case{"selected", 1, 1, kBlue},
+    for (const Case& c : {Case{"plain", 0, 1, 0x00123456u}, Case{"selected", 1, 1, kSelectionBlue},
                           Case{"hidden in print, still in its own colour", 0, 0, 0x00123456u}}) {
         SCOPED_TRACE(c.what);
         CLabelCtrl label = PageLabel(QStringLiteral("Andante"), 120, 80);
@@ -62,13 +58,13 @@ TEST_F(LabelTempoMarks, ALabelDrawsItsTextAtItsBoundsInItsColourOrBlueWhenSelect
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
         label.Draw(m_scene, dc, nullptr);
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
+        const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, QStringLiteral("Andante"));
         EXPECT_EQ(texts[0].pos, QPoint(120, 80)) << "the text's top at the bounds' top";
         EXPECT_EQ(texts[0].colour, c.colour);
         EXPECT_EQ(texts[0].escapement, 0);
-        EXPECT_TRUE(OfKind(dc, DrawCommand::Kind::Line).empty()) << "no handles";
+        EXPECT_TRUE(CommandsOfKind(dc, DrawCommand::Kind::Line).empty()) << "no handles";
         EXPECT_EQ(dc.FlushCount(), 1) << "inside the painter's bracket";
         EXPECT_EQ(Painter().BracketDepth(), 0);
         EXPECT_FALSE(label.GetFont().IsRealised());
@@ -84,7 +80,7 @@ TEST_F(LabelTempoMarks, ALabelInAVerticalFontDrawsTurnedAtTheRightOfItsBounds) {
     EXPECT_GT(bounds.bottom - bounds.top, bounds.right - bounds.left) << "a turned text is taller than wide";
     gdi::CDcState dc;
     label.Draw(m_scene, dc, nullptr);
-    const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
+    const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].escapement, -900);
     EXPECT_EQ(texts[0].pos, QPoint(bounds.right - 1, 60));
@@ -104,7 +100,7 @@ TEST_F(LabelTempoMarks, ALabelDrawnIntoARectangleTakesTheStateColour) {
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
         label.DrawInRect(m_scene, dc, {300, 400, 380, 430});
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
+        const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].pos, QPoint(300, 400));
         EXPECT_EQ(texts[0].colour, c.colour) << c.selected << c.printable;
@@ -166,7 +162,7 @@ TEST_F(LabelTempoMarks, TheTempoMarkShowsTheSignAndTheTempoAtTheSongsStart) {
         tempo.SetBounds(m_scene, 30, 40, 0, 0, nullptr);
         gdi::CDcState dc;
         tempo.Draw(m_scene, dc, nullptr);
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
+        const std::vector<DrawCommand> texts = CommandsOfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].code, 233);
         EXPECT_EQ(texts[0].face, QStringLiteral("Notavera Symbol"));
@@ -189,8 +185,8 @@ TEST_F(LabelTempoMarks, ASelectedTempoMarkShowsItsHandlesAndTheSelectionColour) 
         tempo.SetSelected(selected);
         gdi::CDcState dc;
         tempo.Draw(m_scene, dc, nullptr);
-        EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
-        EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text).back().colour, selected != 0 ? 0x00E83824u : 0u);
+        EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
+        EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Text).back().colour, selected != 0 ? 0x00E83824u : 0u);
     }
 }
 

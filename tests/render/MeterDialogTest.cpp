@@ -3,6 +3,7 @@
 #include "symbols/MeterCtrl.h"
 #include "ui/FontNameCtrl.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -14,11 +15,7 @@
 
 namespace {
 
-// Runs the dialog as a user would: the steps act inside the dialog's own loop.
-int RunDialog(CMeterCtrlPropertyDlg& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
-    return dialog.DoModal(nullptr);
-}
+using nvtest::RunDialog;
 
 QStringList Items(const QComboBox* list) {
     QStringList items;

@@ -1,4 +1,5 @@
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -13,8 +14,6 @@
 
 namespace nvtest {
 namespace {
-
-constexpr int kQuarter = 96;
 
 // A chord (or a single note) at the bar's start, its keys from the lowest, in
 // C major.

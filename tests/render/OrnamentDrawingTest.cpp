@@ -11,6 +11,8 @@
 #include "tests/render/PainterHost.h"
 #include "tests/support/NoteInputScene.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SongTicks.h"
+#include "tests/support/StaffGlyphs.h"
 #include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +24,13 @@
 namespace {
 
 using gdi::DrawCommand;
+using nvtest::kQuarter;
+using nvtest::kSharp;
+using nvtest::kSixteenth;
 using nvtest::PlayedNote;
 
 constexpr int kFrontSlur = 225;
 constexpr int kBackSlur = 224;
-constexpr int kSharp = 210;
-constexpr int kQuarter = 96;
-constexpr int kSixteenth = kQuarter / 4;
 constexpr platform::Rect kBox{100, 100, 160, 140};
 
 GraceNoteEntry Note(int step, int octave = 3, int accidental = 2) { return {step, accidental, octave, 1, 1}; }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -30,6 +31,17 @@ inline std::vector<gdi::DrawCommand> CommandsOfKind(const gdi::CDcState& dc, gdi
                  [kind](const gdi::DrawCommand& command) { return command.kind == kind; });
     return found;
 }
+
+// The texts drawn, in the order drawn.
+inline std::vector<QString> DrawnTexts(const gdi::CDcState& dc) {
+    std::vector<QString> texts;
+    for (const gdi::DrawCommand& command : CommandsOfKind(dc, gdi::DrawCommand::Kind::Text))
+        texts.push_back(command.text);
+    return texts;
+}
+
+// The blue a selected symbol is drawn in.
+inline constexpr std::uint32_t kSelectionBlue = 0x00FF0000;
 
 // A song of the test's own on a 4/4 grid of some measures, drawn through a
 // drawing context of the test's state and views, whose symbols see the test's

@@ -1,5 +1,6 @@
 #include "tests/render/RowPainterHost.h"
 #include "tests/render/StaffReadBack.h"
+#include "tests/support/SongTicks.h"
 
 #include <QRectF>
 
@@ -149,26 +150,23 @@ TEST_P(RowLengths, NumberedAndStaffRowsGiveEveryNoteOneLength) {
     }
 }
 
-constexpr int kQ = 96;
-constexpr int kE = kQ / 2;
-
 INSTANTIATE_TEST_SUITE_P(
     MidiLengths, RowLengths,
     ::testing::Values(
-        LengthCase{"NearlyEighths", {{0, 43}, {kE, 43}, {2 * kE, 43}, {3 * kE, 43}}},
-        LengthCase{"StaccatoEighths", {{0, 20}, {kE, 20}, {2 * kE, 20}, {3 * kE, 20}}},
-        LengthCase{"ShortNotesBeforeRests", {{0, 22}, {kE, 22}, {2 * kE, 26}, {3 * kE, 24}}},
-        LengthCase{"DottedEighthsAndSixteenths", {{0, 72}, {72, 24}, {kQ, 72}, {168, 24}}},
-        LengthCase{"EighthsAcrossBeats", {{24, kE}, {72, kE}, {120, kE}, {168, 24}}},
-        LengthCase{"DottedQuarterFirst", {{0, 144}, {144, kE}, {2 * kQ, 180}}},
-        LengthCase{"DottedQuarterOnTheSecondBeat", {{kQ, 144}, {240, kE}}},
-        LengthCase{"DottedQuarterOnTheThirdBeat", {{2 * kQ, 144}, {336, kE}}},
-        LengthCase{"TwoAndAHalfBeats", {{0, 240}, {240, kE}}},
-        LengthCase{"TwoAndAHalfBeatsFromTheSecond", {{kQ, 240}}},
+        LengthCase{"NearlyEighths", {{0, 43}, {kEighth, 43}, {2 * kEighth, 43}, {3 * kEighth, 43}}},
+        LengthCase{"StaccatoEighths", {{0, 20}, {kEighth, 20}, {2 * kEighth, 20}, {3 * kEighth, 20}}},
+        LengthCase{"ShortNotesBeforeRests", {{0, 22}, {kEighth, 22}, {2 * kEighth, 26}, {3 * kEighth, 24}}},
+        LengthCase{"DottedEighthsAndSixteenths", {{0, 72}, {72, 24}, {kQuarter, 72}, {168, 24}}},
+        LengthCase{"EighthsAcrossBeats", {{24, kEighth}, {72, kEighth}, {120, kEighth}, {168, 24}}},
+        LengthCase{"DottedQuarterFirst", {{0, 144}, {144, kEighth}, {2 * kQuarter, 180}}},
+        LengthCase{"DottedQuarterOnTheSecondBeat", {{kQuarter, 144}, {240, kEighth}}},
+        LengthCase{"DottedQuarterOnTheThirdBeat", {{2 * kQuarter, 144}, {336, kEighth}}},
+        LengthCase{"TwoAndAHalfBeats", {{0, 240}, {240, kEighth}}},
+        LengthCase{"TwoAndAHalfBeatsFromTheSecond", {{kQuarter, 240}}},
         LengthCase{"ThreeAndAHalfBeats", {{0, 336}}},
-        LengthCase{"ThreeBeatsInThreeFour", {{0, 3 * kQ}}, 3},
-        LengthCase{"FiveBeatsInFiveFour", {{0, 5 * kQ}}, 5},
-        LengthCase{"SixBeatsInSixFour", {{0, 6 * kQ}}, 6}),
+        LengthCase{"ThreeBeatsInThreeFour", {{0, 3 * kQuarter}}, 3},
+        LengthCase{"FiveBeatsInFiveFour", {{0, 5 * kQuarter}}, 5},
+        LengthCase{"SixBeatsInSixFour", {{0, 6 * kQuarter}}, 6}),
     [](const ::testing::TestParamInfo<LengthCase>& param) { return param.param.name; });
 
 } // namespace

@@ -17,6 +17,15 @@
 
 namespace nvtest {
 
+// B4 stands on the treble staff's middle line: no ledger lines.
+inline constexpr int kMiddleLine = 71;
+
+// A note of a bar by its tick and length.
+struct TimedNote {
+    int tick = 0;
+    int length = 0;
+};
+
 // A song of a melody track (after an empty tempo track) whose notes a test
 // puts in, analysed for real, and a row painter bound to it; the surface only
 // records what is drawn.

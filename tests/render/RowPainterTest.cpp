@@ -1,4 +1,5 @@
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
 
 #include "model/MusicScore.h"
 
@@ -10,22 +11,14 @@
 namespace nvtest {
 namespace {
 
-constexpr int kQuarter = 96;
-constexpr int kEighth = kQuarter / 2;
-constexpr int kSixteenth = kQuarter / 4;
 constexpr int kSixteenthTriplet = kEighth / 3;
-
-struct PlacedNote {
-    int tick = 0;
-    int length = 0;
-};
 
 // A track of one bar and what its numbered row shows of it.
 struct RowCase {
     std::string name;
     int numerator = 4;
     int denominator = 4;
-    std::vector<PlacedNote> notes;
+    std::vector<TimedNote> notes;
     int digits = 0;   // "1" digits of the notes
     int dashes = 0;   // extension dashes (a half-note beat is a digit and a dash)
     int ties = 0;     // tie arcs
@@ -36,7 +29,7 @@ struct RowCase {
 class RowCases : public RowPainterTest, public ::testing::WithParamInterface<RowCase> {
 protected:
     void AnalyzeCase(const RowCase& c) {
-        for (const PlacedNote& note : c.notes)
+        for (const TimedNote& note : c.notes)
             Note(note.tick, note.length);
         Analyze(c.numerator, c.denominator);
     }

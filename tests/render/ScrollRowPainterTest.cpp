@@ -2,6 +2,7 @@
 // row: its own base line, ties in from the bar before the window, no hidden bars
 // or last measure, and the key transposed with the track.
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
@@ -13,8 +14,6 @@
 
 namespace nvtest {
 namespace {
-
-constexpr int kQuarter = 96;
 
 TEST_F(RowPainterTest, ScrollRowStandsOnTheTracksScrollBaseLine) {
     Note(0, kQuarter / 2);

@@ -2,6 +2,7 @@
 // stroke, the bar-start marks without the page's pickup rule, and the staff
 // walk without a row, its notes drawn whatever the numbered row shows.
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
 
 #include "model/ChordBase.h"
 #include "model/Clef.h"
@@ -20,19 +21,15 @@
 namespace nvtest {
 namespace {
 
-constexpr int kQuarter = 96;
-constexpr int kEighth = kQuarter / 2;
-// B4 stands on the treble staff's middle line: no ledger lines.
-constexpr int kMiddleLine = 71;
-constexpr int kStaffY = 300;
-constexpr int kNumberedY = 200;
+constexpr int kScrollStaffY = 300;
+constexpr int kScrollNumberedY = 200;
 
 class ScrollStaffRowTest : public RowPainterTest {
 protected:
     void PlaceRows() {
         midi::ScrollRowMetrics metrics;
-        metrics.numberedY = kNumberedY;
-        metrics.staffY = kStaffY;
+        metrics.numberedY = kScrollNumberedY;
+        metrics.staffY = kScrollStaffY;
         m_track->Settings().SetScrollRowMetrics(metrics);
     }
     void DrawScrollStaff(int first, int last) {
@@ -70,7 +67,7 @@ TEST_P(ScrollStaffLines, RunAcrossTheVisibleMeasuresInOneStroke) {
     DrawScrollStaff(2, 4);
     std::vector<int> expected;
     for (const int gap : GetParam().gaps)
-        expected.push_back(kStaffY + gap * m_track->Settings().GetStaffLineSpacing());
+        expected.push_back(kScrollStaffY + gap * m_track->Settings().GetStaffLineSpacing());
     EXPECT_EQ(LinesBetween(MeasureX(2), MeasureX(5)), expected);
 }
 
@@ -101,8 +98,8 @@ TEST_F(ScrollStaffRowTest, TieFromOutsideTheWindowIsDrawnWhole) {
     SetScoreType(1);
     DrawScrollStaff(1, 2);
     const QRectF box = ExpectOneWholeTie(0, 3);
-    EXPECT_GT(box.top(), kStaffY - 4 * m_track->Settings().GetStaffLineSpacing());
-    EXPECT_LT(box.bottom(), kStaffY + 4 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_GT(box.top(), kScrollStaffY - 4 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_LT(box.bottom(), kScrollStaffY + 4 * m_track->Settings().GetStaffLineSpacing());
     EXPECT_EQ(Stems(), 1) << "only the visible piece's stem";
 }
 
@@ -122,7 +119,7 @@ TEST_F(ScrollStaffRowTest, ShowsItsNotesWhateverTheNumberedRowShows) {
     EXPECT_EQ(Stems(), 3);
     EXPECT_EQ(Texts(QStringLiteral("4")).size(), 2u) << "the time signature";
 
-    DrawScrollRow(0, 2, kNumberedY);
+    DrawScrollRow(0, 2, kScrollNumberedY);
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 0);
     EXPECT_EQ(Texts(QStringLiteral("1=")).size(), 1u) << "the numbered row keeps its key";
 }
@@ -184,7 +181,7 @@ TEST_F(ScrollStaffRowTest, AccompanimentStaffNamesItsPatterns) {
         const gdi::DrawCommand name = Only(QStringLiteral("C"));
         EXPECT_EQ(name.pos,
                   QPoint(TickToX(Grid(), 0, GridRounding::kNearest, nullptr, kScrollViewOriginX, Context().XScale()),
-                         kNumberedY - 15));
+                         kScrollNumberedY - 15));
         EXPECT_EQ(Stems(), mode == 0 ? 0 : 1);
     }
 }
@@ -214,8 +211,9 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     const midi::AnalysisNote& eighth = m_track->GetNotationStructure()[1].beats[1].entries[0];
     const auto stem = Of(Kind::Line).front();
     // From the stem's end to the head on the scroll staff.
-    EXPECT_EQ(stem.pos.y(), static_cast<int>(static_cast<float>(kStaffY) - static_cast<float>(half) * eighth.StemEnd));
-    EXPECT_EQ(stem.end.y(), kStaffY - half * eighth.nY1hStf);
+    EXPECT_EQ(stem.pos.y(),
+              static_cast<int>(static_cast<float>(kScrollStaffY) - static_cast<float>(half) * eighth.StemEnd));
+    EXPECT_EQ(stem.end.y(), kScrollStaffY - half * eighth.nY1hStf);
     m_dc.ClearCommands();
     m_painter.DrawScrollStaffNote(m_dc, 1, 1, 0, true);
     EXPECT_TRUE(m_dc.Commands().empty()) << "a dash piece is not drawn";
@@ -226,7 +224,7 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     const auto beams = Of(Kind::FillPath);
     ASSERT_EQ(beams.size(), 1u) << "the eighth pair's beam";
     EXPECT_NEAR(beams[0].path.boundingRect().center().y(),
-                static_cast<float>(kStaffY) - static_cast<float>(half) * eighth.StemEnd, 3.0);
+                static_cast<float>(kScrollStaffY) - static_cast<float>(half) * eighth.StemEnd, 3.0);
 
     m_dc.ClearCommands();
     const auto& groups = m_track->Analysis().GetTripletGroups().GetGroups();
@@ -238,8 +236,8 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     const auto three = Texts(QStringLiteral("3"));
     ASSERT_EQ(three.size(), 1u) << "the triplet's number";
     // Above the scroll staff, within the room the scroll layout keeps for it.
-    EXPECT_LT(three[0].pos.y(), kStaffY - 2 * m_track->Settings().GetStaffLineSpacing());
-    EXPECT_GT(three[0].pos.y(), kStaffY - 7 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_LT(three[0].pos.y(), kScrollStaffY - 2 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_GT(three[0].pos.y(), kScrollStaffY - 7 * m_track->Settings().GetStaffLineSpacing());
 }
 
 } // namespace

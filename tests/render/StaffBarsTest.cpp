@@ -1,4 +1,6 @@
 #include "tests/render/RowPainterHost.h"
+#include "tests/support/SongTicks.h"
+#include "tests/support/StaffGlyphs.h"
 
 #include "model/MusicScore.h"
 
@@ -14,17 +16,11 @@
 namespace nvtest {
 namespace {
 
-constexpr int kQuarter = 96;
-constexpr int kEighth = kQuarter / 2;
-constexpr int kSixteenth = kQuarter / 4;
-// B4 stands on the treble staff's middle line: no ledger lines.
-constexpr int kMiddleLine = 71;
 // Triplet notes of an eighth and of a quarter.
 constexpr int kTripletEighth = kQuarter / 3;
 constexpr int kTripletQuarter = 2 * kQuarter / 3;
 constexpr int kTripletSixteenth = kQuarter / 6;
-// The staff font's filled and half heads, and its eighth rest.
-constexpr int kFilledHead = 207;
+// The staff font's half head and its eighth rest.
 constexpr int kHalfHead = 250;
 constexpr int kEighthRest = 228;
 
@@ -42,15 +38,10 @@ protected:
     int Dots() const { return GlyphCount({'.'}); }
 };
 
-struct PlacedNote {
-    int tick = 0;
-    int length = 0;
-};
-
 // One bar of 4/4 and what its staff shows of it.
 struct StaffNoteCase {
     std::string name;
-    std::vector<PlacedNote> notes;
+    std::vector<TimedNote> notes;
     int stems = 0;
     int flags = 0;
     int dots = 0;
@@ -60,7 +51,7 @@ class StaffNoteCases : public StaffBarsTest, public ::testing::WithParamInterfac
 
 TEST_P(StaffNoteCases, DrawsHeadsStemsFlagsAndDots) {
     const StaffNoteCase& c = GetParam();
-    for (const PlacedNote& note : c.notes)
+    for (const TimedNote& note : c.notes)
         Note(note.tick, note.length, kMiddleLine);
     Analyze();
     SetScoreType(1);
@@ -89,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and stubs from one stem to the left or to the right.
 struct BeamCase {
     std::string name;
-    std::vector<PlacedNote> notes;
+    std::vector<TimedNote> notes;
     int beams = 0;
     int leftStubs = 0;
     int rightStubs = 0;
@@ -102,7 +93,7 @@ class StaffBeamCases : public StaffBarsTest, public ::testing::WithParamInterfac
 
 TEST_P(StaffBeamCases, BeamsJoinTheStemsOfABeatGroup) {
     const BeamCase& c = GetParam();
-    for (const PlacedNote& note : c.notes)
+    for (const TimedNote& note : c.notes)
         Note(note.tick, note.length, kMiddleLine);
     Analyze(c.numerator, c.denominator);
     SetScoreType(1);
@@ -273,7 +264,7 @@ TEST_F(StaffBarsTest, DashPiecesAreNotDrawnOnTheStaff) {
 // rests, stems, flags, the bracket's lines (with its two hooks) and the "3".
 struct TupletCase {
     std::string name;
-    std::vector<PlacedNote> notes;
+    std::vector<TimedNote> notes;
     std::vector<int> keys;
     int heads = 0;
     int rests = 0;

@@ -1,5 +1,6 @@
 #include "tests/render/RowPainterHost.h"
 #include "tests/render/StaffReadBack.h"
+#include "tests/support/SongTicks.h"
 
 #include <QRectF>
 
@@ -12,11 +13,10 @@
 namespace nvtest {
 namespace {
 
-constexpr int kQ = 96;
-constexpr int kE = kQ / 2;
-constexpr int kS = kQ / 4;
-// The treble staff's middle line.
-constexpr int kMiddleLine = 71;
+// Short names of the lengths for the tables below.
+constexpr int kQ = kQuarter;
+constexpr int kE = kEighth;
+constexpr int kS = kSixteenth;
 
 struct BeamLayoutCase {
     std::string name;

@@ -7,6 +7,7 @@
 #include "symbols/dialogs/FontDialogEx.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 #include "tests/render/PainterHost.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
@@ -26,12 +27,7 @@
 
 namespace {
 
-// Runs a dialog as a user would: the steps act inside the dialog's own loop.
-template <class Dialog>
-int RunDialog(Dialog& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
-    return dialog.DoModal(nullptr);
-}
+using nvtest::RunDialog;
 
 class TupletEndingDialogs : public nvtest::PainterTest {
 protected:

@@ -18,6 +18,7 @@
 namespace {
 
 using gdi::DrawCommand;
+using nvtest::DrawnTexts;
 
 constexpr int kBarsPerRow = 2;
 
@@ -56,15 +57,8 @@ std::vector<ClipRange> TieClips(const gdi::CDcState& dc) {
     return clips;
 }
 
-std::vector<QString> Texts(const gdi::CDcState& dc) {
-    std::vector<QString> texts;
-    for (const DrawCommand& command : nvtest::CommandsOfKind(dc, DrawCommand::Kind::Text))
-        texts.push_back(command.text);
-    return texts;
-}
-
 // The lines drawn, as (x1, y1)-(x2, y2).
-std::vector<std::array<int, 4>> Lines(const gdi::CDcState& dc) {
+std::vector<std::array<int, 4>> LineEnds(const gdi::CDcState& dc) {
     std::vector<std::array<int, 4>> lines;
     for (const DrawCommand& command : nvtest::CommandsOfKind(dc, DrawCommand::Kind::Line))
         lines.push_back({command.pos.x(), command.pos.y(), command.end.x(), command.end.y()});
@@ -194,7 +188,7 @@ TEST_F(TupletEndingMarks, AnArcDrawsThePiecesOfEachRowItMeets) {
         gdi::CDcState dc;
         mark.Draw(m_scene, dc, &Row(c.line));
         EXPECT_EQ(TieClips(dc), c.clips(bounds.left, bounds.right, bounds.left + m, bounds.right - m, L, R));
-        EXPECT_EQ(Texts(dc), c.number ? std::vector<QString>{QStringLiteral("3")} : std::vector<QString>{});
+        EXPECT_EQ(DrawnTexts(dc), c.number ? std::vector<QString>{QStringLiteral("3")} : std::vector<QString>{});
         for (const DrawCommand& piece : nvtest::CommandsOfKind(dc, DrawCommand::Kind::FillPath))
             EXPECT_EQ(piece.colour, mark.GetColor()) << "the plain colour";
     }
@@ -212,7 +206,7 @@ TEST_F(TupletEndingMarks, AnArcNarrowerThanItsNumberReversesItsClips) {
     const int m = HalfLength(mark, narrow);
     EXPECT_EQ(clips[0], (ClipRange{200, 200 + m})) << "the left half ends before it starts";
     EXPECT_EQ(clips[1], (ClipRange{210 - m - 3, 210}));
-    EXPECT_EQ(Texts(dc), std::vector<QString>{QStringLiteral("12345")});
+    EXPECT_EQ(DrawnTexts(dc), std::vector<QString>{QStringLiteral("12345")});
 }
 
 TEST_F(TupletEndingMarks, ABracketDrawsOnePixelLinesWithHooksAndNeverGrowsWhileDrawn) {
@@ -247,9 +241,9 @@ TEST_F(TupletEndingMarks, ABracketDrawsOnePixelLinesWithHooksAndNeverGrowsWhileD
         mark.SetRightEndOffset(c.offset);
         gdi::CDcState dc;
         mark.DrawInRect(m_scene, dc, rect);
-        EXPECT_EQ(Lines(dc), c.lines);
+        EXPECT_EQ(LineEnds(dc), c.lines);
         EXPECT_TRUE(nvtest::CommandsOfKind(dc, DrawCommand::Kind::FillPath).empty());
-        EXPECT_EQ(Texts(dc), std::vector<QString>{QStringLiteral("3")});
+        EXPECT_EQ(DrawnTexts(dc), std::vector<QString>{QStringLiteral("3")});
         EXPECT_EQ(mark.GetHeight(), 12) << "drawing leaves the stored size";
     }
 
@@ -340,8 +334,8 @@ TEST_F(TupletEndingMarks, AnEndingDrawsItsPieceInEachRowItMeets) {
             expected.push_back({rightHook, b.top, rightHook, b.bottom - 4});
         gdi::CDcState dc;
         mark.Draw(m_scene, dc, &Row(c.line));
-        EXPECT_EQ(Lines(dc), expected);
-        EXPECT_EQ(Texts(dc), c.text ? std::vector<QString>{QStringLiteral("1.")} : std::vector<QString>{});
+        EXPECT_EQ(LineEnds(dc), expected);
+        EXPECT_EQ(DrawnTexts(dc), c.text ? std::vector<QString>{QStringLiteral("1.")} : std::vector<QString>{});
     }
 
     gdi::CDcState outside;
@@ -364,7 +358,7 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
         mark.SetBorderStyle(c.style);
         gdi::CDcState dc;
         mark.DrawInRect(m_scene, dc, rect);
-        const auto lines = Lines(dc);
+        const auto lines = LineEnds(dc);
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::array<int, 4>{100, 50, 300, 50}), 1);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::array<int, 4>{100, 50, 100, 66}),

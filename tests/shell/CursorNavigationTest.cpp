@@ -9,6 +9,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
     int edits = 0;
 };
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 constexpr int kMeasure = 4 * kQuarter;
 
 // A song of PPQ 96 in 4/4: a tempo track and a melody track, the current one.

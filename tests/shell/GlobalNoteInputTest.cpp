@@ -16,6 +16,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/views/RecordedPeers.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 // What a MIDI output port was sent, as packed short messages.
 class CSentMessages final : public midi::CMidiOutSink {

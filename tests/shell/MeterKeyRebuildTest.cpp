@@ -9,6 +9,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/EditObserver.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 constexpr int kDrumChannel = 9;
 
 struct WrittenNote {
@@ -86,7 +87,7 @@ protected:
 constexpr int kNatural = midi::CNoteOnMessage::kNatural;
 constexpr int kFlat = midi::CNoteOnMessage::kFlat;
 
-struct KeyCase {
+struct KeyChangeCase {
     const char* name;
     int channel;
     int accompanimentKind;
@@ -94,10 +95,10 @@ struct KeyCase {
     std::vector<WrittenNote> notes;
 };
 
-class KeyRebuild : public MeterKeyRebuild, public ::testing::WithParamInterface<KeyCase> {};
+class KeyRebuild : public MeterKeyRebuild, public ::testing::WithParamInterface<KeyChangeCase> {};
 
 TEST_P(KeyRebuild, FollowsTheNewKeyAsTheTrackKindSays) {
-    const KeyCase& c = GetParam();
+    const KeyChangeCase& c = GetParam();
     Track().Properties().SetChannel(c.channel);
     Track().Accompaniment().SetKind(c.accompanimentKind);
     Grid().SetKeyOfAllChanges(c.newKey);
@@ -113,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
     Tracks, KeyRebuild,
     ::testing::Values(
         // Steps 1 and 3 stay written: the tonic and the third of the new key.
-        KeyCase{"WrittenStepsKeptInD", 0, -1, 2, {{62, 1, kNatural}, {66, 3, kNatural}}},
-        KeyCase{"WrittenStepsKeptInF", 0, -1, -1, {{65, 1, kNatural}, {69, 3, kNatural}}},
+        KeyChangeCase{"WrittenStepsKeptInD", 0, -1, 2, {{62, 1, kNatural}, {66, 3, kNatural}}},
+        KeyChangeCase{"WrittenStepsKeptInF", 0, -1, -1, {{65, 1, kNatural}, {69, 3, kNatural}}},
         // C and E sound on: in D they are the flat seventh and the second.
-        KeyCase{"DrumsKeepPitches", kDrumChannel, -1, 2, {{60, 7, kFlat}, {64, 2, kNatural}}},
+        KeyChangeCase{"DrumsKeepPitches", kDrumChannel, -1, 2, {{60, 7, kFlat}, {64, 2, kNatural}}},
         // The engine's notes are not rewritten; the analysis spells them anew.
-        KeyCase{"AccompanimentKeepsPitches", 0, 1, 2, {{60, 7, kFlat}, {64, 2, kNatural}}}),
-    [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+        KeyChangeCase{"AccompanimentKeepsPitches", 0, 1, 2, {{60, 7, kFlat}, {64, 2, kNatural}}}),
+    [](const ::testing::TestParamInfo<KeyChangeCase>& param) { return param.param.name; });
 
 TEST_F(MeterKeyRebuild, WritesTheKeyIntoTheTempoTrackAndRecordsOneStep) {
     const int stepsBefore = document.Undo().GetCurrent();

@@ -9,7 +9,9 @@
 #include "shell/NoteText.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/FileContents.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -22,18 +24,13 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 struct NoteSpec {
     int tick;
     int length;
     int key;
 };
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A song of PPQ 96 in 4/4 with a tempo track and two melody tracks, the live
 // song of the application state.
@@ -77,7 +74,7 @@ protected:
             ExportNoteText(global.Song().GetMusicScore(), QString::fromStdString(path.string()), tracks, 1.0f);
         EXPECT_EQ(result.value, 1);
         EXPECT_FALSE(result.box.has_value());
-        return ReadBytes(path);
+        return nvtest::FileBytes(path);
     }
 
     nvtest::CGlobalStateGuard guard;
@@ -123,7 +120,7 @@ TEST_P(NoteTextSongs, WriteTheirTokensBarsAndLines) {
     EXPECT_EQ(Export({1}), GetParam().text);
 }
 
-constexpr int kBar = 4 * kQuarter;
+using nvtest::kBar;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoteTextSongs,

@@ -15,6 +15,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SongTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 // A set of services over a song of its own, the cursor and the input duration
 // set.

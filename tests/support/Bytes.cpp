@@ -39,6 +39,13 @@ std::string ToHex(const ByteVector& bytes) {
 
 std::string ToHex(const std::string& bytes) { return ToHex(ByteVector(bytes.begin(), bytes.end())); }
 
+ByteVector Concat(std::initializer_list<ByteVector> parts) {
+    ByteVector bytes;
+    for (const ByteVector& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
 std::istringstream InputOf(const ByteVector& bytes) {
     return std::istringstream(std::string(bytes.begin(), bytes.end()), std::ios::binary);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/DriverTypes.h"
 #include "playback/MidiOutputDevice.h"
 #include "tests/support/EventWait.h"
 
@@ -13,6 +14,9 @@
 #include <thread>
 
 namespace nvtest {
+
+// The instance data of an open that asks for the device's own.
+inline constexpr std::uintptr_t kOwn = mmsys::kDefaultInstance;
 
 // Polls until the condition holds; false when it did not within the limit.
 inline bool WaitUntil(const std::function<bool()>& condition) {

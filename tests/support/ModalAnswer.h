@@ -30,4 +30,12 @@ void AnswerNextModal(int& answered, const std::function<void(Dialog&)>& steps) {
     });
 }
 
+// Runs the dialog as a user would: the steps act inside the dialog's own loop.
+// Gives what the dialog returns.
+template <class Dialog>
+int RunDialog(Dialog& dialog, const std::function<void()>& steps) {
+    QTimer::singleShot(0, &dialog, steps);
+    return dialog.DoModal(nullptr);
+}
+
 } // namespace nvtest

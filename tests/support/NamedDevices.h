@@ -1,10 +1,12 @@
 #pragma once
 
+#include "playback/MidiInPort.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,16 @@ public:
 
 private:
     midi::CMemoryInputDeviceList m_memory;
+};
+
+// A receiver of the caller's that takes every short message.
+class CShortMessages : public midi::CMIDIReceiver {
+public:
+    void OnShortMsg(std::uint32_t message, std::uint32_t) override { received.push_back(message); }
+    void OnLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
+    std::vector<std::uint32_t> received;
 };
 
 } // namespace nvtest

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace nvtest {
 
@@ -33,6 +35,16 @@ inline midi::FileContext InVersion(int version) {
 
 inline std::string FileRecord(const CSymbolBase& symbol, const midi::FileContext& context = {}) {
     return Written([&](std::ostream& os) { symbol.WriteToFile(os, context); });
+}
+
+// The clipboard's records are written and read in the current version.
+inline const midi::FileContext kClipboard;
+
+// The symbol's clipboard record, which fills the size the symbol asks for.
+inline std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize(kClipboard)));
+    EXPECT_EQ(symbol.WriteToMemory(buffer, kClipboard), static_cast<int>(buffer.size()));
+    return buffer;
 }
 
 inline std::string FontRecord(const CScoreFont& font, const midi::FileContext& context = {}) {

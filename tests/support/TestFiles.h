@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <string>
 
 namespace nvtest {
 
@@ -14,6 +15,8 @@ std::filesystem::path TestFilePath(const char* extension);
 // Writes the bytes to the running test's file and returns its path.
 std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension);
 ByteVector LoadFile(const std::filesystem::path& path);
+// Writes the bytes over the file's contents.
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // Writes a file of that many bytes, making its folders, and returns its path.
 QString MakeSizedFile(const std::filesystem::path& path, int bytes);
 

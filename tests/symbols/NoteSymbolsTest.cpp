@@ -24,6 +24,8 @@
 namespace {
 
 using midi::CFileOperater;
+using nvtest::kClipboard;
+using nvtest::MemoryRecord;
 using nvtest::ToHex;
 
 constexpr std::int32_t kCatalogueCode = 42;
@@ -53,15 +55,6 @@ std::unique_ptr<Symbol> ReadRecord(const std::string& bytes, int version) {
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
     return symbol;
-}
-
-// The clipboard records are written and read in the current version.
-const midi::FileContext kClipboard;
-
-std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize(kClipboard)));
-    EXPECT_EQ(symbol.WriteToMemory(buffer, kClipboard), static_cast<int>(buffer.size()));
-    return buffer;
 }
 
 // Reads a memory record into the template and returns the copy it gives.

@@ -22,23 +22,26 @@
 namespace {
 
 using nvtest::ByteVector;
+using nvtest::Concat;
 using nvtest::Hex;
+using nvtest::kClipboard;
+using nvtest::MemoryRecord;
 
 using SymbolPtr = std::unique_ptr<CSymbolBase>;
 
 // The symbol tool's choices that new symbols take here.
-constexpr NewSymbolStyle kToolStyle{71, 0x00123456};
+constexpr NewSymbolStyle kShapeToolStyle{71, 0x00123456};
 
 // A symbol made with the tool's choices where its class takes them.
 template <class T>
 std::unique_ptr<T> MakeWithToolStyle() {
     if constexpr (std::is_constructible_v<T, std::int32_t, std::int32_t, const NewSymbolStyle&>)
-        return std::make_unique<T>(kOnTick, kNumberedRows, kToolStyle);
+        return std::make_unique<T>(kOnTick, kNumberedRows, kShapeToolStyle);
     else
         return std::make_unique<T>();
 }
 
-ByteVector FileRecord(const CSymbolBase& symbol, int version) {
+ByteVector RecordBytes(const CSymbolBase& symbol, int version) {
     std::ostringstream os;
     symbol.WriteToFile(os, nvtest::InVersion(version));
     return nvtest::BytesOf(os);
@@ -53,26 +56,12 @@ ByteVector BasePart(const CSymbolBase& symbol, int version) {
 
 // The class part: what follows the base part.
 ByteVector ClassPart(const CSymbolBase& symbol, int version = midi::kWriteVersion) {
-    const ByteVector record = FileRecord(symbol, version);
+    const ByteVector record = RecordBytes(symbol, version);
     return ByteVector(record.begin() + static_cast<std::ptrdiff_t>(BasePart(symbol, version).size()), record.end());
-}
-
-ByteVector Concat(ByteVector head, const ByteVector& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
 }
 
 ByteVector Prefix(const ByteVector& bytes, std::size_t size) {
     return ByteVector(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-}
-
-// The clipboard records are written and read in the current version.
-const midi::FileContext kClipboard;
-
-ByteVector MemoryRecord(const CSymbolBase& symbol) {
-    ByteVector buffer(static_cast<std::size_t>(symbol.GetMemorySize(kClipboard)));
-    EXPECT_EQ(symbol.WriteToMemory(buffer, kClipboard), symbol.GetMemorySize(kClipboard));
-    return buffer;
 }
 
 // A class reader over a whole record, which must use it up.
@@ -179,12 +168,12 @@ TEST_F(ShapeSymbols, FileRecordsReadBackAsWritten) {
     for (const SymbolCase& c : AllClasses()) {
         for (int version : {1200, 860, 859, 831}) {
             SCOPED_TRACE(c.name + " at " + std::to_string(version));
-            const ByteVector bytes = FileRecord(*c.sample(), version);
+            const ByteVector bytes = RecordBytes(*c.sample(), version);
             std::istringstream is = nvtest::InputOf(bytes);
             const SymbolPtr read = c.read(is, nvtest::InVersion(version));
             ASSERT_FALSE(is.fail());
             EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
-            EXPECT_EQ(nvtest::ToHex(FileRecord(*read, version)), nvtest::ToHex(bytes));
+            EXPECT_EQ(nvtest::ToHex(RecordBytes(*read, version)), nvtest::ToHex(bytes));
         }
     }
 }
@@ -199,7 +188,7 @@ TEST_F(ShapeSymbols, MemoryRecordsReadBackAndRepeatTheFileFields) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(used, static_cast<int>(bytes.size()));
         EXPECT_EQ(nvtest::ToHex(MemoryRecord(*read)), nvtest::ToHex(bytes));
-        EXPECT_EQ(nvtest::ToHex(FileRecord(*read, 1200)), nvtest::ToHex(FileRecord(*sample, 1200)));
+        EXPECT_EQ(nvtest::ToHex(RecordBytes(*read, 1200)), nvtest::ToHex(RecordBytes(*sample, 1200)));
 
         // Past the base part the memory record lists the same fields as the file
         // record; only the ending mark's font has a form of its own there.
@@ -236,11 +225,11 @@ TEST_F(ShapeSymbols, ClonesCarryEveryStoredField) {
     for (const SymbolCase& c : AllClasses()) {
         SCOPED_TRACE(c.name);
         const SymbolPtr sample = c.sample();
-        const ByteVector bytes = FileRecord(*sample, 1200);
+        const ByteVector bytes = RecordBytes(*sample, 1200);
         sample->SetClassValue(9);
         const SymbolPtr clone = sample->Clone();
         EXPECT_EQ(clone->GetClassValue(), 0);
-        EXPECT_EQ(nvtest::ToHex(FileRecord(*clone, 1200)), nvtest::ToHex(bytes));
+        EXPECT_EQ(nvtest::ToHex(RecordBytes(*clone, 1200)), nvtest::ToHex(bytes));
     }
 }
 
@@ -268,7 +257,7 @@ TEST_F(ShapeSymbols, CopyingFromAnotherClassTakesOnlyTheBase) {
 TEST_F(ShapeSymbols, DamagedFileRecordsFailTheStream) {
     for (const SymbolCase& c : AllClasses()) {
         SCOPED_TRACE(c.name);
-        const ByteVector bytes = FileRecord(*c.sample(), 1200);
+        const ByteVector bytes = RecordBytes(*c.sample(), 1200);
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             std::istringstream is = nvtest::InputOf(Prefix(bytes, size));
             EXPECT_NE(c.read(is, nvtest::InVersion(1200)), nullptr);
@@ -296,15 +285,16 @@ TEST_F(ShapeSymbols, DamagedMemoryRecordsAreRefused) {
 TEST_F(ShapeSymbols, HugeTextCountsAreRefused) {
     const CPictureCtrl picture(kOnTick, QStringLiteral("a.png"));
     const ByteVector hugePath = Hex("FF FF FF 7F 61");
-    const ByteVector file = FileRecord(picture, 1200);
-    std::istringstream is = nvtest::InputOf(Concat(Prefix(file, file.size() - 10), hugePath));
+    const ByteVector file = RecordBytes(picture, 1200);
+    std::istringstream is = nvtest::InputOf(Concat({Prefix(file, file.size() - 10), hugePath}));
     CPictureCtrl::ReadFromFile(is, nvtest::InVersion(1200));
     EXPECT_TRUE(is.fail());
 
     const ByteVector memory = MemoryRecord(picture);
     int used = 0;
-    EXPECT_THROW(CPictureCtrl().ReadFromMemory(Concat(Prefix(memory, memory.size() - 10), hugePath), used, kClipboard),
-                 platform::CTextError);
+    EXPECT_THROW(
+        CPictureCtrl().ReadFromMemory(Concat({Prefix(memory, memory.size() - 10), hugePath}), used, kClipboard),
+        platform::CTextError);
 }
 
 // Every constructor takes the page role and the placement, and sets the kind,
@@ -319,11 +309,11 @@ TEST_F(ShapeSymbols, NewSymbolsSetTheirBase) {
         int minHeight;
         int resizable;
     };
-    const std::uint32_t defaultColour = kToolStyle.colour;
+    const std::uint32_t defaultColour = kShapeToolStyle.colour;
     Case cases[] = {
-        {std::make_unique<CBarLineCtrls>(kOnPage, kStaffRows, kToolStyle), kSymbolBarLine, 0, 6, 15, 1},
-        {std::make_unique<CLineCtrl>(kOnPage, kStaffRows, kToolStyle), kSymbolLine, defaultColour, -1, -1, 1},
-        {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows, kToolStyle), kSymbolGraph, defaultColour, 10, 6, 1},
+        {std::make_unique<CBarLineCtrls>(kOnPage, kStaffRows, kShapeToolStyle), kSymbolBarLine, 0, 6, 15, 1},
+        {std::make_unique<CLineCtrl>(kOnPage, kStaffRows, kShapeToolStyle), kSymbolLine, defaultColour, -1, -1, 1},
+        {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows, kShapeToolStyle), kSymbolGraph, defaultColour, 10, 6, 1},
         {std::make_unique<CLineCtrl>(kOnPage, kStaffRows), kSymbolLine, 0, -1, -1, 1},
         {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows), kSymbolGraph, 0, 10, 6, 1},
         {std::make_unique<CSelfSymbolCtrls>(kOnPage, kStaffRows), kSymbolSelf, 0, 12, 30, 0},
@@ -346,7 +336,7 @@ TEST_F(ShapeSymbols, NewSymbolsSetTheirBase) {
 
 TEST_F(ShapeSymbols, NewEndingMark) {
     EXPECT_EQ(CBarLineCtrls().GetCatalogueCode(), 0) << "the tool starts with no catalogue entry";
-    const CBarLineCtrls mark(kOnTick, kNumberedRows, kToolStyle);
+    const CBarLineCtrls mark(kOnTick, kNumberedRows, kShapeToolStyle);
     EXPECT_EQ(mark.GetCatalogueCode(), 71);
     EXPECT_EQ(mark.GetText(), QStringLiteral("1."));
     EXPECT_EQ(mark.GetBorderStyle(), CBarLineCtrls::kBothHooks);
@@ -364,19 +354,18 @@ TEST_F(ShapeSymbols, EndingMarkColoursItsLineAndTextTogether) {
 
 // Class part: spare words, code, end tick, end x offset, style, font, text.
 TEST_F(ShapeSymbols, EndingMarkFieldOrder) {
-    CBarLineCtrls mark(kOnTick, kNumberedRows, kToolStyle);
+    CBarLineCtrls mark(kOnTick, kNumberedRows, kShapeToolStyle);
     mark.SetEndTick(0x1E0);
     mark.SetEndXOffset(2.0);
     mark.SetBorderStyle(CBarLineCtrls::kNoRightHook);
     std::ostringstream font;
     mark.GetFont().Write(font, nvtest::InVersion(midi::kWriteVersion));
-    const ByteVector fields = Concat(Concat(Hex("47 00 00 00 E0 01 00 00 00 00 00 00 00 00 00 40 01 00 00 00"),
-                                            nvtest::BytesOf(font)),
-                                     Hex("03 00 00 00 31 2E 00"));
-    EXPECT_EQ(nvtest::ToHex(ClassPart(mark)), nvtest::ToHex(Concat(ByteVector(20, 0), fields)));
+    const ByteVector fields = Concat({Hex("47 00 00 00 E0 01 00 00 00 00 00 00 00 00 00 40 01 00 00 00"),
+                                      nvtest::BytesOf(font), Hex("03 00 00 00 31 2E 00")});
+    EXPECT_EQ(nvtest::ToHex(ClassPart(mark)), nvtest::ToHex(Concat({ByteVector(20, 0), fields})));
 
-    const ByteVector withSpares = Concat(Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00"), fields);
-    const auto read = ReadWhole<CBarLineCtrls>(Concat(BasePart(mark, 1200), withSpares));
+    const ByteVector withSpares = Concat({Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00"), fields});
+    const auto read = ReadWhole<CBarLineCtrls>(Concat({BasePart(mark, 1200), withSpares}));
     EXPECT_EQ(read->GetCatalogueCode(), 71);
     EXPECT_EQ(read->GetEndTick(), 0x1E0);
     EXPECT_EQ(read->GetEndXOffset(), 2.0);
@@ -409,7 +398,7 @@ TEST_F(ShapeSymbols, LineFieldOrder) {
     const ByteVector expected = Hex("72 00 00 00 03 00 00 00 16 00 00 00 C0 03 00 00 00 00 00 00 00 00 04 40");
     EXPECT_EQ(nvtest::ToHex(ClassPart(line)), nvtest::ToHex(expected));
 
-    const auto read = ReadWhole<CLineCtrl>(Concat(BasePart(line, 1200), expected));
+    const auto read = ReadWhole<CLineCtrl>(Concat({BasePart(line, 1200), expected}));
     EXPECT_EQ(read->GetCatalogueCode(), 114);
     EXPECT_EQ(read->GetLineWidth(), 3);
     EXPECT_EQ(read->GetGlyphSize(), 22);
@@ -443,7 +432,7 @@ TEST_F(ShapeSymbols, GraphRightEndOffsetFromVersion860) {
     EXPECT_EQ(nvtest::ToHex(ClassPart(shape, 859)), nvtest::ToHex(Hex(head + "02 00 00 00 33 00")));
 
     // An older record has no offset: whatever the object held becomes 0.
-    const ByteVector older = FileRecord(shape, 859);
+    const ByteVector older = RecordBytes(shape, 859);
     std::istringstream is = nvtest::InputOf(older);
     CGraphCtrls target;
     target.SetRightEndOffset(5);
@@ -456,7 +445,7 @@ TEST_F(ShapeSymbols, GraphRightEndOffsetFromVersion860) {
     const ByteVector classPart = Hex("0A 00 00 00 0B 00 00 00 0C 00 00 00 0D 00 00 00 0E 00 00 00"
                                      "35 00 00 00 00 00 C0 3F 00 00 00 00 00 00 00 00 00 00 00 00"
                                      "FD FF FF FF 03 00 00 00 31 35 00");
-    const auto read = ReadWhole<CGraphCtrls>(Concat(BasePart(shape, 1200), classPart));
+    const auto read = ReadWhole<CGraphCtrls>(Concat({BasePart(shape, 1200), classPart}));
     EXPECT_EQ(read->GetText(), QStringLiteral("15"));
     EXPECT_EQ(read->GetRightEndOffset(), -3);
     EXPECT_EQ(nvtest::ToHex(ClassPart(*read->Clone())), nvtest::ToHex(classPart));
@@ -486,12 +475,12 @@ TEST_F(ShapeSymbols, GlyphRecordLayoutIsSharedAndKeepsTheSpareWords) {
                                      "05 00 00 00 BF AC CC E5 00");
     const GlyphFontSpec spec{1, 0, 24, 300, QStringLiteral("楷体")};
 
-    const auto glyph = ReadWhole<CSymbolCtrls>(Concat(BasePart(CSymbolCtrls(), 1200), classPart));
+    const auto glyph = ReadWhole<CSymbolCtrls>(Concat({BasePart(CSymbolCtrls(), 1200), classPart}));
     EXPECT_EQ(glyph->GetGlyphSpec(), spec);
     EXPECT_EQ(nvtest::ToHex(ClassPart(*glyph)), nvtest::ToHex(classPart));
     EXPECT_EQ(nvtest::ToHex(ClassPart(*glyph->Clone())), nvtest::ToHex(classPart));
 
-    const auto user = ReadWhole<CSelfSymbolCtrls>(Concat(BasePart(CSelfSymbolCtrls(), 1200), classPart));
+    const auto user = ReadWhole<CSelfSymbolCtrls>(Concat({BasePart(CSelfSymbolCtrls(), 1200), classPart}));
     EXPECT_EQ(user->GetGlyphSpec(), spec);
     EXPECT_EQ(nvtest::ToHex(ClassPart(*user)), nvtest::ToHex(classPart));
     int used = 0;
@@ -572,7 +561,7 @@ TEST_F(ShapeSymbols, StaffBracketLayout) {
                                      "0A 00 00 00 0B 00 00 00 0C 00 00 00 0D 00 00 00 0E 00 00 00"
                                      "A7 00 00 00 02 00 00 00 C0 03 00 00 00 00 00 00 00 00 F8 3F"
                                      "02 00 00 00 35 00");
-    const auto bracket = ReadWhole<CMultBarCtrl>(Concat(BasePart(CMultBarCtrl(), 1200), classPart));
+    const auto bracket = ReadWhole<CMultBarCtrl>(Concat({BasePart(CMultBarCtrl(), 1200), classPart}));
     EXPECT_EQ(bracket->GetBracketKind(), kRightCurlyBrace);
     EXPECT_EQ(bracket->GetWithBarLine(), 1);
     EXPECT_EQ(bracket->GetWithLeadLine(), 1);
@@ -597,11 +586,11 @@ TEST_F(ShapeSymbols, NewPicture) {
 // Spare words at 0, glyph code 20, width word 24, end tick 28, end x offset 32,
 // text at 40 and the image path after it; no image bytes.
 TEST_F(ShapeSymbols, PictureLayoutKeepsOnlyThePath) {
-    const ByteVector classPart = Concat(Hex("0A 00 00 00 0B 00 00 00 0C 00 00 00 0D 00 00 00 0E 00 00 00"
-                                            "A7 00 00 00 02 00 00 00 C0 03 00 00 00 00 00 00 00 00 F8 3F"
-                                            "02 00 00 00 35 00"),
-                                        Hex("08 00 00 00 63 3A 2F 61 2E 6A 70 00"));
-    const auto picture = ReadWhole<CPictureCtrl>(Concat(BasePart(CPictureCtrl(), 1200), classPart));
+    const ByteVector classPart = Concat({Hex("0A 00 00 00 0B 00 00 00 0C 00 00 00 0D 00 00 00 0E 00 00 00"
+                                             "A7 00 00 00 02 00 00 00 C0 03 00 00 00 00 00 00 00 00 F8 3F"
+                                             "02 00 00 00 35 00"),
+                                         Hex("08 00 00 00 63 3A 2F 61 2E 6A 70 00")});
+    const auto picture = ReadWhole<CPictureCtrl>(Concat({BasePart(CPictureCtrl(), 1200), classPart}));
     EXPECT_EQ(picture->GetGlyphCode(), 167);
     EXPECT_EQ(picture->GetWidthWord(), 2);
     EXPECT_EQ(picture->GetEndTick(), 960);

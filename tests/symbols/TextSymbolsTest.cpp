@@ -28,12 +28,12 @@ using nvtest::Written;
 const midi::FileContext kCurrent;
 
 // What the file record holds after the base part.
-std::string ClassPart(const CSymbolBase& symbol) {
+std::string TextClassPart(const CSymbolBase& symbol) {
     return FileRecord(symbol).substr(
         Written([&](std::ostream& os) { symbol.CSymbolBase::WriteToFile(os, kCurrent); }).size());
 }
 
-std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
+std::vector<std::uint8_t> TextMemoryRecord(const CSymbolBase& symbol) {
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize(kCurrent)));
     buffer.resize(static_cast<std::size_t>(symbol.WriteToMemory(buffer, kCurrent)));
     return buffer;
@@ -51,7 +51,7 @@ std::unique_ptr<CSymbolBase> ReadClass(std::istream& is, const midi::FileContext
     return T::ReadFromFile(is, context);
 }
 
-const Kind kKinds[] = {
+const Kind kTextKinds[] = {
     {"label", [] { return std::make_unique<CLabelCtrl>(); }, ReadClass<CLabelCtrl>},
     {"key", [] { return std::make_unique<CKeyCtrl>(); }, ReadClass<CKeyCtrl>},
     {"meter", [] { return std::make_unique<CMeterCtrl>(); }, ReadClass<CMeterCtrl>},
@@ -141,7 +141,7 @@ TEST_F(TextSymbols, ClassFieldsStartAtTheirDefaults) {
 }
 
 TEST_F(TextSymbols, ColourIsAlsoTheTextColour) {
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kTextKinds) {
         const std::unique_ptr<CTextSymbol> symbol = kind.make();
         symbol->SetColor(0x000000FF);
         EXPECT_EQ(symbol->GetColor(), 0x000000FFu) << kind.what;
@@ -162,7 +162,7 @@ TEST_F(TextSymbols, LabelFontBringsItsFaceName) {
     EXPECT_EQ(CLabelCtrl::ReadFromFile(is, kCurrent)->GetFaceName(), QStringLiteral("黑体"));
     CLabelCtrl target;
     int bytesRead = 0;
-    target.ReadFromMemory(MemoryRecord(label), bytesRead, kCurrent);
+    target.ReadFromMemory(TextMemoryRecord(label), bytesRead, kCurrent);
     EXPECT_EQ(target.GetFaceName(), QStringLiteral("Other"));
 }
 
@@ -190,22 +190,22 @@ TEST_F(TextSymbols, FileRecordClassParts) {
     CMeterCtrl meter;
     meter.SetMeter(6, 8);
     meter.SetTitleFlag(1);
-    const std::string meterPart = ClassPart(meter);
+    const std::string meterPart = TextClassPart(meter);
     EXPECT_EQ(ToHex(meterPart.substr(0, 12)), "01 00 00 00 06 00 00 00 08 00 00 00");
     EXPECT_EQ(meterPart.substr(12), FontRecord(meter.GetFont()) + TextRecord(QStringLiteral("Notavera CHWJP4C")) +
                                         TextRecord(QStringLiteral("4")));
 
     const CKeyCtrl key;
-    EXPECT_EQ(ClassPart(key), FontRecord(key.GetFont()) + TextRecord({}) + TextRecord(QStringLiteral("1=C")));
+    EXPECT_EQ(TextClassPart(key), FontRecord(key.GetFont()) + TextRecord({}) + TextRecord(QStringLiteral("1=C")));
 
     // The sign font is not stored.
     const CTempoCtrl tempo;
-    EXPECT_EQ(ClassPart(tempo), FontRecord(tempo.GetFont()) + TextRecord({}) + TextRecord(QStringLiteral("120 ")));
+    EXPECT_EQ(TextClassPart(tempo), FontRecord(tempo.GetFont()) + TextRecord({}) + TextRecord(QStringLiteral("120 ")));
 
     const CLabelCtrl label;
-    EXPECT_EQ(ClassPart(label),
+    EXPECT_EQ(TextClassPart(label),
               FontRecord(label.GetFont()) + TextRecord(QStringLiteral("宋体")) + TextRecord(QStringLiteral("TEXT ")));
-    EXPECT_EQ(ToHex(ClassPart(label).substr(ClassPart(label).size() - 10)), "06 00 00 00 54 45 58 54 20 00");
+    EXPECT_EQ(ToHex(TextClassPart(label).substr(TextClassPart(label).size() - 10)), "06 00 00 00 54 45 58 54 20 00");
 }
 
 TEST_F(TextSymbols, LabelTextIsWideWhereTheFontAndTheVersionAllow) {
@@ -248,7 +248,7 @@ TEST_F(TextSymbols, LabelTextIsWideWhereTheFontAndTheVersionAllow) {
 TEST_F(TextSymbols, FileRecordsRoundTripInEveryFormatVersion) {
     for (int version : {1200, 990, 989, 905, 904, 860}) {
         const midi::FileContext context = nvtest::InVersion(version);
-        for (const Kind& kind : kKinds) {
+        for (const Kind& kind : kTextKinds) {
             const std::string record = FileRecord(*Dressed(kind), context);
             std::istringstream is = Input(record);
             const std::unique_ptr<CSymbolBase> read = kind.read(is, context);
@@ -280,10 +280,10 @@ TEST_F(TextSymbols, LeadingTextsOfReadRecords) {
         const Kind& kind;
         const char* keptLead;
     };
-    const Case cases[] = {{kKinds[0], "宋体"}, {kKinds[1], ""}, {kKinds[2], "Own face"}, {kKinds[3], ""}};
+    const Case cases[] = {{kTextKinds[0], "宋体"}, {kTextKinds[1], ""}, {kTextKinds[2], "Own face"}, {kTextKinds[3], ""}};
     for (const Case& c : cases) {
         const std::unique_ptr<CTextSymbol> symbol = c.kind.make();
-        const std::string ownPart = ClassPart(*symbol);
+        const std::string ownPart = TextClassPart(*symbol);
         const std::string fontRecord = FontRecord(symbol->GetFont());
         // Class words before the font stay as written.
         const std::string words = ownPart.substr(0, ownPart.find(fontRecord));
@@ -291,16 +291,16 @@ TEST_F(TextSymbols, LeadingTextsOfReadRecords) {
         std::istringstream is =
             Input(base + words + fontRecord + TextRecord(QStringLiteral("Own face")) + TextRecord(QStringLiteral("T")));
         const std::unique_ptr<CSymbolBase> read = c.kind.read(is, kCurrent);
-        EXPECT_EQ(ClassPart(*read),
+        EXPECT_EQ(TextClassPart(*read),
                   words + fontRecord + TextRecord(QString::fromUtf8(c.keptLead)) + TextRecord(QStringLiteral("T")))
             << c.kind.what;
     }
 }
 
 TEST_F(TextSymbols, MemoryRecordsRoundTrip) {
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kTextKinds) {
         const std::unique_ptr<CTextSymbol> symbol = Dressed(kind);
-        const std::vector<std::uint8_t> record = MemoryRecord(*symbol);
+        const std::vector<std::uint8_t> record = TextMemoryRecord(*symbol);
         EXPECT_EQ(static_cast<int>(record.size()), symbol->GetMemorySize(kCurrent)) << kind.what;
 
         const std::unique_ptr<CTextSymbol> target = kind.make();
@@ -309,13 +309,13 @@ TEST_F(TextSymbols, MemoryRecordsRoundTrip) {
         EXPECT_EQ(bytesRead, static_cast<int>(record.size())) << kind.what;
         ASSERT_NE(copy, nullptr);
         EXPECT_NE(copy.get(), target.get());
-        EXPECT_EQ(MemoryRecord(*copy), record) << kind.what;
-        EXPECT_EQ(MemoryRecord(*target), record) << kind.what;
+        EXPECT_EQ(TextMemoryRecord(*copy), record) << kind.what;
+        EXPECT_EQ(TextMemoryRecord(*target), record) << kind.what;
     }
 }
 
 TEST_F(TextSymbols, MemoryRecordLayout) {
-    const std::unique_ptr<CTextSymbol> meter = Dressed(kKinds[2]);
+    const std::unique_ptr<CTextSymbol> meter = Dressed(kTextKinds[2]);
     std::vector<std::uint8_t> base(512);
     base.resize(static_cast<std::size_t>(meter->CSymbolBase::WriteToMemory(base, kCurrent)));
     std::vector<std::uint8_t> font(CScoreFont::kBufferSize);
@@ -327,7 +327,7 @@ TEST_F(TextSymbols, MemoryRecordLayout) {
     expected.insert(expected.end(), font.begin(), font.end());
     for (const std::string& text : {TextRecord(QStringLiteral("Notavera CHWJP4C")), TextRecord(QStringLiteral("4"))})
         expected.insert(expected.end(), text.begin(), text.end());
-    EXPECT_EQ(MemoryRecord(*meter), expected);
+    EXPECT_EQ(TextMemoryRecord(*meter), expected);
 }
 
 TEST_F(TextSymbols, MeterFromTheClipboardKeepsItsOwnMeter) {
@@ -337,7 +337,7 @@ TEST_F(TextSymbols, MeterFromTheClipboardKeepsItsOwnMeter) {
     CMeterCtrl target;
     target.SetMeter(3, 4);
     int bytesRead = 0;
-    const std::unique_ptr<CSymbolBase> copy = target.ReadFromMemory(MemoryRecord(source), bytesRead, kCurrent);
+    const std::unique_ptr<CSymbolBase> copy = target.ReadFromMemory(TextMemoryRecord(source), bytesRead, kCurrent);
     const auto* meter = dynamic_cast<const CMeterCtrl*>(copy.get());
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->GetNumerator(), 3);
@@ -365,7 +365,7 @@ TEST_F(TextSymbols, VerticalLabelKeepsAWideTextInTheClipboard) {
         CLabelCtrl label;
         label.GetFont().SetVertical(c.vertical);
         label.SetLabelText(QString::fromUtf8(c.text));
-        const std::vector<std::uint8_t> record = MemoryRecord(label);
+        const std::vector<std::uint8_t> record = TextMemoryRecord(label);
         EXPECT_EQ(label.GetMemorySize(kCurrent), static_cast<int>(record.size()) + c.unusedBytes) << c.text;
         const std::size_t tail = nvtest::Hex(c.textRecord).size();
         EXPECT_EQ(ToHex(std::vector<std::uint8_t>(record.end() - static_cast<std::ptrdiff_t>(tail), record.end())),
@@ -383,7 +383,7 @@ TEST_F(TextSymbols, ShortClipboardRecordLeavesTheClassPartAlone) {
     CLabelCtrl source;
     source.SetLabelText(QStringLiteral("New text"));
     source.SetFont(MakePlainFont(QStringLiteral("黑体"), 30, 1.0f));
-    std::vector<std::uint8_t> record = MemoryRecord(source);
+    std::vector<std::uint8_t> record = TextMemoryRecord(source);
     record.resize(record.size() - 3);
 
     CLabelCtrl target;
@@ -395,11 +395,13 @@ TEST_F(TextSymbols, ShortClipboardRecordLeavesTheClassPartAlone) {
 }
 
 TEST_F(TextSymbols, ClonesCopyEverythingStoredButTheClassValue) {
-    for (const Kind& kind : kKinds) {
+    for (const Kind& kind : kTextKinds) {
         const std::unique_ptr<CTextSymbol> symbol = Dressed(kind);
         symbol->SetSelected(1);
         const std::unique_ptr<CSymbolBase> clone = symbol->Clone();
-        EXPECT_EQ(typeid(*clone), typeid(*symbol)) << kind.what;
+        const CSymbolBase& copied = *clone;
+        const CSymbolBase& original = *symbol;
+        EXPECT_EQ(typeid(copied), typeid(original)) << kind.what;
         EXPECT_EQ(FileRecord(*clone), FileRecord(*symbol)) << kind.what;
         EXPECT_EQ(clone->GetSelected(), 1) << kind.what;
 
@@ -409,8 +411,8 @@ TEST_F(TextSymbols, ClonesCopyEverythingStoredButTheClassValue) {
 }
 
 TEST_F(TextSymbols, CopyFromAnotherClassTakesOnlyTheBase) {
-    for (const Kind& target : kKinds) {
-        for (const Kind& source : kKinds) {
+    for (const Kind& target : kTextKinds) {
+        for (const Kind& source : kTextKinds) {
             if (&target == &source)
                 continue;
             const std::string what = std::string(target.what) + " from " + source.what;
@@ -423,7 +425,7 @@ TEST_F(TextSymbols, CopyFromAnotherClassTakesOnlyTheBase) {
             // of the class part moves.
             const std::unique_ptr<CTextSymbol> fresh = target.make();
             fresh->SetColor(other->GetColor());
-            EXPECT_EQ(ClassPart(*copy), ClassPart(*fresh)) << what;
+            EXPECT_EQ(TextClassPart(*copy), TextClassPart(*fresh)) << what;
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "shell/WorkState.h"
 #include "platform/gdi/DcState.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "texts/LangTexts.h"
 #include "views/LineEventsViewCtrl.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 // Three notes in the first track, one in the second.
 const std::vector<nvtest::PlacedNote> kFirstTrack = {{0, kQuarter, 60}, {kQuarter, kQuarter, 62},
                                                      {2 * kQuarter, kQuarter, 64}};

@@ -20,7 +20,6 @@
 
 namespace {
 
-using namespace page_container;
 
 TEST(PageContainerLayout, CentresThePageAtLeastTwentyPixelsIn) {
     const platform::Rect page{0, 0, 600, 800};
@@ -33,26 +32,26 @@ TEST(PageContainerLayout, CentresThePageAtLeastTwentyPixelsIn) {
                           Case{{1001, 700}, 0, 0, {200, 20, 602, 802}},
                           Case{{500, 700}, 0, 0, {20, 20, 602, 802}},
                           Case{{500, 700}, 35, 120, {-15, -100, 602, 802}}}) {
-        EXPECT_EQ(ViewGeometry(page, c.client, c.scrollX, c.scrollY), c.expected) << c.client.width();
+        EXPECT_EQ(page_container::ViewGeometry(page, c.client, c.scrollX, c.scrollY), c.expected) << c.client.width();
     }
 }
 
 TEST(PageContainerLayout, ScrollPositionsStayInTheirRange) {
     // A range of 840 shown 700 at a time reaches 141.
-    EXPECT_EQ(MaxScroll(840, 700), 141);
-    EXPECT_EQ(MaxScroll(600, 700), 0);
+    EXPECT_EQ(page_container::MaxScroll(840, 700), 141);
+    EXPECT_EQ(page_container::MaxScroll(600, 700), 0);
     const struct {
         int position, expected;
     } cases[] = {{-5, 0}, {0, 0}, {100, 100}, {141, 141}, {200, 141}};
     for (const auto& c : cases)
-        EXPECT_EQ(ClampScroll(c.position, 840, 700), c.expected) << c.position;
+        EXPECT_EQ(page_container::ClampScroll(c.position, 840, 700), c.expected) << c.position;
 }
 
 TEST(PageContainerLayout, AWheelNotchScrollsFortyPixels) {
-    EXPECT_EQ(WheelScroll(100, -120, 2000, 500), 140);
-    EXPECT_EQ(WheelScroll(100, 120, 2000, 500), 60);
-    EXPECT_EQ(WheelScroll(20, 120, 2000, 500), 0);
-    EXPECT_EQ(WheelScroll(1490, -240, 2000, 500), 1501);
+    EXPECT_EQ(page_container::WheelScroll(100, -120, 2000, 500), 140);
+    EXPECT_EQ(page_container::WheelScroll(100, 120, 2000, 500), 60);
+    EXPECT_EQ(page_container::WheelScroll(20, 120, 2000, 500), 0);
+    EXPECT_EQ(page_container::WheelScroll(1490, -240, 2000, 500), 1501);
 }
 
 TEST(PageContainerLayout, KeepsThePlayingRowInView) {
@@ -66,14 +65,14 @@ TEST(PageContainerLayout, KeepsThePlayingRowInView) {
                           Case{"a row ending 50 pixels above the bottom stays", 300, 400, 0, 0},
                           Case{"a row lower comes 20 below the top", 420, 470, 0, 400},
                           Case{"as far as the page allows", 1000, 1050, 300, 620}}) {
-        EXPECT_EQ(KeepRowVisible(c.top, c.bottom, c.position, 500, 1100), c.expected) << c.what;
+        EXPECT_EQ(page_container::KeepRowVisible(c.top, c.bottom, c.position, 500, 1100), c.expected) << c.what;
     }
 }
 
 TEST(PageContainerLayout, AClickOnTheGreyAreaLandsInThePage) {
-    EXPECT_EQ(GreyClickX(10, 0, 1000, 600), 0) << "left of the page: at its left edge";
-    EXPECT_EQ(GreyClickX(250, 0, 1000, 600), 50);
-    EXPECT_EQ(GreyClickX(30, 100, 500, 600), 110);
+    EXPECT_EQ(page_container::GreyClickX(10, 0, 1000, 600), 0) << "left of the page: at its left edge";
+    EXPECT_EQ(page_container::GreyClickX(250, 0, 1000, 600), 50);
+    EXPECT_EQ(page_container::GreyClickX(30, 100, 500, 600), 110);
 }
 
 class PageView : public ::testing::Test {
@@ -127,7 +126,7 @@ TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
     container.UpdateLayout();
     const QSize client = container.ClientSize();
-    EXPECT_EQ(view->geometry(), ViewGeometry(m_global.Pages().PageRect(), client, 0, 0));
+    EXPECT_EQ(view->geometry(), page_container::ViewGeometry(m_global.Pages().PageRect(), client, 0, 0));
     EXPECT_EQ(view->x(), (client.width() - 800) / 2);
 
     QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -15,6 +15,7 @@
 #include "playback/mixer/TableMixerBackend.h"
 #include "shell/Global.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class PageForm : public nvtest::CScrollRowsTest {
 protected:

@@ -77,9 +77,12 @@ protected:
 };
 
 TEST_F(PageSymbolsEdit, TheScoreFileKeepsEachKindOfPageSymbol) {
-    EXPECT_EQ(typeid(*Symbols().at(0)), typeid(CLabelCtrl));
-    EXPECT_EQ(typeid(*Symbols().at(1)), typeid(CSymbolCtrls));
-    EXPECT_EQ(typeid(*Symbols().at(2)), typeid(CSelfSymbolCtrls));
+    const CSymbolBase& first = *Symbols().at(0);
+    const CSymbolBase& second = *Symbols().at(1);
+    const CSymbolBase& third = *Symbols().at(2);
+    EXPECT_EQ(typeid(first), typeid(CLabelCtrl));
+    EXPECT_EQ(typeid(second), typeid(CSymbolCtrls));
+    EXPECT_EQ(typeid(third), typeid(CSelfSymbolCtrls));
     EXPECT_EQ(Label().GetLabelText(), QStringLiteral("Allegro"));
     const auto& self = dynamic_cast<const CSelfSymbolCtrls&>(*Symbols().at(2));
     EXPECT_EQ(self.GetGlyphSpec().glyphCode, 65);

@@ -7,6 +7,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/SongEdits.h"
+#include "tests/views/TwoTrackNotes.h"
 
 #include "app/MainFrame.h"
 #include "editing/EditSelection.h"
@@ -27,10 +28,6 @@
 #include <stdexcept>
 
 namespace nvtest {
-
-constexpr int kQuarter = 96;
-const std::vector<PlacedNote> kNotes = {
-    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
 
 inline QPoint Centre(const platform::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 

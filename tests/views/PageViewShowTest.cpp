@@ -12,6 +12,7 @@
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class PageViewShow : public nvtest::CScrollRowsTest {
 protected:

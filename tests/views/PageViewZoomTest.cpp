@@ -5,6 +5,8 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NotationReadback.h"
+#include "tests/support/SongTicks.h"
+#include "tests/support/StaffGlyphs.h"
 
 #include "commands/CommandIds.h"
 #include "layout/SongPages.h"
@@ -24,9 +26,8 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-// The filled note head of the staff font.
-constexpr int kFilledHead = 207;
+using nvtest::kFilledHead;
+using nvtest::kQuarter;
 
 class PageViewZoom : public nvtest::CScrollRowsTest {
 protected:

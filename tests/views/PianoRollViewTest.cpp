@@ -5,6 +5,7 @@
 #include "views/PianoRollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
 
 #include "app/ChildFrame.h"
 #include "app/FrameWindows.h"
@@ -29,16 +30,17 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-constexpr int kBar = 4 * kQuarter;
+using nvtest::kBar;
+using nvtest::kQuarter;
+
 // Notes in the first bars and one far on, so that the song has bars to scroll.
-const std::vector<nvtest::PlacedNote> kNotes = {
+const std::vector<nvtest::PlacedNote> kPianoRollNotes = {
     {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {40 * kBar, kQuarter, 65}};
 
 class PianoRollView : public nvtest::CScrollRowsTest {
 protected:
     void SetUp() override {
-        OpenMidiFile({kNotes});
+        OpenMidiFile({kPianoRollNotes});
         Song().SetCurrentTrack(1);
         Frame().show();
         Frame().Windows().ChildFrame(CChildFrame::kScroll)->showMaximized();

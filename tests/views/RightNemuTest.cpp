@@ -35,7 +35,6 @@
 
 namespace {
 
-using namespace commands;
 using nvtest::kQuarter;
 
 // An item as the menu shows it: its text and command id, "-" and 0 for a separator.
@@ -83,7 +82,7 @@ QWidget* ActiveModal() { return QApplication::activeModalWidget(); }
 class ContextMenus : public nvtest::PageViewMouse {
 protected:
     void TearDown() override {
-        Frame().OnCommand(kPlayStop);
+        Frame().OnCommand(commands::kPlayStop);
         if (midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack())
             track->Accompaniment().SetKind(-1);
         QApplication::clipboard()->clear();
@@ -223,21 +222,22 @@ TEST_F(ContextMenus, TheClipboardItemsAreGreyWithoutTheirSourceOrWhilePlaying) {
         }
         Selection().SetSelected(c.range ? 1 : 0);
         if (c.transport != Transport::kStopped) {
-            Frame().OnCommand(kPlayPlay);
+            Frame().OnCommand(commands::kPlayPlay);
             ASSERT_TRUE(engine.IsPlaying());
         }
         if (c.transport == Transport::kPaused) {
-            Frame().OnCommand(kPlayPause);
+            Frame().OnCommand(commands::kPlayPause);
             ASSERT_TRUE(engine.IsPaused());
         }
-        for (const int id : {kEditCut, kEditDelete, kEditCopy})
+        for (const int id : {commands::kEditCut, commands::kEditDelete, commands::kEditCopy})
             EXPECT_EQ(IsEnabled(kScoreEditMenu, id), c.cut) << id;
-        EXPECT_EQ(IsEnabled(kScoreEditMenu, kEditPaste), c.paste);
-        for (const int id : {kEditSelect, kEditInsertDurations, kSettingVelocity, kWindowRefresh})
+        EXPECT_EQ(IsEnabled(kScoreEditMenu, commands::kEditPaste), c.paste);
+        for (const int id : {commands::kEditSelect, commands::kEditInsertDurations, commands::kSettingVelocity,
+                             commands::kWindowRefresh})
             EXPECT_TRUE(IsEnabled(kScoreEditMenu, id)) << id;
-        for (const int id : {kScoreLayout, kScoreTrackNames, kScoreSystemProperties})
+        for (const int id : {commands::kScoreLayout, commands::kScoreTrackNames, commands::kScoreSystemProperties})
             EXPECT_TRUE(IsEnabled(kScoreSettingsMenu, id)) << id;
-        Frame().OnCommand(kPlayStop);
+        Frame().OnCommand(commands::kPlayStop);
     }
 }
 
@@ -350,11 +350,11 @@ TEST_F(ContextMenus, TheAccompanimentKindShowsThePartsSelectionPanel) {
 TEST_F(ContextMenus, AChosenItemRunsTheFramesCommand) {
     const QPoint paper = EmptyPaper();
     ASSERT_EQ(Menus().GetPageMenuKind(Context(), paper.x(), paper.y()), kScoreSettingsMenu);
-    Frame().OnCommand(kWindowScrollView);
+    Frame().OnCommand(commands::kWindowScrollView);
     CWhenShown choose(ActivePopup, [](QWidget& popup) {
         auto& menu = dynamic_cast<QMenu&>(popup);
         for (QAction* action : menu.actions())
-            if (action->data().toInt() == kScoreTrackNames)
+            if (action->data().toInt() == commands::kScoreTrackNames)
                 menu.setActiveAction(action);
         QTest::keyClick(&menu, Qt::Key_Return);
     });
@@ -377,14 +377,14 @@ TEST_F(ContextMenus, AChosenItemRunsTheFramesCommand) {
 // handler does nothing, one of the list that no menu shows runs.
 TEST_F(ContextMenus, RunCommandRunsOnlyTheMenusCommands) {
     Menus().RunCommand(0);
-    Menus().RunCommand(kPlayPlay);
+    Menus().RunCommand(commands::kPlayPlay);
     EXPECT_FALSE(Frame().Engine().IsPlaying());
     CWhenShown close(ActiveModal, [](QWidget& shown) {
         auto* dialog = dynamic_cast<CTempoSettingDlg*>(&shown);
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kExit))->click();
     });
-    Menus().RunCommand(kSettingTempo);
+    Menus().RunCommand(commands::kSettingTempo);
     EXPECT_TRUE(close.Done());
 }
 

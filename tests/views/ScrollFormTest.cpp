@@ -10,6 +10,7 @@
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class ScrollForm : public nvtest::CScrollRowsTest {
 protected:

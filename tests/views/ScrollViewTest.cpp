@@ -8,6 +8,7 @@
 #include "render/HitTests.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/views/RecordedPeers.h"
+#include "tests/views/TwoTrackNotes.h"
 #include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
@@ -39,14 +40,13 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-const std::vector<nvtest::PlacedNote> kNotes = {
-    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
+using nvtest::kNotes;
+using nvtest::kQuarter;
 
 // A track symbol whose hit test fails, as a damaged symbol would.
-class CFailingLabel final : public CLabelCtrl {
+class CFailingTrackLabel final : public CLabelCtrl {
 public:
-    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CFailingLabel>(*this); }
+    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CFailingTrackLabel>(*this); }
     int HitTestPoint(const CSymbolScene&, QPoint) const override { throw std::runtime_error("damaged symbol"); }
 };
 
@@ -590,7 +590,7 @@ TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
 
 // A failure inside a mouse handler is shown and the view goes on.
 TEST_F(ScrollView, AFailureInAHandlerIsShownAndTheViewGoesOn) {
-    auto label = std::make_unique<CFailingLabel>();
+    auto label = std::make_unique<CFailingTrackLabel>();
     label->SetTrackIndex(1);
     label->SetTick(0);
     nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(label)); });

@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace download_names;
 
 TEST(DownloadNames, KindsFollowTheEndingInItsOwnCase) {
     const struct {
@@ -46,7 +45,8 @@ TEST(DownloadNames, TheNameRunsFromTheLastSlashToTheEnd) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileNameFromUrl(QString::fromUtf8(c.address)), QString::fromUtf8(c.name)) << c.address;
+        EXPECT_EQ(download_names::FileNameFromUrl(QString::fromUtf8(c.address)), QString::fromUtf8(c.name))
+            << c.address;
 }
 
 TEST(DownloadNames, TheRequestKeepsPrintableAsciiAndEscapesTheRest) {
@@ -61,7 +61,7 @@ TEST(DownloadNames, TheRequestKeepsPrintableAsciiAndEscapesTheRest) {
         {"é", "%C3%A9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EncodeAddress(QString::fromUtf8(c.address)), QByteArray(c.encoded)) << c.address;
+        EXPECT_EQ(download_names::EncodeAddress(QString::fromUtf8(c.address)), QByteArray(c.encoded)) << c.address;
 }
 
 TEST(DownloadNames, AnEncodedAddressHoldsAtMost1999Bytes) {
@@ -69,15 +69,15 @@ TEST(DownloadNames, AnEncodedAddressHoldsAtMost1999Bytes) {
         QString address;
         int encodedSize; // 0: refused
     } cases[] = {
-        {QString(kMaxEncodedBytes, QLatin1Char('a')), kMaxEncodedBytes},
-        {QString(kMaxEncodedBytes + 1, QLatin1Char('a')), 0},
+        {QString(download_names::kMaxEncodedBytes, QLatin1Char('a')), download_names::kMaxEncodedBytes},
+        {QString(download_names::kMaxEncodedBytes + 1, QLatin1Char('a')), 0},
         // Nine bytes for each of these characters: 222 of them and one more byte.
-        {QString(222, QChar(0x66F2)) + QLatin1Char('a'), kMaxEncodedBytes},
+        {QString(222, QChar(0x66F2)) + QLatin1Char('a'), download_names::kMaxEncodedBytes},
         {QString(222, QChar(0x66F2)) + QStringLiteral("ab"), 0},
         {QString(2000, QLatin1Char(' ')), 0},
     };
     for (const auto& c : cases) {
-        const QByteArray encoded = EncodeAddress(c.address);
+        const QByteArray encoded = download_names::EncodeAddress(c.address);
         EXPECT_EQ(encoded.size(), c.encodedSize) << c.address.size();
         for (const char byte : encoded)
             EXPECT_TRUE(byte >= 0x21 && byte <= 0x7E);
@@ -109,7 +109,7 @@ TEST(DownloadNames, OnlyAPlainNameOfADownloadedKindBecomesAFile) {
         {QStringLiteral(".mid"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name.toStdString();
+        EXPECT_EQ(download_names::IsPlainFileName(c.name), c.plain) << c.name.toStdString();
 }
 
 TEST(DownloadNames, EachKindBeginsWithItsOwnBytes) {
@@ -124,7 +124,7 @@ TEST(DownloadNames, EachKindBeginsWithItsOwnBytes) {
         {kFileOther, "MThd", false},       {kFileMidi, "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HasKindMagic(c.kind, QByteArrayView(c.bytes)), c.fits) << c.kind << ' ' << c.bytes;
+        EXPECT_EQ(download_names::HasKindMagic(c.kind, QByteArrayView(c.bytes)), c.fits) << c.kind << ' ' << c.bytes;
 }
 
 TEST(DownloadNames, AnExistingFileIsNeverTakenTheNextFreeNameIs) {
@@ -133,11 +133,11 @@ TEST(DownloadNames, AnExistingFileIsNeverTakenTheNextFreeNameIs) {
     const QString name = QStringLiteral("abc.mid");
     const fs::path expected[] = {folder / "abc.mid", folder / "abc (2).mid", folder / "abc (3).mid"};
     for (const fs::path& next : expected) {
-        const fs::path path = FreePath(folder, name);
+        const fs::path path = download_names::FreePath(folder, name);
         EXPECT_EQ(path, next);
         std::ofstream(path) << "taken";
     }
-    EXPECT_EQ(FreePath(folder, QStringLiteral("曲 目.mid")), folder / fs::path(u"曲 目.mid"));
+    EXPECT_EQ(download_names::FreePath(folder, QStringLiteral("曲 目.mid")), folder / fs::path(u"曲 目.mid"));
 }
 
 TEST(DownloadNames, TheHostCountsOnlyAfterTheFirstCharacter) {
@@ -151,8 +151,8 @@ TEST(DownloadNames, TheHostCountsOnlyAfterTheFirstCharacter) {
                  {"https://ADS.EXAMPLE/b.png", true},
                  {"https://scores.example/page.php", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(HoldsHost(QString::fromUtf8(c.address), host), c.holds) << c.address;
-    EXPECT_FALSE(HoldsHost(QStringLiteral("https://x/"), QString()));
+        EXPECT_EQ(download_names::HoldsHost(QString::fromUtf8(c.address), host), c.holds) << c.address;
+    EXPECT_FALSE(download_names::HoldsHost(QStringLiteral("https://x/"), QString()));
 }
 
 } // namespace
