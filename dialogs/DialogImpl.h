@@ -55,6 +55,11 @@ public:
         int id;
         int row;
     };
+    // A control's id and its template text (UTF-8), the same in every language.
+    struct FixedText {
+        int id;
+        const char* text;
+    };
 
     // Dialog units in pixels of the dialog's font: a quarter of the average
     // letter width across, an eighth of the line height down.
