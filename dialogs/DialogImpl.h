@@ -70,6 +70,12 @@ public:
         control->setObjectName(QString::number(id));
         return control;
     }
+    // Puts a control at its rectangle, in pixels of the dialog.
+    template <typename Widget>
+    static Widget* Placed(Widget* control, int x, int y, int width, int height) {
+        control->setGeometry(x, y, width, height);
+        return control;
+    }
     // Places the window centred on its parent's (on the screen without one), kept
     // inside the available area of that screen; the size stays.
     void CenterWindow();
