@@ -20,8 +20,8 @@
 #include <array>
 
 const CDialogImpl::ControlText CMarkSettingDlg::kControlTexts[] = {
-    {kAdd, 794},       {kTextLabel, 795},    {kShowMarks, 796}, {kPositionLabel, 798}, {kMeasureLabel, 799},
-    {kBeatLabel, 801}, {kTickLabel, 802},    {kDelete, 803},    {kModify, 804},
+    {kAdd, 794},       {kTextLabel, 795}, {kShowMarks, 796}, {kPositionLabel, 798}, {kMeasureLabel, 799},
+    {kBeatLabel, 801}, {kTickLabel, 802}, {kDelete, 803},    {kModify, 804},
 };
 
 namespace {

@@ -22,10 +22,10 @@
 #include <stdexcept>
 
 const CDialogImpl::ControlText CMeasurePropertyDlg::kControlTexts[] = {
-    {kCurrentLabel, 955},     {kCountUnitLabel, 960}, {kStartGapLabel, 953},     {kEndGapLabel, 954},
-    {kApplyGapsToAll, 958},   {kOffsetLabel, 956},    {kOffsetForward, 959},     {kKeyLabel, 962},
-    {kMeterLabel, 963},       {kFactorLabel, 961},    {kFactorForward, 959},     {kHideMeasure, 951},
-    {kHideBarLine, 952},      {kDefault, 950},        {kApply, 957}};
+    {kCurrentLabel, 955},   {kCountUnitLabel, 960}, {kStartGapLabel, 953}, {kEndGapLabel, 954},
+    {kApplyGapsToAll, 958}, {kOffsetLabel, 956},    {kOffsetForward, 959}, {kKeyLabel, 962},
+    {kMeterLabel, 963},     {kFactorLabel, 961},    {kFactorForward, 959}, {kHideMeasure, 951},
+    {kHideBarLine, 952},    {kDefault, 950},        {kApply, 957}};
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 const CDialogImpl::ControlText CSymbolsModifyDlg::kControlTexts[] = {
-    {kFontSize, 1055},         {kMoveAcross, 1056},       {kMoveUp, 1057},    {kApplyToCurrentTrack, 1058},
-    {kApplyToAllTracks, 1059}, {kRangeLabel, 1060},       {kSelectRange, 1061}};
+    {kFontSize, 1055},         {kMoveAcross, 1056}, {kMoveUp, 1057},      {kApplyToCurrentTrack, 1058},
+    {kApplyToAllTracks, 1059}, {kRangeLabel, 1060}, {kSelectRange, 1061}};
 
 CSymbolsModifyDlg::CSymbolsModifyDlg(CSongDocument& document, const CEditSelection& selection, Links links,
                                      QWidget* parent)

@@ -24,9 +24,9 @@
 #include <algorithm>
 
 const CDialogImpl::ControlText CSymbolsSingleParameterDlg::kControlTexts[] = {
-    {kTypeLabel, 1134},      {kShortcutLabel, 1136}, {kSizeLabel, 1125},     {kStyleLabel, 1126},
-    {kPlacementGroup, 1137}, {kAbove, 1127},         {kAbove + 1, 1128},     {kAbove + 2, 1129},
-    {kAbove + 3, 1130},      {kOffsetGroup, 1133},   {kXLabel, 1131},        {kYLabel, 1132},
+    {kTypeLabel, 1134},      {kShortcutLabel, 1136}, {kSizeLabel, 1125},  {kStyleLabel, 1126},
+    {kPlacementGroup, 1137}, {kAbove, 1127},         {kAbove + 1, 1128},  {kAbove + 2, 1129},
+    {kAbove + 3, 1130},      {kOffsetGroup, 1133},   {kXLabel, 1131},     {kYLabel, 1132},
     {kTextLabel, 1135}};
 
 namespace {

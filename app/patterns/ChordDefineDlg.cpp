@@ -13,10 +13,10 @@
 #include <algorithm>
 
 const CDialogImpl::ControlText CChordDefineDlg::kControlTexts[] = {
-    {kRangeGroup, 450}, {kSourceLabel, 451},     {kMeterLabel, 452},     {kStartLabel, 453}, {kCountLabel, 454},
-    {kNameGroup, 455},  {kNameLabel, 456},       {kRefresh, 457},        {kAdd, 458},        {kModify, 459},
-    {kImport, 460},     {kPreview, 461},         {kDelete, 462},         {kClearAll, 463},   {kExport, 464},
-    {kNext, 465},       {kPrevious, 466},        {kPlay, 467},           {kStop, 468},       {kShowOnly, 469},
+    {kRangeGroup, 450},     {kSourceLabel, 451},    {kMeterLabel, 452}, {kStartLabel, 453}, {kCountLabel, 454},
+    {kNameGroup, 455},      {kNameLabel, 456},      {kRefresh, 457},    {kAdd, 458},        {kModify, 459},
+    {kImport, 460},         {kPreview, 461},        {kDelete, 462},     {kClearAll, 463},   {kExport, 464},
+    {kNext, 465},           {kPrevious, 466},       {kPlay, 467},       {kStop, 468},       {kShowOnly, 469},
     {kKindButtons[6], 470}, {kKindButtons[7], 471}, {kAliasLabel, 472},
 };
 
