@@ -27,34 +27,30 @@
 #include <algorithm>
 #include <array>
 
+const CDialogImpl::FixedText CAatestDlg::kButtons[] = {
+    {kMidiInfo, "MIDI信息"},
+    {kOpenCasm, "Open Casm File"},
+    {kShowCasm, "Show Casm dlg"},
+    {kConvertToMidi, "T3:ConvertToMidiFileMode"},
+    {kRefresh, "刷新"},
+    {kStyleToOwnFormat, "TT1:open sff file,and save to sy"},
+    {kNewSongFromStyle, "TT2:New song from style"},
+    {kReadOwnStyle, "TT3:Open sy and Acc"},
+    {kWebVersion, "写网络版本号"},
+    {kVstTest, "Vst Test"},
+};
+const CDialogImpl::FixedText CAatestDlg::kModeTexts[] = {
+    {kModeEvents, "midi事件"},
+    {kModeNumbered, "音轨简谱符号"},
+    {kModeStaff, "音轨五线谱符号"},
+    {kModePages, "页面符号"},
+};
+
 namespace {
 
 // Every column is as wide as its title and this much; the modes then set
 // their first columns.
 constexpr int kTitleMargin = 15;
-
-struct ButtonText {
-    int id;
-    const char* text;
-};
-constexpr ButtonText kButtons[] = {
-    {CAatestDlg::kMidiInfo, "MIDI信息"},
-    {CAatestDlg::kOpenCasm, "Open Casm File"},
-    {CAatestDlg::kShowCasm, "Show Casm dlg"},
-    {CAatestDlg::kConvertToMidi, "T3:ConvertToMidiFileMode"},
-    {CAatestDlg::kRefresh, "刷新"},
-    {CAatestDlg::kStyleToOwnFormat, "TT1:open sff file,and save to sy"},
-    {CAatestDlg::kNewSongFromStyle, "TT2:New song from style"},
-    {CAatestDlg::kReadOwnStyle, "TT3:Open sy and Acc"},
-    {CAatestDlg::kWebVersion, "写网络版本号"},
-    {CAatestDlg::kVstTest, "Vst Test"},
-};
-constexpr ButtonText kModeTexts[] = {
-    {CAatestDlg::kModeEvents, "midi事件"},
-    {CAatestDlg::kModeNumbered, "音轨简谱符号"},
-    {CAatestDlg::kModeStaff, "音轨五线谱符号"},
-    {CAatestDlg::kModePages, "页面符号"},
-};
 
 constexpr std::array<const char*, 12> kKindNames = {
     "SelfSembolCtrls", "BarLineCtrl", "GraphCtrl",     "LineCtrl",     "ArcNCtrl",      "LabelCtrl",
@@ -103,7 +99,7 @@ CAatestDlg::CAatestDlg(Services services, QWidget& window)
       m_modes(new QButtonGroup(this)) {
     auto* buttons = new QGridLayout;
     int place = 0;
-    for (const ButtonText& button : kButtons) {
+    for (const FixedText& button : kButtons) {
         auto* control = Named(new QPushButton(QString::fromUtf8(button.text), this), button.id);
         buttons->addWidget(control, place / 5, place % 5);
         ++place;
@@ -111,7 +107,7 @@ CAatestDlg::CAatestDlg(Services services, QWidget& window)
     }
     auto* modes = new QGroupBox(QStringLiteral("显示类型"), this);
     auto* modeRow = new QHBoxLayout(modes);
-    for (const ButtonText& mode : kModeTexts) {
+    for (const FixedText& mode : kModeTexts) {
         auto* radio = Named(new QRadioButton(QString::fromUtf8(mode.text), modes), mode.id);
         m_modes->addButton(radio, mode.id);
         modeRow->addWidget(radio);

@@ -85,6 +85,10 @@ public:
     QComboBox& Tracks() const { return *m_tracks; }
 
 private:
+    // The buttons and the mode choices, with their template texts.
+    static const FixedText kButtons[];
+    static const FixedText kModeTexts[];
+
     // The check boxes and the radio group into the members.
     void ReadControls();
     // The members into the controls; a frame state outside 0..2 shows as 0.

@@ -4,14 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+const CDialogImpl::ControlText CAboutDlg::kControlTexts[] = {{kNoticeId, 436}, {kWebId, 437}};
+
 namespace {
 
-constexpr int kCaptionRow = 435;
-constexpr CDialogImpl::ControlText kControlTexts[] = {{CAboutDlg::kNoticeId, 436}, {CAboutDlg::kWebId, 437}};
 constexpr int kIconSize = 32;
-// The template's size in dialog units.
-constexpr int kWidth = 227;
-constexpr int kHeight = 131;
 
 } // namespace
 
@@ -30,7 +27,7 @@ CAboutDlg::CAboutDlg(const QString& windowTitle, const QIcon& icon, QWidget* par
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, row, 1, Qt::AlignRight);
-    setMinimumSize(DialogUnitsToPixels(kWidth, kHeight, fontMetrics()));
+    setMinimumSize(DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics()));
 }
 
 void CAboutDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }

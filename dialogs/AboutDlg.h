@@ -18,4 +18,11 @@ public:
 
 protected:
     void LoadTexts() override;
+
+private:
+    static constexpr int kCaptionRow = 435;
+    static const ControlText kControlTexts[];
+    // The template's size in dialog units.
+    static constexpr int kTemplateWidth = 227;
+    static constexpr int kTemplateHeight = 131;
 };

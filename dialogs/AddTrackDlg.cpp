@@ -8,22 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCaptionRow = 856;
-
-// A control with its id and the row of its text.
-struct TextControl {
-    int id;
-    int row;
-};
-constexpr TextControl kHandGroup{2862, 857};
-constexpr TextControl kFilesGroup{2863, 860};
-// In the order of the choices they stand for.
-constexpr std::array<TextControl, 4> kChoiceButtons = {{{2855, 858}, {2856, 859}, {2857, 861}, {2858, 862}}};
-
-} // namespace
-
 CAddTrackDlg::CAddTrackDlg(QWidget* parent) : CDialogImpl({kDialogId}, parent) {
     setWindowTitle(g_LangTexts().Row(kCaptionRow));
     // The four choices are one group across the two boxes.
@@ -49,7 +33,7 @@ CAddTrackDlg::CAddTrackDlg(QWidget* parent) : CDialogImpl({kDialogId}, parent) {
 void CAddTrackDlg::LoadTexts() {
     const CLangTexts& texts = g_LangTexts();
     setWindowTitle(texts.Row(kCaptionRow));
-    for (const TextControl& group : {kHandGroup, kFilesGroup})
+    for (const ControlText& group : {kHandGroup, kFilesGroup})
         Control<QGroupBox>(group.id)->setTitle(texts.Row(group.row));
     for (std::size_t i = 0; i < m_choices.size(); ++i)
         m_choices[i]->setText(texts.Row(kChoiceButtons[i].row));

@@ -27,6 +27,12 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 856;
+    static constexpr ControlText kHandGroup{2862, 857};
+    static constexpr ControlText kFilesGroup{2863, 860};
+    // In the order of the choices they stand for.
+    static constexpr std::array<ControlText, 4> kChoiceButtons = {{{2855, 858}, {2856, 859}, {2857, 861}, {2858, 862}}};
+
     void SaveChoice();
 
     // The radio buttons in the order of the choices.

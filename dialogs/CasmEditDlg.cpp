@@ -1,6 +1,7 @@
 #include "dialogs/CasmEditDlg.h"
 
 #include "accomp/CasmFile.h"
+#include "dialogs/DialogLists.h"
 #include "platform/TextCodec.h"
 #include "platform/gdi/ColorRef.h"
 
@@ -16,12 +17,8 @@
 
 namespace {
 
-// The template's size in dialog units, and where its controls stand in pixels:
-// the list fills the client area below a band of 80 pixels, 10 pixels in from
-// the sides and the bottom.
-constexpr int kTemplateWidth = 460;
-constexpr int kTemplateHeight = 260;
-constexpr DialogTemplate kTemplate{CCasmEditDlg::kDialogId, true, "CasmEditDlg"};
+// Where the controls stand in pixels: the list fills the client area below a
+// band of 80 pixels, 10 pixels in from the sides and the bottom.
 constexpr int kListLeft = 10;
 constexpr int kListTop = 80;
 constexpr int kListMargins = 20;
@@ -34,7 +31,6 @@ constexpr int kOkRightGap = 85;
 // it opens.
 constexpr double kOpeningScale = 1.08;
 
-constexpr std::uint32_t kIndexBackground = 0xD8C7BC;
 constexpr std::uint32_t kOtherSectionColour = 0xFFFFFF;
 // The list kit's colour of the focused cell.
 constexpr std::uint32_t kFocusCellColour = 0xD77800;
@@ -279,7 +275,6 @@ void CCasmEditDlg::BuildColumns(bool secondKind) {
 
 void CCasmEditDlg::AddRows(bool secondKind) {
     const std::span<const Column> own = KindColumns(secondKind);
-    const QColor indexBackground = ColorFromColorRef(kIndexBackground);
     for (const int at : kRowOrder) {
         const midi::CasmSection& section = m_data.sections[static_cast<std::size_t>(at)];
         const QColor colour = SectionColourOf(section.name);
@@ -287,7 +282,7 @@ void CCasmEditDlg::AddRows(bool secondKind) {
             const midi::CasmChannelEntry& entry = section.entries[k];
             const int row = m_list->rowCount();
             m_list->insertRow(row);
-            m_list->setItem(row, 0, MakeCell(QString::number(k + 1), indexBackground));
+            m_list->setItem(row, 0, MakeCell(QString::number(k + 1), kNumberColumnBackground));
             m_list->setItem(row, 1, MakeCell(section.name, colour));
             m_list->setItem(row, 2, MakeCell(QString::number(entry.bytes[kSource] + 1), colour));
             m_list->setItem(row, 3, MakeCell(ChannelName(entry), colour));

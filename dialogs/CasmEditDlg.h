@@ -40,6 +40,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The template and its size in dialog units.
+    static constexpr DialogTemplate kTemplate{kDialogId, true, "CasmEditDlg"};
+    static constexpr int kTemplateWidth = 460;
+    static constexpr int kTemplateHeight = 260;
+
     // The list below the button band, 10 pixels in from the other edges.
     void PlaceList(QSize client);
     void BuildColumns(bool secondKind);

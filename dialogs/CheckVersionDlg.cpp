@@ -8,15 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCaptionRow = 1259;
-constexpr CDialogImpl::ControlText kControlTexts[] = {{CCheckVersionDlg::kNoticeId, 1260},
-                                                      {CCheckVersionDlg::kAutoCheckId, 1261}};
-constexpr int kDownloadRow = 1262;
-constexpr int kLaterRow = 1263;
-
-} // namespace
+const CDialogImpl::ControlText CCheckVersionDlg::kControlTexts[] = {{kNoticeId, 1260}, {kAutoCheckId, 1261}};
 
 CCheckVersionDlg::CCheckVersionDlg(CAppSettings& settings, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_settings(settings) {

@@ -23,6 +23,11 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1259;
+    static const ControlText kControlTexts[];
+    static constexpr int kDownloadRow = 1262;
+    static constexpr int kLaterRow = 1263;
+
     void OnAutoCheckClicked();
 
     CAppSettings& m_settings;

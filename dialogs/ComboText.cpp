@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kStyleRows[] = {573, 574, 575, 576};
+constexpr int kFontStyleRows[] = {573, 574, 575, 576};
 
 } // namespace
 
@@ -45,7 +45,7 @@ void SelectComboString(QComboBox& combo, const QString& text) {
 void FillFontStyles(QComboBox& combo, int bold, int italic) {
     const QSignalBlocker blocker(&combo);
     combo.clear();
-    for (int row : kStyleRows)
+    for (int row : kFontStyleRows)
         combo.addItem(g_LangTexts().Row(row));
     combo.setCurrentIndex(bold * 2 + italic);
 }

@@ -8,17 +8,6 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCaptionRow = 501;
-constexpr int kCutCaptionRow = 1323;
-// The rows of the three removal boxes and the all-tracks box.
-constexpr std::array<int, 4> kBoxRows = {502, 503, 504, 1324};
-constexpr std::array<int, 4> kBoxIds = {CDeleteOrCutDlg::kEvents, CDeleteOrCutDlg::kSymbols,
-                                        CDeleteOrCutDlg::kDurations, CDeleteOrCutDlg::kAllTracks};
-
-} // namespace
-
 CDeleteOrCutDlg::CDeleteOrCutDlg(int mode, QWidget* parent) : CDialogImpl({kDialogId}, parent), m_mode(mode) {
     auto* layout = new QVBoxLayout(this);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {

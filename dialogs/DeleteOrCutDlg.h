@@ -34,6 +34,12 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 501;
+    static constexpr int kCutCaptionRow = 1323;
+    // The rows of the three removal boxes and the all-tracks box.
+    static constexpr std::array<int, 4> kBoxRows = {502, 503, 504, 1324};
+    static constexpr std::array<int, 4> kBoxIds = {kEvents, kSymbols, kDurations, kAllTracks};
+
     void ReadChoices();
 
     const int m_mode;

@@ -55,6 +55,11 @@ public:
         int id;
         int row;
     };
+    // A control's id and its template text (UTF-8), the same in every language.
+    struct FixedText {
+        int id;
+        const char* text;
+    };
 
     // Dialog units in pixels of the dialog's font: a quarter of the average
     // letter width across, an eighth of the line height down.
@@ -63,6 +68,12 @@ public:
     template <typename Widget>
     static Widget* Named(Widget* control, int id) {
         control->setObjectName(QString::number(id));
+        return control;
+    }
+    // Puts a control at its rectangle, in pixels of the dialog.
+    template <typename Widget>
+    static Widget* Placed(Widget* control, int x, int y, int width, int height) {
+        control->setGeometry(x, y, width, height);
         return control;
     }
     // Places the window centred on its parent's (on the screen without one), kept

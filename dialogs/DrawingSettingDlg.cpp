@@ -21,28 +21,16 @@
 #include <climits>
 #include <initializer_list>
 
+const CDialogImpl::ControlText CDrawingSettingDlg::kControlTexts[] = {
+    {kTopGapLabelId, 506},        {kNameLabelId, 507},       {kTracksGroupId, 508},
+    {kSpaceAboveLabelId, 509},    {kSpaceBelowLabelId, 510}, {kLyricGroupId, 511},
+    {kLyricDistanceLabelId, 512}, {kLyricRowLabelId, 513},   {kLyricFontId, 514},
+    {kNoteFontId, 515},           {kSubstituteFontId, 516},  {kShowBarsId, 517},
+    {kDefaultId, 518},            {kApplyToAllId, 519},      {kApplyId, 520},
+    {kShowLyricsId, 521},         {kShowNotesId, 522},       {kTrackColourId, 1422},
+    {kPageColourId, 1423}};
+
 namespace {
-
-using Dlg = CDrawingSettingDlg;
-
-constexpr int kCaptionRow = 505;
-// The labels of the fields, which have no id of their own in the template.
-constexpr int kNameLabelId = 1138;
-constexpr int kSpaceAboveLabelId = 1134;
-constexpr int kSpaceBelowLabelId = 1135;
-constexpr int kLyricDistanceLabelId = 1137;
-constexpr int kLyricRowLabelId = 1130;
-constexpr int kTracksGroupId = 2605;
-constexpr int kLyricGroupId = 2608;
-
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {Dlg::kTopGapLabelId, 506},    {kNameLabelId, 507},          {kTracksGroupId, 508},
-    {kSpaceAboveLabelId, 509},     {kSpaceBelowLabelId, 510},    {kLyricGroupId, 511},
-    {kLyricDistanceLabelId, 512},  {kLyricRowLabelId, 513},      {Dlg::kLyricFontId, 514},
-    {Dlg::kNoteFontId, 515},       {Dlg::kSubstituteFontId, 516}, {Dlg::kShowBarsId, 517},
-    {Dlg::kDefaultId, 518},        {Dlg::kApplyToAllId, 519},    {Dlg::kApplyId, 520},
-    {Dlg::kShowLyricsId, 521},     {Dlg::kShowNotesId, 522},     {Dlg::kTrackColourId, 1422},
-    {Dlg::kPageColourId, 1423}};
 
 // The defaults of "Default".
 constexpr int kDefaultSpacing = 50;
@@ -54,7 +42,8 @@ constexpr int kDefaultFontHeight = 18;
 constexpr int kShowDigits = 1;
 constexpr int kShowFace = 0;
 
-QLineEdit* NumberEdit(QWidget* parent, int id) {
+// An edit of a spacing: a whole number, 0 or more.
+QLineEdit* SpacingEdit(QWidget* parent, int id) {
     auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
     edit->setValidator(new QIntValidator(0, INT_MAX, edit));
     return edit;
@@ -87,9 +76,9 @@ CScoreFont PlainFont(const QString& face) {
 CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, int track, bool showTopGap, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()), m_track(track),
       m_showTopGap(showTopGap),
-      m_topGap(NumberEdit(this, kTopGapId)), m_spaceAbove(NumberEdit(this, kSpaceAboveId)),
-      m_spaceBelow(NumberEdit(this, kSpaceBelowId)), m_lyricDistance(NumberEdit(this, kLyricDistanceId)),
-      m_lyricRow(NumberEdit(this, kLyricRowId)), m_nameLabel(Named(new QLabel(this), kNameId)),
+      m_topGap(SpacingEdit(this, kTopGapId)), m_spaceAbove(SpacingEdit(this, kSpaceAboveId)),
+      m_spaceBelow(SpacingEdit(this, kSpaceBelowId)), m_lyricDistance(SpacingEdit(this, kLyricDistanceId)),
+      m_lyricRow(SpacingEdit(this, kLyricRowId)), m_nameLabel(Named(new QLabel(this), kNameId)),
       m_showLyrics(Named(new QCheckBox(this), kShowLyricsId)), m_showNotes(Named(new QCheckBox(this), kShowNotesId)),
       m_showBars(Named(new QCheckBox(this), kShowBarsId)) {
     auto* topGapLabel = Named(new QLabel(this), kTopGapLabelId);
@@ -165,7 +154,7 @@ CFontNameCtrl* CDrawingSettingDlg::Sample(int id) const {
     }
 }
 
-void CDrawingSettingDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
+void CDrawingSettingDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CDrawingSettingDlg::OnInitDialog() {
     CreateSamples();

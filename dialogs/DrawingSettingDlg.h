@@ -69,6 +69,17 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 505;
+    // The labels of the fields, which have no id of their own in the template.
+    static constexpr int kNameLabelId = 1138;
+    static constexpr int kSpaceAboveLabelId = 1134;
+    static constexpr int kSpaceBelowLabelId = 1135;
+    static constexpr int kLyricDistanceLabelId = 1137;
+    static constexpr int kLyricRowLabelId = 1130;
+    static constexpr int kTracksGroupId = 2605;
+    static constexpr int kLyricGroupId = 2608;
+    static const ControlText kControlTexts[];
+
     struct Values {
         int topGap = 0;
         int spaceAbove = 0;

@@ -14,18 +14,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr std::array<CDialogImpl::ControlText, 6> kTexts = {{
-    {CDrumScoreDlg::kToDrums, 1050},
-    {CDrumScoreDlg::kToNumbers, 1051},
-    {CDrumScoreDlg::kDescriptionLabel, 1052},
-    {CDrumScoreDlg::kTextLabel, 1053},
-    {CDrumScoreDlg::kSelectRange, 1048},
-    {CDrumScoreDlg::kConvert, 1049},
-}};
-
-} // namespace
+const CDialogImpl::ControlText CDrumScoreDlg::kControlTexts[] = {
+    {kToDrums, 1050}, {kToNumbers, 1051}, {kDescriptionLabel, 1052},
+    {kTextLabel, 1053}, {kSelectRange, 1048}, {kConvert, 1049},
+};
 
 CDrumScoreDlg::CDrumScoreDlg(CShellServices& services, CPaletteCommandTarget& commands, CDrawContext& context,
                              CEditSelection& selection, CSelectRangeView& view,
@@ -69,7 +61,7 @@ void CDrumScoreDlg::BuildControls() {
     column->addLayout(buttons);
 }
 
-void CDrumScoreDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CDrumScoreDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CDrumScoreDlg::OnInitDialog() {
     m_substitute = QStringLiteral("X");

@@ -52,6 +52,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static const ControlText kControlTexts[];
+
     void BuildControls();
 
     CShellServices& m_services;

@@ -26,27 +26,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 863;
-struct TextControl {
-    int id;
-    int row;
-};
-constexpr TextControl kTrackLabel{2864, 864};
-constexpr TextControl kCursorGroup{2867, 867};
-// The labels of the cursor's, the start's and the end's bar and beat.
-constexpr std::array<TextControl, 6> kPositionLabels = {
-    {{2865, 865}, {2866, 866}, {2868, 868}, {2869, 869}, {2870, 870}, {2871, 871}}};
-constexpr std::array<int, 4> kRangeChoiceRows = {872, 873, 874, 875};
-constexpr std::array<int, 2> kPitchChoiceRows = {1325, 1326};
-constexpr int kHighestRow = 1327;
-constexpr int kLowestRow = 1328;
-
-// The rows of the selection's description.
-constexpr int kNoRangeRow = 999;
-constexpr int kTrackIsRow = 1000;
-constexpr int kStartIsRow = 1002;
-constexpr int kEndIsRow = 1003;
-
 // The row's text with its two "%d" replaced by the numbers, in order.
 QString FormatRow(int row, int first, int second) {
     QString text = g_LangTexts().Row(row);
@@ -100,7 +79,7 @@ CEditSelectDlg::CEditSelectDlg(CMusicScore& song, CEditSelection& selection, CSe
 CEditSelectDlg::~CEditSelectDlg() = default;
 
 void CEditSelectDlg::BuildControls() {
-    const auto label = [this](const TextControl& control) { return Named(new QLabel(this), control.id); };
+    const auto label = [this](const ControlText& control) { return Named(new QLabel(this), control.id); };
     const auto addPair = [](QGridLayout& grid, QLabel* caption, CSpinEdit& pair, int row, int column) {
         grid.addWidget(caption, row, column);
         grid.addWidget(&pair.Edit(), row, column + 1);
@@ -168,7 +147,7 @@ void CEditSelectDlg::LoadTexts() {
     setWindowTitle(texts.Row(kCaptionRow));
     Control<QLabel>(kTrackLabel.id)->setText(texts.Row(kTrackLabel.row));
     Control<QGroupBox>(kCursorGroup.id)->setTitle(texts.Row(kCursorGroup.row));
-    for (const TextControl& control : kPositionLabels)
+    for (const ControlText& control : kPositionLabels)
         Control<QLabel>(control.id)->setText(texts.Row(control.row));
     for (std::size_t i = 0; i < m_rangeChoices.size(); ++i)
         m_rangeChoices[i]->setText(texts.Row(kRangeChoiceRows[i]));

@@ -84,6 +84,22 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 863;
+    static constexpr ControlText kTrackLabel{2864, 864};
+    static constexpr ControlText kCursorGroup{2867, 867};
+    // The labels of the cursor's, the start's and the end's bar and beat.
+    static constexpr std::array<ControlText, 6> kPositionLabels = {
+        {{2865, 865}, {2866, 866}, {2868, 868}, {2869, 869}, {2870, 870}, {2871, 871}}};
+    static constexpr std::array<int, 4> kRangeChoiceRows = {872, 873, 874, 875};
+    static constexpr std::array<int, 2> kPitchChoiceRows = {1325, 1326};
+    static constexpr int kHighestRow = 1327;
+    static constexpr int kLowestRow = 1328;
+    // The rows of the selection's description.
+    static constexpr int kNoRangeRow = 999;
+    static constexpr int kTrackIsRow = 1000;
+    static constexpr int kStartIsRow = 1002;
+    static constexpr int kEndIsRow = 1003;
+
     enum Position : std::size_t { kStart, kEnd, kCursor };
     struct PositionPair {
         CSpinEdit* bar;

@@ -32,15 +32,14 @@ constexpr QPoint kNumberInset{2, 0};
 // The grid's place in the window.
 constexpr QPoint kGridOrigin{10, 40};
 
-constexpr int kCaptionRow = 568;
-constexpr const char* kSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20",
-                                  "22", "24", "26", "28", "32", "36", "48", "72"};
-
-using Dlg = CFontSymbolDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kFaceLabel, 569}, {Dlg::kSizeLabel, 570}, {Dlg::kStyleLabel, 571}, {Dlg::kColourButton, 572}};
+// The sizes the size list offers.
+constexpr const char* kFontSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18", "20",
+                                      "22", "24", "26", "28", "32", "36", "48", "72"};
 
 } // namespace
+
+const CDialogImpl::ControlText CFontSymbolDlg::kControlTexts[] = {
+    {kFaceLabel, 569}, {kSizeLabel, 570}, {kStyleLabel, 571}, {kColourButton, 572}};
 
 // ---- the glyph grid ----
 
@@ -250,7 +249,7 @@ void CFontSymbolDlg::OnInitDialog() {
     SelectComboString(*m_faces, m_face);
     const QSignalBlocker sizes(m_sizes);
     m_sizes->clear();
-    for (const char* size : kSizes)
+    for (const char* size : kFontSizes)
         m_sizes->addItem(QString::fromLatin1(size));
     SelectComboString(*m_sizes, QString::number(m_size));
     FillFontStyles(*m_styles, m_bold, m_italic);

@@ -161,6 +161,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 568;
+    static const ControlText kControlTexts[];
+
     void ApplyFont();
     void OnColour();
 

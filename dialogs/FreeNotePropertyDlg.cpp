@@ -25,46 +25,27 @@
 #include <algorithm>
 #include <utility>
 
+const CDialogImpl::ControlText CFreeNotePropertyDlg::kControlTexts[] = {
+    {kSelectedRowLabelId, kSelectedRowRow},
+    {kFontId, kFontRow},
+    {kResetWidthId, kResetWidthRow},
+    {kInsertBelowId, 1432},
+    {kInsertAboveId, 1433},
+    {kDeleteRowId, 1434},
+    {kTupletId, 1435},
+    {kShownId, 672},
+    {kSoundsId, 1436},
+    {kSoundBeforeId, 1437},
+    {kAutoPositionId, 1438},
+    {kCodeToRowsId, 1439},
+    {kDefaultFontId, 592},
+    {kApplyToTrackId, 1440},
+};
+
 namespace {
 
-using Dlg = CFreeNotePropertyDlg;
-
-constexpr DialogTemplate kTemplate{Dlg::kDialogId, true, "FreeNotePropertyDlg"};
-constexpr int kTemplateWidth = 317;
-constexpr int kTemplateHeight = 219;
-
-constexpr int kCaptionRow = 1022;
-constexpr int kSelectedRowRow = 1032;
-constexpr int kFontRow = 1033;
-constexpr int kResetWidthRow = 1034;
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {Dlg::kSelectedRowLabelId, kSelectedRowRow},
-    {Dlg::kFontId, kFontRow},
-    {Dlg::kResetWidthId, kResetWidthRow},
-    {Dlg::kInsertBelowId, 1432},
-    {Dlg::kInsertAboveId, 1433},
-    {Dlg::kDeleteRowId, 1434},
-    {Dlg::kTupletId, 1435},
-    {Dlg::kShownId, 672},
-    {Dlg::kSoundsId, 1436},
-    {Dlg::kSoundBeforeId, 1437},
-    {Dlg::kAutoPositionId, 1438},
-    {Dlg::kCodeToRowsId, 1439},
-    {Dlg::kDefaultFontId, 592},
-    {Dlg::kApplyToTrackId, 1440},
-};
-constexpr int kNoRowRow = 1442;
-
-// The column titles (rows 1023 to 1029) and widths in pixels.
-struct TableColumn {
-    int titleRow;
-    int width;
-};
-constexpr TableColumn kColumns[] = {{1023, 50}, {1024, 75}, {1025, 65}, {1026, 65}, {1027, 65}, {1028, 70},
-                                    {1029, 60}};
-
 // The font sample shows the face name.
-constexpr int kShowFace = 0;
+constexpr int kSampleShowsFace = 0;
 
 } // namespace
 
@@ -93,17 +74,17 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
 
     auto* code = new QHBoxLayout;
     code->addWidget(m_code, 1);
-    code->addWidget(button(kCodeToRowsId, &Dlg::OnCodeToRows));
+    code->addWidget(button(kCodeToRowsId, &CFreeNotePropertyDlg::OnCodeToRows));
 
     auto* fonts = new QHBoxLayout;
-    fonts->addWidget(button(kFontId, &Dlg::OnFont));
+    fonts->addWidget(button(kFontId, &CFreeNotePropertyDlg::OnFont));
     auto* placeholder = Named(new QLabel(this), kFontSampleId);
     placeholder->setMinimumSize(86, 30);
     fonts->addWidget(placeholder);
-    fonts->addWidget(button(kDefaultFontId, &Dlg::OnDefaultFont));
+    fonts->addWidget(button(kDefaultFontId, &CFreeNotePropertyDlg::OnDefaultFont));
     fonts->addStretch(1);
-    fonts->addWidget(button(kApplyToTrackId, &Dlg::OnApplyToTrack));
-    fonts->addWidget(button(kResetWidthId, &Dlg::OnResetWidths));
+    fonts->addWidget(button(kApplyToTrackId, &CFreeNotePropertyDlg::OnApplyToTrack));
+    fonts->addWidget(button(kResetWidthId, &CFreeNotePropertyDlg::OnResetWidths));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -139,7 +120,7 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
 CFreeNotePropertyDlg::~CFreeNotePropertyDlg() = default;
 
 void CFreeNotePropertyDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTextRows);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     for (int c = 0; c < m_table->columnCount(); ++c)
         m_table->horizontalHeaderItem(c)->setText(g_LangTexts().Row(kColumns[c].titleRow));
 }
@@ -148,7 +129,7 @@ void CFreeNotePropertyDlg::OnInitDialog() {
     if (m_fontSample == nullptr)
         m_fontSample = CFontNameCtrl::MakeInPlaceOf(*this, Control<QWidget>(kFontSampleId));
     if (m_fontSample != nullptr)
-        m_fontSample->SetScoreFont(m_work.GetTextFont(), kShowFace);
+        m_fontSample->SetScoreFont(m_work.GetTextFont(), kSampleShowsFace);
     FillTable();
     ExchangeOptions(false);
 }
@@ -251,7 +232,7 @@ void CFreeNotePropertyDlg::OnCodeToRows() {
 
 void CFreeNotePropertyDlg::OnFont() {
     if (m_fontSample != nullptr)
-        g_NotationPainter().ChooseFontForControl(*m_fontSample, kShowFace);
+        g_NotationPainter().ChooseFontForControl(*m_fontSample, kSampleShowsFace);
 }
 
 void CFreeNotePropertyDlg::OnDefaultFont() {

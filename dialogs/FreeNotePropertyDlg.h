@@ -70,6 +70,25 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId, true, "FreeNotePropertyDlg"};
+    static constexpr int kTemplateWidth = 317;
+    static constexpr int kTemplateHeight = 219;
+
+    static constexpr int kCaptionRow = 1022;
+    static constexpr int kSelectedRowRow = 1032;
+    static constexpr int kFontRow = 1033;
+    static constexpr int kResetWidthRow = 1034;
+    static const ControlText kControlTexts[];
+    static constexpr int kNoRowRow = 1442;
+
+    // The column titles (rows 1023 to 1029) and widths in pixels.
+    struct TableColumn {
+        int titleRow;
+        int width;
+    };
+    static constexpr TableColumn kColumns[] = {{1023, 50}, {1024, 75}, {1025, 65}, {1026, 65},
+                                               {1027, 65}, {1028, 70}, {1029, 60}};
+
     struct Options {
         int sounds = 0;
         int soundBefore = 0;

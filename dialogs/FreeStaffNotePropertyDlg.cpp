@@ -1,6 +1,7 @@
 #include "dialogs/FreeStaffNotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogLists.h"
 #include "dialogs/NoteTableChoices.h"
 #include "dialogs/TrackFontQuestion.h"
 #include "platform/PathUtils.h"
@@ -26,34 +27,16 @@
 #include <array>
 #include <utility>
 
-namespace {
-
-using Dlg = CFreeStaffNotePropertyDlg;
-
-constexpr DialogTemplate kTemplate{Dlg::kDialogId};
-
-constexpr int kNoteCaptionRow = 1035;
-constexpr int kGraceCaptionRow = 1036;
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {Dlg::kSelectedRowLabelId, 1032}, {Dlg::kInsertBelowId, 1432},  {Dlg::kInsertAboveId, 1433},
-    {Dlg::kDeleteRowId, 1466},        {Dlg::kResetWidthId, 1034},   {Dlg::kSoundsId, 1043},
-    {Dlg::kVisibleId, 1044},          {Dlg::kTupletId, 1435},       {Dlg::kGraceId, 773},
-    {Dlg::kShortGraceId, 1037},       {Dlg::kPlayBeforeId, 1437},   {Dlg::kFixedKeyId, 1045},
-    {Dlg::kStemLabelId, 1042},        {Dlg::kDefaultWidthLabelId, 1467}, {Dlg::kColourSwatchId, 1038},
-    {Dlg::kColourId, 1039},           {Dlg::kFontToTrackId, 1040},  {Dlg::kApplyId, 1041},
+const CDialogImpl::ControlText CFreeStaffNotePropertyDlg::kControlTexts[] = {
+    {kSelectedRowLabelId, 1032}, {kInsertBelowId, 1432},       {kInsertAboveId, 1433},
+    {kDeleteRowId, 1466},        {kResetWidthId, 1034},        {kSoundsId, 1043},
+    {kVisibleId, 1044},          {kTupletId, 1435},            {kGraceId, 773},
+    {kShortGraceId, 1037},       {kPlayBeforeId, 1437},        {kFixedKeyId, 1045},
+    {kStemLabelId, 1042},        {kDefaultWidthLabelId, 1467}, {kColourSwatchId, 1038},
+    {kColourId, 1039},           {kFontToTrackId, 1040},       {kApplyId, 1041},
 };
 
-// The column titles, each column 55 pixels wide.
-constexpr int kColumnTitleRows[] = {1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031};
-constexpr int kColumnWidth = 55;
-const QColor kIndexBackground(188, 199, 216);
-
-// The choices of the columns and the stem box the staff builder adds; a
-// choice's position is the index a row holds.
-constexpr int kLongDurationRows[] = {1468, 1469};
-constexpr int kChordRows[] = {1470, 1471};
-constexpr int kNoteHeadRows[] = {1472, 1473, 1474};
-constexpr int kStemRows[] = {967, 968};
+namespace {
 
 // The default width rows are measured with after a line came or went.
 constexpr int kMeasureWidth = 18;
@@ -61,15 +44,13 @@ constexpr int kMeasureWidth = 18;
 // The step column: the letters of the steps 1 to 7, the rest and the separator.
 QStringList StepChoices() {
     return {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"),
-            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0"), Dlg::SeparatorText()};
+            QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0"), CFreeStaffNotePropertyDlg::SeparatorText()};
 }
-// Quarter to 128th, then whole and half.
-QStringList DurationChoices() { return note_table::DurationChoices() + note_table::RowTexts(kLongDurationRows); }
 
 // The step choice a row shows: a digit or letter as its step's letter, a rest
 // as "0", the separator as itself, any other text as the first choice.
 int StepChoice(const StaffNoteRow& row) {
-    if (row.text == Dlg::SeparatorText())
+    if (row.text == CFreeStaffNotePropertyDlg::SeparatorText())
         return 8;
     const int step = row.GetStep();
     constexpr int kRestChoice = 7;
@@ -108,7 +89,7 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
     AddRowCommands(*this, *rows, {kSelectedRowLabelId, kInsertBelowId, kInsertAboveId, kDeleteRowId},
                    [this](bool below) { OnInsertRow(below); }, [this] { OnDeleteRow(); });
     rows->addStretch(1);
-    rows->addWidget(button(kResetWidthId, &Dlg::OnResetWidth));
+    rows->addWidget(button(kResetWidthId, &CFreeStaffNotePropertyDlg::OnResetWidth));
 
     auto* options = new QGridLayout;
     int column = 0;
@@ -120,12 +101,12 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
     options->addWidget(m_defaultWidth, 1, 3);
     m_swatch->setMinimumSize(40, 20);
     options->addWidget(m_swatch, 1, 4);
-    options->addWidget(button(kColourId, &Dlg::OnColour), 1, 5);
-    options->addWidget(button(kFontToTrackId, &Dlg::OnFontToTrack), 1, 6);
+    options->addWidget(button(kColourId, &CFreeStaffNotePropertyDlg::OnColour), 1, 5);
+    options->addWidget(button(kFontToTrackId, &CFreeStaffNotePropertyDlg::OnFontToTrack), 1, 6);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    bottom->addWidget(button(kApplyId, &Dlg::OnApply));
+    bottom->addWidget(button(kApplyId, &CFreeStaffNotePropertyDlg::OnApply));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(rows);
@@ -136,8 +117,8 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
 
     // A change of these is read with the width at once; the group takes it at the next apply.
     for (QCheckBox* box : {m_sounds, m_visible, m_grace, m_playBefore})
-        connect(box, &QCheckBox::clicked, this, &Dlg::ReadDefaultWidth);
-    connect(m_defaultWidth, &QLineEdit::editingFinished, this, &Dlg::OnDefaultWidthEdited);
+        connect(box, &QCheckBox::clicked, this, &CFreeStaffNotePropertyDlg::ReadDefaultWidth);
+    connect(m_defaultWidth, &QLineEdit::editingFinished, this, &CFreeStaffNotePropertyDlg::OnDefaultWidthEdited);
 
     for (int c = 0; c < static_cast<int>(std::size(kColumnTitleRows)); ++c)
         m_table->AddColumn(QString(), kColumnWidth);
@@ -145,7 +126,9 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
     m_table->SetChoiceColumn(kAccidentalColumn, note_table::AccidentalChoices());
     m_table->SetChoiceColumn(kOctaveColumn, note_table::OctaveChoices());
     m_table->SetChoiceColumn(kDotsColumn, note_table::DotChoices());
-    m_table->SetChoiceColumn(kDurationColumn, DurationChoices());
+    // Quarter to 128th, then whole and half.
+    m_table->SetChoiceColumn(kDurationColumn,
+                             note_table::DurationChoices() + note_table::RowTexts(kLongDurationRows));
     m_table->SetNumberColumn(kWidthColumn);
     m_table->SetChoiceColumn(kChordColumn, note_table::RowTexts(kChordRows));
     m_table->SetChoiceColumn(kNoteHeadColumn, note_table::RowTexts(kNoteHeadRows));
@@ -155,7 +138,7 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
 CFreeStaffNotePropertyDlg::~CFreeStaffNotePropertyDlg() = default;
 
 void CFreeStaffNotePropertyDlg::LoadTexts() {
-    LoadControlTexts(m_work.GetGrace() != 0 ? kGraceCaptionRow : kNoteCaptionRow, kTextRows);
+    LoadControlTexts(m_work.GetGrace() != 0 ? kGraceCaptionRow : kNoteCaptionRow, kControlTexts);
     for (int c = 0; c < m_table->columnCount(); ++c)
         m_table->horizontalHeaderItem(c)->setText(g_LangTexts().Row(kColumnTitleRows[c]));
 }
@@ -184,7 +167,7 @@ void CFreeStaffNotePropertyDlg::FillTable() {
 void CFreeStaffNotePropertyDlg::AddTableLine(const StaffNoteRow& row) {
     const int item = m_table->AppendItem(QString::number(m_table->ItemCount() + 1));
     if (QTableWidgetItem* index = m_table->item(item, kIndexColumn)) {
-        index->setBackground(kIndexBackground);
+        index->setBackground(kNumberColumnBackground);
         index->setForeground(Qt::black);
     }
     m_table->SetChoice(item, kStepColumn, StepChoice(row));

@@ -90,6 +90,21 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId};
+
+    static constexpr int kNoteCaptionRow = 1035;
+    static constexpr int kGraceCaptionRow = 1036;
+    static const ControlText kControlTexts[];
+    // The column titles, each column 55 pixels wide.
+    static constexpr int kColumnTitleRows[] = {1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031};
+    static constexpr int kColumnWidth = 55;
+    // The choices of the columns and the stem box the staff builder adds; a
+    // choice's position is the index a row holds.
+    static constexpr int kLongDurationRows[] = {1468, 1469};
+    static constexpr int kChordRows[] = {1470, 1471};
+    static constexpr int kNoteHeadRows[] = {1472, 1473, 1474};
+    static constexpr int kStemRows[] = {967, 968};
+
     struct State {
         int tuplet = 0;
         int grace = 0;

@@ -1,5 +1,6 @@
 #include "dialogs/GlobalParaSheet1Dlg.h"
 
+#include "dialogs/DialogLists.h"
 #include "shell/ScoreDrawing.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
@@ -12,24 +13,14 @@
 
 #include <array>
 
+const CDialogImpl::ControlText CGlobalParaSheet1Dlg::kControlTexts[] = {
+    {kTypeLabel, 1063},
+    {kNote, 1064},
+    {kApply, 1070},
+    {kDefault, 1071},
+};
+
 namespace {
-
-// Texts of the page: its caption, the type names, the column titles.
-constexpr int kCaptionRow = 1062;
-constexpr std::array<int, kLayoutParameterTypes> kTypeRows = {1072, 1073, 1074, 1076};
-constexpr int kNameTitleRow = 1065;
-constexpr int kValueTitleRow = 1066;
-constexpr std::array<CDialogImpl::ControlText, 4> kTexts = {{
-    {CGlobalParaSheet1Dlg::kTypeLabel, 1063},
-    {CGlobalParaSheet1Dlg::kNote, 1064},
-    {CGlobalParaSheet1Dlg::kApply, 1070},
-    {CGlobalParaSheet1Dlg::kDefault, 1071},
-}};
-
-constexpr int kNameWidth = 160;
-constexpr int kValueWidth = 60;
-constexpr int kAlignRight = 2;
-constexpr int kAlignCentre = 1;
 
 QString FormatValue(float value) { return QString::asprintf("%.2f", static_cast<double>(value)); }
 
@@ -53,8 +44,8 @@ CGlobalParaSheet1Dlg::CGlobalParaSheet1Dlg(Target target, QWidget* parent)
     m_grid.SetStyle(m_grid.Style() & ~CGridCtrl::kStyleRowNumbers);
     m_grid.SetListener(this);
     m_grid.RecalcScrollSize();
-    m_grid.AddColumn(texts.Row(kNameTitleRow), kNameWidth, CGridCtrl::kKindNone, kAlignRight, VtBstr);
-    m_grid.AddColumn(texts.Row(kValueTitleRow), kValueWidth, CGridCtrl::kKindText, kAlignCentre, VtBstr);
+    m_grid.AddColumn(texts.Row(kNameTitleRow), kNameWidth, CGridCtrl::kKindNone, kGridAlignRight, VtBstr);
+    m_grid.AddColumn(texts.Row(kValueTitleRow), kValueWidth, CGridCtrl::kKindText, kGridAlignCentre, VtBstr);
     m_grid.setMinimumSize(kNameWidth + kValueWidth + 8, 336);
 
     for (int type = 0; type < kLayoutParameterTypes; ++type)
@@ -79,7 +70,7 @@ CGlobalParaSheet1Dlg::CGlobalParaSheet1Dlg(Target target, QWidget* parent)
 
 CGlobalParaSheet1Dlg::~CGlobalParaSheet1Dlg() { m_grid.SetListener(nullptr); }
 
-void CGlobalParaSheet1Dlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CGlobalParaSheet1Dlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CGlobalParaSheet1Dlg::FillGrid(int type) {
     if (type >= 0 && type < kLayoutParameterTypes) {

@@ -4,6 +4,7 @@
 #include "dialogs/LayoutParameterEdits.h"
 #include "ui/GridCtrl.h"
 
+#include <array>
 #include <functional>
 
 class CScoreDrawing;
@@ -56,6 +57,15 @@ protected:
     void LoadTexts() override;
 
 private:
+    // Texts of the page: its caption, the type names, the column titles.
+    static constexpr int kCaptionRow = 1062;
+    static constexpr std::array<int, kLayoutParameterTypes> kTypeRows = {1072, 1073, 1074, 1076};
+    static constexpr int kNameTitleRow = 1065;
+    static constexpr int kValueTitleRow = 1066;
+    static const ControlText kControlTexts[];
+    static constexpr int kNameWidth = 160;
+    static constexpr int kValueWidth = 60;
+
     void OnTypeChanged(int type);
     void OnApply();
     // The parameter shown in the grid row.

@@ -15,24 +15,18 @@
 
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 581;
-constexpr int kLanguageLabel = 2576;
-constexpr int kProjectLabel = 2626;
-constexpr int kStylesLabel = 2627;
-constexpr int kMeasureLimitLabel = 2628;
-
-constexpr CDialogImpl::ControlText kTexts[] = {
+const CDialogImpl::ControlText CIniSettingDlg::kControlTexts[] = {
     {kLanguageLabel, 582},
     {kStylesLabel, 583},
     {kProjectLabel, 584},
     {kMeasureLimitLabel, 585},
-    {CIniSettingDlg::kStylesBrowse, 586},
-    {CIniSettingDlg::kProjectBrowse, 587},
-    {CIniSettingDlg::kSmartKeyCheck, 588},
-    {CIniSettingDlg::kNewVersionCheck, 589},
+    {kStylesBrowse, 586},
+    {kProjectBrowse, 587},
+    {kSmartKeyCheck, 588},
+    {kNewVersionCheck, 589},
 };
+
+namespace {
 
 // The language items in every language, in the order of the language ids.
 constexpr std::array<const char*, 3> kLanguageItems = {"中文(简体)", "中文(繁体)", "English"};
@@ -83,7 +77,7 @@ CIniSettingDlg::CIniSettingDlg(CAppSettings& settings, ChooseFolder chooseFolder
     connect(projectBrowse, &QPushButton::clicked, this, [this] { OnBrowseProject(); });
 }
 
-void CIniSettingDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CIniSettingDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CIniSettingDlg::OnInitDialog() {
     const UserSettings& user = m_settings.User();

@@ -53,6 +53,13 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 581;
+    static constexpr int kLanguageLabel = 2576;
+    static constexpr int kProjectLabel = 2626;
+    static constexpr int kStylesLabel = 2627;
+    static constexpr int kMeasureLimitLabel = 2628;
+    static const ControlText kControlTexts[];
+
     void OnLanguageChosen(int item);
     void OnBrowseProject();
     // The folder and the limit as typed, checked; false after the box.

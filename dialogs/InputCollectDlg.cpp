@@ -16,19 +16,12 @@
 
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 636;
-constexpr std::array<CDialogImpl::ControlText, 4> kControlTexts = {{
-    {CInputCollectDlg::kInputLabel, 637},
-    {CInputCollectDlg::kScriptLabel, 638},
-    {CInputCollectDlg::kCollect, 639},
-    {CInputCollectDlg::kRemove, 640},
-}};
-constexpr std::array<int, 3> kColumnRows = {641, 642, 643};
-constexpr std::array<int, 3> kColumnWidths = {60, 60, 150};
-
-} // namespace
+const CDialogImpl::ControlText CInputCollectDlg::kControlTexts[] = {
+    {kInputLabel, 637},
+    {kScriptLabel, 638},
+    {kCollect, 639},
+    {kRemove, 640},
+};
 
 CInputCollectDlg::CInputCollectDlg(fileio::CUserDict& dictionary, std::filesystem::path path, const QString& input,
                                    const QString& script, QWidget* parent)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <filesystem>
 
 class QLineEdit;
@@ -51,6 +52,11 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 636;
+    static const ControlText kControlTexts[];
+    static constexpr std::array<int, 3> kColumnRows = {641, 642, 643};
+    static constexpr std::array<int, 3> kColumnWidths = {60, 60, 150};
+
     void BuildControls();
     void OnRowClicked(const QTreeWidgetItem& row);
     // Adds the pair, replacing the note text of its input.

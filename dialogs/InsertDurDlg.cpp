@@ -2,6 +2,7 @@
 
 #include "dialogs/BarPosition.h"
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogEdits.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -16,27 +17,13 @@
 
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 593;
-constexpr int kTrackLabel = 2629;
-constexpr int kPpqLabel = 2209;
-constexpr int kStartGroup = 2630;
-constexpr int kLengthGroup = 2634;
-constexpr std::array<int, 3> kStartLabels = {2631, 2632, 2633};
-constexpr std::array<int, 2> kLengthLabels = {2635, 2636};
-
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {kPpqLabel, 594},        {CInsertDurDlg::kAllTracks, 595}, {kTrackLabel, 596},      {kStartGroup, 597},
-    {kStartLabels[0], 598},  {kStartLabels[1], 599},           {kStartLabels[2], 600},  {kLengthGroup, 601},
+const CDialogImpl::ControlText CInsertDurDlg::kControlTexts[] = {
+    {kPpqLabel, 594},        {kAllTracks, 595},      {kTrackLabel, 596},     {kStartGroup, 597},
+    {kStartLabels[0], 598},  {kStartLabels[1], 599}, {kStartLabels[2], 600}, {kLengthGroup, 601},
     {kLengthLabels[0], 602}, {kLengthLabels[1], 603},
 };
 
-QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
-    auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
-    edit->setReadOnly(true);
-    return edit;
-}
+namespace {
 
 // A label with the edit it names beside it.
 QHBoxLayout* LabelledEdit(QWidget& dialog, int labelId, QLineEdit& edit) {
@@ -99,7 +86,7 @@ std::optional<InsertDurationChoice> CInsertDurDlg::Ask(CMusicScore& song, int cu
     return m_choice;
 }
 
-void CInsertDurDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CInsertDurDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CInsertDurDlg::OnInitDialog() { InitFields(); }
 

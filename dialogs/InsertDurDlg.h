@@ -4,6 +4,8 @@
 #include "dialogs/SpinEdit.h"
 #include "editing/InsertDurationDialog.h"
 
+#include <array>
+
 class QCheckBox;
 class QLineEdit;
 
@@ -37,6 +39,15 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 593;
+    static constexpr int kTrackLabel = 2629;
+    static constexpr int kPpqLabel = 2209;
+    static constexpr int kStartGroup = 2630;
+    static constexpr int kLengthGroup = 2634;
+    static constexpr std::array<int, 3> kStartLabels = {2631, 2632, 2633};
+    static constexpr std::array<int, 2> kLengthLabels = {2635, 2636};
+    static const ControlText kControlTexts[];
+
     // The fields from the song and the opening tick: the current track's name,
     // the position as bar, beat and tick, one bar of its beats to insert.
     void InitFields();

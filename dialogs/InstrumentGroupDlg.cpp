@@ -20,35 +20,15 @@
 
 #include <algorithm>
 
+const CDialogImpl::ControlText CInstrumentGroupDlg::kControlTexts[] = {
+    {kAddGroup, 1150},          {kDeleteGroup, 1151},      {kOneGroup, 1152},
+    {kFullNameLabel, 1153},     {kShortNameLabel, 1154},   {kTopStaffLabel, 1155},
+    {kBottomStaffLabel, 1156},  {kBracketBox, 1157},       {kBarLineBox, 1158},
+    {kBarLineModeLabel, 1159},  {kShowName, 1160},         {kNameOffsetXLabel, 1161},
+    {kNameOffsetYLabel, 1162},  {kDistanceLabel, 1163},    {kTopAdjustLabel, 1164},
+    {kBottomAdjustLabel, 1165}, {kSingleRowBracket, 1166}, {kApply, kApplyRow}};
+
 namespace {
-
-constexpr int kCaptionRow = 1149;
-constexpr int kApplyRow = 1070;
-constexpr int kOnlyOnStavesRow = 1167;
-constexpr int kThroughStavesRow = 1168;
-
-constexpr int kFullNameLabel = 3367;
-constexpr int kShortNameLabel = 3368;
-constexpr int kTopStaffLabel = 3363;
-constexpr int kBottomStaffLabel = 3364;
-constexpr int kBracketBox = 3352;
-constexpr int kBarLineBox = 3353;
-constexpr int kDistanceLabel = 3356;
-constexpr int kTopAdjustLabel = 3358;
-constexpr int kBottomAdjustLabel = 3360;
-constexpr int kBarLineModeLabel = 3376;
-constexpr int kRangeToLabel = 3351;
-constexpr int kNameOffsetXLabel = 3373;
-constexpr int kNameOffsetYLabel = 3374;
-
-using Dlg = CInstrumentGroupDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kAddGroup, 1150},        {Dlg::kDeleteGroup, 1151},     {Dlg::kOneGroup, 1152},
-    {kFullNameLabel, 1153},        {kShortNameLabel, 1154},       {kTopStaffLabel, 1155},
-    {kBottomStaffLabel, 1156},     {kBracketBox, 1157},           {kBarLineBox, 1158},
-    {kBarLineModeLabel, 1159},     {Dlg::kShowName, 1160},        {kNameOffsetXLabel, 1161},
-    {kNameOffsetYLabel, 1162},     {kDistanceLabel, 1163},        {kTopAdjustLabel, 1164},
-    {kBottomAdjustLabel, 1165},    {Dlg::kSingleRowBracket, 1166}, {Dlg::kApply, kApplyRow}};
 
 // The glyph font of the bracket buttons: 72 units of cell height, regular weight.
 constexpr int kGlyphCellHeight = 72;

@@ -60,6 +60,26 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1149;
+    static constexpr int kApplyRow = 1070;
+    static constexpr int kOnlyOnStavesRow = 1167;
+    static constexpr int kThroughStavesRow = 1168;
+
+    static constexpr int kFullNameLabel = 3367;
+    static constexpr int kShortNameLabel = 3368;
+    static constexpr int kTopStaffLabel = 3363;
+    static constexpr int kBottomStaffLabel = 3364;
+    static constexpr int kBracketBox = 3352;
+    static constexpr int kBarLineBox = 3353;
+    static constexpr int kDistanceLabel = 3356;
+    static constexpr int kTopAdjustLabel = 3358;
+    static constexpr int kBottomAdjustLabel = 3360;
+    static constexpr int kBarLineModeLabel = 3376;
+    static constexpr int kRangeToLabel = 3351;
+    static constexpr int kNameOffsetXLabel = 3373;
+    static constexpr int kNameOffsetYLabel = 3374;
+    static const ControlText kControlTexts[];
+
     // A group field a number edit shows.
     struct NumberField {
         int id;

@@ -23,18 +23,16 @@
 
 #include <algorithm>
 
-namespace {
+const CDialogImpl::ControlText CKalaokCtrlDlg::kControlTexts[] = {
+    {kRecordSetting, 832},      {kAudioDevice, 833},       {kStart, 834},
+    {kStop, 835},               {kPlaySetting, 836},       {kSongList, 837},
+    {kAdjustTune, 838},         {kMasterLabel, 840},       {kMidiLabel, 841},
+    {kMasterMute, 842},         {kMidiMute, 843},          {kSyncStart, 844},
+    {kSyncStop, 845},           {kMixersLabel, 846},       {kLineTypesLabel, 847},
+    {kRecordBalanceLabel, 848}, {kRecordVolumeLabel, 849}, {kNotice, 850},
+    {kSelect, 851}};
 
-using Dlg = CKalaokCtrlDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kRecordSetting, 832}, {Dlg::kAudioDevice, 833},    {Dlg::kStart, 834},
-    {Dlg::kStop, 835},          {Dlg::kPlaySetting, 836},    {Dlg::kSongList, 837},
-    {Dlg::kAdjustTune, 838},    {Dlg::kMasterLabel, 840},    {Dlg::kMidiLabel, 841},
-    {Dlg::kMasterMute, 842},    {Dlg::kMidiMute, 843},       {Dlg::kSyncStart, 844},
-    {Dlg::kSyncStop, 845},      {Dlg::kMixersLabel, 846},    {Dlg::kLineTypesLabel, 847},
-    {Dlg::kRecordBalanceLabel, 848}, {Dlg::kRecordVolumeLabel, 849}, {Dlg::kNotice, 850},
-    {Dlg::kSelect, 851}};
-constexpr int kCloseRow = 839;
+namespace {
 
 constexpr int kVolumeRange = 100;
 constexpr int kBalanceRange = 128;

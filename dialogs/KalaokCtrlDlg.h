@@ -167,6 +167,9 @@ protected:
     void done(int code) override;
 
 private:
+    static const ControlText kControlTexts[];
+    static constexpr int kCloseRow = 839;
+
     void BuildControls();
     void ConnectControls();
     // The sync boxes and the tune edit into the fields; false when the tune

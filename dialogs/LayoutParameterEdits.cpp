@@ -5,33 +5,31 @@
 
 namespace {
 
-using L = NotationLayout;
-
 // The score file's reader holds these two to the same ranges.
 constexpr std::pair<float, float> kFlatnessRange{0.01f, 0.50f};
 constexpr std::pair<float, float> kHeightFactorRange{0.9f, 1.3f};
 
 const std::array<LayoutParameter, kLayoutParameterCount> kParameters = {{
-    {0, 1077, &L::durationLineWidth, {}},
-    {0, 1078, &L::shorteningLineSpacing, {}},
-    {0, 1079, &L::shorteningLineOffsetY, {}},
-    {0, 1080, &L::lengtheningLineOffsetY, {}},
-    {0, 1081, &L::dotOffsetX, {}},
-    {0, 1082, &L::dotOffsetY, {}},
-    {0, 1083, &L::doubleDotGap, {}},
-    {0, 1084, &L::octaveDotOffsetX, {}},
-    {0, 1085, &L::highOctaveDotOffsetY, {}},
-    {0, 1086, &L::lowOctaveDotOffsetY, {}},
-    {0, 1087, &L::octaveDotGap, {}},
-    {1, 1088, &L::chordNoteSpaceAbove, {}},
-    {1, 1089, &L::chordNoteSpaceBelow, {}},
-    {2, 1090, &L::slurLineWidth, {}},
-    {2, 1091, &L::slurFlatness, kFlatnessRange},
-    {2, 1092, &L::slurHeightFactor, kHeightFactorRange},
-    {2, 1093, &L::slurNoteGap, {}},
-    {3, 1097, &L::barNumberSizeRatio, {}},
-    {3, 1098, &L::barNumberOffsetX, {}},
-    {3, 1099, &L::barNumberOffsetY, {}},
+    {0, 1077, &NotationLayout::durationLineWidth, {}},
+    {0, 1078, &NotationLayout::shorteningLineSpacing, {}},
+    {0, 1079, &NotationLayout::shorteningLineOffsetY, {}},
+    {0, 1080, &NotationLayout::lengtheningLineOffsetY, {}},
+    {0, 1081, &NotationLayout::dotOffsetX, {}},
+    {0, 1082, &NotationLayout::dotOffsetY, {}},
+    {0, 1083, &NotationLayout::doubleDotGap, {}},
+    {0, 1084, &NotationLayout::octaveDotOffsetX, {}},
+    {0, 1085, &NotationLayout::highOctaveDotOffsetY, {}},
+    {0, 1086, &NotationLayout::lowOctaveDotOffsetY, {}},
+    {0, 1087, &NotationLayout::octaveDotGap, {}},
+    {1, 1088, &NotationLayout::chordNoteSpaceAbove, {}},
+    {1, 1089, &NotationLayout::chordNoteSpaceBelow, {}},
+    {2, 1090, &NotationLayout::slurLineWidth, {}},
+    {2, 1091, &NotationLayout::slurFlatness, kFlatnessRange},
+    {2, 1092, &NotationLayout::slurHeightFactor, kHeightFactorRange},
+    {2, 1093, &NotationLayout::slurNoteGap, {}},
+    {3, 1097, &NotationLayout::barNumberSizeRatio, {}},
+    {3, 1098, &NotationLayout::barNumberOffsetX, {}},
+    {3, 1099, &NotationLayout::barNumberOffsetY, {}},
 }};
 
 } // namespace

@@ -19,22 +19,12 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-// The template's size in dialog units, the smallest the dialog may be made.
-constexpr int kTemplateWidth = 232;
-constexpr int kTemplateHeight = 233;
-constexpr DialogTemplate kTemplate{CMarkSettingDlg::kDialogId, true};
-
-constexpr int kCaptionRow = 793;
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {CMarkSettingDlg::kAdd, 794},           {CMarkSettingDlg::kTextLabel, 795},    {CMarkSettingDlg::kShowMarks, 796},
-    {CMarkSettingDlg::kPositionLabel, 798}, {CMarkSettingDlg::kMeasureLabel, 799}, {CMarkSettingDlg::kBeatLabel, 801},
-    {CMarkSettingDlg::kTickLabel, 802},     {CMarkSettingDlg::kDelete, 803},       {CMarkSettingDlg::kModify, 804},
+const CDialogImpl::ControlText CMarkSettingDlg::kControlTexts[] = {
+    {kAdd, 794},       {kTextLabel, 795}, {kShowMarks, 796}, {kPositionLabel, 798}, {kMeasureLabel, 799},
+    {kBeatLabel, 801}, {kTickLabel, 802}, {kDelete, 803},    {kModify, 804},
 };
-// "Index", "Pos(M:B:T)", "Mark".
-constexpr std::array<int, 3> kColumnRows = {229, 236, 233};
-constexpr std::array<int, 3> kColumnWidths = {60, 80, 180};
+
+namespace {
 
 // The ticks of one beat of the bar.
 int BeatTicks(const MeasureStepInfo& measure, int ppq) {
@@ -108,7 +98,7 @@ CMarkSettingDlg::CMarkSettingDlg(CSongDocument& document, int tick, std::int32_t
 }
 
 void CMarkSettingDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     SetCommonText(*Control<QPushButton>(kClose), kCloseButton);
     SetColumnTitles(*m_list, kColumnRows);
 }

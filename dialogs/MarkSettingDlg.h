@@ -4,6 +4,7 @@
 #include "dialogs/SpinEdit.h"
 #include "shell/ScoreSettingCommands.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -50,6 +51,17 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The template's size in dialog units, the smallest the dialog may be made.
+    static constexpr int kTemplateWidth = 232;
+    static constexpr int kTemplateHeight = 233;
+    static constexpr DialogTemplate kTemplate{kDialogId, true};
+
+    static constexpr int kCaptionRow = 793;
+    static const ControlText kControlTexts[];
+    // "Index", "Pos(M:B:T)", "Mark".
+    static constexpr std::array<int, 3> kColumnRows = {229, 236, 233};
+    static constexpr std::array<int, 3> kColumnWidths = {60, 80, 180};
+
     // The show-markers setting, the text and the position fields; false, after
     // the error box, when a field is refused.
     bool ReadFields();

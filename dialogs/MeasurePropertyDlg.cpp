@@ -21,32 +21,13 @@
 #include <cstddef>
 #include <stdexcept>
 
+const CDialogImpl::ControlText CMeasurePropertyDlg::kControlTexts[] = {
+    {kCurrentLabel, 955},   {kCountUnitLabel, 960}, {kStartGapLabel, 953}, {kEndGapLabel, 954},
+    {kApplyGapsToAll, 958}, {kOffsetLabel, 956},    {kOffsetForward, 959}, {kKeyLabel, 962},
+    {kMeterLabel, 963},     {kFactorLabel, 961},    {kFactorForward, 959}, {kHideMeasure, 951},
+    {kHideBarLine, 952},    {kDefault, 950},        {kApply, 957}};
+
 namespace {
-
-using Dlg = CMeasurePropertyDlg;
-
-constexpr int kCaptionRow = 949;
-constexpr int kCurrentLabel = 3016;
-constexpr int kCountLabel = 3024;
-constexpr int kCountUnitLabel = 3019;
-constexpr int kStartGapLabel = 3013;
-constexpr int kEndGapLabel = 3014;
-constexpr int kOffsetLabel = 3017;
-constexpr int kKeyLabel = 3109;
-constexpr int kMeterLabel = 3110;
-constexpr int kFactorLabel = 3018;
-constexpr int kStemLabel = 3114;
-
-// "Default", "Show", "Hide": the display modes 0, 1, 2 of the key and the meter.
-constexpr int kDisplayModeRows[] = {964, 965, 966};
-// "Default", "Down", "Up": the stem directions 0, 1, 2.
-constexpr int kStemRows[] = {964, 967, 968};
-
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {kCurrentLabel, 955},    {kCountUnitLabel, 960},  {kStartGapLabel, 953},     {kEndGapLabel, 954},
-    {Dlg::kApplyGapsToAll, 958}, {kOffsetLabel, 956}, {Dlg::kOffsetForward, 959}, {kKeyLabel, 962},
-    {kMeterLabel, 963},      {kFactorLabel, 961},     {Dlg::kFactorForward, 959}, {Dlg::kHideMeasure, 951},
-    {Dlg::kHideBarLine, 952}, {Dlg::kDefault, 950},   {Dlg::kApply, 957}};
 
 // The words of a track's bar record the dialog shows beside the hidden flag.
 constexpr std::size_t kBarLineHiddenWord = midi::TrackBarRecord::kBarLineHiddenWord;
@@ -183,7 +164,7 @@ void CMeasurePropertyDlg::BuildControls() {
 }
 
 void CMeasurePropertyDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTextRows);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     FillCombo(*m_keyDisplay, kDisplayModeRows);
     FillCombo(*m_meterDisplay, kDisplayModeRows);
     FillCombo(*m_stem, kStemRows);

@@ -59,6 +59,23 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 949;
+    static constexpr int kCurrentLabel = 3016;
+    static constexpr int kCountLabel = 3024;
+    static constexpr int kCountUnitLabel = 3019;
+    static constexpr int kStartGapLabel = 3013;
+    static constexpr int kEndGapLabel = 3014;
+    static constexpr int kOffsetLabel = 3017;
+    static constexpr int kKeyLabel = 3109;
+    static constexpr int kMeterLabel = 3110;
+    static constexpr int kFactorLabel = 3018;
+    static constexpr int kStemLabel = 3114;
+    static const ControlText kControlTexts[];
+    // "Default", "Show", "Hide": the display modes 0, 1, 2 of the key and the meter.
+    static constexpr int kDisplayModeRows[] = {964, 965, 966};
+    // "Default", "Down", "Up": the stem directions 0, 1, 2.
+    static constexpr int kStemRows[] = {964, 967, 968};
+
     struct Fields {
         QString measureText;
         QString factorText;

@@ -13,18 +13,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+const CDialogImpl::ControlText CMeasureWidthDlg::kControlTexts[] = {
+    {kInputMode, 618}, {kLayoutMode, 619},      {kPianoRollMode, 620}, {kEqualWidth, 621},
+    {kReset, 622},     {kMinSpacingLabel, 623}, {kBeatGapLabel, 624},
+};
+
 namespace {
 
-constexpr int kCaptionRow = 617;
-using Dlg = CMeasureWidthDlg;
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {Dlg::kInputMode, 618},        {Dlg::kLayoutMode, 619}, {Dlg::kPianoRollMode, 620}, {Dlg::kEqualWidth, 621},
-    {Dlg::kReset, 622},            {Dlg::kMinSpacingLabel, 623}, {Dlg::kBeatGapLabel, 624},
-};
-constexpr std::array<int, 3> kModeIds = {Dlg::kInputMode, Dlg::kLayoutMode, Dlg::kPianoRollMode};
-
 // A label, its number edit and the edit's up-down control in a row of the grid.
-void AddSpinRow(QGridLayout& grid, int row, QLabel& label, CSpinEdit& spin) {
+void AddSpacingRow(QGridLayout& grid, int row, QLabel& label, CSpinEdit& spin) {
     label.setBuddy(&spin.Edit());
     grid.addWidget(&label, row, 0);
     grid.addWidget(&spin.Edit(), row, 1);
@@ -47,8 +44,8 @@ CMeasureWidthDlg::CMeasureWidthDlg(CSongDocument& document, MeasureWidthDlgLinks
         connect(m_modes[i], &QAbstractButton::clicked, this, [this, mode] { OnModeClicked(mode); });
     }
     auto* spacings = new QGridLayout;
-    AddSpinRow(*spacings, 0, *m_minSpacingLabel, m_minSpacing);
-    AddSpinRow(*spacings, 1, *Named(new QLabel(this), kBeatGapLabel), m_beatGap);
+    AddSpacingRow(*spacings, 0, *m_minSpacingLabel, m_minSpacing);
+    AddSpacingRow(*spacings, 1, *Named(new QLabel(this), kBeatGapLabel), m_beatGap);
     layout->addLayout(spacings);
     layout->addWidget(m_equalWidth);
     auto* buttons = new QHBoxLayout;
@@ -89,7 +86,7 @@ CMeasureInfo& CMeasureWidthDlg::GridToChange() {
 }
 
 void CMeasureWidthDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     SetCommonText(*Control<QPushButton>(kClose), kCloseButton);
 }
 

@@ -57,6 +57,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 617;
+    static const ControlText kControlTexts[];
+    static constexpr std::array<int, 3> kModeIds = {kInputMode, kLayoutMode, kPianoRollMode};
+
     CMeasureInfo& Grid() const;
     // The grid for a change: the first change opens the dialog's edit of the song.
     CMeasureInfo& GridToChange();

@@ -19,28 +19,20 @@
 #include <algorithm>
 #include <array>
 
+const CDialogImpl::ControlText CMeterKeyDlg::kControlTexts[] = {{kKeyLabel, 626}, {kMeterLabel, 627},
+                                                                  {kStartLabel, 628}, {kAdd, 629},
+                                                                  {kDelete, 630},     {kShowChanges, 631}};
+
 namespace {
-
-using Dlg = CMeterKeyDlg;
-
-constexpr int kCaptionRow = 625;
-constexpr int kKeyLabel = 2641;
-constexpr int kMeterLabel = 2642;
-constexpr int kStartLabel = 2643;
-constexpr int kColumnTitleRows[] = {632, 633, 634, 635};
-constexpr int kColumnWidths[] = {60, 60, 60, 112};
-
-constexpr CDialogImpl::ControlText kTextRows[] = {{kKeyLabel, 626},  {kMeterLabel, 627}, {kStartLabel, 628},
-                                                   {Dlg::kAdd, 629},  {Dlg::kDelete, 630}, {Dlg::kShowChanges, 631}};
 
 // The key combo's items, index i for key i - 7: the tonic, its distance from C
 // in semitones, and the flats or sharps.
-const std::array<const char*, Dlg::kKeyCount> kKeyTexts = {
+const std::array<const char*, CMeterKeyDlg::kKeyCount> kKeyTexts = {
     "bC  [- 1] [7b]", "bG  [+6] [6b]", "bD  [+1] [5b]",     "bA  [+8] [4b]", "bE  [+3] [3b]",
     "bB  [- 2] [2b]", "F    [+5] [1b]", "C    [  0]  [   ]", "G    [+7] [1#]", "D    [+2] [2#]",
     "A    [+9] [3#]", "E    [+4] [4#]", "B    [- 1] [5#]", "#F [+6] [6#]",  "#C [+1] [7#]"};
-const std::array<const char*, Dlg::kKeyCount> kKeyNames = {"bC", "bG", "bD", "bA", "bE", "bB", "F", "C",
-                                                           "G",  "D",  "A",  "E",  "B",  "#F", "#C"};
+const std::array<const char*, CMeterKeyDlg::kKeyCount> kKeyNames = {"bC", "bG", "bD", "bA", "bE", "bB", "F", "C",
+                                                                    "G",  "D",  "A",  "E",  "B",  "#F", "#C"};
 constexpr int kKeyOffset = 7;
 constexpr int kNumeratorCount = 16;
 constexpr std::array<int, 4> kDenominators = {2, 4, 8, 16};
@@ -138,7 +130,7 @@ void CMeterKeyDlg::InitControls() {
 }
 
 void CMeterKeyDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTextRows);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     QStringList titles;
     for (const int row : kColumnTitleRows)
         titles << g_LangTexts().Row(row);

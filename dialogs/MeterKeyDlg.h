@@ -60,6 +60,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 625;
+    static constexpr int kKeyLabel = 2641;
+    static constexpr int kMeterLabel = 2642;
+    static constexpr int kStartLabel = 2643;
+    static constexpr int kColumnTitleRows[] = {632, 633, 634, 635};
+    static constexpr int kColumnWidths[] = {60, 60, 60, 112};
+    static const ControlText kControlTexts[];
+
     void InitControls();
     // The start measure from its edit; false, with the box shown, when it is refused.
     bool ReadStartMeasure();

@@ -19,20 +19,14 @@
 #include <filesystem>
 #include <system_error>
 
+const CDialogImpl::ControlText CMeterSearchDlg::kControlTexts[] = {
+    {kFolderLabel, 646}, {kBrowse, 647}, {kParse, 648}, {kProgress, 645}, {kSubFolders, 653},
+    {kOpen, 649},        {kStop, 652},   {kSendTo, 651}, {kClearAll, 650}};
+
 namespace {
 
-using Dlg = CMeterSearchDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kFolderLabel, 646}, {Dlg::kBrowse, 647},   {Dlg::kParse, 648},    {Dlg::kProgress, 645},
-    {Dlg::kSubFolders, 653},  {Dlg::kOpen, 649},     {Dlg::kStop, 652},     {Dlg::kSendTo, 651},
-    {Dlg::kClearAll, 650}};
-// "Index", "File Path", "Meter" and "BPM", and the columns' widths in pixels.
-constexpr int kColumnRows[] = {654, 655, 656, 657};
-constexpr int kColumnWidths[] = {50, 300, 80, 60};
 // The longest path a row click takes.
 constexpr int kMaxPath = 260;
-// "复制数据时出错!"
-constexpr int kCopyFailedRow = 1359;
 
 constexpr char kCopyCaption[] = "文件复制";
 constexpr char kReplaceQuestion[] = "该文件已经存在，你确定要覆盖它么？";

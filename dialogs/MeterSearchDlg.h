@@ -84,6 +84,13 @@ protected:
     void done(int code) override;
 
 private:
+    static const ControlText kControlTexts[];
+    // "Index", "File Path", "Meter" and "BPM", and the columns' widths in pixels.
+    static constexpr int kColumnRows[] = {654, 655, 656, 657};
+    static constexpr int kColumnWidths[] = {50, 300, 80, 60};
+    // "复制数据时出错!"
+    static constexpr int kCopyFailedRow = 1359;
+
     // How a copy went.
     enum class CopyResult { kCopied, kExists, kFailed };
     class CPostingSink;

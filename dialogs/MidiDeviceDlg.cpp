@@ -16,20 +16,16 @@
 
 #include <exception>
 
+const CDialogImpl::ControlText CMidiDeviceDlg::kControlTexts[] = {
+    {kInputLabelId, 659}, {kOutputLabelId, 660}, {kScriptLabelId, 661}, {kImportId, 662}, {kClearId, 663}};
+
 namespace {
-
-constexpr int kCaptionRow = 658;
-
-// The controls with a text of the table, and their rows.
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {CMidiDeviceDlg::kInputLabelId, 659}, {CMidiDeviceDlg::kOutputLabelId, 660},
-    {CMidiDeviceDlg::kScriptLabelId, 661}, {CMidiDeviceDlg::kImportId, 662}, {CMidiDeviceDlg::kClearId, 663}};
 
 const QString kScriptFilter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
 
 // The devices' names, item i for device i, with the index selected when there is
 // a device. A list that cannot be read is told and stays empty.
-template <class DeviceList> void FillList(QListWidget& list, DeviceList& devices, int index) {
+template <class DeviceList> void FillDeviceList(QListWidget& list, DeviceList& devices, int index) {
     list.clear();
     try {
         int position = 0;
@@ -97,11 +93,11 @@ void CMidiDeviceDlg::ShowDeviceError(const QString& text) {
                                 platform::MsgIcon::Error);
 }
 
-void CMidiDeviceDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
+void CMidiDeviceDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CMidiDeviceDlg::OnInitDialog() {
-    FillList(*m_outputList, m_outputs, m_outputIndex);
-    FillList(*m_inputList, m_inputs, m_inputIndex);
+    FillDeviceList(*m_outputList, m_outputs, m_outputIndex);
+    FillDeviceList(*m_inputList, m_inputs, m_inputIndex);
     ShowScriptName();
 }
 

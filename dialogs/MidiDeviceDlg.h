@@ -63,6 +63,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 658;
+    // The controls with a text of the table, and their rows.
+    static const ControlText kControlTexts[];
+
     void OnImport();
     void OnClear();
     // The working script's name into the edit: its "script name", none when no

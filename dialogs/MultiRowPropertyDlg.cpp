@@ -1,6 +1,7 @@
 #include "dialogs/MultiRowPropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogLists.h"
 #include "dialogs/LayoutStep.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
@@ -24,51 +25,32 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 975;
-constexpr int kLeftLabelId = 2891;
-constexpr int kRightLabelId = 2897;
-constexpr int kKeyLabelId = 2894;
-constexpr int kTimeLabelId = 2899;
-constexpr int kApplyRow = 978;
-constexpr int kToAllRow = 979;
-
-constexpr CDialogImpl::ControlText kTextRows[] = {
+const CDialogImpl::ControlText CMultiRowPropertyDlg::kControlTexts[] = {
     {kLeftLabelId, 976},
     {kRightLabelId, 977},
     {kKeyLabelId, 990},
     {kTimeLabelId, 991},
-    {CMultiRowPropertyDlg::kHideStaffSymbolsId, 989},
-    {CMultiRowPropertyDlg::kApplyIndentsId, kApplyRow},
-    {CMultiRowPropertyDlg::kApplyWidthsId, kApplyRow},
-    {CMultiRowPropertyDlg::kIndentsToAllId, kToAllRow},
-    {CMultiRowPropertyDlg::kWidthsToAllId, kToAllRow},
-    {CMultiRowPropertyDlg::kModesToAllId, kToAllRow},
-    {CMultiRowPropertyDlg::kInstrumentGroupsId, 988},
+    {kHideStaffSymbolsId, 989},
+    {kApplyIndentsId, kApplyRow},
+    {kApplyWidthsId, kApplyRow},
+    {kIndentsToAllId, kToAllRow},
+    {kWidthsToAllId, kToAllRow},
+    {kModesToAllId, kToAllRow},
+    {kInstrumentGroupsId, 988},
 };
+
+namespace {
 
 // Typed indents are held to this range; the arrows reach 100 less at the top.
 constexpr int kLowestIndent = -100;
 constexpr int kHighestIndent = 600;
 constexpr int kSpinOffset = 100;
 
-// The grid: place, columns (title row, width) and the display-mode choices.
+// The grid's place.
 constexpr QRect kGridRect(12, 108, 437, 128);
-struct ColumnSpec {
-    int titleRow;
-    int width;
-};
-constexpr std::array<ColumnSpec, 4> kColumns{{{980, 128}, {981, 90}, {982, 105}, {983, 105}}};
-constexpr std::array<int, 3> kModeRows{984, 985, 986};
 // With a scroll bar the middle columns give it room.
 constexpr int kNarrowLengthWidth = 96;
 constexpr int kNarrowNumberedWidth = 98;
-constexpr int kAlignLeft = 0;
-constexpr int kAlignCentre = 1;
-
-// The title that names one of the grid's columns.
-QString ColumnTitle(int column) { return g_LangTexts().Row(kColumns[static_cast<std::size_t>(column)].titleRow); }
 
 // A grid value as a whole number; an empty cell or one that is no number is 0.
 int CellInt(const CGridVariant& cell) {
@@ -76,7 +58,8 @@ int CellInt(const CGridVariant& cell) {
     return !value.IsNoValue() && value.ChangeType(VtI4) ? value.IntValue() : 0;
 }
 
-QPushButton* Button(QWidget* parent, int id) {
+// A button that does not take Enter for itself.
+QPushButton* CommandButton(QWidget* parent, int id) {
     auto* button = CDialogImpl::Named(new QPushButton(parent), id);
     button->setAutoDefault(false);
     return button;
@@ -132,8 +115,8 @@ CMultiRowPropertyDlg::CMultiRowPropertyDlg(const PageRowServices& services, CMul
     auto* indentGrid = new QGridLayout(indents);
     row(*indentGrid, 0, kLeftLabelId, m_left.Edit(), &m_left.Spin());
     row(*indentGrid, 1, kRightLabelId, m_right.Edit(), &m_right.Spin());
-    auto* applyIndents = Button(this, kApplyIndentsId);
-    auto* indentsToAll = Button(this, kIndentsToAllId);
+    auto* applyIndents = CommandButton(this, kApplyIndentsId);
+    auto* indentsToAll = CommandButton(this, kIndentsToAllId);
     indentGrid->addWidget(applyIndents, 2, 0);
     indentGrid->addWidget(indentsToAll, 2, 1, 1, 2);
 
@@ -141,8 +124,8 @@ CMultiRowPropertyDlg::CMultiRowPropertyDlg(const PageRowServices& services, CMul
     auto* widthGrid = new QGridLayout(widths);
     row(*widthGrid, 0, kKeyLabelId, *m_keyWidth, nullptr);
     row(*widthGrid, 1, kTimeLabelId, *m_timeWidth, nullptr);
-    auto* applyWidths = Button(this, kApplyWidthsId);
-    auto* widthsToAll = Button(this, kWidthsToAllId);
+    auto* applyWidths = CommandButton(this, kApplyWidthsId);
+    auto* widthsToAll = CommandButton(this, kWidthsToAllId);
     widthGrid->addWidget(applyWidths, 2, 0);
     widthGrid->addWidget(widthsToAll, 2, 1);
 
@@ -152,9 +135,9 @@ CMultiRowPropertyDlg::CMultiRowPropertyDlg(const PageRowServices& services, CMul
     m_grid.SetListener(this);
     m_grid.setMinimumSize(kGridRect.size());
 
-    auto* groups = Button(this, kInstrumentGroupsId);
+    auto* groups = CommandButton(this, kInstrumentGroupsId);
     groups->setEnabled(static_cast<bool>(m_services.editInstrumentGroups));
-    auto* modesToAll = Button(this, kModesToAllId);
+    auto* modesToAll = CommandButton(this, kModesToAllId);
     auto* under = new QHBoxLayout;
     under->addWidget(groups);
     under->addWidget(m_hideStaffSymbols);
@@ -189,7 +172,7 @@ CMultiRowPropertyDlg::~CMultiRowPropertyDlg() {
     m_right.onChanged = nullptr;
 }
 
-void CMultiRowPropertyDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
+void CMultiRowPropertyDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 CMultiRow* CMultiRowPropertyDlg::System() const { return m_place.System(m_services.pages); }
 
@@ -210,6 +193,10 @@ void CMultiRowPropertyDlg::OnInitDialog() {
     WriteControls();
 }
 
+QString CMultiRowPropertyDlg::ColumnTitle(int column) {
+    return g_LangTexts().Row(kColumns[static_cast<std::size_t>(column)].titleRow);
+}
+
 int CMultiRowPropertyDlg::GridColumn(int column) const { return m_grid.FindColumn(ColumnTitle(column)); }
 
 void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
@@ -221,7 +208,7 @@ void CMultiRowPropertyDlg::FillGrid(CMultiRow& system) {
             const bool choice = c == kNumberedColumn || c == kStaffColumn;
             m_grid.AddColumn(ColumnTitle(static_cast<int>(c)), kColumns[c].width,
                              choice ? CGridCtrl::kKindDropdownList : CGridCtrl::kKindNone,
-                             c == kNameColumn ? kAlignLeft : kAlignCentre, c == kNameColumn ? VtBstr : VtI4);
+                             c == kNameColumn ? kGridAlignLeft : kGridAlignCentre, c == kNameColumn ? VtBstr : VtI4);
             if (!choice)
                 continue;
             for (std::size_t mode = 0; mode < kModeRows.size(); ++mode)

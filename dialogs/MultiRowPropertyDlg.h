@@ -5,6 +5,10 @@
 #include "dialogs/SpinEdit.h"
 #include "ui/GridCtrl.h"
 
+#include <QString>
+
+#include <array>
+
 class CMonoRow;
 class CMultiRow;
 class CMusicScore;
@@ -62,6 +66,24 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 975;
+    static constexpr int kLeftLabelId = 2891;
+    static constexpr int kRightLabelId = 2897;
+    static constexpr int kKeyLabelId = 2894;
+    static constexpr int kTimeLabelId = 2899;
+    static constexpr int kApplyRow = 978;
+    static constexpr int kToAllRow = 979;
+    static const ControlText kControlTexts[];
+    // The grid's columns (title row, width) and the display-mode choices.
+    struct ColumnSpec {
+        int titleRow;
+        int width;
+    };
+    static constexpr std::array<ColumnSpec, 4> kColumns{{{980, 128}, {981, 90}, {982, 105}, {983, 105}}};
+    static constexpr std::array<int, 3> kModeRows{984, 985, 986};
+    // The title that names one of the grid's columns.
+    static QString ColumnTitle(int column);
+
     struct Values {
         int leftIndent = 0;
         int rightIndent = 0;

@@ -15,29 +15,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+const CDialogImpl::ControlText CMusicScoreInfoDlg::kControlTexts[] = {
+    {2647, 665},
+    {2648, 666},
+    {2649, 667},
+    {2650, 668},
+    {2651, 669},
+    {2652, 670},
+    {3015, kFontRow},
+    {3017, kFontRow},
+    {3019, kFontRow},
+    {3021, kFontRow},
+    {3023, kFontRow},
+    {3025, kFontRow},
+    {3027, kFontRow},
+    {kShowKeyId, kShowRow},
+    {kShowMeterId, kShowRow},
+    {kShowTempoId, kShowRow},
+    {kKeyMeterId, 673},
+    {kTempoId, 674},
+    {kMeterLabel.id, kMeterLabel.row},
+    {kKeyLabel.id, kKeyLabel.row},
+    {kTempoLabel.id, kTempoLabel.row},
+    {kApplyId, kApplyButton},
+};
 
-constexpr int kFontRow = 671;
-constexpr int kShowRow = 672;
-constexpr int kApplyRow = 197;
+namespace {
 
 // The title-block text of each edit, in the edits' order.
 constexpr std::array<CTitleTexts::Item, 6> kEditItems = {CTitleTexts::kTitle,    CTitleTexts::kSecondTitle,
                                                         CTitleTexts::kComposer, CTitleTexts::kLyricist,
                                                         CTitleTexts::kRightsNotice, CTitleTexts::kRemark};
-// The label before each edit, with its resource text and its row.
-struct FieldLabel {
-    int id;
-    const char* text;
-    int row;
-};
-constexpr std::array<FieldLabel, 6> kEditLabels = {{{2647, "歌曲名:", 665},
-                                                    {2648, "副标题:", 666},
-                                                    {2649, "曲作者:", 667},
-                                                    {2650, "词作者:", 668},
-                                                    {2651, "版权信息:", 669},
-                                                    {2652, "备注:", 670}}};
-
 // Each sample's placeholder, the title item whose font it holds and the row of
 // the sample in the grid.
 struct SampleSlot {
@@ -54,39 +62,6 @@ constexpr std::array<SampleSlot, CMusicScoreInfoDlg::kSampleCount> kSampleSlots 
     {3024, CTitle::kShownKey, 6},
     {3030, CTitle::kShownTempo, 8},
 }};
-// The label texts that are labels of their own in the table.
-constexpr FieldLabel kKeyLabel = {2653, "调号:", 676};
-constexpr FieldLabel kMeterLabel = {2654, "拍号:", 675};
-constexpr FieldLabel kTempoLabel = {2655, "速度:", 677};
-
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {2647, 665},
-    {2648, 666},
-    {2649, 667},
-    {2650, 668},
-    {2651, 669},
-    {2652, 670},
-    {3015, kFontRow},
-    {3017, kFontRow},
-    {3019, kFontRow},
-    {3021, kFontRow},
-    {3023, kFontRow},
-    {3025, kFontRow},
-    {3027, kFontRow},
-    {CMusicScoreInfoDlg::kShowKeyId, kShowRow},
-    {CMusicScoreInfoDlg::kShowMeterId, kShowRow},
-    {CMusicScoreInfoDlg::kShowTempoId, kShowRow},
-    {CMusicScoreInfoDlg::kKeyMeterId, 673},
-    {CMusicScoreInfoDlg::kTempoId, 674},
-    {kMeterLabel.id, kMeterLabel.row},
-    {kKeyLabel.id, kKeyLabel.row},
-    {kTempoLabel.id, kTempoLabel.row},
-    {CMusicScoreInfoDlg::kApplyId, kApplyRow},
-};
-
-QLabel* MakeLabel(QWidget* parent, const FieldLabel& label) {
-    return CDialogImpl::Named(new QLabel(QString::fromUtf8(label.text), parent), label.id);
-}
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
     return CDialogImpl::Named(new QPushButton(QString::fromUtf8(text), parent), id);
@@ -142,6 +117,10 @@ CMusicScoreInfoDlg::CMusicScoreInfoDlg(CSongDocument& document, SongInfoServices
     AddOkCancel(*this, *layout);
 }
 
+QLabel* CMusicScoreInfoDlg::MakeLabel(QWidget* parent, const FieldLabel& label) {
+    return Named(new QLabel(QString::fromUtf8(label.text), parent), label.id);
+}
+
 CTitle& CMusicScoreInfoDlg::Title() const { return SongPages(m_document.Song()).GetTitle(); }
 
 bool CMusicScoreInfoDlg::IsShown() const { return m_shown && window()->isVisible(); }
@@ -149,7 +128,7 @@ bool CMusicScoreInfoDlg::IsShown() const { return m_shown && window()->isVisible
 void CMusicScoreInfoDlg::LoadTexts() {
     // The dialog run on its own keeps the texts it was made with.
     if (m_mode == Mode::kToolPane)
-        LoadControlTexts(kTextRows);
+        LoadControlTexts(kControlTexts);
 }
 
 void CMusicScoreInfoDlg::SetTexts() {

@@ -13,6 +13,7 @@ class CSongDocument;
 class CSymbolScene;
 class CTitle;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 // What the song information dialog works with besides the document: the scene
@@ -84,6 +85,27 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kFontRow = 671;
+    static constexpr int kShowRow = 672;
+    // The label before each edit, with its resource text and its row.
+    struct FieldLabel {
+        int id;
+        const char* text;
+        int row;
+    };
+    static constexpr std::array<FieldLabel, 6> kEditLabels = {{{2647, "歌曲名:", 665},
+                                                              {2648, "副标题:", 666},
+                                                              {2649, "曲作者:", 667},
+                                                              {2650, "词作者:", 668},
+                                                              {2651, "版权信息:", 669},
+                                                              {2652, "备注:", 670}}};
+    // The label texts that are labels of their own in the table.
+    static constexpr FieldLabel kKeyLabel = {2653, "调号:", 676};
+    static constexpr FieldLabel kMeterLabel = {2654, "拍号:", 675};
+    static constexpr FieldLabel kTempoLabel = {2655, "速度:", 677};
+    static const ControlText kControlTexts[];
+    static QLabel* MakeLabel(QWidget* parent, const FieldLabel& label);
+
     // Moves one edit's text; false, with the data-exchange box, when it fails.
     bool ExchangeText(int id, QString& text, bool save);
     bool ExchangeTexts(bool save);

@@ -1,6 +1,7 @@
 #include "dialogs/NotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogEdits.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiEvent.h"
 #include "model/MidiTrack.h"
@@ -20,42 +21,21 @@
 
 #include <algorithm>
 
+const std::array<CDialogImpl::ControlText, CNotePropertyDlg::kLabelCount + 2> CNotePropertyDlg::kControlTexts = [] {
+    std::array<ControlText, kLabelCount + 2> texts{};
+    for (int i = 0; i < kLabelCount; ++i)
+        texts[static_cast<std::size_t>(i)] = {kFirstLabel + i, kFirstLabelRow + i};
+    texts[kLabelCount] = {kShowNote, kShowNoteRow};
+    texts[kLabelCount + 1] = {kSubstitute, kSubstituteRow};
+    return texts;
+}();
+
 namespace {
 
-constexpr int kCaptionRow = 678;
-// The group boxes and labels 2653..2666 take rows 679..692 in order.
-constexpr int kFirstLabel = 2653;
-constexpr int kFirstLabelRow = 679;
-constexpr int kLabelCount = 14;
-enum : int {
-    kPitchGroup = 2653, kStepLabel, kOctaveLabel, kPitchNameLabel, kKeyLabel, kAccidentalGroup, kVelocityLabel,
-    kChannelLabel, kBeatsLabel, kTicksLabel, kLengthGroup, kPpqLabel, kStartGroup, kDisplayGroup
-};
-constexpr int kShowNoteRow = 693;
-constexpr int kSubstituteRow = 694;
-constexpr int kStartFormatRow = 1463;
-// "默认", "显示", "隐藏".
-constexpr std::array<int, 3> kDisplayRows = {964, 965, 966};
 constexpr std::array<const char*, 5> kAccidentalSigns = {"♭♭", "♭", "♮", "♯", "𝄪"};
 // A spelling above the top key is held there, spelt as this step.
 constexpr int kTopStep = 5;
 constexpr int kTopKey = 127;
-
-constexpr std::array<CDialogImpl::ControlText, kLabelCount + 2> MakeTexts() {
-    std::array<CDialogImpl::ControlText, kLabelCount + 2> texts{};
-    for (int i = 0; i < kLabelCount; ++i)
-        texts[static_cast<std::size_t>(i)] = {kFirstLabel + i, kFirstLabelRow + i};
-    texts[kLabelCount] = {CNotePropertyDlg::kShowNote, kShowNoteRow};
-    texts[kLabelCount + 1] = {CNotePropertyDlg::kSubstitute, kSubstituteRow};
-    return texts;
-}
-constexpr auto kTexts = MakeTexts();
-
-QLineEdit* ReadOnlyEdit(QWidget& parent, int id) {
-    auto* edit = CDialogImpl::Named(new QLineEdit(&parent), id);
-    edit->setReadOnly(true);
-    return edit;
-}
 
 QGroupBox* Group(QWidget& parent, int id) { return CDialogImpl::Named(new QGroupBox(&parent), id); }
 
@@ -80,8 +60,8 @@ CNotePropertyDlg::CNotePropertyDlg(const midi::CMidiEvent& event, const CMusicSc
       m_beatsEdit(*this, kBeatsEdit, kBeatsSpin, CSpinEdit::kClamped),
       m_ticksEdit(*this, kTicksEdit, kTicksSpin, CSpinEdit::kClamped), m_barEdit(*this, kBarEdit, kBarSpin),
       m_beatEdit(*this, kBeatEdit, kBeatSpin), m_tickEdit(*this, kTickEdit, kTickSpin),
-      m_pitchNameEdit(ReadOnlyEdit(*this, kPitchName)), m_keyEdit(ReadOnlyEdit(*this, kKey)),
-      m_channelEdit(ReadOnlyEdit(*this, kChannel)), m_ppqEdit(ReadOnlyEdit(*this, kPpq)),
+      m_pitchNameEdit(ReadOnlyEdit(this, kPitchName)), m_keyEdit(ReadOnlyEdit(this, kKey)),
+      m_channelEdit(ReadOnlyEdit(this, kChannel)), m_ppqEdit(ReadOnlyEdit(this, kPpq)),
       m_display(Named(new QComboBox(this), kAccidentalDisplay)), m_showNoteBox(Named(new QCheckBox(this), kShowNote)),
       m_substituteBox(Named(new QCheckBox(this), kSubstitute)),
       m_substituteEdit(Named(new QLineEdit(this), kSubstituteText)) {
@@ -164,7 +144,7 @@ void CNotePropertyDlg::BuildControls() {
 }
 
 void CNotePropertyDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     m_startFormat->setText(g_LangTexts().Row(kStartFormatRow));
     const int selected = m_display->currentIndex();
     m_display->clear();

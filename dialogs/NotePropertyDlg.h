@@ -60,6 +60,33 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 678;
+    // The group boxes and labels 2653..2666 take rows 679..692 in order.
+    static constexpr int kFirstLabel = 2653;
+    static constexpr int kFirstLabelRow = 679;
+    static constexpr int kLabelCount = 14;
+    static constexpr int kPitchGroup = kFirstLabel;
+    static constexpr int kStepLabel = kFirstLabel + 1;
+    static constexpr int kOctaveLabel = kFirstLabel + 2;
+    static constexpr int kPitchNameLabel = kFirstLabel + 3;
+    static constexpr int kKeyLabel = kFirstLabel + 4;
+    static constexpr int kAccidentalGroup = kFirstLabel + 5;
+    static constexpr int kVelocityLabel = kFirstLabel + 6;
+    static constexpr int kChannelLabel = kFirstLabel + 7;
+    static constexpr int kBeatsLabel = kFirstLabel + 8;
+    static constexpr int kTicksLabel = kFirstLabel + 9;
+    static constexpr int kLengthGroup = kFirstLabel + 10;
+    static constexpr int kPpqLabel = kFirstLabel + 11;
+    static constexpr int kStartGroup = kFirstLabel + 12;
+    static constexpr int kDisplayGroup = kFirstLabel + 13;
+    static constexpr int kShowNoteRow = 693;
+    static constexpr int kSubstituteRow = 694;
+    static constexpr int kStartFormatRow = 1463;
+    // "默认", "显示", "隐藏".
+    static constexpr std::array<int, 3> kDisplayRows = {964, 965, 966};
+    // The labels' texts, then those of the two check boxes.
+    static const std::array<ControlText, kLabelCount + 2> kControlTexts;
+
     void BuildControls();
     // The note's values into the members and the spins' ranges.
     void LoadFromNote();

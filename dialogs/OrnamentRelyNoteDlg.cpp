@@ -15,38 +15,31 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+const CDialogImpl::ControlText COrnamentRelyNoteDlg::kControlTexts[] = {
+    {kFirstNoteId, 696},
+    {kFirstNoteId + 1, 697},
+    {kFirstNoteId + 2, 698},
+    {kFirstNoteId + 3, 699},
+    {kFrontId, 700},
+    {kBackId, 701},
+    {kFirstValueId, 702},
+    {kFirstValueId + 1, 703},
+    {kFirstValueId + 2, 704},
+    {kValidId, 705},
+    {kSoundId, 1436},
+    {kFontId, 591},
+    {kDefaultFontId, 592},
+    {kApplyToTrackId, kApplyToCurrentTrackRow},
+    {kFirstOctaveId, kOctaveRows[0]},
+    {kFirstOctaveId + 1, kOctaveRows[1]},
+    {kFirstOctaveId + 2, kOctaveRows[2]},
+    {kFirstOctaveId + 4, kOctaveRows[4]},
+    {kFirstOctaveId + 5, kOctaveRows[5]},
+    {kFirstOctaveId + 6, kOctaveRows[6]},
+};
+
 namespace {
 
-using Dlg = COrnamentRelyNoteDlg;
-
-constexpr DialogTemplate kTemplate{Dlg::kDialogId};
-
-constexpr int kCaptionRow = 695;
-constexpr int kApplyToCurrentTrackRow = 1477;
-// The octave buttons from three down to three up; the middle one shows "0".
-constexpr int kOctaveRows[] = {1449, 1448, 1447, -1, 1446, 1445, 1444};
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {Dlg::kFirstNoteId, 696},
-    {Dlg::kFirstNoteId + 1, 697},
-    {Dlg::kFirstNoteId + 2, 698},
-    {Dlg::kFirstNoteId + 3, 699},
-    {Dlg::kFrontId, 700},
-    {Dlg::kBackId, 701},
-    {Dlg::kFirstValueId, 702},
-    {Dlg::kFirstValueId + 1, 703},
-    {Dlg::kFirstValueId + 2, 704},
-    {Dlg::kValidId, 705},
-    {Dlg::kSoundId, 1436},
-    {Dlg::kFontId, 591},
-    {Dlg::kDefaultFontId, 592},
-    {Dlg::kApplyToTrackId, kApplyToCurrentTrackRow},
-    {Dlg::kFirstOctaveId, kOctaveRows[0]},
-    {Dlg::kFirstOctaveId + 1, kOctaveRows[1]},
-    {Dlg::kFirstOctaveId + 2, kOctaveRows[2]},
-    {Dlg::kFirstOctaveId + 4, kOctaveRows[4]},
-    {Dlg::kFirstOctaveId + 5, kOctaveRows[5]},
-    {Dlg::kFirstOctaveId + 6, kOctaveRows[6]},
-};
 const char* const kAccidentalTexts[] = {"bb", "b", "0", "#", "x"};
 
 constexpr int kNoteCount = COrnamentCtrls::kEntryCount;
@@ -77,7 +70,7 @@ COrnamentRelyNoteDlg::COrnamentRelyNoteDlg(COrnamentCtrls& ornament, const Servi
     m_preview = Named(new CRelyNoteCtrl(m_work, m_scene, this), kPreviewId);
 
     // A group of buttons of which one is checked, each storing or switching on a click.
-    const auto group = [this](auto& buttons, int firstId, bool pushLike, void (Dlg::*onClick)()) {
+    const auto group = [this](auto& buttons, int firstId, bool pushLike, void (COrnamentRelyNoteDlg::*onClick)()) {
         auto* exclusive = new QButtonGroup(this);
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             QAbstractButton* button = nullptr;
@@ -93,13 +86,13 @@ COrnamentRelyNoteDlg::COrnamentRelyNoteDlg(COrnamentCtrls& ornament, const Servi
             connect(button, &QAbstractButton::clicked, this, onClick);
         }
     };
-    group(m_notes, kFirstNoteId, false, &Dlg::SwitchNote);
-    group(m_sides, kFrontId, false, &Dlg::StoreCurrentNote);
-    group(m_values, kFirstValueId, false, &Dlg::StoreCurrentNote);
-    group(m_steps, kFirstStepId, true, &Dlg::StoreCurrentNote);
-    group(m_octaves, kFirstOctaveId, true, &Dlg::StoreCurrentNote);
-    group(m_accidentals, kFirstAccidentalId, true, &Dlg::StoreCurrentNote);
-    connect(m_valid, &QCheckBox::clicked, this, &Dlg::StoreCurrentNote);
+    group(m_notes, kFirstNoteId, false, &COrnamentRelyNoteDlg::SwitchNote);
+    group(m_sides, kFrontId, false, &COrnamentRelyNoteDlg::StoreCurrentNote);
+    group(m_values, kFirstValueId, false, &COrnamentRelyNoteDlg::StoreCurrentNote);
+    group(m_steps, kFirstStepId, true, &COrnamentRelyNoteDlg::StoreCurrentNote);
+    group(m_octaves, kFirstOctaveId, true, &COrnamentRelyNoteDlg::StoreCurrentNote);
+    group(m_accidentals, kFirstAccidentalId, true, &COrnamentRelyNoteDlg::StoreCurrentNote);
+    connect(m_valid, &QCheckBox::clicked, this, &COrnamentRelyNoteDlg::StoreCurrentNote);
     for (int i = 0; i < kStepCount; ++i)
         m_steps[static_cast<std::size_t>(i)]->setText(QString::number(i + 1));
     m_octaves[3]->setText(QStringLiteral("0"));
@@ -113,7 +106,7 @@ COrnamentRelyNoteDlg::COrnamentRelyNoteDlg(COrnamentCtrls& ornament, const Servi
         line->addStretch(1);
         return line;
     };
-    const auto button = [this](int id, void (Dlg::*handler)()) {
+    const auto button = [this](int id, void (COrnamentRelyNoteDlg::*handler)()) {
         auto* made = Named(new QPushButton(this), id);
         connect(made, &QPushButton::clicked, this, handler);
         return made;
@@ -126,9 +119,9 @@ COrnamentRelyNoteDlg::COrnamentRelyNoteDlg(COrnamentCtrls& ornament, const Servi
     auto* fonts = new QHBoxLayout;
     fonts->addWidget(m_soundBox);
     fonts->addStretch(1);
-    fonts->addWidget(button(kFontId, &Dlg::OnFont));
-    fonts->addWidget(button(kDefaultFontId, &Dlg::OnDefaultFont));
-    fonts->addWidget(button(kApplyToTrackId, &Dlg::OnApplyToTrack));
+    fonts->addWidget(button(kFontId, &COrnamentRelyNoteDlg::OnFont));
+    fonts->addWidget(button(kDefaultFontId, &COrnamentRelyNoteDlg::OnDefaultFont));
+    fonts->addWidget(button(kApplyToTrackId, &COrnamentRelyNoteDlg::OnApplyToTrack));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(notes);
@@ -148,7 +141,7 @@ COrnamentRelyNoteDlg::~COrnamentRelyNoteDlg() = default;
 
 int COrnamentRelyNoteDlg::Run() { return exec() == QDialog::Accepted ? m_result : 0; }
 
-void COrnamentRelyNoteDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
+void COrnamentRelyNoteDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void COrnamentRelyNoteDlg::OnInitDialog() {
     m_currentNote = 0;

@@ -81,6 +81,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId};
+
+    static constexpr int kCaptionRow = 695;
+    static constexpr int kApplyToCurrentTrackRow = 1477;
+    // The octave buttons from three down to three up; the middle one shows "0".
+    static constexpr int kOctaveRows[] = {1449, 1448, 1447, -1, 1446, 1445, 1444};
+    static const ControlText kControlTexts[];
+
     static constexpr int kStepCount = 7;
     static constexpr int kOctaveCount = 7;
     static constexpr int kAccidentalCount = 5;

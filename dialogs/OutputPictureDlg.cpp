@@ -7,14 +7,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+const CDialogImpl::ControlText COutputPictureDlg::kControlTexts[] = {
+    {kBmpId, 909}, {kEmfId, 910}, {kCurrentPageId, 911}, {kAllPagesId, 912}};
+
 namespace {
-
-constexpr int kCaptionRow = 908;
-
-constexpr CDialogImpl::ControlText kTexts[] = {{COutputPictureDlg::kBmpId, 909},
-                                  {COutputPictureDlg::kEmfId, 910},
-                                  {COutputPictureDlg::kCurrentPageId, 911},
-                                  {COutputPictureDlg::kAllPagesId, 912}};
 
 // Two radio buttons that exclude each other, added to the layout.
 std::array<QAbstractButton*, 2> RadioPair(QDialog& dialog, QBoxLayout& layout, int firstId, int secondId) {
@@ -39,7 +35,7 @@ COutputPictureDlg::COutputPictureDlg(QWidget* parent) : CDialogImpl({kDialogId},
     AddOkCancel(*this, *layout);
 }
 
-void COutputPictureDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void COutputPictureDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void COutputPictureDlg::OnInitDialog() {
     DDX_Radio(m_formats, m_format, false);

@@ -32,6 +32,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 908;
+    static const ControlText kControlTexts[];
+
     std::array<QAbstractButton*, 2> m_formats;
     std::array<QAbstractButton*, 2> m_pages;
     int m_format = kBmp;

@@ -25,26 +25,15 @@
 #include <cstdint>
 #include <utility>
 
+const CDialogImpl::ControlText CPageLayoutDlg::kControlTexts[] = {
+    {kFillGroupId, 942},          {kByBarsId, 943},          {kByBeatsId, 944},
+    {kByDensityId, 945},          {kTitleHeightLabelId, 929}, {kRowSpacingLabelId, 930},
+    {kSystemSpacingLabelId, 931}, {kShowBarNumbersId, 932},  {kIntervalNoteId, 933},
+    {kBuildPagesId, 934},         {kHideBlankRowsId, 935},   {kTitleInfoId, 936},
+    {kTrackSelectionId, 937},     {kRulerModeId, 938},       {kTrackLayoutId, 939},
+    {kDefaultsId, 940},           {kApplyId, 941}};
+
 namespace {
-
-constexpr int kCaptionRow = 928;
-constexpr int kFillGroupId = 3126;
-constexpr int kTitleHeightLabelId = 2990;
-constexpr int kRowSpacingLabelId = 2993;
-constexpr int kSystemSpacingLabelId = 2996;
-constexpr int kIntervalNoteId = 2999;
-// "注意!".
-constexpr int kNoticeCaptionRow = 201;
-
-using Dlg = CPageLayoutDlg;
-
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {kFillGroupId, 942},        {Dlg::kByBarsId, 943},          {Dlg::kByBeatsId, 944},
-    {Dlg::kByDensityId, 945},   {kTitleHeightLabelId, 929},     {kRowSpacingLabelId, 930},
-    {kSystemSpacingLabelId, 931}, {Dlg::kShowBarNumbersId, 932}, {kIntervalNoteId, 933},
-    {Dlg::kBuildPagesId, 934},  {Dlg::kHideBlankRowsId, 935},   {Dlg::kTitleInfoId, 936},
-    {Dlg::kTrackSelectionId, 937}, {Dlg::kRulerModeId, 938},    {Dlg::kTrackLayoutId, 939},
-    {Dlg::kDefaultsId, 940},    {Dlg::kApplyId, 941}};
 
 // A numeric value of the record, its edit and spin, and the range both keep to.
 struct EditField {
@@ -56,26 +45,28 @@ struct EditField {
 };
 // The order in which they are read.
 constexpr EditField kEditFields[] = {
-    {Dlg::kBarsId, Dlg::kBarsSpinId, &LayoutParams::nBarsPerLine, 1, 50},
-    {Dlg::kBeatsId, Dlg::kBeatsSpinId, &LayoutParams::nBeatsPerLine, 1, 100},
-    {Dlg::kDensityId, Dlg::kDensitySpinId, &LayoutParams::nNoteDensity, 1, 160},
-    {Dlg::kTitleHeightId, Dlg::kTitleHeightSpinId, &LayoutParams::nTitleHeight, 0, 300},
-    {Dlg::kRowSpacingId, Dlg::kRowSpacingSpinId, &LayoutParams::nRowSpacing, -100, 500},
-    {Dlg::kSystemSpacingId, Dlg::kSystemSpacingSpinId, &LayoutParams::nSystemSpacing, -100, 500},
-    {Dlg::kIntervalId, Dlg::kIntervalSpinId, &LayoutParams::nBarNumberInterval, 0, 100}};
+    {CPageLayoutDlg::kBarsId, CPageLayoutDlg::kBarsSpinId, &LayoutParams::nBarsPerLine, 1, 50},
+    {CPageLayoutDlg::kBeatsId, CPageLayoutDlg::kBeatsSpinId, &LayoutParams::nBeatsPerLine, 1, 100},
+    {CPageLayoutDlg::kDensityId, CPageLayoutDlg::kDensitySpinId, &LayoutParams::nNoteDensity, 1, 160},
+    {CPageLayoutDlg::kTitleHeightId, CPageLayoutDlg::kTitleHeightSpinId, &LayoutParams::nTitleHeight, 0, 300},
+    {CPageLayoutDlg::kRowSpacingId, CPageLayoutDlg::kRowSpacingSpinId, &LayoutParams::nRowSpacing, -100, 500},
+    {CPageLayoutDlg::kSystemSpacingId, CPageLayoutDlg::kSystemSpacingSpinId, &LayoutParams::nSystemSpacing, -100,
+     500},
+    {CPageLayoutDlg::kIntervalId, CPageLayoutDlg::kIntervalSpinId, &LayoutParams::nBarNumberInterval, 0, 100}};
 
 struct CheckField {
     int id;
     std::int32_t LayoutParams::*value;
 };
-constexpr CheckField kCheckFields[] = {{Dlg::kShowBarNumbersId, &LayoutParams::bShowBarNumbers},
-                                       {Dlg::kBuildPagesId, &LayoutParams::bBuildPages},
-                                       {Dlg::kHideBlankRowsId, &LayoutParams::bHideBlankRows}};
+constexpr CheckField kCheckFields[] = {{CPageLayoutDlg::kShowBarNumbersId, &LayoutParams::bShowBarNumbers},
+                                       {CPageLayoutDlg::kBuildPagesId, &LayoutParams::bBuildPages},
+                                       {CPageLayoutDlg::kHideBlankRowsId, &LayoutParams::bHideBlankRows}};
 
-constexpr std::pair<int, int> kCommandButtons[] = {{Dlg::kTitleInfoId, commands::kScoreTitleInfo},
-                                                   {Dlg::kTrackSelectionId, commands::kScoreTrackSelection},
-                                                   {Dlg::kRulerModeId, commands::kScoreRulerMode},
-                                                   {Dlg::kTrackLayoutId, commands::kScoreTrackSettings}};
+constexpr std::pair<int, int> kCommandButtons[] = {
+    {CPageLayoutDlg::kTitleInfoId, commands::kScoreTitleInfo},
+    {CPageLayoutDlg::kTrackSelectionId, commands::kScoreTrackSelection},
+    {CPageLayoutDlg::kRulerModeId, commands::kScoreRulerMode},
+    {CPageLayoutDlg::kTrackLayoutId, commands::kScoreTrackSettings}};
 
 // The eleven values the dialog edits, and no other field of the record.
 void CopyDialogValues(const LayoutParams& from, LayoutParams& to) {
@@ -163,7 +154,7 @@ CPageLayoutDlg::CPageLayoutDlg(CSongDocument& document, CPagesManager& pages, Pa
 
 CPageLayoutDlg::~CPageLayoutDlg() = default;
 
-void CPageLayoutDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CPageLayoutDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CPageLayoutDlg::OnInitDialog() { LoadFromRecord(); }
 
@@ -226,7 +217,8 @@ void CPageLayoutDlg::accept() {
 }
 
 void CPageLayoutDlg::OnDefaults() {
-    if (platform::CMessageBox::Show(g_LangTexts().Row(kDefaultsQuestionRow), g_LangTexts().Row(kNoticeCaptionRow),
+    const CLangTexts& texts = g_LangTexts();
+    if (platform::CMessageBox::Show(texts.Row(kDefaultsQuestionRow), texts.Row(CLangTexts::kNoticeCaptionRow),
                                     platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
         platform::MsgResult::Yes)
         return;

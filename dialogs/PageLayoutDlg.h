@@ -75,6 +75,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 928;
+    static constexpr int kFillGroupId = 3126;
+    static constexpr int kTitleHeightLabelId = 2990;
+    static constexpr int kRowSpacingLabelId = 2993;
+    static constexpr int kSystemSpacingLabelId = 2996;
+    static constexpr int kIntervalNoteId = 2999;
+    static const ControlText kControlTexts[];
+
     static constexpr std::size_t kEditCount = 7;
     static constexpr std::size_t kCheckCount = 3;
 

@@ -11,13 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+const CDialogImpl::ControlText CPageMcountPerLineDlg::kControlTexts[] = {{kCountLabelId, 947}, {kApplyId, 948}};
+
 namespace {
 
-constexpr int kCaptionRow = 946;
-constexpr int kCountLabelId = 2894;
 constexpr int kMostBars = 64;
-
-constexpr CDialogImpl::ControlText kTexts[] = {{kCountLabelId, 947}, {CPageMcountPerLineDlg::kApplyId, 948}};
 
 } // namespace
 
@@ -41,7 +39,7 @@ CPageMcountPerLineDlg::CPageMcountPerLineDlg(CSongDocument& document, CPagesMana
     AddOkCancel(*this, *layout);
 }
 
-void CPageMcountPerLineDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CPageMcountPerLineDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CPageMcountPerLineDlg::OnInitDialog() { m_count.Write(m_shownCount); }
 

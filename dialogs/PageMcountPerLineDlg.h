@@ -31,6 +31,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 946;
+    static constexpr int kCountLabelId = 2894;
+    static const ControlText kControlTexts[];
+
     // The count shown into the layout; false when it is no number.
     bool Apply();
 

@@ -20,21 +20,12 @@
 #include <climits>
 #include <utility>
 
+const CDialogImpl::ControlText CPageNumberDlg::kControlTexts[] = {
+    {kAlignLabelId, 1005}, {kFormatLabelId, 1006}, {kFirstNumberLabelId, 1007}, {kShowId, 1008}, {kFontId, 1009}};
+
 namespace {
 
-constexpr int kCaptionRow = 1004;
-constexpr int kAlignLabelId = 3128;
-constexpr int kFormatLabelId = 3130;
-constexpr int kFirstNumberLabelId = 3132;
-// "居中", "左侧", "右侧", in the order of the alignments.
-constexpr int kAlignRows[] = {1010, 1011, 1012};
 constexpr const char* kFormatTexts[] = {"1,2,3,...", "-1-,-2-,-3-,...", "第1页,第2页,第3页,..."};
-
-constexpr CDialogImpl::ControlText kTexts[] = {{kAlignLabelId, 1005},
-                                               {kFormatLabelId, 1006},
-                                               {kFirstNumberLabelId, 1007},
-                                               {CPageNumberDlg::kShowId, 1008},
-                                               {CPageNumberDlg::kFontId, 1009}};
 
 // Selects the item of the index; an index the list does not hold selects its
 // first item.
@@ -75,7 +66,7 @@ CPageNumberDlg::CPageNumberDlg(CSongDocument& document, QWidget* parent)
 }
 
 void CPageNumberDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     const int chosen = m_align->currentIndex();
     m_align->clear();
     for (const int textRow : kAlignRows)

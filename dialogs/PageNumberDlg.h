@@ -39,6 +39,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1004;
+    static constexpr int kAlignLabelId = 3128;
+    static constexpr int kFormatLabelId = 3130;
+    static constexpr int kFirstNumberLabelId = 3132;
+    // "居中", "左侧", "右侧", in the order of the alignments.
+    static constexpr int kAlignRows[] = {1010, 1011, 1012};
+    static const ControlText kControlTexts[];
+
     void OnFont();
     bool DiffersFromSong() const;
 

@@ -1,6 +1,7 @@
 #include "dialogs/PageSetupDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogEdits.h"
 #include "platform/MessageBox.h"
 #include "print/PrinterPage.h"
 #include "texts/LangTexts.h"
@@ -10,42 +11,22 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <climits>
 #include <utility>
 
+const CDialogImpl::ControlText CPageSetupDlg::kControlTexts[] = {
+    {kSizeLabelId, 915},   {kPaperGroupId, 922},   {kOrientationGroupId, 916},
+    {kMarginGroupId, 919}, {kWidthLabelId, 923},   {kHeightLabelId, 926},
+    {kLeftLabelId, 920},   {kRightLabelId, 921},   {kTopLabelId, 924},
+    {kBottomLabelId, 925}, {kPortraitId, 917},     {kLandscapeId, 918},
+    {kPrinterPageId, 927}, {kUsePrinterPageId, 914}};
+
 namespace {
-
-constexpr int kCaptionRow = 913;
-constexpr int kSizeLabelId = 3092;
-constexpr int kPaperGroupId = 3100;
-constexpr int kOrientationGroupId = 3096;
-constexpr int kMarginGroupId = 3097;
-constexpr int kWidthLabelId = 3101;
-constexpr int kHeightLabelId = 3104;
-constexpr int kLeftLabelId = 3098;
-constexpr int kRightLabelId = 3099;
-constexpr int kTopLabelId = 3102;
-constexpr int kBottomLabelId = 3103;
-
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {kSizeLabelId, 915},  {kPaperGroupId, 922},  {kOrientationGroupId, 916},
-    {kMarginGroupId, 919}, {kWidthLabelId, 923},  {kHeightLabelId, 926},
-    {kLeftLabelId, 920},  {kRightLabelId, 921},  {kTopLabelId, 924},
-    {kBottomLabelId, 925}, {CPageSetupDlg::kPortraitId, 917}, {CPageSetupDlg::kLandscapeId, 918},
-    {CPageSetupDlg::kPrinterPageId, 927}, {CPageSetupDlg::kUsePrinterPageId, 914}};
-
-QLineEdit* NumberEdit(QWidget* parent, int id) {
-    auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
-    edit->setValidator(new QIntValidator(INT_MIN, INT_MAX, edit));
-    return edit;
-}
 
 // A label of the control; the label's "&" marks the control's shortcut letter,
 // which only a label with a buddy shows as such.
@@ -56,7 +37,7 @@ QLabel* LabelOf(QWidget* parent, int labelId, QWidget* control) {
 }
 
 // A label and its edit in a row of the grid.
-void AddLabelled(QGridLayout& grid, QWidget* parent, int labelId, QLineEdit* edit, int row, int column) {
+void AddLabelledEdit(QGridLayout& grid, QWidget* parent, int labelId, QLineEdit* edit, int row, int column) {
     grid.addWidget(LabelOf(parent, labelId, edit), row, column);
     grid.addWidget(edit, row, column + 1);
 }
@@ -65,16 +46,16 @@ void AddLabelled(QGridLayout& grid, QWidget* parent, int labelId, QLineEdit* edi
 
 CPageSetupDlg::CPageSetupDlg(CPageSize& paper, print::CPrinterPageSource& printer, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_paper(paper), m_printer(printer),
-      m_list(Named(new QComboBox(this), kPaperListId)), m_widthEdit(NumberEdit(this, kWidthId)),
-      m_heightEdit(NumberEdit(this, kHeightId)), m_usePrinter(Named(new QCheckBox(this), kUsePrinterPageId)) {
+      m_list(Named(new QComboBox(this), kPaperListId)), m_widthEdit(SignedNumberEdit(this, kWidthId)),
+      m_heightEdit(SignedNumberEdit(this, kHeightId)), m_usePrinter(Named(new QCheckBox(this), kUsePrinterPageId)) {
     auto* top = new QGridLayout;
     top->addWidget(LabelOf(this, kSizeLabelId, m_list), 0, 0);
     top->addWidget(m_list, 0, 1);
 
     auto* paperBox = Named(new QGroupBox(this), kPaperGroupId);
     auto* paperGrid = new QGridLayout(paperBox);
-    AddLabelled(*paperGrid, paperBox, kWidthLabelId, m_widthEdit, 0, 0);
-    AddLabelled(*paperGrid, paperBox, kHeightLabelId, m_heightEdit, 0, 2);
+    AddLabelledEdit(*paperGrid, paperBox, kWidthLabelId, m_widthEdit, 0, 0);
+    AddLabelledEdit(*paperGrid, paperBox, kHeightLabelId, m_heightEdit, 0, 2);
 
     auto* orientationBox = Named(new QGroupBox(this), kOrientationGroupId);
     auto* orientationLayout = new QVBoxLayout(orientationBox);
@@ -92,9 +73,9 @@ CPageSetupDlg::CPageSetupDlg(CPageSize& paper, print::CPrinterPageSource& printe
     const int marginIds[] = {kLeftId, kRightId, kTopId, kBottomId};
     const int labelIds[] = {kLeftLabelId, kRightLabelId, kTopLabelId, kBottomLabelId};
     for (std::size_t i = 0; i < m_marginEdits.size(); ++i) {
-        m_marginEdits[i] = NumberEdit(marginBox, marginIds[i]);
-        AddLabelled(*marginGrid, marginBox, labelIds[i], m_marginEdits[i], static_cast<int>(i / 2),
-                    static_cast<int>(i % 2) * 2);
+        m_marginEdits[i] = SignedNumberEdit(marginBox, marginIds[i]);
+        AddLabelledEdit(*marginGrid, marginBox, labelIds[i], m_marginEdits[i], static_cast<int>(i / 2),
+                        static_cast<int>(i % 2) * 2);
     }
 
     auto* printerPage = Named(new QPushButton(this), kPrinterPageId);
@@ -114,7 +95,7 @@ CPageSetupDlg::CPageSetupDlg(CPageSize& paper, print::CPrinterPageSource& printe
     AddOkCancel(*this, *layout);
 }
 
-void CPageSetupDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+void CPageSetupDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CPageSetupDlg::OnInitDialog() {
     const std::vector<PaperEntry>& table = m_paper.GetTable();

@@ -52,6 +52,19 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 913;
+    static constexpr int kSizeLabelId = 3092;
+    static constexpr int kPaperGroupId = 3100;
+    static constexpr int kOrientationGroupId = 3096;
+    static constexpr int kMarginGroupId = 3097;
+    static constexpr int kWidthLabelId = 3101;
+    static constexpr int kHeightLabelId = 3104;
+    static constexpr int kLeftLabelId = 3098;
+    static constexpr int kRightLabelId = 3099;
+    static constexpr int kTopLabelId = 3102;
+    static constexpr int kBottomLabelId = 3103;
+    static const ControlText kControlTexts[];
+
     // A value in hundredths of a millimetre shown in whole millimetres; storing
     // back the millimetres shown gives the exact value again.
     struct KeptValue {

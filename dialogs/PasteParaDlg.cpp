@@ -15,28 +15,13 @@
 
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 706;
-struct TextControl {
-    int id;
-    int row;
-};
-constexpr TextControl kTrackLabel{2208, 708};
-constexpr TextControl kPositionLabel{2666, 709};
-// The heads of the bar, beat and tick columns.
-constexpr std::array<TextControl, 3> kColumnHeads = {{{2667, 710}, {2668, 711}, {2669, 712}}};
-constexpr TextControl kRepeatLabel{2207, 707};
-
-} // namespace
-
 CPasteParaDlg::CPasteParaDlg(QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_bar(*this, kBarEdit, kBarSpin), m_beat(*this, kBeatEdit, kBeatSpin),
       m_tick(*this, kTickEdit, kTickSpin), m_repeat(*this, kRepeatEdit, kRepeatSpin),
       m_trackName(Named(new QLineEdit(this), kTrackName)) {
     setWindowTitle(g_LangTexts().Row(kCaptionRow));
     m_trackName->setReadOnly(true);
-    const auto label = [this](const TextControl& control) { return Named(new QLabel(this), control.id); };
+    const auto label = [this](const ControlText& control) { return Named(new QLabel(this), control.id); };
     auto* grid = new QGridLayout;
     grid->addWidget(label(kTrackLabel), 0, 0);
     grid->addWidget(m_trackName, 0, 1, 1, 6);
@@ -69,7 +54,7 @@ std::optional<PasteChoice> CPasteParaDlg::Ask(const CMusicScore& song, int start
 void CPasteParaDlg::LoadTexts() {
     const CLangTexts& texts = g_LangTexts();
     setWindowTitle(texts.Row(kCaptionRow));
-    for (const TextControl& control : {kTrackLabel, kPositionLabel, kColumnHeads[0], kColumnHeads[1],
+    for (const ControlText& control : {kTrackLabel, kPositionLabel, kColumnHeads[0], kColumnHeads[1],
                                        kColumnHeads[2], kRepeatLabel})
         Control<QLabel>(control.id)->setText(texts.Row(control.row));
     SetCommonText(*Control<QAbstractButton>(1), kOkButton);

@@ -4,6 +4,8 @@
 #include "dialogs/SpinEdit.h"
 #include "editing/PasteDialog.h"
 
+#include <array>
+
 class QLineEdit;
 
 // The paste dialog: where the private clipboard's content goes into the current
@@ -32,6 +34,13 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 706;
+    static constexpr ControlText kTrackLabel{2208, 708};
+    static constexpr ControlText kPositionLabel{2666, 709};
+    // The heads of the bar, beat and tick columns.
+    static constexpr std::array<ControlText, 3> kColumnHeads = {{{2667, 710}, {2668, 711}, {2669, 712}}};
+    static constexpr ControlText kRepeatLabel{2207, 707};
+
     const CMusicScore* m_song = nullptr;
     int m_startTick = 0;
     CSpinEdit m_bar;

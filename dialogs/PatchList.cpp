@@ -7,7 +7,7 @@
 
 namespace {
 
-void FillList(QListWidget& list, const QStringList& texts, int selection) {
+void FillPatchTexts(QListWidget& list, const QStringList& texts, int selection) {
     list.clear();
     list.addItems(texts);
     const int selected = CInstrumentScript::PatchListSelection(static_cast<int>(texts.size()), selection);
@@ -18,12 +18,12 @@ void FillList(QListWidget& list, const QStringList& texts, int selection) {
 } // namespace
 
 void FillPatchList(QListWidget& list, const CInstrumentScript& script, int selection) {
-    FillList(list, script.PatchListTexts(), selection);
+    FillPatchTexts(list, script.PatchListTexts(), selection);
 }
 
 void FillProgramList(QListWidget& list, int selection) {
     QStringList names;
     for (int program = 0; program < CLangTexts::kProgramCount; ++program)
         names.append(g_LangTexts().Row(CLangTexts::kProgramNameRow + program));
-    FillList(list, names, selection);
+    FillPatchTexts(list, names, selection);
 }

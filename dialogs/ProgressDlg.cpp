@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 713;
 // How often the waiting thread looks for a new position.
 constexpr int kPollMs = 20;
 

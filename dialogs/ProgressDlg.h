@@ -66,6 +66,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 713;
+
     // Shows the position posted last, if any.
     void ShowPosted();
 

@@ -17,19 +17,12 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-constexpr int kCaptionRow = 726;
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {CRepeatPlayDlg::kFromLabel, 727}, {CRepeatPlayDlg::kToLabel, 728}, {CRepeatPlayDlg::kTimesLabel, 729},
-    {CRepeatPlayDlg::kDelete, 730},    {CRepeatPlayDlg::kModify, 731},  {CRepeatPlayDlg::kInsert, 732},
-    {CRepeatPlayDlg::kAdd, 733},       {CRepeatPlayDlg::kDefault, 734},
+const CDialogImpl::ControlText CRepeatPlayDlg::kControlTexts[] = {
+    {kFromLabel, 727}, {kToLabel, 728}, {kTimesLabel, 729}, {kDelete, 730},
+    {kModify, 731},    {kInsert, 732},  {kAdd, 733},        {kDefault, 734},
 };
-constexpr std::array<int, 4> kColumnRows = {735, 736, 737, 738};
-constexpr std::array<int, 4> kColumnWidths = {50, 70, 70, 70};
-// "The start measure must less than end measure", "First row must begin from first measure!"
-constexpr int kStartNotBeforeEndRow = 739;
-constexpr int kFirstRowRow = 740;
+
+namespace {
 
 void ShowNotice(int row) {
     platform::CMessageBox::Show(g_LangTexts().Row(row), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
@@ -81,7 +74,7 @@ CRepeatPlayDlg::CRepeatPlayDlg(const CMusicScore& song, const midi::CPlayRanges&
 }
 
 void CRepeatPlayDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     SetCommonText(*Control<QPushButton>(kClose), kCloseButton);
     SetColumnTitles(*m_list, kColumnRows);
 }

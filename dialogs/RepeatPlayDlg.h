@@ -4,6 +4,7 @@
 #include "dialogs/SpinEdit.h"
 #include "model/PlayRange.h"
 
+#include <array>
 #include <optional>
 
 class CMusicScore;
@@ -39,6 +40,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 726;
+    static const ControlText kControlTexts[];
+    static constexpr std::array<int, 4> kColumnRows = {735, 736, 737, 738};
+    static constexpr std::array<int, 4> kColumnWidths = {50, 70, 70, 70};
+    // "The start measure must less than end measure", "First row must begin from first measure!"
+    static constexpr int kStartNotBeforeEndRow = 739;
+    static constexpr int kFirstRowRow = 740;
+
     // The range the three fields give; none, after the error box or the notice,
     // when a field is refused or from is not before to.
     std::optional<PlayRange> ReadRange();

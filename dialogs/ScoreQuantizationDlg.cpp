@@ -17,28 +17,16 @@
 
 #include <exception>
 
-namespace {
+const CDialogImpl::ControlText CScoreQuantizationDlg::kControlTexts[] = {
+    {kSelectAll, 561},     {kClearAll, 562},      {kQuantize, 1317},     {kDefaults, 1318},
+    {kSwitchIds[0], 1310}, {kSwitchIds[1], 1311}, {kSwitchIds[2], 1312}, {kSwitchIds[3], 1313},
+    {kSwitchIds[4], 1314}, {kSwitchIds[5], 1315}};
 
-constexpr int kColumnTitleRows[] = {564, 565, 566};
-constexpr int kColumnWidths[] = {100, 80, 80};
+namespace {
 
 constexpr CTrackQuantization::QuantiseOptions kDefaultSwitches = {1, 0, 1, 0, 0, 0};
 
-constexpr int kCaptionRow = 1316;
-constexpr int kNoTrackRow = 1319;
-constexpr int kBackupQuestionRow = 1320;
-constexpr int kQuantizeCaptionRow = 1321;
-constexpr int kFailedRow = 1322;
-
-// The buttons' and the switches' texts.
-using Dlg = CScoreQuantizationDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kSelectAll, 561},        {Dlg::kClearAll, 562},         {Dlg::kQuantize, 1317},
-    {Dlg::kDefaults, 1318},        {Dlg::kSwitchIds[0], 1310},    {Dlg::kSwitchIds[1], 1311},
-    {Dlg::kSwitchIds[2], 1312},    {Dlg::kSwitchIds[3], 1313},    {Dlg::kSwitchIds[4], 1314},
-    {Dlg::kSwitchIds[5], 1315}};
-
-QPushButton* Button(QWidget* parent, int id) { return CDialogImpl::Named(new QPushButton(parent), id); }
+QPushButton* NamedButton(QWidget* parent, int id) { return CDialogImpl::Named(new QPushButton(parent), id); }
 
 } // namespace
 
@@ -49,11 +37,11 @@ CScoreQuantizationDlg::CScoreQuantizationDlg(CMusicScore& song, CScoreQuantizer&
     m_tracks->setRootIsDecorated(false);
     for (int c = 0; c < 3; ++c)
         m_tracks->setColumnWidth(c, kColumnWidths[c]);
-    auto* selectAll = Button(this, kSelectAll);
-    auto* clearAll = Button(this, kClearAll);
-    auto* quantize = Button(this, kQuantize);
-    auto* defaults = Button(this, kDefaults);
-    auto* ok = Button(this, 1);
+    auto* selectAll = NamedButton(this, kSelectAll);
+    auto* clearAll = NamedButton(this, kClearAll);
+    auto* quantize = NamedButton(this, kQuantize);
+    auto* defaults = NamedButton(this, kDefaults);
+    auto* ok = NamedButton(this, 1);
     ok->setDefault(true);
     connect(selectAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(clearAll, &QPushButton::clicked, this, [this] { CheckAll(false); });

@@ -42,6 +42,16 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kColumnTitleRows[] = {564, 565, 566};
+    static constexpr int kColumnWidths[] = {100, 80, 80};
+    static constexpr int kCaptionRow = 1316;
+    static constexpr int kNoTrackRow = 1319;
+    static constexpr int kBackupQuestionRow = 1320;
+    static constexpr int kQuantizeCaptionRow = 1321;
+    static constexpr int kFailedRow = 1322;
+    // The buttons' and the switches' texts.
+    static const ControlText kControlTexts[];
+
     void CheckAll(bool checked);
     void OnDefaults();
     // The application state's switches into the boxes, or the boxes' into it.

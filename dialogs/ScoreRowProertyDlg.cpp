@@ -20,26 +20,21 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kNumberedCaptionRow = 969;
-constexpr int kStaffCaptionRow = 970;
-constexpr int kGapLabelId = 3112;
-constexpr int kGroupId = 3459;
-constexpr int kApplyRow = 197;
-
-constexpr CDialogImpl::ControlText kTextRows[] = {
+const CDialogImpl::ControlText CScoreRowProertyDlg::kControlTexts[] = {
     {kGapLabelId, 971},
-    {CScoreRowProertyDlg::kHideEmptyId, 972},
-    {CScoreRowProertyDlg::kHideBarLinesId, 973},
-    {CScoreRowProertyDlg::kEmptyOnLineId, kApplyRow},
-    {CScoreRowProertyDlg::kBarLinesOnLineId, kApplyRow},
+    {kHideEmptyId, 972},
+    {kHideBarLinesId, 973},
+    {kEmptyOnLineId, kApplyButton},
+    {kBarLinesOnLineId, kApplyButton},
     {kGroupId, 974},
 };
 
+namespace {
+
 constexpr int kMostGap = 500;
 
-QPushButton* Button(QWidget* parent, int id, const char* templateText) {
+// An apply button with its template text; it does not take Enter for itself.
+QPushButton* ApplyButton(QWidget* parent, int id, const char* templateText) {
     auto* button = CDialogImpl::Named(new QPushButton(QString::fromUtf8(templateText), parent), id);
     button->setAutoDefault(false);
     return button;
@@ -66,9 +61,10 @@ CScoreRowProertyDlg::CScoreRowProertyDlg(const PageRowServices& services, CRgnSe
         QPushButton* onTrack;
     };
     const Line table[] = {
-        {m_hideEmpty, Button(this, kEmptyOnLineId, "应用"), Button(this, kEmptyOnTrackId, "应用到当前轨")},
-        {m_hideBarLines, Button(this, kBarLinesOnLineId, "应用"), Button(this, kBarLinesOnTrackId, "应用到当前轨")},
-        {m_hideName, Button(this, kNameOnLineId, "应用"), Button(this, kNameOnTrackId, "应用到当前轨")},
+        {m_hideEmpty, ApplyButton(this, kEmptyOnLineId, "应用"), ApplyButton(this, kEmptyOnTrackId, "应用到当前轨")},
+        {m_hideBarLines, ApplyButton(this, kBarLinesOnLineId, "应用"),
+         ApplyButton(this, kBarLinesOnTrackId, "应用到当前轨")},
+        {m_hideName, ApplyButton(this, kNameOnLineId, "应用"), ApplyButton(this, kNameOnTrackId, "应用到当前轨")},
     };
     for (int r = 0; r < 3; ++r) {
         lines->addWidget(table[r].box, r, 0);
@@ -94,7 +90,7 @@ CScoreRowProertyDlg::CScoreRowProertyDlg(const PageRowServices& services, CRgnSe
 }
 
 void CScoreRowProertyDlg::LoadTexts() {
-    LoadControlTexts(m_kind == 0 ? kNumberedCaptionRow : kStaffCaptionRow, kTextRows);
+    LoadControlTexts(m_kind == 0 ? kNumberedCaptionRow : kStaffCaptionRow, kControlTexts);
 }
 
 void CScoreRowProertyDlg::OnInitDialog() {

@@ -49,6 +49,12 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kNumberedCaptionRow = 969;
+    static constexpr int kStaffCaptionRow = 970;
+    static constexpr int kGapLabelId = 3112;
+    static constexpr int kGroupId = 3459;
+    static const ControlText kControlTexts[];
+
     // The edit read, then the bars first..end (held to the track's records) of
     // the row's track take the word's value as one undo step; nothing when
     // the edit is refused, without the track or when no bar changes.

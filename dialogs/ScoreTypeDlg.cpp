@@ -5,13 +5,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+const CDialogImpl::ControlText CScoreTypeDlg::kControlTexts[] = {
+    {kTypeIds[0], 1145}, {kTypeIds[1], 1146}, {kTypeIds[2], 1147}, {kTypeIds[3], 1148}};
 
-constexpr int kCaptionRow = 1144;
-constexpr CDialogImpl::ControlText kControlTexts[] = {{CScoreTypeDlg::kTypeIds[0], 1145},
-                                                      {CScoreTypeDlg::kTypeIds[1], 1146},
-                                                      {CScoreTypeDlg::kTypeIds[2], 1147},
-                                                      {CScoreTypeDlg::kTypeIds[3], 1148}};
+namespace {
 
 bool IsType(int type) { return type >= 0 && type < static_cast<int>(CScoreTypeDlg::kTypeIds.size()); }
 

@@ -27,6 +27,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1144;
+    static const ControlText kControlTexts[];
+
     int m_type;
     std::array<QAbstractButton*, 4> m_types{};
 };

@@ -14,27 +14,10 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+const CDialogImpl::ControlText CSelTracksDlg::kControlTexts[] = {{kSelectAll, 561}, {kClearAll, 562}, {kExport, 563}};
 
-constexpr std::array kColumnTitleRows = {564, 565, 566, 567};
-constexpr std::array kColumnWidths = {100, 80, 80, 120};
-
-using Dlg = CSelTracksDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kSelectAll, 561}, {Dlg::kClearAll, 562}, {Dlg::kExport, 563}};
-
-// The buttons whose template texts stay in every language.
-struct FixedText {
-    int id;
-    const char* text;
-};
-constexpr FixedText kFixedTexts[] = {{Dlg::kInvert, "反向选择"},
-                                     {Dlg::kChordTracks, "和弦轨选择"},
-                                     {Dlg::kRefresh, "刷新"},
-                                     {Dlg::kApply, "应用"},
-                                     {Dlg::kSolo, "独奏所选"}};
-
-} // namespace
+const CDialogImpl::FixedText CSelTracksDlg::kFixedTexts[] = {
+    {kInvert, "反向选择"}, {kChordTracks, "和弦轨选择"}, {kRefresh, "刷新"}, {kApply, "应用"}, {kSolo, "独奏所选"}};
 
 CSelTracksDlg::CSelTracksDlg(CSelTracksHost& host, QWidget& window)
     : CDialogImpl({.id = kDialogId, .child = true}, &window), m_host(host), m_window(window),

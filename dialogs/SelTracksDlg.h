@@ -3,6 +3,7 @@
 #include "dialogs/DialogImpl.h"
 #include "model/TrackProperties.h"
 
+#include <array>
 #include <vector>
 
 class CMusicScore;
@@ -95,6 +96,12 @@ protected:
     void done(int code) override;
 
 private:
+    static constexpr std::array kColumnTitleRows = {564, 565, 566, 567};
+    static constexpr std::array kColumnWidths = {100, 80, 80, 120};
+    static const ControlText kControlTexts[];
+    // The buttons whose template texts stay in every language.
+    static const FixedText kFixedTexts[];
+
     // OK and the close box.
     void HideAndApply();
     void SetRowChecked(int row, bool checked);

@@ -12,15 +12,11 @@
 
 #include <algorithm>
 
-namespace {
+const CDialogImpl::ControlText CSkinSettingDlg::kControlTexts[] = {
+    {kRadioIds[0], 1253},    {kRadioIds[1], 1254},    {kRadioIds[2], 1255},    {kRadioIds[3], 1256},
+    {kPickIds[0], kPickRow}, {kPickIds[1], kPickRow}, {kPickIds[2], kPickRow}, {kRestoreId, 1258}};
 
-constexpr int kCaptionRow = 1252;
-constexpr int kPickRow = 1257;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {CSkinSettingDlg::kRadioIds[0], 1253},  {CSkinSettingDlg::kRadioIds[1], 1254},
-    {CSkinSettingDlg::kRadioIds[2], 1255},  {CSkinSettingDlg::kRadioIds[3], 1256},
-    {CSkinSettingDlg::kPickIds[0], kPickRow}, {CSkinSettingDlg::kPickIds[1], kPickRow},
-    {CSkinSettingDlg::kPickIds[2], kPickRow}, {CSkinSettingDlg::kRestoreId, 1258}};
+namespace {
 
 constexpr int kDefaultSlot = 1;
 

@@ -41,6 +41,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1252;
+    static constexpr int kPickRow = 1257;
+    static const ControlText kControlTexts[];
+
     void Pick(int slot);
     void RestoreDefaults();
     void CheckSlot(int slot);

@@ -13,22 +13,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+const CDialogImpl::ControlText CSongListDlg::kControlTexts[] = {
+    {kDeleteFolder, 853}, {kAddFolder, 854}, {kKaraoke, 855}};
+
+const CDialogImpl::FixedText CSongListDlg::kFixedTexts[] = {{kFolderUp, "上移"},
+                                                            {kFolderDown, "下移"},
+                                                            {kOpenFolder, "打开文件夹"},
+                                                            {kOpenFile, "打开文件"},
+                                                            {kStoreSong, "存入当前曲库"}};
+
 namespace {
-
-using Dlg = CSongListDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kDeleteFolder, 853}, {Dlg::kAddFolder, 854}, {Dlg::kKaraoke, 855}};
-
-// The buttons whose template texts stay in every language.
-struct FixedText {
-    int id;
-    const char* text;
-};
-constexpr FixedText kFixedTexts[] = {{Dlg::kFolderUp, "上移"},
-                                     {Dlg::kFolderDown, "下移"},
-                                     {Dlg::kOpenFolder, "打开文件夹"},
-                                     {Dlg::kOpenFile, "打开文件"},
-                                     {Dlg::kStoreSong, "存入当前曲库"}};
 
 constexpr char kRemoveFolderQuestion[] = "您确定要移除当前曲库的文件夹吗？";
 

@@ -83,6 +83,10 @@ protected:
     void done(int code) override;
 
 private:
+    static const ControlText kControlTexts[];
+    // The buttons whose template texts stay in every language.
+    static const FixedText kFixedTexts[];
+
     // The lists filled again after the folder list changed, with the file of
     // the selection selected; the list saved while a folder is chosen.
     void RefreshFolders(int fileSelection);

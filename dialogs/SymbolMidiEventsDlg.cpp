@@ -8,13 +8,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// The template's texts: the dialog has no rows in the text table.
-const char* const kCaption = "音效设置";
-
-} // namespace
-
 CSymbolMidiEventsDlg::CSymbolMidiEventsDlg(QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_startBar(*this, kStartBarEdit, kStartBarSpin), m_startBeat(*this, kStartBeatEdit, kStartBeatSpin),
       m_startTick(*this, kStartTickEdit, kStartTickSpin), m_rangeBeats(*this, kRangeBeatsEdit, kRangeBeatsSpin),

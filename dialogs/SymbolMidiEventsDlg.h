@@ -18,6 +18,9 @@ public:
     explicit CSymbolMidiEventsDlg(QWidget* parent = nullptr);
 
 private:
+    // The template's caption: the dialog has no rows in the text table.
+    static constexpr const char* kCaption = "音效设置";
+
     CSpinEdit m_startBar;
     CSpinEdit m_startBeat;
     CSpinEdit m_startTick;

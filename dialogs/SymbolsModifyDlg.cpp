@@ -15,18 +15,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-using Dlg = CSymbolsModifyDlg;
-
-constexpr int kCaptionRow = 1054;
-
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kFontSize, 1055},    {Dlg::kMoveAcross, 1056},         {Dlg::kMoveUp, 1057},
-    {Dlg::kApplyToCurrentTrack, 1058}, {Dlg::kApplyToAllTracks, 1059}, {Dlg::kRangeLabel, 1060},
-    {Dlg::kSelectRange, 1061}};
-
-} // namespace
+const CDialogImpl::ControlText CSymbolsModifyDlg::kControlTexts[] = {
+    {kFontSize, 1055},         {kMoveAcross, 1056}, {kMoveUp, 1057},      {kApplyToCurrentTrack, 1058},
+    {kApplyToAllTracks, 1059}, {kRangeLabel, 1060}, {kSelectRange, 1061}};
 
 CSymbolsModifyDlg::CSymbolsModifyDlg(CSongDocument& document, const CEditSelection& selection, Links links,
                                      QWidget* parent)

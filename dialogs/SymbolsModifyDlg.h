@@ -65,6 +65,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1054;
+    static const ControlText kControlTexts[];
+
     void BuildControls();
     void OnSelectRange();
     void UpdateRangeText();

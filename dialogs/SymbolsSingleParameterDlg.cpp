@@ -23,6 +23,12 @@
 
 #include <algorithm>
 
+const CDialogImpl::ControlText CSymbolsSingleParameterDlg::kControlTexts[] = {
+    {kTypeLabel, 1134},      {kShortcutLabel, 1136}, {kSizeLabel, 1125},  {kStyleLabel, 1126},
+    {kPlacementGroup, 1137}, {kAbove, 1127},         {kAbove + 1, 1128},  {kAbove + 2, 1129},
+    {kAbove + 3, 1130},      {kOffsetGroup, 1133},   {kXLabel, 1131},     {kYLabel, 1132},
+    {kTextLabel, 1135}};
+
 namespace {
 
 constexpr std::uint32_t kPreviewBackground = MakeColorRef(250, 250, 250);
@@ -35,26 +41,12 @@ constexpr int kHighestSize = 300;
 constexpr int kFallbackSize = 6;
 constexpr int kOffsetLimit = 100;
 
-constexpr const char* kSizes[] = {"6", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"};
+// The sizes the size list offers.
+constexpr const char* kSymbolSizes[] = {"6", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"};
 // The type combo's texts, the same in every language.
 constexpr const char16_t* kTypeNames[] = {u"普通符号", u"小节线",       u"图形符号", u"绘制线段", u"N连音线",
                                            u"添加文字", u"自由音符组合", u"装饰音",   u"图片控件", u"页面拍号",
                                            u"多声部小节线", u"文字或表情", u"符号按钮"};
-
-constexpr int kCaptionRow = 1124;
-constexpr int kTypeLabel = 3274;
-constexpr int kShortcutLabel = 3277;
-constexpr int kTextLabel = 3275;
-constexpr int kXLabel = 3269;
-constexpr int kYLabel = 3270;
-constexpr int kButtonIdLabel = 3281;
-
-using Dlg = CSymbolsSingleParameterDlg;
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {kTypeLabel, 1134},           {kShortcutLabel, 1136},     {Dlg::kSizeLabel, 1125},    {Dlg::kStyleLabel, 1126},
-    {Dlg::kPlacementGroup, 1137}, {Dlg::kAbove, 1127},        {Dlg::kAbove + 1, 1128},    {Dlg::kAbove + 2, 1129},
-    {Dlg::kAbove + 3, 1130},      {Dlg::kOffsetGroup, 1133},  {kXLabel, 1131},            {kYLabel, 1132},
-    {kTextLabel, 1135}};
 
 QRect ToQRect(const platform::Rect& rect) {
     return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
@@ -264,7 +256,7 @@ void CSymbolsSingleParameterDlg::OnInitDialog() {
     {
         const QSignalBlocker sizes(m_sizes);
         m_sizes->clear();
-        for (const char* size : kSizes)
+        for (const char* size : kSymbolSizes)
             m_sizes->addItem(QString::fromLatin1(size));
         SelectComboString(*m_sizes, QString::number(m_working.size));
         m_types->clear();

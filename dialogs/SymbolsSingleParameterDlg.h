@@ -92,6 +92,15 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1124;
+    static constexpr int kTypeLabel = 3274;
+    static constexpr int kShortcutLabel = 3277;
+    static constexpr int kTextLabel = 3275;
+    static constexpr int kXLabel = 3269;
+    static constexpr int kYLabel = 3270;
+    static constexpr int kButtonIdLabel = 3281;
+    static const ControlText kControlTexts[];
+
     // The button id, the shortcut, the text and the placement into the working
     // copy; false after the box that the button id is no number, the rest unread.
     bool ReadControls();

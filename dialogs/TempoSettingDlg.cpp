@@ -26,28 +26,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 797;
-struct TextControl {
-    int id;
-    int row;
-};
-// The labels have no ids of their own; they are found by their rows.
-constexpr std::array<int, 5> kLabelRows = {798, 799, 801, 802, 800};
-constexpr int kDeleteRow = 803;
-constexpr int kToggleRow = 805;
-constexpr std::array<TextControl, 2> kModeTexts = {{{CTempoSettingDlg::kChangeMode, 806},
-                                                    {CTempoSettingDlg::kInsertMode, 807}}};
-// The apply button's text in each mode.
-constexpr std::array<int, 2> kApplyRows = {808, 809};
-constexpr std::array<int, 3> kColumnRows = {229, 232, 236};
-constexpr std::array<int, 3> kColumnWidths = {60, 60, 112};
-constexpr int kSelectAllRow = 561;
-constexpr int kInvertRow = 1353;
-constexpr int kExitRow = 1354;
-// The list toggle while the list shows; kToggleRow while it is hidden.
-constexpr int kListShownRow = 1355;
-constexpr int kAskDeleteRow = 1356;
-
 bool HoldsTempo(const midi::CMidiTrack& track) {
     return std::any_of(track.GetEvents().begin(), track.GetEvents().end(),
                        [](const midi::CMidiEvent& event) { return event.IsTempo(); });

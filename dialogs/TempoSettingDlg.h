@@ -47,6 +47,23 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 797;
+    // The labels have no ids of their own; they are found by their rows.
+    static constexpr std::array<int, 5> kLabelRows = {798, 799, 801, 802, 800};
+    static constexpr int kDeleteRow = 803;
+    static constexpr int kToggleRow = 805;
+    static constexpr std::array<ControlText, 2> kModeTexts = {{{kChangeMode, 806}, {kInsertMode, 807}}};
+    // The apply button's text in each mode.
+    static constexpr std::array<int, 2> kApplyRows = {808, 809};
+    static constexpr std::array<int, 3> kColumnRows = {229, 232, 236};
+    static constexpr std::array<int, 3> kColumnWidths = {60, 60, 112};
+    static constexpr int kSelectAllRow = 561;
+    static constexpr int kInvertRow = 1353;
+    static constexpr int kExitRow = 1354;
+    // The list toggle while the list shows; kToggleRow while it is hidden.
+    static constexpr int kListShownRow = 1355;
+    static constexpr int kAskDeleteRow = 1356;
+
     void BuildControls();
     // The fields at the opening tick, the change mode and the list shown.
     void LoadFields();

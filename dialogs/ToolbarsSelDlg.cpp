@@ -6,15 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCaptionRow = 810;
-// The check boxes' ids and text rows, in the order of the bars.
-constexpr int kBoxIds[] = {2208, 2210, 2211};
-constexpr int kBoxRows[] = {811, 812, 813};
-
-} // namespace
-
 CToolbarsSelDlg::CToolbarsSelDlg(std::span<int, kBarCount> frameFlags, ShowBar showBar, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_frameFlags(frameFlags), m_showBar(std::move(showBar)) {
     auto* layout = new QVBoxLayout(this);

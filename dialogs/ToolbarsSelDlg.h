@@ -29,6 +29,11 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 810;
+    // The check boxes' ids and text rows, in the order of the bars.
+    static constexpr int kBoxIds[] = {2208, 2210, 2211};
+    static constexpr int kBoxRows[] = {811, 812, 813};
+
     void OnBarClicked(int bar);
 
     std::span<int, kBarCount> m_frameFlags;

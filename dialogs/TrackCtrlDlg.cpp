@@ -9,10 +9,6 @@
 
 namespace {
 
-// "Mute" / "静音" and "Display" / "显示".
-constexpr int kMuteRow = 380;
-constexpr int kShowRow = 381;
-
 // Places a control at its template rectangle, in dialog units.
 void Place(QWidget& control, int x, int y, int width, int height) {
     const QFontMetrics metrics(control.parentWidget()->font());

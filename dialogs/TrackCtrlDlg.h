@@ -61,6 +61,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // "Mute" / "静音" and "Display" / "显示".
+    static constexpr int kMuteRow = 380;
+    static constexpr int kShowRow = 381;
+
     void ApplyRowColor();
     int Row() const { return m_trackNumber - 1; }
 

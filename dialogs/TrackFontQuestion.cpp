@@ -7,12 +7,12 @@
 #include "texts/LangTexts.h"
 
 namespace {
-constexpr int kQuestionRow = 1441;
+constexpr int kApplyFontQuestionRow = 1441;
 } // namespace
 
 bool AskApplyFontToTrack(CSongDocument& document, const CScoreFont& font, SymbolKind kind) {
     const CLangTexts& texts = g_LangTexts();
-    if (platform::CMessageBox::Show(texts.Row(kQuestionRow), texts.Row(CLangTexts::kPlainNoticeCaptionRow),
+    if (platform::CMessageBox::Show(texts.Row(kApplyFontQuestionRow), texts.Row(CLangTexts::kPlainNoticeCaptionRow),
                                     platform::MsgButtons::YesNo,
                                     platform::MsgIcon::Question) != platform::MsgResult::Yes)
         return false;

@@ -21,45 +21,15 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-// The labels, buttons and group box with their text-table rows.
-constexpr CDialogImpl::ControlText kControlTexts[] = {
+const CDialogImpl::ControlText CTrackPropertyDlg::kControlTexts[] = {
     {1179, 382}, {1191, 383}, {1180, 384}, {1181, 385}, {1182, 386}, {1197, 387},
     {1193, 388}, {1194, 389}, {1195, 390}, {1196, 391},
     {2414, 392}, {2415, 392}, {2416, 392}, {2417, 392},
-    {1198, 393}, {CTrackPropertyDlg::kStaffGroup, 394}, {1199, 395}, {1200, 396},
+    {1198, 393}, {kStaffGroup, 394}, {1199, 395}, {1200, 396},
     {1186, 397}, {1188, 398}, {1187, 399}, {1183, 400}, {1184, 401}, {1185, 402},
-    {CTrackPropertyDlg::kInstrument, 403}, {CTrackPropertyDlg::kVstInstrument, 404},
-    {CTrackPropertyDlg::kApply, 405}, {CTrackPropertyDlg::kApplyToAll, 406}};
+    {kInstrument, 403}, {kVstInstrument, 404}, {kApply, 405}, {kApplyToAll, 406}};
 
-// The labels that are off with the controls they name while the song plays.
-constexpr int kNameLabel = 1179;
-constexpr int kLengthLabel = 1180;
-constexpr int kChannelLabel = 1181;
-constexpr int kInstrumentLabel = 1182;
-constexpr int kTransposeLabel = 1185;
-constexpr int kKindLabel = 1191;
-constexpr int kSlotLabel = 1197;
-constexpr int kFirstEffectLabel = 1193;
-constexpr int kPanLabel = 1183;
-constexpr int kVolumeLabel = 1184;
-constexpr int kClefLabel = 1198;
-constexpr int kIntervalLabel = 1199;
-constexpr int kOctaveLabel = 1200;
-constexpr int kPanLeft = 1186;
-constexpr int kPanCentre = 1188;
-constexpr int kPanRight = 1187;
-
-// "Total", "Measure"; the kinds of track; the first clef's row.
-constexpr int kTotalRow = 407;
-constexpr int kMeasureRow = 408;
-constexpr int kNormalTrackRow = 858;
-constexpr int kDrumTrackRow = 859;
-constexpr int kChordPartRow = 861;
-constexpr int kDrumPartRow = 862;
-constexpr int kFirstClefRow = 224;
-constexpr int kClefCount = 5;
+namespace {
 
 constexpr int kDrumChannel = 9;
 constexpr int kDefaultVolume = 127;
@@ -95,7 +65,9 @@ void Select(QComboBox& combo, int index) {
     combo.setCurrentIndex(index >= 0 && index < combo.count() ? index : 0);
 }
 
-QString KindText(const midi::CMidiTrack& track) {
+} // namespace
+
+QString CTrackPropertyDlg::KindText(const midi::CMidiTrack& track) {
     const int kind = track.Accompaniment().GetKind();
     int row = kNormalTrackRow;
     if (kind == -1 && track.GetChannel() == kDrumChannel)
@@ -106,8 +78,6 @@ QString KindText(const midi::CMidiTrack& track) {
         row = kChordPartRow;
     return g_LangTexts().Row(row);
 }
-
-} // namespace
 
 CTrackPropertyDlg::CTrackPropertyDlg(CTracksManagerHost& host, CTrackPropertyHost& property,
                                      CTracksManagerDlg& manager, QWidget* parent)

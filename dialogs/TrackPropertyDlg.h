@@ -81,6 +81,37 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The labels, buttons and group box with their text-table rows.
+    static const ControlText kControlTexts[];
+    // The labels that are off with the controls they name while the song plays.
+    static constexpr int kNameLabel = 1179;
+    static constexpr int kLengthLabel = 1180;
+    static constexpr int kChannelLabel = 1181;
+    static constexpr int kInstrumentLabel = 1182;
+    static constexpr int kTransposeLabel = 1185;
+    static constexpr int kKindLabel = 1191;
+    static constexpr int kSlotLabel = 1197;
+    static constexpr int kFirstEffectLabel = 1193;
+    static constexpr int kPanLabel = 1183;
+    static constexpr int kVolumeLabel = 1184;
+    static constexpr int kClefLabel = 1198;
+    static constexpr int kIntervalLabel = 1199;
+    static constexpr int kOctaveLabel = 1200;
+    static constexpr int kPanLeft = 1186;
+    static constexpr int kPanCentre = 1188;
+    static constexpr int kPanRight = 1187;
+    // "Total", "Measure"; the kinds of track; the first clef's row.
+    static constexpr int kTotalRow = 407;
+    static constexpr int kMeasureRow = 408;
+    static constexpr int kNormalTrackRow = 858;
+    static constexpr int kDrumTrackRow = 859;
+    static constexpr int kChordPartRow = 861;
+    static constexpr int kDrumPartRow = 862;
+    static constexpr int kFirstClefRow = 224;
+    static constexpr int kClefCount = 5;
+    // The text of the track's kind: a normal or drum track, or a part.
+    static QString KindText(const midi::CMidiTrack& track);
+
     // A pan or volume control: its trackbar, its edit and spin, the controller
     // it writes.
     struct Mixer {

@@ -28,18 +28,7 @@
 #include <array>
 #include <cstdint>
 
-namespace {
-
-constexpr int kCaptionRow = 814;
-constexpr int kTrackLabel = 2207;
-constexpr int kTableLabel = 2208;
-constexpr int kInstrumentGroup = 2684;
-constexpr int kNameLabel = 2685;
-constexpr int kBarLabel = 2370;
-constexpr int kBeatLabel = 2371;
-constexpr int kOffsetLabel = 2378;
-
-constexpr CDialogImpl::ControlText kTexts[] = {
+const CDialogImpl::ControlText CTrackToneColorDlg::kControlTexts[] = {
     {kBarLabel, 815},
     {kBeatLabel, 816},
     {kTrackLabel, 817},
@@ -47,16 +36,15 @@ constexpr CDialogImpl::ControlText kTexts[] = {
     {kNameLabel, 819},
     {kOffsetLabel, 820},
     {kInstrumentGroup, 821},
-    {CTrackToneColorDlg::kInsert, 822},
-    {CTrackToneColorDlg::kModify, 823},
-    {CTrackToneColorDlg::kDelete, 824},
-    {CTrackToneColorDlg::kFont, 825},
-    {CTrackToneColorDlg::kInstrument, 826},
-    {CTrackToneColorDlg::kShowInstrument, 827},
+    {kInsert, 822},
+    {kModify, 823},
+    {kDelete, 824},
+    {kFont, 825},
+    {kInstrument, 826},
+    {kShowInstrument, 827},
 };
-// "Index", "Pos(M:B)", "Instrument", and their widths in pixels.
-constexpr std::array<int, 3> kColumnRows = {229, 237, 202};
-constexpr std::array<int, 3> kColumnWidths = {80, 120, 150};
+
+namespace {
 
 // The instrument table of the General MIDI set (the script's is table 1).
 constexpr int kGeneralMidiTable = 0;
@@ -67,7 +55,7 @@ std::int32_t& InstrumentNameOffset(midi::CMidiTrack& track) { return track.GetNo
 CScoreFont& InstrumentNameFont(midi::CMidiTrack& track) { return track.GetNotation().furtherFont; }
 
 // A label and a control with the label's id, placed in a grid row.
-void AddLabelled(QGridLayout& grid, int row, QWidget& dialog, int labelId, QWidget& control) {
+void AddLabelledControl(QGridLayout& grid, int row, QWidget& dialog, int labelId, QWidget& control) {
     auto* label = CDialogImpl::Named(new QLabel(&dialog), labelId);
     label->setBuddy(&control);
     grid.addWidget(label, row, 0);
@@ -75,7 +63,7 @@ void AddLabelled(QGridLayout& grid, int row, QWidget& dialog, int labelId, QWidg
 }
 
 void AddSpinRow(QGridLayout& grid, int row, QWidget& dialog, int labelId, CSpinEdit& spin) {
-    AddLabelled(grid, row, dialog, labelId, spin.Edit());
+    AddLabelledControl(grid, row, dialog, labelId, spin.Edit());
     grid.addWidget(&spin.Spin(), row, 2);
 }
 
@@ -98,15 +86,15 @@ void CTrackToneColorDlg::BuildControls() {
     m_trackName = Named(new QLineEdit(this), kTrackName);
     m_trackName->setReadOnly(true);
     m_table = Named(new QComboBox(this), kTable);
-    AddLabelled(*top, 0, *this, kTrackLabel, *m_trackName);
-    AddLabelled(*top, 1, *this, kTableLabel, *m_table);
+    AddLabelledControl(*top, 0, *this, kTrackLabel, *m_trackName);
+    AddLabelledControl(*top, 1, *this, kTableLabel, *m_table);
     layout->addLayout(top);
 
     auto* group = Named(new QGroupBox(this), kInstrumentGroup);
     auto* fields = new QGridLayout(group);
     m_nameLabel = Named(new QLabel(group), kInstrumentName);
     m_nameLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    AddLabelled(*fields, 0, *this, kNameLabel, *m_nameLabel);
+    AddLabelledControl(*fields, 0, *this, kNameLabel, *m_nameLabel);
     auto* instrument = Named(new QPushButton(group), kInstrument);
     fields->addWidget(instrument, 0, 2);
     AddSpinRow(*fields, 1, *this, kBarLabel, m_bar);
@@ -153,7 +141,7 @@ void CTrackToneColorDlg::BuildControls() {
 }
 
 void CTrackToneColorDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     SetColumnTitles(*m_list, kColumnRows);
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/DialogImpl.h"
 #include "dialogs/SpinEdit.h"
 
+#include <array>
 #include <memory>
 
 class CInstrumentScript;
@@ -55,6 +56,19 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 814;
+    static constexpr int kTrackLabel = 2207;
+    static constexpr int kTableLabel = 2208;
+    static constexpr int kInstrumentGroup = 2684;
+    static constexpr int kNameLabel = 2685;
+    static constexpr int kBarLabel = 2370;
+    static constexpr int kBeatLabel = 2371;
+    static constexpr int kOffsetLabel = 2378;
+    static const ControlText kControlTexts[];
+    // "Index", "Pos(M:B)", "Instrument", and their widths in pixels.
+    static constexpr std::array<int, 3> kColumnRows = {229, 237, 202};
+    static constexpr std::array<int, 3> kColumnWidths = {80, 120, 150};
+
     void BuildControls();
     void FillTableCombo();
     // The rows of the program changes; the row selected (none for -1) takes the

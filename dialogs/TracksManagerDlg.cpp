@@ -19,28 +19,13 @@
 
 #include <utility>
 
+const CDialogImpl::ControlText CTracksManagerDlg::kButtonTexts[] = {
+    {kAddId, 372},     {kDeleteId, 373},  {kUpId, 374},       {kDownId, 375},
+    {kMuteAllId, 376}, {kShowAllId, 377}, {kNavigatorId, 1341}};
+
 namespace {
 
-// Text rows: "Track" / "音轨" and "Drum" / "鼓点" name new tracks.
-constexpr int kTrackRow = 203;
-constexpr int kDrumRow = 204;
-constexpr int kTrackListRow = 378;
 constexpr int kPaneTitleLength = 80;
-
-struct ButtonText {
-    int id;
-    int row;
-};
-constexpr ButtonText kButtonTexts[] = {{CTracksManagerDlg::kAddId, 372},    {CTracksManagerDlg::kDeleteId, 373},
-                                       {CTracksManagerDlg::kUpId, 374},     {CTracksManagerDlg::kDownId, 375},
-                                       {CTracksManagerDlg::kMuteAllId, 376}, {CTracksManagerDlg::kShowAllId, 377},
-                                       {CTracksManagerDlg::kNavigatorId, 1341}};
-// The refusal to delete the last track and the question before a deletion.
-constexpr int kLastTrackRow = 1342;
-constexpr int kDeleteQuestionRow = 1343;
-// The buttons that change the set of tracks.
-constexpr int kTrackSetButtons[] = {CTracksManagerDlg::kAddId, CTracksManagerDlg::kDeleteId, CTracksManagerDlg::kUpId,
-                                    CTracksManagerDlg::kDownId};
 
 // The part numbers of the accompaniment's chord and drum tracks, and the
 // volume each starts with.
@@ -119,7 +104,7 @@ void CTracksManagerDlg::resizeEvent(QResizeEvent* event) {
 
 void CTracksManagerDlg::LoadTexts() {
     const CLangTexts& texts = g_LangTexts();
-    for (const ButtonText& button : kButtonTexts)
+    for (const ControlText& button : kButtonTexts)
         Control<QAbstractButton>(button.id)->setText(texts.Row(button.row));
     m_paneTitle->setText(texts.Row(kTrackListRow).left(kPaneTitleLength));
     for (int i = 0; i < RowCount(); ++i)

@@ -112,6 +112,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Text rows: "Track" / "音轨" and "Drum" / "鼓点" name new tracks.
+    static constexpr int kTrackRow = 203;
+    static constexpr int kDrumRow = 204;
+    static constexpr int kTrackListRow = 378;
+    static const ControlText kButtonTexts[];
+    // The refusal to delete the last track and the question before a deletion.
+    static constexpr int kLastTrackRow = 1342;
+    static constexpr int kDeleteQuestionRow = 1343;
+    // The buttons that change the set of tracks.
+    static constexpr int kTrackSetButtons[] = {kAddId, kDeleteId, kUpId, kDownId};
+
     void OnRowMuteClicked(int row) override;
     void OnRowShowClicked(int row) override;
     void OnRowPressed(int row) override;

@@ -1,6 +1,7 @@
 #include "dialogs/TrknameDisplayDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/DialogEdits.h"
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
@@ -10,36 +11,17 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <climits>
-
-namespace {
-
-constexpr int kCaptionRow = 1013;
-constexpr int kLabelXId = 3136;
-constexpr int kLabelYId = 3137;
-
-// The controls with a text of the table, and their rows.
-constexpr CDialogImpl::ControlText kTextRows[] = {
-    {CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015}, {kLabelXId, 1016},
-    {kLabelYId, 1017},                   {CTrknameDisplayDlg::kDefaultId, 1018}};
-
-QLineEdit* SignedEdit(QWidget* parent, int id) {
-    auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
-    edit->setValidator(new QIntValidator(INT_MIN, INT_MAX, edit));
-    return edit;
-}
-
-} // namespace
+const CDialogImpl::ControlText CTrknameDisplayDlg::kControlTexts[] = {
+    {kShowId, 1014}, {kFontId, 1015}, {kLabelXId, 1016}, {kLabelYId, 1017}, {kDefaultId, 1018}};
 
 CTrknameDisplayDlg::CTrknameDisplayDlg(CSongDocument& document, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()),
       m_show(Named(new QCheckBox(this), kShowId)),
-      m_offsetX(SignedEdit(this, kOffsetXId)), m_offsetY(SignedEdit(this, kOffsetYId)) {
+      m_offsetX(SignedNumberEdit(this, kOffsetXId)), m_offsetY(SignedNumberEdit(this, kOffsetYId)) {
     auto* font = Named(new QPushButton(this), kFontId);
     auto* placeholder = Named(new QLabel(this), kSampleId);
     placeholder->setMinimumSize(160, 28);
@@ -61,7 +43,7 @@ CTrknameDisplayDlg::CTrknameDisplayDlg(CSongDocument& document, QWidget* parent)
     AddOkCancel(*this, *layout);
 }
 
-void CTrknameDisplayDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
+void CTrknameDisplayDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
 
 void CTrknameDisplayDlg::OnInitDialog() {
     if (m_sample == nullptr)

@@ -38,6 +38,12 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 1013;
+    static constexpr int kLabelXId = 3136;
+    static constexpr int kLabelYId = 3137;
+    // The controls with a text of the table, and their rows.
+    static const ControlText kControlTexts[];
+
     // The working copies into the controls.
     void LoadControls();
     void OnFont();

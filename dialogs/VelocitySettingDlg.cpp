@@ -22,19 +22,13 @@
 
 #include <algorithm>
 
+const CDialogImpl::ControlText CVelocitySettingDlg::kControlTexts[] = {
+    {kRangeLabel, 993}, {kGroup, 994}, {kConstant, 995}, {kVarious, 996}, {kSelectRange, 997}, {kModify, 998}};
+
 namespace {
 
-using Dlg = CVelocitySettingDlg;
-
-constexpr int kCaptionRow = 992;
-constexpr int kModifiedRow = 1001;
-
-constexpr CDialogImpl::ControlText kControlTexts[] = {
-    {Dlg::kRangeLabel, 993}, {Dlg::kGroup, 994},       {Dlg::kConstant, 995},
-    {Dlg::kVarious, 996},    {Dlg::kSelectRange, 997}, {Dlg::kModify, 998}};
-
 // A trackbar shows its velocity upside down: 127 at the top (position 0).
-int PositionOf(int velocity) { return Dlg::kMaxVelocity - velocity; }
+int PositionOf(int velocity) { return CVelocitySettingDlg::kMaxVelocity - velocity; }
 
 } // namespace
 

@@ -61,6 +61,10 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr int kCaptionRow = 992;
+    static constexpr int kModifiedRow = 1001;
+    static const ControlText kControlTexts[];
+
     void BuildControls();
     void OnEditChanged(int entry);
     void OnTrackbarMoved(int entry, int position);

@@ -1,6 +1,7 @@
 #include "app/patterns/ChordDefineDlg.h"
 
 #include "accomp/ChordManager.h"
+#include "app/patterns/ChordKindNames.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -11,34 +12,19 @@
 
 #include <algorithm>
 
-namespace {
+const CDialogImpl::ControlText CChordDefineDlg::kControlTexts[] = {
+    {kRangeGroup, 450},     {kSourceLabel, 451},    {kMeterLabel, 452}, {kStartLabel, 453}, {kCountLabel, 454},
+    {kNameGroup, 455},      {kNameLabel, 456},      {kRefresh, 457},    {kAdd, 458},        {kModify, 459},
+    {kImport, 460},         {kPreview, 461},        {kDelete, 462},     {kClearAll, 463},   {kExport, 464},
+    {kNext, 465},           {kPrevious, 466},       {kPlay, 467},       {kStop, 468},       {kShowOnly, 469},
+    {kKindButtons[6], 470}, {kKindButtons[7], 471}, {kAliasLabel, 472},
+};
 
-constexpr std::array<CDialogImpl::ControlText, 23> kTexts = {{
-    {CChordDefineDlg::kRangeGroup, 450}, {CChordDefineDlg::kSourceLabel, 451}, {CChordDefineDlg::kMeterLabel, 452},
-    {CChordDefineDlg::kStartLabel, 453}, {CChordDefineDlg::kCountLabel, 454}, {CChordDefineDlg::kNameGroup, 455},
-    {CChordDefineDlg::kNameLabel, 456},  {CChordDefineDlg::kRefresh, 457},    {CChordDefineDlg::kAdd, 458},
-    {CChordDefineDlg::kModify, 459},     {CChordDefineDlg::kImport, 460},     {CChordDefineDlg::kPreview, 461},
-    {CChordDefineDlg::kDelete, 462},     {CChordDefineDlg::kClearAll, 463},   {CChordDefineDlg::kExport, 464},
-    {CChordDefineDlg::kNext, 465},       {CChordDefineDlg::kPrevious, 466},   {CChordDefineDlg::kPlay, 467},
-    {CChordDefineDlg::kStop, 468},       {CChordDefineDlg::kShowOnly, 469},   {CChordDefineDlg::kKindButtons[6], 470},
-    {CChordDefineDlg::kKindButtons[7], 471}, {CChordDefineDlg::kAliasLabel, 472},
-}};
-
-const PatternEditorLayout kLayout{
-    CChordDefineDlg::kRangeGroup, CChordDefineDlg::kSourceLabel, CChordDefineDlg::kSourceBox,
-    CChordDefineDlg::kRefresh, CChordDefineDlg::kShowOnly, CChordDefineDlg::kMeterLabel,
-    CChordDefineDlg::kNumeratorBox, CChordDefineDlg::kDenominatorBox, CChordDefineDlg::kStartLabel,
-    CChordDefineDlg::kStartEdit, CChordDefineDlg::kStartSpin, CChordDefineDlg::kCountLabel,
-    CChordDefineDlg::kCountEdit, CChordDefineDlg::kCountSpin, CChordDefineDlg::kPrevious, CChordDefineDlg::kNext,
-    CChordDefineDlg::kPlay, CChordDefineDlg::kStop, CChordDefineDlg::kNameLabel, CChordDefineDlg::kNameEdit,
-    CChordDefineDlg::kImport, CChordDefineDlg::kModify, CChordDefineDlg::kAdd, CChordDefineDlg::kList,
-    CChordDefineDlg::kPreview, CChordDefineDlg::kDelete, CChordDefineDlg::kClearAll, CChordDefineDlg::kExport,
-    kTexts, "Chord Files (*.crd);;All Files (*.*)"};
-
-// The kinds' own texts, the same in every language; the last two come from the text table.
-constexpr std::array<const char*, 6> kKindTexts = {"Maj", "Maj7", "Maj9", "m", "m7", "m9"};
-
-} // namespace
+const PatternEditorLayout CChordDefineDlg::kLayout{
+    kRangeGroup, kSourceLabel, kSourceBox, kRefresh, kShowOnly, kMeterLabel, kNumeratorBox, kDenominatorBox,
+    kStartLabel, kStartEdit, kStartSpin, kCountLabel, kCountEdit, kCountSpin, kPrevious, kNext, kPlay, kStop,
+    kNameLabel, kNameEdit, kImport, kModify, kAdd, kList, kPreview, kDelete, kClearAll, kExport, kControlTexts,
+    "Chord Files (*.crd);;All Files (*.*)"};
 
 CChordDefineDlg::CChordDefineDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
                                  midi::CChordManager& engine, Actions actions)
@@ -48,8 +34,9 @@ CChordDefineDlg::CChordDefineDlg(const ToolWindowTemplate& windowTemplate, QWidg
     auto* group = new QButtonGroup(naming);
     for (std::size_t kind = 0; kind < m_kinds.size(); ++kind) {
         m_kinds[kind] = Named(new QRadioButton(naming), kKindButtons[kind]);
-        if (kind < kKindTexts.size())
-            m_kinds[kind]->setText(QString::fromUtf8(kKindTexts[kind]));
+        // The kinds' own texts; the last two come from the text table.
+        if (kind < kChordKindNames.size())
+            m_kinds[kind]->setText(QString::fromUtf8(kChordKindNames[kind]));
         group->addButton(m_kinds[kind]);
         kinds->addWidget(m_kinds[kind], static_cast<int>(kind / 4), static_cast<int>(kind % 4));
     }

@@ -38,6 +38,9 @@ protected:
     void ModifyOwnFields(midi::CChord& pattern) const override;
 
 private:
+    static const ControlText kControlTexts[];
+    static const PatternEditorLayout kLayout;
+
     int nKindIndex = 0;
     QString strAlias;
     std::array<QAbstractButton*, 8> m_kinds{};

@@ -2,6 +2,7 @@
 
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "app/patterns/ChordKindNames.h"
 #include "app/patterns/PatternBrowserParts.h"
 #include "app/patterns/PatternListView.h"
 #include "dialogs/ComboText.h"
@@ -30,32 +31,24 @@
 #include <array>
 #include <exception>
 
+const CDialogImpl::ControlText CChordSelectDlg::kControlTexts[] = {
+    {kRootBox, 475},         {kKindBox, 476},         {kChordNameLabel, 477},  {kBarLabel, 478},
+    {kBeatLabel, 479},       {kInput, 480},           {kClose, 481},           {kClearAll, 482},
+    {kClear, 483},           {kPrevious, 484},        {kNext, 485},            {kImport, 486},
+    {kPlay, 487},            {kMelodyLabel, 490},     {kDataLabel, 491},       {kAutoClear, 492},
+    {kFilesLabel, 493},      {kMeterLabel, 494},      {kSmartMode, 495},       {kFillNext, 496},
+    {kAllBars, 497},         {kCountedBars, 498},     {kFirstFilter, 499},     {kFirstFilter + 1, 220},
+    {kFirstFilter + 2, 221}, {kFirstFilter + 3, 222}, {kFirstFilter + 4, 223},
+};
+
 namespace {
 
-using Dlg = CChordSelectDlg;
-
-constexpr std::array<CDialogImpl::ControlText, 27> kTexts = {{
-    {Dlg::kRootBox, 475},       {Dlg::kKindBox, 476},          {Dlg::kChordNameLabel, 477},
-    {Dlg::kBarLabel, 478},      {Dlg::kBeatLabel, 479},        {Dlg::kInput, 480},
-    {Dlg::kClose, 481},         {Dlg::kClearAll, 482},         {Dlg::kClear, 483},
-    {Dlg::kPrevious, 484},      {Dlg::kNext, 485},             {Dlg::kImport, 486},
-    {Dlg::kPlay, 487},          {Dlg::kMelodyLabel, 490},      {Dlg::kDataLabel, 491},
-    {Dlg::kAutoClear, 492},     {Dlg::kFilesLabel, 493},       {Dlg::kMeterLabel, 494},
-    {Dlg::kSmartMode, 495},     {Dlg::kFillNext, 496},         {Dlg::kAllBars, 497},
-    {Dlg::kCountedBars, 498},   {Dlg::kFirstFilter, 499},      {Dlg::kFirstFilter + 1, 220},
-    {Dlg::kFirstFilter + 2, 221}, {Dlg::kFirstFilter + 3, 222}, {Dlg::kFirstFilter + 4, 223},
-}};
-
 // The template's own texts, which no language changes.
-const char* const kRootTexts[Dlg::kRootCount] = {"C(I,iii)", "bD",  "Dm(II,iv)", "bE",  "Em(III,v)", "F(IV,vi)",
-                                                 "#F",       "G(V,vii)", "bA",   "Am(VI,i)", "bB", "B(VII,ii)"};
-const char* const kKindTexts[Dlg::kKindCount] = {"Maj", "Maj7", "Maj9", "m", "m7", "m9"};
+const char* const kRootTexts[CChordSelectDlg::kRootCount] = {"C(I,iii)", "bD",       "Dm(II,iv)", "bE",
+                                                             "Em(III,v)", "F(IV,vi)", "#F",        "G(V,vii)",
+                                                             "bA",        "Am(VI,i)", "bB",        "B(VII,ii)"};
 const char* const kLayoutTexts[2] = {"段落模式", "小节模式"};
 
-constexpr std::array<int, 5> kColumnWidths = {40, 115, 40, 40, 40};
-constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
-constexpr std::array<int, 3> kFileColumnWidths = {40, 40, 120};
-constexpr std::array<int, 3> kFileColumnTitles = {229, 231, 500};
 constexpr const char* kChordFilter = "Chord Files (*.crd);;All Files (*.*)";
 // The melodic accompaniment parts.
 constexpr int kFirstChordPart = 1;
@@ -150,7 +143,7 @@ QWidget* CChordSelectDlg::BuildLeftColumn() {
     m_kinds = MakeRadioGroup(*kindBox, kFirstKind, kKindCount, [this] { Exchange(true); });
     auto* kinds = new QGridLayout(kindBox);
     for (int i = 0; i < kKindCount; ++i) {
-        m_kinds[static_cast<std::size_t>(i)]->setText(Utf8(kKindTexts[i]));
+        m_kinds[static_cast<std::size_t>(i)]->setText(Utf8(kChordKindNames[static_cast<std::size_t>(i)]));
         m_kinds[static_cast<std::size_t>(i)]->setEnabled(false);
         kinds->addWidget(m_kinds[static_cast<std::size_t>(i)], i % 3, i / 3);
     }
@@ -276,7 +269,7 @@ void CChordSelectDlg::LoadTexts() {
     CToolWindow::LoadTexts();
     // The root, chord kind and layout buttons keep their template texts in
     // every language.
-    LoadControlTexts(kTexts);
+    LoadControlTexts(kControlTexts);
     if (m_list != nullptr)
         SetColumnTitles(*m_list, kColumnTitles);
     if (m_files != nullptr)

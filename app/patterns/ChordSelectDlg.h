@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -125,6 +126,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    static const ControlText kControlTexts[];
+    // The pattern list's and the library files' column widths and title rows.
+    static constexpr std::array<int, 5> kColumnWidths = {40, 115, 40, 40, 40};
+    static constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
+    static constexpr std::array<int, 3> kFileColumnWidths = {40, 40, 120};
+    static constexpr std::array<int, 3> kFileColumnTitles = {229, 231, 500};
+
     void BuildControls();
     QWidget* BuildLeftColumn();
     QWidget* BuildRightPane();

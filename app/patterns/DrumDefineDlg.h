@@ -24,4 +24,8 @@ protected:
     void ShapeNewPattern(midi::CDrum& pattern) const override { pattern.header.bFixed = 1; }
     void TakeOwnFields(const midi::CDrum&) override {}
     void ModifyOwnFields(midi::CDrum&) const override {}
+
+private:
+    static const ControlText kControlTexts[];
+    static const PatternEditorLayout kLayout;
 };

@@ -28,22 +28,15 @@
 #include <array>
 #include <exception>
 
+const CDialogImpl::ControlText CDrumSelectDlg::kControlTexts[] = {
+    {kBarLabel, 544},   {kBeatLabel, 545},  {kImport, 546},     {kClearAll, 547},   {kPlay, 548},
+    {kClear, 549},      {kInput, 550},      {kPrevious, 551},   {kNext, 552},       {kFillNext, 553},
+    {kDataLabel, 554},  {kAutoClear, 555},  {kFilesLabel, 556}, {kMeterLabel, 557}, {kAllBars, 558},
+    {kCountedBars, 559},
+};
+
 namespace {
 
-constexpr std::array<CDialogImpl::ControlText, 16> kTexts = {{
-    {CDrumSelectDlg::kBarLabel, 544},   {CDrumSelectDlg::kBeatLabel, 545},    {CDrumSelectDlg::kImport, 546},
-    {CDrumSelectDlg::kClearAll, 547},   {CDrumSelectDlg::kPlay, 548},         {CDrumSelectDlg::kClear, 549},
-    {CDrumSelectDlg::kInput, 550},      {CDrumSelectDlg::kPrevious, 551},     {CDrumSelectDlg::kNext, 552},
-    {CDrumSelectDlg::kFillNext, 553},   {CDrumSelectDlg::kDataLabel, 554},    {CDrumSelectDlg::kAutoClear, 555},
-    {CDrumSelectDlg::kFilesLabel, 556}, {CDrumSelectDlg::kMeterLabel, 557},   {CDrumSelectDlg::kAllBars, 558},
-    {CDrumSelectDlg::kCountedBars, 559},
-}};
-
-constexpr std::array<int, 5> kColumnWidths = {50, 100, 50, 60, 60};
-constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
-constexpr std::array<int, 3> kFileColumnWidths = {50, 60, 120};
-// The library files' column titles stay in Chinese in every language.
-const char* const kFileColumnTitles[] = {"序号", "拍号", "文件名"};
 // The accompaniment part of the drum track.
 constexpr int kDrumPart = 0;
 constexpr const char* kDrumFilter = "Drum Files (*.drm);;All Files (*.*)";
@@ -147,7 +140,7 @@ void CDrumSelectDlg::BuildControls() {
 
 void CDrumSelectDlg::LoadTexts() {
     CToolWindow::LoadTexts();
-    LoadControlTexts(kTexts);
+    LoadControlTexts(kControlTexts);
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
     SetColumnTitles(*m_list, kColumnTitles);

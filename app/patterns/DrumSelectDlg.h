@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -93,6 +94,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    static const ControlText kControlTexts[];
+    // The pattern list's and the library files' column widths and titles; the
+    // files' titles stay in Chinese in every language.
+    static constexpr std::array<int, 5> kColumnWidths = {50, 100, 50, 60, 60};
+    static constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
+    static constexpr std::array<int, 3> kFileColumnWidths = {50, 60, 120};
+    static constexpr const char* kFileColumnTitles[] = {"序号", "拍号", "文件名"};
+
     void BuildControls();
     // Reads (save) or writes every control; false when a number cannot be read.
     bool Exchange(bool save);

@@ -1,22 +1,16 @@
 #include "app/patterns/PatternBrowserParts.h"
 
 #include "accomp/ChordManager.h"
+#include "dialogs/DialogLists.h"
 #include "dialogs/SpinEdit.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "texts/LangTexts.h"
 
-#include <QColor>
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTreeWidget>
-
-namespace {
-
-const QColor kNumberBackground(188, 199, 216);
-
-} // namespace
 
 void FillMeterCombo(QComboBox& box, const CMeasureInfo& grid, std::vector<std::pair<int, int>>& meters) {
     const QSignalBlocker quiet(&box);
@@ -40,7 +34,7 @@ void FillLibraryFileRows(QTreeWidget& list, const QStringList& titles, std::span
         item->setText(0, QString::number(i + 1));
         item->setText(1, meterText);
         item->setText(2, GetPathFileName(files[i].path));
-        item->setBackground(0, kNumberBackground);
+        item->setBackground(0, kNumberColumnBackground);
         for (int column = 0; column < 3; ++column) {
             item->setForeground(column, Qt::black);
             if (column > 0)

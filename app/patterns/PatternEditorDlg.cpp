@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr std::array<int, 5> kColumnWidths = {60, 120, 60, 60, 60};
-constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
-constexpr int kDefaultNameRow = 199;
 constexpr int kNumeratorCount = 16;
 constexpr std::array<int, 4> kDenominators = {2, 4, 8, 16};
 constexpr int kQuarterRow = 1;

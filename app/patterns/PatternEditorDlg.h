@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -129,6 +130,11 @@ protected:
     std::vector<int> SourceTracks;
 
 private:
+    // The list's column widths and title rows, and the new pattern's name.
+    static constexpr std::array<int, 5> kColumnWidths = {60, 120, 60, 60, 60};
+    static constexpr std::array<int, 5> kColumnTitles = {229, 230, 231, 232, 235};
+    static constexpr int kDefaultNameRow = 199;
+
     void BuildControls();
     void Reset();
     void FillSourceTracks();

@@ -2,9 +2,9 @@
 
 #include "accomp/ChordManager.h"
 #include "app/patterns/StyleSettingExDlg.h"
+#include "dialogs/DialogLists.h"
 #include "dialogs/ReportList.h"
 #include "platform/PathUtils.h"
-#include "platform/gdi/ColorRef.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
@@ -16,23 +16,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <array>
 
-namespace {
-
-constexpr std::array<int, 6> kWidths = {50, 60, 210, 77, 220, 60};
-constexpr std::array<int, 6> kTitles = {229, 231, 1534, 1535, 1536, 1537};
-constexpr std::array<CDialogImpl::ControlText, 3> kTexts = {{
-    {CStyleBrowserDlg::kBrowseFolder, 586},
-    {CStyleBrowserDlg::kRefresh, 457},
-    {CStyleBrowserDlg::kUseStyle, 1533},
-}};
-constexpr int kLocalStylesRow = 1532;
-// Dialog units of the template.
-constexpr int kWidthUnits = 536;
-constexpr int kHeightUnits = 283;
-
-} // namespace
+const CDialogImpl::ControlText CStyleBrowserDlg::kControlTexts[] = {
+    {kBrowseFolder, 586},
+    {kRefresh, 457},
+    {kUseStyle, 1533},
+};
 
 CStyleBrowserDlg::CStyleBrowserDlg(int numerator, int denominator, int styleRow, CStyleSettingExDlg& owner,
                                    QWidget* parent)
@@ -69,7 +58,7 @@ CStyleBrowserDlg::CStyleBrowserDlg(int numerator, int denominator, int styleRow,
 }
 
 void CStyleBrowserDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (auto* close = Control<QPushButton>(kClose))
         SetCommonText(*close, kCloseButton);
     if (auto* label = findChild<QLabel*>(QStringLiteral("localStyles")))
@@ -92,11 +81,10 @@ void CStyleBrowserDlg::FillRows(const std::vector<midi::StyleHeaderInfo>& rows) 
     m_rows = rows;
     m_list->clear();
     const std::vector<QString>& categories = m_owner.Engine().StyleCategories;
-    const QColor numberColour = ColorFromColorRef(kColour0);
     for (const midi::StyleHeaderInfo& header : m_rows) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(0, QString::number(m_list->topLevelItemCount()));
-        item->setBackground(0, numberColour);
+        item->setBackground(0, kNumberColumnBackground);
         item->setForeground(0, Qt::black);
         item->setTextAlignment(0, Qt::AlignHCenter);
         item->setText(1, QStringLiteral("%1/%2").arg(header.beatsper).arg(header.beats));

@@ -3,6 +3,7 @@
 #include "accomp/StyleFiles.h"
 #include "dialogs/DialogImpl.h"
 
+#include <array>
 #include <vector>
 
 class CStyleSettingExDlg;
@@ -19,7 +20,6 @@ class CStyleBrowserDlg final : public CDialogImpl {
 public:
     enum : int { kList = 3113, kFolder = 3431, kBrowseFolder = 3430, kRefresh = 3432, kUseStyle = 3433, kClose = 1 };
     static constexpr int kCaptionRow = 1531;
-    static constexpr int kColour0 = 0xD8C7BC;
 
     CStyleBrowserDlg(int numerator, int denominator, int styleRow, CStyleSettingExDlg& owner, QWidget* parent);
 
@@ -41,6 +41,14 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr std::array<int, 6> kWidths = {50, 60, 210, 77, 220, 60};
+    static constexpr std::array<int, 6> kTitles = {229, 231, 1534, 1535, 1536, 1537};
+    static const ControlText kControlTexts[];
+    static constexpr int kLocalStylesRow = 1532;
+    // Dialog units of the template.
+    static constexpr int kWidthUnits = 536;
+    static constexpr int kHeightUnits = 283;
+
     // The folder the styles load from.
     QString StylesFolder() const;
 

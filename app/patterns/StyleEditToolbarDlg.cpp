@@ -23,20 +23,12 @@
 
 #include <algorithm>
 
-namespace {
+const CDialogImpl::ControlText CStyleEditToolbarDlg::kControlTexts[] = {
+    {kSectionMode, kSectionRow}, {kChordMode, kChordRow}, {kLock, kLockRow},     {kModify, kModifyRow},
+    {kApply, kApplyButton},      {kPlay, kPlayRow},       {kStop, kStopRow},
+};
 
-constexpr std::array<int, 1> kDegreeWidths = {CStyleEditToolbarDlg::kDegreeWidth};
-constexpr std::array<int, 1> kDegreeTitles = {CStyleEditToolbarDlg::kDegreeTitleRow};
-constexpr std::array<CDialogImpl::ControlText, 7> kTexts = {{
-    {CStyleEditToolbarDlg::kSectionMode, CStyleEditToolbarDlg::kSectionRow},
-    {CStyleEditToolbarDlg::kChordMode, CStyleEditToolbarDlg::kChordRow},
-    {CStyleEditToolbarDlg::kLock, CStyleEditToolbarDlg::kLockRow},
-    {CStyleEditToolbarDlg::kModify, CStyleEditToolbarDlg::kModifyRow},
-    {CStyleEditToolbarDlg::kApply, CStyleEditToolbarDlg::kApplyRow},
-    {CStyleEditToolbarDlg::kPlay, CStyleEditToolbarDlg::kPlayRow},
-    {CStyleEditToolbarDlg::kStop, CStyleEditToolbarDlg::kStopRow},
-}};
-constexpr int kCaptionRow = 1336;
+namespace {
 
 // The position of the checked radio of a pair; -1 when none is.
 int CheckedIndex(const std::array<QAbstractButton*, 2>& pair) {
@@ -140,7 +132,7 @@ void CStyleEditToolbarDlg::BuildControls() {
 
 void CStyleEditToolbarDlg::LoadTexts() {
     CToolWindow::LoadTexts();
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
     if (m_degrees != nullptr)

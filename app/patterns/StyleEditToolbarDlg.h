@@ -48,7 +48,6 @@ public:
     static constexpr int kBarCaptionRow = 1547;
     static constexpr int kChordRow = 431;
     static constexpr int kModifyRow = 459;
-    static constexpr int kApplyRow = 197;
     static constexpr int kPlayRow = 887;
     static constexpr int kStopRow = 882;
     static constexpr int kDegreeWidth = 81;
@@ -99,6 +98,11 @@ protected:
     void LoadTexts() override;
 
 private:
+    static constexpr int kCaptionRow = 1336;
+    static constexpr std::array<int, 1> kDegreeWidths = {kDegreeWidth};
+    static constexpr std::array<int, 1> kDegreeTitles = {kDegreeTitleRow};
+    static const ControlText kControlTexts[];
+
     void BuildControls();
     // The box, the Maj/min pair and the mode pair into the fields.
     void ReadControls();

@@ -33,38 +33,19 @@
 #include <span>
 #include <utility>
 
-namespace {
-
-using Dlg = CStyleFromMidiDlg;
-
-constexpr std::array<CDialogImpl::ControlText, 26> kTexts = {{
-    {Dlg::kNameLabel, 1202},        {Dlg::kCategoryLabel, 1203},   {Dlg::kDetailLabel, 1204},
-    {Dlg::kAuthorLabel, 1205},      {Dlg::kMeterLabel, 1206},      {Dlg::kTempoLabel, 1207},
-    {Dlg::kTableLabel, 1208},       {Dlg::kInsertRow, 1209},       {Dlg::kDeleteRow, 1210},
-    {Dlg::kDeleteAllRows, 1211},    {Dlg::kCompact, 1212},         {Dlg::kRefresh, 1213},
-    {Dlg::kOpenStyle, 1214},        {Dlg::kWriteMarkers, 1215},    {Dlg::kExportStyle, 1216},
-    {Dlg::kExportTemplate, 1217},   {Dlg::kImportTemplate, 1218},  {Dlg::kCreateTracks, 1219},
-    {Dlg::kChineseMarkers, 1220},   {Dlg::kShowChordAliases, 1221}, {Dlg::kShowNotes, 1222},
-    {Dlg::kSetMeter, 1223},         {Dlg::kSetTempo, 1224},        {Dlg::kLoadFromMarkers, Dlg::kLoadFromMarkersRow},
-    {Dlg::kRecogniseTracks, Dlg::kRecogniseTracksRow}, {Dlg::kAnalyse, Dlg::kAnalyseRow},
-}};
-
-// The section table's columns: title row, width, alignment.
-struct Column {
-    int titleRow;
-    int width;
-    Qt::Alignment alignment;
+const CDialogImpl::ControlText CStyleFromMidiDlg::kControlTexts[] = {
+    {kNameLabel, 1202},      {kCategoryLabel, 1203},   {kDetailLabel, 1204},
+    {kAuthorLabel, 1205},    {kMeterLabel, 1206},      {kTempoLabel, 1207},
+    {kTableLabel, 1208},     {kInsertRow, 1209},       {kDeleteRow, 1210},
+    {kDeleteAllRows, 1211},  {kCompact, 1212},         {kRefresh, 1213},
+    {kOpenStyle, 1214},      {kWriteMarkers, 1215},    {kExportStyle, 1216},
+    {kExportTemplate, 1217}, {kImportTemplate, 1218},  {kCreateTracks, 1219},
+    {kChineseMarkers, 1220}, {kShowChordAliases, 1221}, {kShowNotes, 1222},
+    {kSetMeter, 1223},       {kSetTempo, 1224},        {kLoadFromMarkers, kLoadFromMarkersRow},
+    {kRecogniseTracks, kRecogniseTracksRow}, {kAnalyse, kAnalyseRow},
 };
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr std::array<Column, Dlg::kColumnCount> kSectionColumns = {{
-    {1242, 50, kCentre}, {1243, 139, kLeft}, {1244, 100, kLeft}, {1245, 90, kCentre},
-    {1246, 60, kCentre}, {1247, 60, kCentre}, {1248, 90, kCentre},
-}};
-constexpr std::array<Column, Dlg::kPresetColumnCount> kPresetColumns = {{
-    {1242, 50, kCentre}, {1243, 150, kLeft}, {1246, 60, kCentre}, {Dlg::kBarsUsedRow, 80, kCentre},
-    {1248, 80, kCentre}, {Dlg::kOnRow, 60, kCentre}, {1248, 60, kCentre},
-}};
+
+namespace {
 
 // The nine rows of the preset layout, the sections one after another from bar 1.
 struct PresetRow {
@@ -72,7 +53,7 @@ struct PresetRow {
     int barCount;
     bool outer;
 };
-constexpr std::array<PresetRow, Dlg::kPresetCount> kPresetRows = {{
+constexpr std::array<PresetRow, CStyleFromMidiDlg::kPresetCount> kPresetRows = {{
     {1, 4, true}, {5, 4, true}, {9, 1, false}, {10, 1, false}, {11, 1, false},
     {12, 1, false}, {13, 1, false}, {14, 4, true}, {18, 4, true},
 }};
@@ -88,8 +69,8 @@ QStringList TextRows(int first, int count) {
 bool ChoosesKey(int kind) { return kind == midi::kSectionIntro || kind == midi::kSectionEnding; }
 
 QStringList TypeChoices(int kind) {
-    return ChoosesKey(kind) ? TextRows(Dlg::kKeyRow, Dlg::kKeyCount)
-                            : TextRows(Dlg::kChordTypeRow, Dlg::kChordTypeCount);
+    return ChoosesKey(kind) ? TextRows(CStyleFromMidiDlg::kKeyRow, CStyleFromMidiDlg::kKeyCount)
+                            : TextRows(CStyleFromMidiDlg::kChordTypeRow, CStyleFromMidiDlg::kChordTypeCount);
 }
 
 // A cell the user does not type into.
@@ -231,7 +212,7 @@ void CStyleFromMidiDlg::BuildControls() {
 
 void CStyleFromMidiDlg::LoadTexts() {
     CToolWindow::LoadTexts();
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (!m_openedName.isEmpty())
         setWindowTitle(QStringLiteral("%1 [%2]").arg(g_LangTexts().Row(kCaptionRow), m_openedName));
     const int category = m_category->currentIndex();

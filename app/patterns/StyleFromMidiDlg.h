@@ -3,6 +3,7 @@
 #include "accomp/StyleFiles.h"
 #include "app/toolwindows/StyleFromMidiPanel.h"
 #include "app/toolwindows/ToolWindow.h"
+#include "dialogs/DialogLists.h"
 
 #include <QColor>
 #include <QString>
@@ -96,7 +97,7 @@ public:
     static constexpr int kSaveErrorRow = 1400;
     // The type of a minor row read from the song's markers: the minor triad.
     static constexpr int kMinorTriad = 3;
-    static constexpr QColor kNumberColour{188, 199, 216};
+    static constexpr QColor kNumberColour = kNumberColumnBackground;
     static constexpr QColor kPresetOuterColour{170, 146, 206};
     static constexpr const char* kStyleFilter = "Style Files (*.sy);;All Files (*.*)";
 
@@ -172,6 +173,24 @@ protected:
     void LoadTexts() override;
 
 private:
+    static const ControlText kControlTexts[];
+    // The section table's columns and the preset layout's: title row, width, alignment.
+    struct Column {
+        int titleRow;
+        int width;
+        Qt::Alignment alignment;
+    };
+    static constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+    static constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+    static constexpr std::array<Column, kColumnCount> kSectionColumns = {{
+        {1242, 50, kCentre}, {1243, 139, kLeft}, {1244, 100, kLeft}, {1245, 90, kCentre},
+        {1246, 60, kCentre}, {1247, 60, kCentre}, {1248, 90, kCentre},
+    }};
+    static constexpr std::array<Column, kPresetColumnCount> kPresetColumns = {{
+        {1242, 50, kCentre}, {1243, 150, kLeft}, {1246, 60, kCentre}, {kBarsUsedRow, 80, kCentre},
+        {1248, 80, kCentre}, {kOnRow, 60, kCentre}, {1248, 60, kCentre},
+    }};
+
     void BuildControls();
     midi::StyleMakingState& State();
     // The three boxes into the state and the author edit into the author text.

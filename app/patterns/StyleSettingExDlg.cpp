@@ -5,6 +5,7 @@
 #include "app/patterns/StyleBrowserDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/ComboText.h"
+#include "dialogs/DialogLists.h"
 #include "dialogs/ReportList.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MusicScore.h"
@@ -33,32 +34,17 @@
 #include <functional>
 #include <utility>
 
+const CDialogImpl::ControlText CStyleSettingExDlg::kControlTexts[] = {
+    {kFileLabel, 1170}, {kMelodyLabel, 1171}, {kOpenSong, 1172},  {kStylesLabel, 1173},  {kRefresh, 1174},
+    {kGenerate, 1175},  {kMaxVolume, 1176},   {kClearAcc, 1178},  {kUpdate, 1179},       {kOverwrite, 1180},
+    {kAutoIntro, 1528}, {kChordGiven, 1538},  {kChordsInTurn, 1539},
+};
+
 namespace {
 
-constexpr std::array<CDialogImpl::ControlText, 13> kTexts = {{
-    {CStyleSettingExDlg::kFileLabel, 1170},    {CStyleSettingExDlg::kMelodyLabel, 1171},
-    {CStyleSettingExDlg::kOpenSong, 1172},     {CStyleSettingExDlg::kStylesLabel, 1173},
-    {CStyleSettingExDlg::kRefresh, 1174},      {CStyleSettingExDlg::kGenerate, 1175},
-    {CStyleSettingExDlg::kMaxVolume, 1176},    {CStyleSettingExDlg::kClearAcc, 1178},
-    {CStyleSettingExDlg::kUpdate, 1179},       {CStyleSettingExDlg::kOverwrite, 1180},
-    {CStyleSettingExDlg::kAutoIntro, 1528},    {CStyleSettingExDlg::kChordGiven, 1538},
-    {CStyleSettingExDlg::kChordsInTurn, 1539},
-}};
-constexpr int kCaptionRow = 1169;
-constexpr std::array<int, CStyleSettingExDlg::kColumnCount> kRowTitles = {229, 231, 1181, 1182, 1183};
-constexpr std::array<int, CStyleSettingExDlg::kColumnCount> kRowWidths = {58, 58, 0, 216, 60};
-constexpr int kBrowseTextRow = 1184;
-const QColor kNumberBackground(188, 199, 216);
 const QColor kBrowseBackground(171, 189, 221);
 // The choices of a style cell, kept on its item.
 constexpr int kChoicesRole = Qt::UserRole + 1;
-
-constexpr std::array<int, 3> kPageRows = {1524, 1525, 1526};
-constexpr int kPlayRow = 887;
-constexpr int kStopRow = 882;
-constexpr int kParaAutoIntroRow = 1527;
-constexpr std::array<int, 5> kSummaryTitles = {229, 230, 1185, 1186, 1187};
-constexpr std::array<int, 5> kSummaryWidths = {70, 80, 80, 70, 70};
 
 int ValidFlag(int value) { return value < 0 || value > 2 ? 0 : value; }
 
@@ -200,7 +186,7 @@ void CStyleSettingExDlg::BuildControls() {
 
 void CStyleSettingExDlg::LoadTexts() {
     CToolWindow::LoadTexts();
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
     if (m_rows != nullptr) {
@@ -330,7 +316,7 @@ void CStyleSettingExDlg::AddStyleRow(const midi::MeterStyleRef& entry) {
     if (chosen < 0 && !choices.isEmpty())
         chosen = 0;
     auto* number = FixedItem(QString::number(row + 1), Qt::AlignHCenter);
-    number->setBackground(kNumberBackground);
+    number->setBackground(kNumberColumnBackground);
     m_rows->setItem(row, kNumberColumn, number);
     m_rows->setItem(row, kMeterColumn,
                     FixedItem(QStringLiteral("%1/%2").arg(entry.numerator).arg(entry.denominator), Qt::AlignHCenter));
@@ -598,7 +584,7 @@ void CStyleSummarySheet::FillSectionRows() {
         return;
     for (const midi::SectionPlanEntry& entry : document->Accompaniment().GetSectionPlan())
         AddSectionRow(CAppUtil::SectionKindName(entry.kind), CAppUtil::MakeSectionName(entry.kind, entry.variation),
-                      entry.firstBar + 1, entry.barCount, kNumberBackground);
+                      entry.firstBar + 1, entry.barCount, kNumberColumnBackground);
     m_list->viewport()->update();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -143,6 +144,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr int kCaptionRow = 1169;
+    static const ControlText kControlTexts[];
+    static constexpr std::array<int, kColumnCount> kRowTitles = {229, 231, 1181, 1182, 1183};
+    static constexpr std::array<int, kColumnCount> kRowWidths = {58, 58, 0, 216, 60};
+    static constexpr int kBrowseTextRow = 1184;
+    // The pages' tab texts.
+    static constexpr std::array<int, 3> kPageRows = {1524, 1525, 1526};
+
     void BuildControls();
     // Reads (save) or writes every control; false when the intro bars cannot be read.
     bool Exchange(bool save);
@@ -198,6 +207,9 @@ protected:
     void LoadTexts() override;
 
 private:
+    static constexpr int kPlayRow = 887;
+    static constexpr int kStopRow = 882;
+
     CStyleSettingExDlg& m_owner;
     CTreeCtrl* m_tree = nullptr;
 };
@@ -216,6 +228,9 @@ protected:
     void LoadTexts() override;
 
 private:
+    static constexpr std::array<int, 5> kSummaryTitles = {229, 230, 1185, 1186, 1187};
+    static constexpr std::array<int, 5> kSummaryWidths = {70, 80, 80, 70, 70};
+
     CStyleSettingExDlg& m_owner;
     QTreeWidget* m_list = nullptr;
 };
@@ -233,6 +248,8 @@ protected:
     void LoadTexts() override;
 
 private:
+    static constexpr int kParaAutoIntroRow = 1527;
+
     CStyleSettingExDlg& m_owner;
     int m_autoIntro = 0;
 };

@@ -11,26 +11,17 @@
 
 #include <vector>
 
-namespace {
-
-constexpr DialogTemplate kTemplate{CVstAudioDlg::kDialogId};
-// The hidden labels of the hidden lists.
-constexpr int kHiddenLabel = -1;
-constexpr const char* kNoChannel = "无通道";
-
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {CVstAudioDlg::kSoundAndAudio, CVstAudioDlg::kSoundAndAudioRow},
-    {CVstAudioDlg::kDriverLabel, CVstAudioDlg::kDriverRow},
-    {CVstAudioDlg::kAsioPanel, CVstAudioDlg::kAsioPanelRow},
+const CDialogImpl::ControlText CVstAudioDlg::kControlTexts[] = {
+    {kSoundAndAudio, kSoundAndAudioRow},
+    {kDriverLabel, kDriverRow},
+    {kAsioPanel, kAsioPanelRow},
 };
 
-bool IsListedBlock(int index) { return index >= 0 && index < CVstManager::kBlockSizeCount; }
+namespace {
 
-template <typename Widget>
-Widget* Placed(Widget* control, int x, int y, int width, int height) {
-    control->setGeometry(x, y, width, height);
-    return control;
-}
+constexpr const char* kNoChannel = "无通道";
+
+bool IsListedBlock(int index) { return index >= 0 && index < CVstManager::kBlockSizeCount; }
 
 void FillPairs(QComboBox& list, const std::vector<QString>& pairs) {
     list.clear();
@@ -86,7 +77,7 @@ CVstAudioDlg::CVstAudioDlg(Services services, QWidget* parent)
 }
 
 void CVstAudioDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (auto* ok = Control<QPushButton>(1))
         SetCommonText(*ok, kOkButton);
     if (auto* cancel = Control<QPushButton>(2))

@@ -63,6 +63,11 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId};
+    // The hidden labels of the hidden lists.
+    static constexpr int kHiddenLabel = -1;
+    static const ControlText kControlTexts[];
+
     void FillChannelPairs();
 
     Services m_services;

@@ -5,27 +5,20 @@
 
 #include <QPushButton>
 
+const CDialogImpl::FixedText CVstDemoDlg::kButtons[] = {
+    {kNewEffect, "New Effect"},     {kEffectEdit, "Effect Edit"},
+    {kEngineRun, "Engine Run"},     {kEngineRestart, "Engine Restart"},
+    {kSetProgram, "SetProgram"},    {kEffectWndHide, "EffectWnd Hide"},
+    {kRecordStart, "Record start"}, {kRecordEnd, "Record end"},
+    {kRecordOpen, "Record Open"},   {kEffectEdit2, "Effect Edit2"},
+    {kGetProgram, "Get Program"},   {kEffectName, "Effect Name"},
+    {kMidiToMp3, "MIDI TO MP3"},    {kAudio, "音频"},
+    {kAsioControl, "ASIO控制"},     {kShowAllCalls, "显示所有调用"},
+    {kVstTest, "VST Test"},         {kClearLoaded, "Clear Loaded "},
+    {1, "确定"},                    {2, "取消"},
+};
+
 namespace {
-
-// A pane: the frame shows it in a tool window of its own.
-constexpr DialogTemplate kTemplate{CVstDemoDlg::kDialogId, false, nullptr, true, true};
-
-struct ButtonText {
-    int id;
-    const char* text;
-};
-constexpr ButtonText kButtons[] = {
-    {CVstDemoDlg::kNewEffect, "New Effect"},       {CVstDemoDlg::kEffectEdit, "Effect Edit"},
-    {CVstDemoDlg::kEngineRun, "Engine Run"},       {CVstDemoDlg::kEngineRestart, "Engine Restart"},
-    {CVstDemoDlg::kSetProgram, "SetProgram"},      {CVstDemoDlg::kEffectWndHide, "EffectWnd Hide"},
-    {CVstDemoDlg::kRecordStart, "Record start"},   {CVstDemoDlg::kRecordEnd, "Record end"},
-    {CVstDemoDlg::kRecordOpen, "Record Open"},     {CVstDemoDlg::kEffectEdit2, "Effect Edit2"},
-    {CVstDemoDlg::kGetProgram, "Get Program"},     {CVstDemoDlg::kEffectName, "Effect Name"},
-    {CVstDemoDlg::kMidiToMp3, "MIDI TO MP3"},      {CVstDemoDlg::kAudio, "音频"},
-    {CVstDemoDlg::kAsioControl, "ASIO控制"},       {CVstDemoDlg::kShowAllCalls, "显示所有调用"},
-    {CVstDemoDlg::kVstTest, "VST Test"},           {CVstDemoDlg::kClearLoaded, "Clear Loaded "},
-    {1, "确定"},                                   {2, "取消"},
-};
 constexpr int kColumns = 4;
 
 } // namespace
@@ -34,7 +27,7 @@ CVstDemoDlg::CVstDemoDlg(Services services, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_services(std::move(services)) {
     setWindowTitle(QStringLiteral("VST 测试"));
     int place = 0;
-    for (const ButtonText& button : kButtons) {
+    for (const FixedText& button : kButtons) {
         auto* control = Named(new QPushButton(QString::fromUtf8(button.text), this), button.id);
         control->setGeometry(8 + (place % kColumns) * 140, 8 + (place / kColumns) * 32, 132, 26);
         ++place;

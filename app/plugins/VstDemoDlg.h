@@ -38,6 +38,11 @@ public:
     QPushButton* Button(int id) const;
 
 private:
+    // A pane: the frame shows it in a tool window of its own.
+    static constexpr DialogTemplate kTemplate{kDialogId, false, nullptr, true, true};
+    // The buttons with their template texts.
+    static const FixedText kButtons[];
+
     Services m_services;
     bool m_engineRunning = false;
     // Kept by the panel, which the frame makes once for its whole life.

@@ -15,12 +15,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-
-constexpr DialogTemplate kTemplate{CVstEffWndDlg::kDialogId, false, nullptr, true, true};
-
-} // namespace
-
 CVstEffWndCtrl::CVstEffWndCtrl(QWidget* parent) : CBaseCtrl(parent) {
     // The plug-in draws into a window of the display server of its own.
     setAttribute(Qt::WA_NativeWindow);

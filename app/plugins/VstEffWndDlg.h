@@ -114,6 +114,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId, false, nullptr, true, true};
+
     void SetPluginSize(int width, int height);
     void OpenEditor(CSmpEffect& plugin);
     bool CanEmbed() const;

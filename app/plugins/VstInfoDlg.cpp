@@ -10,8 +10,6 @@
 
 namespace {
 
-// A pane: the frame shows it in a tool window of its own.
-constexpr DialogTemplate kTemplate{CVstInfoDlg::kDialogId, false, nullptr, true, true};
 // The plug-in's count of program categories.
 constexpr std::int32_t kGetNumProgramCategories = 33;
 constexpr int kTextBytes = 256;

@@ -35,6 +35,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // A pane: the frame shows it in a tool window of its own.
+    static constexpr DialogTemplate kTemplate{kDialogId, false, nullptr, true, true};
+
     CSmpVSTHost& m_host;
     int m_loadedIndex = -1;
     QString m_name;

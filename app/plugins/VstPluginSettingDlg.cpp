@@ -19,20 +19,12 @@
 #include <array>
 #include <vector>
 
-namespace {
-
-constexpr DialogTemplate kTemplate{CVstPluginSettingDlg::kDialogId};
-// Close ends the dialog as OK does.
-constexpr int kCloseId = 1;
-
-constexpr CDialogImpl::ControlText kTexts[] = {
-    {CVstPluginSettingDlg::kFoldersLabel, CVstPluginSettingDlg::kFoldersRow},
-    {CVstPluginSettingDlg::kAdd, CVstPluginSettingDlg::kAddRow},
-    {CVstPluginSettingDlg::kDelete, CVstPluginSettingDlg::kDeleteRow},
-    {CVstPluginSettingDlg::kUpdate, CVstPluginSettingDlg::kUpdateRow},
-    {CVstPluginSettingDlg::kAutoCheck, CVstPluginSettingDlg::kAutoCheckRow},
-    {CVstPluginSettingDlg::kPluginsLabel, CVstPluginSettingDlg::kPluginsRow},
+const CDialogImpl::ControlText CVstPluginSettingDlg::kControlTexts[] = {
+    {kFoldersLabel, kFoldersRow}, {kAdd, kAddRow},             {kDelete, kDeleteRow},
+    {kUpdate, kUpdateRow},        {kAutoCheck, kAutoCheckRow}, {kPluginsLabel, kPluginsRow},
 };
+
+namespace {
 
 // The scan of the folders on a thread of its own; it touches nothing of the engine.
 class CScanWorker : public CThread {
@@ -53,12 +45,6 @@ private:
     const PluginProbeFunction m_probe;
     PluginLists m_found;
 };
-
-template <typename Widget>
-Widget* Placed(Widget* control, int x, int y, int width, int height) {
-    control->setGeometry(x, y, width, height);
-    return control;
-}
 
 } // namespace
 
@@ -90,7 +76,7 @@ CVstPluginSettingDlg::CVstPluginSettingDlg(Services services, QWidget* parent)
 }
 
 void CVstPluginSettingDlg::LoadTexts() {
-    LoadControlTexts(kCaptionRow, kTexts);
+    LoadControlTexts(kCaptionRow, kControlTexts);
     if (auto* close = Control<QPushButton>(kCloseId))
         SetCommonText(*close, kCloseButton);
     const CLangTexts& table = g_LangTexts();

@@ -65,6 +65,11 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static constexpr DialogTemplate kTemplate{kDialogId};
+    // Close ends the dialog as OK does.
+    static constexpr int kCloseId = 1;
+    static const ControlText kControlTexts[];
+
     // The box from the setting; a value outside 0..2 is stored as 0 first.
     void ShowAutoCheck();
     QString TypeText(int type) const;

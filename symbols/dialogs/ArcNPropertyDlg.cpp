@@ -20,18 +20,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 438;
-constexpr int kColourRow = 441;
-constexpr int kLineWidthRow = 443;
-constexpr int kTextRow = 444;
-constexpr int kFontRow = 591;
-constexpr int kRightEndOffsetRow = 1413;
-constexpr int kArcRow = 1414;
-constexpr int kBracketRow = 1415;
-constexpr int kOpenUpwardRow = 1416;
-constexpr int kMakeDefaultRow = 1417;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
 // The font sample shows the digits.
 constexpr int kShowDigits = 1;
 
@@ -69,8 +57,8 @@ CArcNPropertyDlg::CArcNPropertyDlg(CArcNCtrl& mark, const CSymbolScene& scene, Q
     m_openUpwardBox = Named(new QCheckBox(texts.Row(kOpenUpwardRow), this), kIdOpenUpward);
     m_defaultButton = Named(new QPushButton(texts.Row(kMakeDefaultRow), this), kIdDefaultFont);
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     buttons->addButton(m_defaultButton, QDialogButtonBox::ActionRole);
 
     auto* layout = new QGridLayout(this);

@@ -65,6 +65,17 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kCaptionRow = 438;
+    static constexpr int kColourRow = 441;
+    static constexpr int kLineWidthRow = 443;
+    static constexpr int kTextRow = 444;
+    static constexpr int kFontRow = 591;
+    static constexpr int kRightEndOffsetRow = 1413;
+    static constexpr int kArcRow = 1414;
+    static constexpr int kBracketRow = 1415;
+    static constexpr int kOpenUpwardRow = 1416;
+    static constexpr int kMakeDefaultRow = 1417;
+
     // The shape's radio buttons in their order: arc, bracket.
     std::array<QAbstractButton*, 2> ShapeGroup() const;
     void ShowShapeItems();

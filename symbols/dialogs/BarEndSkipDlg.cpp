@@ -16,15 +16,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 445;
-constexpr int kTypeRow = 446;
-constexpr int kTextRow = 447;
-constexpr int kFontRow = 448;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-constexpr int kStyleRow = 1418;
-// The border styles in their order: both hooks, no right hook, no left hook.
-constexpr int kBorderStyleRows[] = {1419, 1420, 1421};
 constexpr int kBoxesPerLine = 4;
 
 using symbol_dialogs::Named;
@@ -60,8 +51,8 @@ CBarEndSkipDlg::CBarEndSkipDlg(CBarLineCtrls& mark, QWidget* parent)
     m_styleList->setCurrentIndex(style >= 0 && style < m_styleList->count() ? style : CBarLineCtrls::kBothHooks);
     layout->addWidget(m_styleList, 6, 0, 1, kBoxesPerLine);
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     layout->addWidget(buttons, 0, kBoxesPerLine, 3, 1);
 
     for (std::size_t i = 0; i < m_boxes.size(); ++i)

@@ -51,6 +51,14 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kCaptionRow = 445;
+    static constexpr int kTypeRow = 446;
+    static constexpr int kTextRow = 447;
+    static constexpr int kFontRow = 448;
+    static constexpr int kStyleRow = 1418;
+    // The border styles in their order: both hooks, no right hook, no left hook.
+    static constexpr int kBorderStyleRows[] = {1419, 1420, 1421};
+
     void ComposeFromBoxes();
     void ChooseFont();
 

@@ -16,6 +16,9 @@ namespace symbol_dialogs {
 
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
+// The rows of the OK and Cancel buttons' texts in the text table.
+inline constexpr int kOkRow = 195;
+inline constexpr int kCancelRow = 196;
 
 template <class Widget>
 Widget* Named(Widget* widget, int id) {

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
+#include "symbols/dialogs/DialogControls.h"
 #include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
 
@@ -21,12 +22,6 @@
 
 namespace {
 
-constexpr int kSquashLabelRow = 1046;
-constexpr int kColourRow = 1038;
-constexpr int kDotScaleLabelRow = 1411;
-constexpr int kVerticalRow = 1412;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
 constexpr double kPointsPerInch = 72.0;
 
 struct Range {
@@ -92,8 +87,8 @@ CFontDialogEx::CFontDialogEx(CScoreFont& target, QWidget* parent)
     layout->addWidget(m_chooser);
     BuildExtraRow();
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(g_LangTexts().Row(kOkRow));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(g_LangTexts().Row(kCancelRow));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(g_LangTexts().Row(symbol_dialogs::kOkRow));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(g_LangTexts().Row(symbol_dialogs::kCancelRow));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CFontDialogEx::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CFontDialogEx::reject);
     layout->addWidget(m_buttons);

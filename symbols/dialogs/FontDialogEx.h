@@ -50,6 +50,11 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kSquashLabelRow = 1046;
+    static constexpr int kColourRow = 1038;
+    static constexpr int kDotScaleLabelRow = 1411;
+    static constexpr int kVerticalRow = 1412;
+
     void BuildExtraRow();
     void UpdateOkButton();
     void ChooseColour();

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 590;
-constexpr int kFontRow = 591;
-constexpr int kDefaultFontRow = 592;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
 // The label keeps a pixel of room on each side of its text.
 constexpr int kTextMargin = 2;
 
@@ -36,8 +31,8 @@ CInputTextDlg::CInputTextDlg(CLabelCtrl& label, const CSymbolScene& scene, QWidg
     m_fontButton = Named(new QPushButton(texts.Row(kFontRow), this), kIdFont);
     m_defaultButton = Named(new QPushButton(texts.Row(kDefaultFontRow), this), kIdDefaultFont);
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_edit, 0, 0, 1, 2);

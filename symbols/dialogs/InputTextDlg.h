@@ -47,6 +47,10 @@ public:
     void done(int result) override;
 
 private:
+    static constexpr int kCaptionRow = 590;
+    static constexpr int kFontRow = 591;
+    static constexpr int kDefaultFontRow = 592;
+
     void ChooseFont();
 
     CLabelCtrl* m_label;

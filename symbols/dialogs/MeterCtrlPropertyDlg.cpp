@@ -21,11 +21,6 @@ constexpr int kMaxNumerator = 16;
 constexpr std::array<int, 4> kDenominators{2, 4, 8, 16};
 constexpr int kDefaultDenominatorItem = 1;
 
-constexpr int kCaptionRow = 1410;
-constexpr int kFontRow = 591;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-
 int DenominatorItem(int denominator) {
     for (std::size_t item = 0; item < kDenominators.size(); ++item)
         if (kDenominators[item] == denominator)
@@ -63,8 +58,8 @@ CMeterCtrlPropertyDlg::CMeterCtrlPropertyDlg(CMeterCtrl& meter, QWidget* parent)
     m_fontButton = Named(new QPushButton(texts.Row(kFontRow), this), kIdFont);
 
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_numeratorList, 0, 0);

@@ -37,6 +37,9 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kCaptionRow = 1410;
+    static constexpr int kFontRow = 591;
+
     CMeterCtrl* m_meter;
     int m_numerator;
     int m_denominator;

@@ -14,16 +14,6 @@
 
 namespace {
 
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-constexpr int kCaptionRow = 1479;
-// The kinds' buttons in kind order.
-constexpr std::array<int, 5> kKindRows{1480, 1481, 1482, 1483, 1484};
-constexpr int kWithBarLineRow = 1485;
-constexpr int kWithLeadLineRow = 1486;
-constexpr int kSpacingRow = 1487;
-constexpr int kLeadLengthRow = 1488;
-
 using symbol_dialogs::Named;
 
 } // namespace
@@ -54,8 +44,8 @@ CMultBarPropertyDlg::CMultBarPropertyDlg(CMultBarCtrl& bracket, QWidget* parent)
     connect(m_withBarLine, &QCheckBox::clicked, this, &CMultBarPropertyDlg::OnChoice);
     connect(m_withLeadLine, &QCheckBox::clicked, this, &CMultBarPropertyDlg::OnChoice);
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     layout->addWidget(buttons, static_cast<int>(m_kinds.size()), 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

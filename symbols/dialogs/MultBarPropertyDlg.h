@@ -43,6 +43,14 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kCaptionRow = 1479;
+    // The kinds' buttons in kind order.
+    static constexpr std::array<int, 5> kKindRows{1480, 1481, 1482, 1483, 1484};
+    static constexpr int kWithBarLineRow = 1485;
+    static constexpr int kWithLeadLineRow = 1486;
+    static constexpr int kSpacingRow = 1487;
+    static constexpr int kLeadLengthRow = 1488;
+
     struct State {
         int kind = 0;
         int withBarLine = 1;

@@ -17,13 +17,6 @@
 
 namespace {
 
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-constexpr int kOpenRow = 649;
-constexpr int kCaptionRow = 1489;
-constexpr int kPathLabelRow = 1490;
-constexpr int kPathOutsideCodePageRow = 1491;
-
 using symbol_dialogs::Named;
 
 // Whether the path comes back the same from the code page.
@@ -53,8 +46,8 @@ CPicturePropertyDlg::CPicturePropertyDlg(const QString& path, CFileChooser& file
     m_openButton = Named(new QPushButton(texts.Row(kOpenRow), this), kIdOpen);
     layout->addWidget(m_openButton, 0, 2);
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     layout->addWidget(buttons, 1, 0, 1, 3);
     connect(m_openButton, &QPushButton::clicked, this, &CPicturePropertyDlg::ChooseFile);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

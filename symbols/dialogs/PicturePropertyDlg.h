@@ -41,6 +41,11 @@ public:
     void accept() override;
 
 private:
+    static constexpr int kOpenRow = 649;
+    static constexpr int kCaptionRow = 1489;
+    static constexpr int kPathLabelRow = 1490;
+    static constexpr int kPathOutsideCodePageRow = 1491;
+
     void ChooseFile();
 
     CFileChooser& m_files;

@@ -18,19 +18,6 @@
 
 namespace {
 
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-// The texts of the line's dialog: caption, width, colour, defaults.
-constexpr int kLineCaptionRow = 605;
-constexpr int kLineWidthRow = 606;
-constexpr int kLineColourRow = 607;
-constexpr int kLineDefaultsRow = 608;
-// The texts of the shape's dialog: caption, width, colour.
-constexpr int kGraphCaptionRow = 577;
-constexpr int kGraphWidthRow = 578;
-constexpr int kGraphColourRow = 579;
-// "右端偏移:".
-constexpr int kRightEndOffsetRow = 1413;
 // The slurs are the shapes whose right end can be moved.
 constexpr std::int32_t kSlurCodes[] = {53, 59};
 
@@ -59,8 +46,8 @@ CShapePropertyDlg::CShapePropertyDlg(const Ids& ids, std::uint32_t colour, QWidg
 void CShapePropertyDlg::AddButtons() {
     const CLangTexts& texts = g_LangTexts();
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     m_grid->addWidget(buttons, m_grid->rowCount(), 0, 1, 4);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

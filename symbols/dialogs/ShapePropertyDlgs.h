@@ -76,6 +76,12 @@ public:
     void accept() override;
 
 private:
+    // The texts of the line's dialog: caption, width, colour, defaults.
+    static constexpr int kLineCaptionRow = 605;
+    static constexpr int kLineWidthRow = 606;
+    static constexpr int kLineColourRow = 607;
+    static constexpr int kLineDefaultsRow = 608;
+
     void MakeDefault();
 
     CLineCtrl* m_line;
@@ -103,6 +109,12 @@ public:
     void accept() override;
 
 private:
+    // The texts of the shape's dialog: caption, width, colour, and "右端偏移:".
+    static constexpr int kGraphCaptionRow = 577;
+    static constexpr int kGraphWidthRow = 578;
+    static constexpr int kGraphColourRow = 579;
+    static constexpr int kRightEndOffsetRow = 1413;
+
     CGraphCtrls* m_shape;
     QLabel* m_offsetLabel = nullptr;
     QLineEdit* m_offsetEdit = nullptr;

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int kCaptionRow = 789;
-constexpr int kSizeRow = 790;
-constexpr int kColourRow = 792;
-constexpr int kOkRow = 195;
-constexpr int kCancelRow = 196;
-
 using symbol_dialogs::Named;
 
 } // namespace
@@ -47,8 +41,8 @@ CSymbolsPropertyDlg::CSymbolsPropertyDlg(CSelfSymbolCtrls& symbol, QWidget* pare
             [this] { symbol_dialogs::ChooseColour(this, m_colour, *m_swatch); });
 
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk)->setDefault(true);
-    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kOkRow), QDialogButtonBox::AcceptRole), kIdOk)->setDefault(true);
+    Named(buttons->addButton(texts.Row(symbol_dialogs::kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

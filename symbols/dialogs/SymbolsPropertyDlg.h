@@ -36,6 +36,10 @@ public:
     CColorStatic* Swatch() const { return m_swatch; }
 
 private:
+    static constexpr int kCaptionRow = 789;
+    static constexpr int kSizeRow = 790;
+    static constexpr int kColourRow = 792;
+
 
     CSelfSymbolCtrls& m_symbol;
     std::uint32_t m_colour;
