@@ -24,6 +24,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,9 +57,9 @@
 
 namespace {
 
-class FrameWindows : public nvtest::CFrameTest {};
+using nvtest::U;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+class FrameWindows : public nvtest::CFrameTest {};
 
 // The note palette's caption and the recent files' path column: "音符", "路径".
 constexpr int kNotePaletteRow = 1333;
@@ -111,34 +112,34 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
                 EXPECT_EQ(action->toolTip(), action->iconText());
             }
         }
-        EXPECT_EQ(frame.Commands().Action(commands::kFileOpen)->toolTip(), Utf8(c.openLabel));
-        EXPECT_EQ(frame.Commands().Action(commands::kPlayTransportPanel)->iconText(), Utf8(c.panelLabel));
-        EXPECT_EQ(frame.Commands().Action(commands::kFileNew)->toolTip(), Utf8(c.newLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kFileOpen)->toolTip(), U(c.openLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kPlayTransportPanel)->iconText(), U(c.panelLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kFileNew)->toolTip(), U(c.newLabel));
 
         // Every tool-window title.
         for (const ToolWindowTemplate& window : kToolWindowTemplates) {
             EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(),
                       texts.RowOr(window.captionRow, window.caption));
         }
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), Utf8(c.keyboardTitle));
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), Utf8(c.panelLabel));
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), Utf8(c.karaokeTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), U(c.keyboardTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), U(c.panelLabel));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), U(c.karaokeTitle));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kInputTool)->windowTitle(), texts.Row(kNotePaletteRow));
 
         // Message-box captions from the table.
-        EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, Utf8(c.notice));
-        EXPECT_EQ(midi::CJpFileReader::NewerVersionQuestion(1300).caption, Utf8(c.notice));
+        EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, U(c.notice));
+        EXPECT_EQ(midi::CJpFileReader::NewerVersionQuestion(1300).caption, U(c.notice));
 
         // The frame's own menu, where the table holds its texts.
-        EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), Utf8(c.fileMenu));
-        EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), Utf8(c.newItem));
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), U(c.fileMenu));
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), U(c.newItem));
         EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), texts.Row(kViewMenuRow));
 
         // The recent-files dialog's columns and buttons.
         const CRecentFilesDlg dialog(Global::Instance().Settings().RecentFiles(), &frame);
         const auto* grid = dialog.findChild<QTableWidget*>();
         ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), U(c.indexColumn));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), texts.Row(230));
         EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), texts.Row(kPathColumnRow));
         QStringList buttons;
