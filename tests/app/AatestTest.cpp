@@ -21,6 +21,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ScratchFolder.h"
@@ -42,17 +43,12 @@
 
 namespace {
 
-using Dlg = CAatestDlg;
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using nvtest::FileBytes;
 
 class AatestWindow : public nvtest::CFrameTest {
 protected:
+    using Dlg = CAatestDlg;
+
     AatestWindow() {
         m_engine = std::make_unique<CVstManager>(nvtest::EngineServices(m_system, m_noTracks));
         m_engineAtCreate = m_engine.get();
@@ -293,7 +289,7 @@ TEST_F(AatestWindow, TheDumpsGoBesideTheChosenFileUnderItsNameWithoutExtension) 
         m_files.Queue(QString::fromStdString(chosen.string()));
         Click(Dlg::kMidiInfo);
         EXPECT_EQ(m_files.LastName(), QStringLiteral("MidiInfo.txt"));
-        const std::string edits = ReadText(chosen);
+        const std::string edits = FileBytes(chosen);
         for (int track = 0; track < Frame().GetSong().GetTrackCount(); ++track) {
             EXPECT_NE(edits.find("--------------------------Track" + std::to_string(track) +
                                  " begin--------------------------\n"),
@@ -302,11 +298,11 @@ TEST_F(AatestWindow, TheDumpsGoBesideTheChosenFileUnderItsNameWithoutExtension) 
         }
         EXPECT_NE(edits.find("index="), std::string::npos);
         const auto beside = [&](const char* suffix) { return m_scratch.Path() / (std::string(c.base) + suffix); };
-        EXPECT_NE(ReadText(beside("Drawing.txt")).find("Track0 begin"), std::string::npos) << c.chosen;
-        const std::string steps = ReadText(beside("StepsInfo.txt"));
+        EXPECT_NE(FileBytes(beside("Drawing.txt")).find("Track0 begin"), std::string::npos) << c.chosen;
+        const std::string steps = FileBytes(beside("StepsInfo.txt"));
         EXPECT_NE(steps.find("MeterKey"), std::string::npos) << c.chosen;
         EXPECT_NE(steps.find("Measure StepInfos"), std::string::npos) << c.chosen;
-        EXPECT_NE(ReadText(beside("RepeatInfo.txt")).find("--------------------------Track1 begin"), std::string::npos)
+        EXPECT_NE(FileBytes(beside("RepeatInfo.txt")).find("--------------------------Track1 begin"), std::string::npos)
             << c.chosen;
     }
     EXPECT_TRUE(m_boxes.Shown().empty());

@@ -18,6 +18,7 @@
 
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,11 +34,8 @@
 
 namespace {
 
-using Dlg = CChordSelectDlg;
+using nvtest::U;
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-constexpr int kBars = 10;
 // The bars before the 3/4 ones.
 constexpr int kCommonTimeBars = 4;
 
@@ -56,6 +54,10 @@ midi::CChord BlockChord(const char* name, int mode, bool fixed = false) {
 
 class ChordSelect : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CChordSelectDlg;
+
+    static constexpr int kBars = 10;
+
     ~ChordSelect() override {
         if (m_frame != nullptr)
             Frame().Chords().StopPatternPreview();

@@ -27,20 +27,29 @@
 
 namespace {
 
-using namespace commands;
+using commands::CommandStateInputs;
+using commands::CUpdateUiTable;
 
 // The commands that only a stopped player allows.
 constexpr int kNotWhilePlaying[] = {
-    kScoreLayout, kScoreTitleInfo, kScorePageNumber, kScoreTrackNames, kScoreBarsPerLine, kScoreRowProperties,
-    kScoreSystemProperties, kSettingMidiDevices, kSettingAudioDevices, kSettingPlugins, kSettingTempo, kSettingMarks,
-    kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter, kAccompConfigure, kAccompChordSelect, kAccompDrumSelect,
-    kAccompStyleFromMidi, kAccompChordEditor, kAccompDrumEditor, kAccompAnalysisTool,
+    commands::kScoreLayout,           commands::kScoreTitleInfo,     commands::kScorePageNumber,
+    commands::kScoreTrackNames,       commands::kScoreBarsPerLine,   commands::kScoreRowProperties,
+    commands::kScoreSystemProperties, commands::kSettingMidiDevices, commands::kSettingAudioDevices,
+    commands::kSettingPlugins,        commands::kSettingTempo,       commands::kSettingMarks,
+    commands::kSettingTrackSound,     commands::kSettingRepeats,     commands::kSettingKeyAndMeter,
+    commands::kAccompConfigure,       commands::kAccompChordSelect,  commands::kAccompDrumSelect,
+    commands::kAccompStyleFromMidi,   commands::kAccompChordEditor,  commands::kAccompDrumEditor,
+    commands::kAccompAnalysisTool,
 };
 
 // Commands the update enables in every state (the measure properties while
 // there is a current track, as the frame's song has).
-constexpr int kAlwaysEnabled[] = {kFileSave,       kFileSaveAs,         kFileExportMidi,      kFileRecordMp3,
-                                  kScoreRulerMode, kScoreTrackSettings, kScoreTrackSelection, kScoreMeasureProperties};
+constexpr int kAlwaysEnabled[] = {
+    commands::kFileSave,            commands::kFileSaveAs,
+    commands::kFileExportMidi,      commands::kFileRecordMp3,
+    commands::kScoreRulerMode,      commands::kScoreTrackSettings,
+    commands::kScoreTrackSelection, commands::kScoreMeasureProperties,
+};
 
 CommandStateInputs Transport(bool playing, bool paused, bool recording) {
     CommandStateInputs inputs;
@@ -90,17 +99,17 @@ TEST_P(TransportMatrixTest, EnablesTheTransportForTheState) {
     CUpdateUiTable table;
     UpdateCommandStates(table, c.inputs);
 
-    EXPECT_EQ(table.IsEnabled(kPlayToStart), c.toStart);
-    EXPECT_EQ(table.IsEnabled(kPlayPlay), c.play);
-    EXPECT_EQ(table.IsEnabled(kPlayPause), c.pause);
-    EXPECT_EQ(table.IsEnabled(kPlayStop), c.stop);
-    EXPECT_EQ(table.IsEnabled(kPlayToEnd), c.toEnd);
-    EXPECT_EQ(table.IsEnabled(kPlayRecord), c.record);
-    EXPECT_EQ(table.IsEnabled(kEditInsertDurations), c.insertDurations);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayToStart), c.toStart);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayPlay), c.play);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayPause), c.pause);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayStop), c.stop);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayToEnd), c.toEnd);
+    EXPECT_EQ(table.IsEnabled(commands::kPlayRecord), c.record);
+    EXPECT_EQ(table.IsEnabled(commands::kEditInsertDurations), c.insertDurations);
     for (int id : kNotWhilePlaying)
         EXPECT_EQ(table.IsEnabled(id), c.stoppedOnly) << id;
-    EXPECT_TRUE(table.IsEnabled(kPlayRewind));
-    EXPECT_TRUE(table.IsEnabled(kPlayForward));
+    EXPECT_TRUE(table.IsEnabled(commands::kPlayRewind));
+    EXPECT_TRUE(table.IsEnabled(commands::kPlayForward));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +138,7 @@ TEST_F(CommandStatesTest, CutCopyAndDeleteNeedASelectionAndAStoppedPlayer) {
         inputs.selection = c.selection;
         inputs.playing = c.playing;
         UpdateCommandStates(table, inputs);
-        for (int id : {kEditCut, kEditCopy, kEditDelete})
+        for (int id : {commands::kEditCut, commands::kEditCopy, commands::kEditDelete})
             EXPECT_EQ(table.IsEnabled(id), c.enabled) << id << " selection " << c.selection << " playing " << c.playing;
     }
 }
@@ -150,8 +159,8 @@ TEST_F(CommandStatesTest, UndoAndRedoFollowTheHistoryWhileStopped) {
         inputs.canRedo = c.canRedo;
         inputs.playing = c.playing;
         UpdateCommandStates(table, inputs);
-        EXPECT_EQ(table.IsEnabled(kEditUndo), c.undo);
-        EXPECT_EQ(table.IsEnabled(kEditRedo), c.redo);
+        EXPECT_EQ(table.IsEnabled(commands::kEditUndo), c.undo);
+        EXPECT_EQ(table.IsEnabled(commands::kEditRedo), c.redo);
     }
 }
 
@@ -163,25 +172,26 @@ TEST_F(CommandStatesTest, SaveAndTheOtherAlwaysCommandsAreEnabledInEveryState) {
         UpdateCommandStates(table, inputs);
         for (int id : kAlwaysEnabled)
             EXPECT_TRUE(table.IsEnabled(id)) << id;
-        EXPECT_TRUE(table.IsEnabled(kScoreType));
+        EXPECT_TRUE(table.IsEnabled(commands::kScoreType));
     });
 }
 
 TEST_F(CommandStatesTest, CommandsItDoesNotNameKeepTheirState) {
     for (const bool playing : {false, true}) {
         CUpdateUiTable table;
-        const auto unnamed = {kFileNew, kFileOpen, kEditPaste, kScoreType, kPlayRewind, kWindowScrollView};
+        const auto unnamed = {commands::kFileNew,   commands::kFileOpen,   commands::kEditPaste,
+                              commands::kScoreType, commands::kPlayRewind, commands::kWindowScrollView};
         for (int id : unnamed)
             table.Enable(id, false);
-        table.Enable(kPlayLoop, false);
-        table.SetCheck(kViewStatusBar, true);
+        table.Enable(commands::kPlayLoop, false);
+        table.SetCheck(commands::kViewStatusBar, true);
         CommandStateInputs inputs;
         inputs.playing = playing;
         UpdateCommandStates(table, inputs);
         for (int id : unnamed)
             EXPECT_FALSE(table.IsEnabled(id)) << id;
-        EXPECT_FALSE(table.IsEnabled(kPlayLoop)) << "the loop's enabled state is not touched";
-        EXPECT_TRUE(table.IsChecked(kViewStatusBar));
+        EXPECT_FALSE(table.IsEnabled(commands::kPlayLoop)) << "the loop's enabled state is not touched";
+        EXPECT_TRUE(table.IsChecked(commands::kViewStatusBar));
     }
 }
 
@@ -189,8 +199,8 @@ TEST_F(CommandStatesTest, LoopIsCheckedWithTheFlagAndPreviewFollowsThePageSetup)
     ForEveryState([this](const CommandStateInputs& inputs) {
         CUpdateUiTable table;
         UpdateCommandStates(table, inputs);
-        EXPECT_EQ(table.IsChecked(kPlayLoop), inputs.loop);
-        EXPECT_EQ(table.IsEnabled(kFilePrintPreview), inputs.previewAllowed);
+        EXPECT_EQ(table.IsChecked(commands::kPlayLoop), inputs.loop);
+        EXPECT_EQ(table.IsEnabled(commands::kFilePrintPreview), inputs.previewAllowed);
     });
 }
 
@@ -198,8 +208,8 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
     CUpdateUiTable table;
     QAction newSong;
     QAction stop;
-    table.Register(kFileNew, &newSong);
-    table.Register(kPlayStop, &stop);
+    table.Register(commands::kFileNew, &newSong);
+    table.Register(commands::kPlayStop, &stop);
     newSong.setEnabled(false); // an unchanged entry, out of step with its action
 
     UpdateCommandStates(table, Transport(false, false, false));
@@ -214,7 +224,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
     // The audio engine's dialogs, offered once it exists.
-    kSettingAudioDevices, kSettingPlugins,
+    commands::kSettingAudioDevices, commands::kSettingPlugins,
 };
 
 // The frame's menus and bars: the child menu, the frame's own menu, the three
@@ -224,7 +234,7 @@ protected:
     // Every item and button that carries a command, each popup opened first so
     // that its items take the states of the moment.
     std::vector<QAction*> OpenedCommandActions() {
-        CFrameCommands& commands = Frame().Commands();
+        commands::CFrameCommands& commands = Frame().Commands();
         if (m_previewBar == nullptr)
             m_previewBar.reset(commands.MakePreviewBar());
         std::vector<const QWidget*> holders;
@@ -232,7 +242,7 @@ protected:
             emit popup->aboutToShow();
             holders.push_back(popup);
         }
-        for (const int bar : kFrameToolBars)
+        for (const int bar : commands::kFrameToolBars)
             holders.push_back(commands.ToolBar(bar));
         holders.push_back(m_previewBar.get());
         std::vector<QAction*> actions;
@@ -332,9 +342,9 @@ TEST_F(FrameCommandAvailability, ACommandIsOfferedExactlyWhileItsDialogIsThere) 
         ScoreSettingDialogs dialogs;
     };
     const Case cases[] = {
-        {"bars per line", kScoreBarsPerLine, {&barsPerLine, nullptr, nullptr}},
-        {"track drawing", kScoreTrackSettings, {nullptr, &trackDrawing, nullptr}},
-        {"marks", kSettingMarks, {nullptr, nullptr, &marks}},
+        {"bars per line", commands::kScoreBarsPerLine, {&barsPerLine, nullptr, nullptr}},
+        {"track drawing", commands::kScoreTrackSettings, {nullptr, &trackDrawing, nullptr}},
+        {"marks", commands::kSettingMarks, {nullptr, nullptr, &marks}},
     };
     CMainFrame& frame = Frame();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);

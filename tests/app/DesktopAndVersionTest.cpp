@@ -12,6 +12,7 @@
 #include "shell/WebSettingsFile.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/OpenedUrls.h"
@@ -34,14 +35,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using nvtest::FileByteArray;
 using nvtest::kWebSettingsServedPath;
 using nvtest::StoredVersionCheck;
 using nvtest::WebSettingsBody;
-
-QByteArray ReadBytes(const fs::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class DesktopAndVersionTest : public nvtest::CFrameTest {
 protected:
@@ -94,15 +91,15 @@ TEST_F(DesktopAndVersionTest, TheFrameRegistersItsTypesInTheUsersDataFolder) {
     Start();
     const fs::path data = m_home.DataFolder();
     ASSERT_EQ(CFileTypeAccess::UserDataFolder(), data);
-    const QByteArray entry = ReadBytes(data / "applications" / "notavera.desktop");
+    const QByteArray entry = FileByteArray(data / "applications" / "notavera.desktop");
     EXPECT_TRUE(entry.contains("\nMimeType=application/x-notavera-jp;audio/midi;\n")) << entry.constData();
     const QByteArray program = QCoreApplication::applicationFilePath().toUtf8();
     EXPECT_TRUE(entry.contains("\nExec=\"" + program + "\" %f\n")) << entry.constData();
-    EXPECT_TRUE(ReadBytes(data / "mime" / "packages" / "notavera.xml").contains("application/x-notavera-jp"));
+    EXPECT_TRUE(FileByteArray(data / "mime" / "packages" / "notavera.xml").contains("application/x-notavera-jp"));
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         const fs::path icon = data / "icons" / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) /
                               "apps" / "notavera.png";
-        EXPECT_TRUE(ReadBytes(icon).startsWith("\x89PNG")) << icon;
+        EXPECT_TRUE(FileByteArray(icon).startsWith("\x89PNG")) << icon;
     }
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -213,7 +210,7 @@ TEST_F(DesktopAndVersionTest, OffByDefaultNothingIsAskedOrTouched) {
         }
         Start();
         EXPECT_EQ(Global::Instance().Settings().User().showNewVersion, 0);
-        EXPECT_EQ(ReadBytes(web_settings::FilePath()), old);
+        EXPECT_EQ(FileByteArray(web_settings::FilePath()), old);
     }
     // Let anything the frames started have its turn.
     bool drained = false;

@@ -11,6 +11,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/NamedDevices.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QStatusBar>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+using nvtest::PathText;
 
 // A main frame over the given devices with a song of two notes open.
 class DeviceNotices : public ::testing::Test, protected nvtest::CFrameTestPlace {

@@ -16,6 +16,7 @@
 #include "ui/FontNameCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/DialogControls.h"
 #include "tests/support/SongEdits.h"
 
 #include <QAbstractButton>
@@ -33,12 +34,8 @@
 
 namespace {
 
-using Dlg = CDrawingSettingDlg;
-
-QLineEdit* Edit(const QDialog& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
-QAbstractButton* Button(const QDialog& dialog, int id) {
-    return dialog.findChild<QAbstractButton*>(QString::number(id));
-}
+using nvtest::Button;
+using nvtest::Edit;
 
 // What the dialog stores of a track, to compare.
 struct Layout {
@@ -66,6 +63,8 @@ struct Layout {
 
 class DrawingSetting : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CDrawingSettingDlg;
+
     void SetUp() override {
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}};

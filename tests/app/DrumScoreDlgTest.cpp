@@ -27,8 +27,6 @@
 
 namespace {
 
-using Dlg = CDrumScoreDlg;
-
 // What a note prints instead of its digit: its text, when it shows one.
 struct Shown {
     int substitute;
@@ -40,6 +38,8 @@ void PrintTo(const Shown& shown, std::ostream* os) { *os << shown.substitute << 
 
 class DrumScore : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CDrumScoreDlg;
+
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}, {768, 96, 64}, {1152, 96, 65}};
         OpenMidiFile({notes});

@@ -15,6 +15,7 @@
 
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,14 +30,14 @@
 
 namespace {
 
-using Dlg = CDrumSelectDlg;
-
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-constexpr int kBars = 10;
+using nvtest::U;
 
 class DrumSelect : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CDrumSelectDlg;
+
+    static constexpr int kBars = 10;
+
     ~DrumSelect() override {
         if (m_frame != nullptr)
             Frame().Chords().StopPatternPreview();

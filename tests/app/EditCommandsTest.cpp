@@ -31,6 +31,7 @@
 #include "tests/support/SongEdits.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,7 +50,7 @@
 
 namespace {
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+using nvtest::PathText;
 
 // The insert-durations dialog's answer, fixed by the test.
 class CAnsweredInsertDialog : public CInsertDurationDialog {

@@ -101,6 +101,9 @@ inline bool WaitForDevices(CMainFrame& frame) {
 // texts are simplified Chinese again afterwards.
 class CFrameTest : public ::testing::Test, protected CFrameTestBench {
 protected:
+    // "将改动保存到%1吗?": the frame's question before it closes a changed song.
+    static constexpr int kSaveQuestionRow = 1267;
+
     void TearDown() override { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
     CMainFrame& Frame() {

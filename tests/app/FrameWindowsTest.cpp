@@ -24,6 +24,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,11 +57,9 @@
 
 namespace {
 
-using namespace commands;
+using nvtest::U;
 
 class FrameWindows : public nvtest::CFrameTest {};
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The note palette's caption and the recent files' path column: "音符", "路径".
 constexpr int kNotePaletteRow = 1333;
@@ -99,12 +98,12 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         frame.ApplyUiTexts();
 
         // Every tool-bar label: the table's where it has a row, else its menu text bare.
-        for (const int bar : kFrameToolBars) {
+        for (const int bar : commands::kFrameToolBars) {
             for (const QAction* action : frame.Commands().ToolBar(bar)->actions()) {
                 // Separators and the play-position label carry no command.
                 if (action->isSeparator() || qobject_cast<const QWidgetAction*>(action) != nullptr)
                     continue;
-                const CommandInfo* command = FindCommand(action->data().toInt());
+                const commands::CommandInfo* command = commands::FindCommand(action->data().toInt());
                 ASSERT_NE(command, nullptr) << action->data().toInt();
                 if (command->tipRow >= 0)
                     EXPECT_EQ(action->iconText(), texts.Row(command->tipRow)) << command->id;
@@ -113,34 +112,34 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
                 EXPECT_EQ(action->toolTip(), action->iconText());
             }
         }
-        EXPECT_EQ(frame.Commands().Action(kFileOpen)->toolTip(), Utf8(c.openLabel));
-        EXPECT_EQ(frame.Commands().Action(kPlayTransportPanel)->iconText(), Utf8(c.panelLabel));
-        EXPECT_EQ(frame.Commands().Action(kFileNew)->toolTip(), Utf8(c.newLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kFileOpen)->toolTip(), U(c.openLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kPlayTransportPanel)->iconText(), U(c.panelLabel));
+        EXPECT_EQ(frame.Commands().Action(commands::kFileNew)->toolTip(), U(c.newLabel));
 
         // Every tool-window title.
         for (const ToolWindowTemplate& window : kToolWindowTemplates) {
             EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(),
                       texts.RowOr(window.captionRow, window.caption));
         }
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), Utf8(c.keyboardTitle));
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), Utf8(c.panelLabel));
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), Utf8(c.karaokeTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), U(c.keyboardTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), U(c.panelLabel));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), U(c.karaokeTitle));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kInputTool)->windowTitle(), texts.Row(kNotePaletteRow));
 
         // Message-box captions from the table.
-        EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, Utf8(c.notice));
-        EXPECT_EQ(midi::CJpFileReader::NewerVersionQuestion(1300).caption, Utf8(c.notice));
+        EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, U(c.notice));
+        EXPECT_EQ(midi::CJpFileReader::NewerVersionQuestion(1300).caption, U(c.notice));
 
         // The frame's own menu, where the table holds its texts.
-        EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), Utf8(c.fileMenu));
-        EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), Utf8(c.newItem));
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), U(c.fileMenu));
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), U(c.newItem));
         EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), texts.Row(kViewMenuRow));
 
         // The recent-files dialog's columns and buttons.
         const CRecentFilesDlg dialog(Global::Instance().Settings().RecentFiles(), &frame);
         const auto* grid = dialog.findChild<QTableWidget*>();
         ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), U(c.indexColumn));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), texts.Row(230));
         EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), texts.Row(kPathColumnRow));
         QStringList buttons;
@@ -157,33 +156,33 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     CMainFrame& frame = Frame();
     // Bars tell of their visibility while their window shows.
     frame.show();
-    const CUpdateUiTable& table = frame.Commands().Table();
+    const commands::CUpdateUiTable& table = frame.Commands().Table();
     const auto barsHidden = [&frame] {
         int hidden = 0;
-        for (const int bar : kFrameToolBars)
+        for (const int bar : commands::kFrameToolBars)
             hidden += frame.Commands().ToolBar(bar)->isHidden() ? 1 : 0;
         return hidden;
     };
-    EXPECT_TRUE(table.IsChecked(kViewToolBar));
-    for (const int bar : kFrameToolBars)
+    EXPECT_TRUE(table.IsChecked(commands::kViewToolBar));
+    for (const int bar : commands::kFrameToolBars)
         frame.Commands().ToolBar(bar)->hide();
     EXPECT_EQ(barsHidden(), 3);
-    EXPECT_FALSE(table.IsChecked(kViewToolBar));
-    frame.Commands().ToolBar(kTransportToolBar)->show();
-    EXPECT_TRUE(table.IsChecked(kViewToolBar)) << "one bar shows";
-    for (const int bar : kFrameToolBars)
+    EXPECT_FALSE(table.IsChecked(commands::kViewToolBar));
+    frame.Commands().ToolBar(commands::kTransportToolBar)->show();
+    EXPECT_TRUE(table.IsChecked(commands::kViewToolBar)) << "one bar shows";
+    for (const int bar : commands::kFrameToolBars)
         frame.Commands().ToolBar(bar)->show();
     EXPECT_EQ(barsHidden(), 0);
-    frame.Commands().ToolBar(kMainToolBar)->hide();
-    EXPECT_TRUE(table.IsChecked(kViewToolBar)) << "two bars still show";
-    frame.Commands().ToolBar(kMainToolBar)->show();
+    frame.Commands().ToolBar(commands::kMainToolBar)->hide();
+    EXPECT_TRUE(table.IsChecked(commands::kViewToolBar)) << "two bars still show";
+    frame.Commands().ToolBar(commands::kMainToolBar)->show();
 
     struct Case {
         int command;
         ToolWindowId window;
     };
-    for (const Case& c : {Case{kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
-                          Case{kWindowOnline, ToolWindowId::kIeEvent}}) {
+    for (const Case& c : {Case{commands::kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
+                          Case{commands::kWindowOnline, ToolWindowId::kIeEvent}}) {
         SCOPED_TRACE(c.command);
         CToolWindow* window = frame.ToolWindows().Get(c.window);
         EXPECT_FALSE(table.IsChecked(c.command));
@@ -199,11 +198,11 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     // The menu items take the marks when their popup opens.
     QMenu* windowMenu = frame.Commands().ChildMenu()[7];
     emit windowMenu->aboutToShow();
-    EXPECT_TRUE(frame.Commands().Action(kViewToolBar)->isChecked());
-    EXPECT_FALSE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
-    frame.OnCommand(kWindowMidiKeyboard);
+    EXPECT_TRUE(frame.Commands().Action(commands::kViewToolBar)->isChecked());
+    EXPECT_FALSE(frame.Commands().Action(commands::kWindowMidiKeyboard)->isChecked());
+    frame.OnCommand(commands::kWindowMidiKeyboard);
     emit windowMenu->aboutToShow();
-    EXPECT_TRUE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
+    EXPECT_TRUE(frame.Commands().Action(commands::kWindowMidiKeyboard)->isChecked());
 }
 
 // Each way of arranging the document windows leaves every shown one usable:
@@ -212,10 +211,11 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
 TEST_F(FrameWindows, ArrangingTheWindowsLeavesEveryShownWindowUsable) {
     CMainFrame& frame = Frame();
     frame.show();
-    frame.OnCommand(kFileNew);
-    frame.OnCommand(kWindowScrollView);
+    frame.OnCommand(commands::kFileNew);
+    frame.OnCommand(commands::kWindowScrollView);
     ASSERT_TRUE(nvtest::WaitFor([&frame] { return frame.MdiArea()->isVisible(); }));
-    for (const int command : {kWindowCascade, kWindowTileHorizontally, kWindowTileVertically, kWindowCascade}) {
+    for (const int command : {commands::kWindowCascade, commands::kWindowTileHorizontally,
+                              commands::kWindowTileVertically, commands::kWindowCascade}) {
         SCOPED_TRACE(command);
         frame.OnCommand(command);
         QApplication::processEvents();
@@ -226,8 +226,9 @@ TEST_F(FrameWindows, ArrangingTheWindowsLeavesEveryShownWindowUsable) {
             if (!window->isHidden())
                 shown.append(window);
         // Stacked tiles share the height; the others each have most of it.
-        const int least = command == kWindowTileHorizontally ? client.height() / static_cast<int>(shown.size()) - 1
-                                                             : client.height() / 2;
+        const int least = command == commands::kWindowTileHorizontally
+                              ? client.height() / static_cast<int>(shown.size()) - 1
+                              : client.height() / 2;
         for (QMdiSubWindow* window : shown) {
             SCOPED_TRACE(window->windowTitle().toStdString());
             EXPECT_TRUE(client.contains(window->geometry()));
@@ -248,14 +249,14 @@ TEST_F(FrameWindows, TheToolBarCommandSwitchesEachBarFromItsDialog) {
         auto* dialog = dynamic_cast<CToolbarsSelDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QCheckBox*>(QStringLiteral("2208"))->click();
-        hiddenAtOnce = frame.Commands().ToolBar(kMainToolBar)->isHidden();
+        hiddenAtOnce = frame.Commands().ToolBar(commands::kMainToolBar)->isHidden();
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
-    frame.OnCommand(kViewToolBar);
+    frame.OnCommand(commands::kViewToolBar);
     EXPECT_TRUE(hiddenAtOnce);
-    EXPECT_TRUE(frame.Commands().ToolBar(kMainToolBar)->isHidden());
-    EXPECT_FALSE(frame.Commands().ToolBar(kWindowToolBar)->isHidden());
-    EXPECT_FALSE(frame.Commands().ToolBar(kTransportToolBar)->isHidden());
+    EXPECT_TRUE(frame.Commands().ToolBar(commands::kMainToolBar)->isHidden());
+    EXPECT_FALSE(frame.Commands().ToolBar(commands::kWindowToolBar)->isHidden());
+    EXPECT_FALSE(frame.Commands().ToolBar(commands::kTransportToolBar)->isHidden());
 
     std::vector<bool> checked;
     QTimer::singleShot(0, [&] {
@@ -265,7 +266,7 @@ TEST_F(FrameWindows, TheToolBarCommandSwitchesEachBarFromItsDialog) {
             checked.push_back(dialog->findChild<QCheckBox*>(QString::fromLatin1(id))->isChecked());
         dialog->reject();
     });
-    frame.OnCommand(kViewToolBar);
+    frame.OnCommand(commands::kViewToolBar);
     EXPECT_EQ(checked, (std::vector<bool>{false, true, true}));
 }
 
@@ -275,7 +276,7 @@ TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     CMainFrame& frame = Frame();
     ASSERT_NE(frame.Files().IsDocumentOpen(), 0);
     Global::Instance().Song().SetModified(0);
-    frame.OnCommand(kWindowScrollView);
+    frame.OnCommand(commands::kWindowScrollView);
     int viewInDialog = Global::kNoView;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CTrknameDisplayDlg*>(QApplication::activeModalWidget());
@@ -284,7 +285,7 @@ TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
         dialog->findChild<QLineEdit*>(QStringLiteral("2263"))->setText(QStringLiteral("-9"));
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
-    frame.OnCommand(kScoreTrackNames);
+    frame.OnCommand(commands::kScoreTrackNames);
     EXPECT_EQ(viewInDialog, Global::kPageView);
     EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
@@ -297,20 +298,20 @@ TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
     auto* panel = dynamic_cast<CTransportPanelDlg*>(frame.ToolWindows().Get(ToolWindowId::kTransportPanel));
     ASSERT_NE(panel, nullptr);
     auto* check = panel->findChild<QCheckBox*>(QStringLiteral("2254"));
-    frame.OnCommand(kPlayLoop);
+    frame.OnCommand(commands::kPlayLoop);
     EXPECT_TRUE(frame.Engine().IsLoopOn());
     EXPECT_TRUE(check->isChecked());
     frame.OnIdle();
-    EXPECT_TRUE(frame.Commands().Action(kPlayLoop)->isChecked());
+    EXPECT_TRUE(frame.Commands().Action(commands::kPlayLoop)->isChecked());
     EXPECT_TRUE(Global::Instance().Work().ViewState().loopPlay);
 
-    frame.OnCommand(kPlayTransportPanel);
+    frame.OnCommand(commands::kPlayTransportPanel);
     EXPECT_TRUE(panel->isVisible());
     check->click();
     EXPECT_FALSE(frame.Engine().IsLoopOn());
     frame.OnIdle();
-    EXPECT_FALSE(frame.Commands().Action(kPlayLoop)->isChecked());
-    frame.OnCommand(kPlayLoop);
+    EXPECT_FALSE(frame.Commands().Action(commands::kPlayLoop)->isChecked());
+    frame.OnCommand(commands::kPlayLoop);
     EXPECT_TRUE(check->isChecked());
 }
 
@@ -327,7 +328,7 @@ TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
         dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kApply))->click();
         dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kExit))->click();
     });
-    frame.OnCommand(kSettingTempo);
+    frame.OnCommand(commands::kSettingTempo);
     EXPECT_EQ(frame.GetSong().GetTempoMap().GetBpmAt(0, true), 100);
     EXPECT_EQ(frame.GetUndoManager().GetCurrent(), stepBefore + 1);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
@@ -342,10 +343,10 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     ASSERT_EQ(Global::Instance().Settings().User().onlineAutoRun, 0);
     frame.ShowStartupPanels();
     EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
-    EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
+    EXPECT_TRUE(frame.Commands().Table().IsChecked(commands::kWindowMidiKeyboard));
     ASSERT_TRUE(frame.ToolWindows().HasContent(ToolWindowId::kIeEvent));
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
-    EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowOnline));
+    EXPECT_FALSE(frame.Commands().Table().IsChecked(commands::kWindowOnline));
 }
 
 // A change of the current track makes no keyboard window; the one made later
@@ -418,13 +419,13 @@ TEST_F(FrameWindows, ToolWindowCommandsAreOfferedOnlyForWindowsWithControls) {
         int command;
         ToolWindowId window;
     };
-    const Case cases[] = {{kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
-                          {kWindowOnline, ToolWindowId::kIeEvent},
-                          {kKaraokeControl, ToolWindowId::kKalaokCtrl},
-                          {kFileRecordMp3, ToolWindowId::kKalaokCtrl},
-                          {kKaraokeSongList, ToolWindowId::kSongList},
-                          {kAccompChordEditor, ToolWindowId::kChordDefine},
-                          {kScoreTrackSelection, ToolWindowId::kSelTracks}};
+    const Case cases[] = {{commands::kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
+                          {commands::kWindowOnline, ToolWindowId::kIeEvent},
+                          {commands::kKaraokeControl, ToolWindowId::kKalaokCtrl},
+                          {commands::kFileRecordMp3, ToolWindowId::kKalaokCtrl},
+                          {commands::kKaraokeSongList, ToolWindowId::kSongList},
+                          {commands::kAccompChordEditor, ToolWindowId::kChordDefine},
+                          {commands::kScoreTrackSelection, ToolWindowId::kSelTracks}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         CToolWindow* window = frame.ToolWindows().Get(c.window);
@@ -477,7 +478,7 @@ TEST_F(FrameWindows, TheFrameFitsItsScreenAndCarriesTheProgramsIcon) {
         << frame.geometry().width() << "x" << frame.geometry().height() << " in " << available.width() << "x"
         << available.height();
     EXPECT_TRUE(frame.isMaximized());
-    for (const int bar : kFrameToolBars) {
+    for (const int bar : commands::kFrameToolBars) {
         const QToolBar* toolBar = frame.Commands().ToolBar(bar);
         const auto* extension = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         ASSERT_NE(extension, nullptr);
@@ -532,7 +533,7 @@ TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
         EXPECT_TRUE(engine.IsPaused());
         PressSpace(window);
         EXPECT_FALSE(engine.IsPaused()) << "Space resumes";
-        Frame().OnCommand(kPlayStop);
+        Frame().OnCommand(commands::kPlayStop);
         EXPECT_FALSE(engine.IsPlaying());
     }
 }

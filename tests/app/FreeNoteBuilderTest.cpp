@@ -6,6 +6,7 @@
 #include "tests/support/NoteBalance.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackNotes.h"
 
 #include "dialogs/FreeNotePropertyDlg.h"
@@ -29,13 +30,10 @@
 
 namespace {
 
-using Dlg = CFreeNotePropertyDlg;
-
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 // The symbol palette's free-note tool and its catalogue code.
 constexpr int kFreeNoteTool = 7;
 constexpr int kFreeNoteCode = 52;
-const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
 
 // What a table row shows, column by column.
 using ShownRow = std::vector<QString>;
@@ -43,6 +41,8 @@ const ShownRow kDefaultRow = {"1", "无", "无", "无", "4分音符"};
 
 class FreeNoteBuilder : public nvtest::CSymbolDialogTest<CFreeNotePropertyDlg> {
 protected:
+    using Dlg = CFreeNotePropertyDlg;
+
     void SetUp() override { OpenSong(kNotes); }
 
     // Puts a free note with the rows' texts on track 1 at the tick, alone

@@ -5,6 +5,7 @@
 #include "tests/app/SymbolDialogFixture.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 
 #include "dialogs/FreeStaffNotePropertyDlg.h"
 #include "editing/ScrollSymbolEditor.h"
@@ -27,10 +28,7 @@
 
 namespace {
 
-using Dlg = CFreeStaffNotePropertyDlg;
-
-constexpr int kQuarter = 96;
-const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
+using nvtest::kQuarter;
 
 // What a line shows from the step column on, the width column left out.
 using ShownLine = std::vector<QString>;
@@ -83,11 +81,14 @@ void SetRows(CFreeStaffNoteCtrl& group, const std::vector<RowValues>& rows) {
         group.InsertRow(static_cast<int>(group.GetRows().size()), RowOf(row));
 }
 
-constexpr int kEighth = 1;
-RowValues Eighth(const char* text) { return {QString::fromUtf8(text), 2, 3, 0, kEighth, 12, 0, 0}; }
+// The duration code of an eighth.
+constexpr int kEighthDuration = 1;
+RowValues Eighth(const char* text) { return {QString::fromUtf8(text), 2, 3, 0, kEighthDuration, 12, 0, 0}; }
 
 class FreeStaffNoteBuilder : public nvtest::CSymbolDialogTest<CFreeStaffNotePropertyDlg> {
 protected:
+    using Dlg = CFreeStaffNotePropertyDlg;
+
     void SetUp() override {
         OpenSong(kNotes);
         Settings().remove(QString::fromLatin1(Dlg::kDefaultWidthKey));

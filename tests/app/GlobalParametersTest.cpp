@@ -30,7 +30,6 @@
 
 namespace {
 
-using Dlg = CGlobalParaAllDlg;
 using Page1 = CGlobalParaSheet1Dlg;
 using Page2 = CGlobalParaSheet2Dlg;
 
@@ -41,6 +40,8 @@ constexpr int kBarNumberType = 3;
 
 class GlobalParameters : public nvtest::CFrameTest {
 protected:
+    using Dlg = CGlobalParaAllDlg;
+
     const NotationLayout& Current() { return Frame().Services().Drawing().GetNotationLayout(); }
     UserSettings& Settings() { return Frame().Services().Settings().User(); }
     CSongDocument& Document() { return Frame().Document(); }

@@ -18,10 +18,10 @@
 
 namespace {
 
-using Dlg = CInstrumentGroupDlg;
-
 class InstrumentGroupsCommand : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CInstrumentGroupDlg;
+
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}};
         OpenMidiFile({notes, notes, notes});

@@ -9,6 +9,9 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/InstrumentScripts.h"
+#include "tests/support/ShortMessage.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -25,31 +28,16 @@
 
 namespace {
 
+using nvtest::ListItems;
+using nvtest::ReadInstrumentScript;
+using nvtest::Short;
+
 // Two groups of patches; the last patch's bank MSB is past the MIDI range.
-constexpr const char* kScript = "[g1]Pianos\r\n"
-                                "[p2, 1, 0, 0]Grand\r\n"
-                                "[p2, 5, 121, 3]Electric\r\n"
-                                "[g1]Organs\r\n"
-                                "[p2, 17, 200, 1]Drawbar\r\n";
-
-CInstrumentScript ReadScript() {
-    const std::string text = kScript;
-    const std::filesystem::path path = nvtest::SaveTestFile(nvtest::ByteVector(text.begin(), text.end()), ".txt");
-    CInstrumentScript script;
-    EXPECT_EQ(script.ReadInstrumentScript(QString::fromStdString(path.string())).value, 1);
-    return script;
-}
-
-std::uint32_t Short(int status, int data1, int data2) {
-    return static_cast<std::uint32_t>(status | data1 << 8 | data2 << 16);
-}
-
-QStringList Items(const QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items.append(list.item(i)->text());
-    return items;
-}
+constexpr const char* kPatchScript = "[g1]Pianos\r\n"
+                                     "[p2, 1, 0, 0]Grand\r\n"
+                                     "[p2, 5, 121, 3]Electric\r\n"
+                                     "[g1]Organs\r\n"
+                                     "[p2, 17, 200, 1]Drawbar\r\n";
 
 class InstrumentSelect : public nvtest::CFrameTest {
 protected:
@@ -80,7 +68,7 @@ protected:
             if (list == nullptr || !dialog.isVisible())
                 return;
             run.caption = dialog.windowTitle();
-            run.items = Items(*list);
+            run.items = ListItems(*list);
             run.selectedAtOpening = list->currentRow();
             run.sent.push_back(m_log->ShortMessages());
             for (const int row : clicks) {
@@ -98,7 +86,7 @@ protected:
 };
 
 TEST_F(InstrumentSelect, AScriptTracksListSoundsPatchesWithTheirBanksAndGroupsNotAtAll) {
-    const CInstrumentScript script = ReadScript();
+    const CInstrumentScript script = ReadInstrumentScript(kPatchScript);
     const midi::CMidiTrack& track = Track(1);
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     CInstrumentSelectDlg dialog(&track, 2, script, Frame().Transport(), &Frame());
@@ -146,7 +134,7 @@ TEST_F(InstrumentSelect, OtherTracksChooseFromTheGeneralMidiPrograms) {
         programs.append(g_LangTexts().Row(CLangTexts::kProgramNameRow + program));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CInstrumentScript script = c.scriptLoaded ? ReadScript() : CInstrumentScript();
+        const CInstrumentScript script = c.scriptLoaded ? ReadInstrumentScript(kPatchScript) : CInstrumentScript();
         CInstrumentSelectDlg dialog(&Track(c.bankMode), c.selection, script, Frame().Transport(), &Frame());
         const Run run = Choose(dialog, {73}, 2);
         EXPECT_EQ(run.items, programs);
@@ -161,7 +149,7 @@ TEST_F(InstrumentSelect, OtherTracksChooseFromTheGeneralMidiPrograms) {
 
 TEST_F(InstrumentSelect, WithoutATrackTheListIsTheGeneralMidiOneInTheInterfaceLanguage) {
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    const CInstrumentScript script = ReadScript();
+    const CInstrumentScript script = ReadInstrumentScript(kPatchScript);
     CInstrumentSelectDlg dialog(nullptr, 0, script, Frame().Transport(), &Frame());
     const Run run = Choose(dialog, {}, 1);
     EXPECT_EQ(run.caption, QStringLiteral("Select Instrument"));

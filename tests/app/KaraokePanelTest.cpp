@@ -32,10 +32,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Dlg = CKalaokCtrlDlg;
 
 class KaraokePanel : public nvtest::CFrameTest {
 protected:
+    using Dlg = CKalaokCtrlDlg;
+
     KaraokePanel() { m_system->inputs = {{QStringLiteral("Line In")}, {QStringLiteral("Stereo Mix")}}; }
     ~KaraokePanel() override {
         m_frame.reset();

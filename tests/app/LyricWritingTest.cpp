@@ -13,6 +13,8 @@
 #include "ui/EditCtrlEx.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,21 +28,21 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
+using nvtest::U;
+
 // Four quarter notes in track 1's first measure, one note in track 2's.
-const std::vector<nvtest::PlacedNote> kMelody = {
+const std::vector<nvtest::PlacedNote> kSungMelody = {
     {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {2 * kQuarter, kQuarter, 64}, {3 * kQuarter, kQuarter, 65}};
 const std::vector<nvtest::PlacedNote> kSecond = {{0, 4 * kQuarter, 48}};
 
 constexpr int kNormalModeButton = CScrollFormView::kModeSelect;
 constexpr int kLyricModeButton = CScrollFormView::kModeLyrics;
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-
 class LyricWriting : public nvtest::CScrollRowsTest {
 protected:
     void SetUp() override {
-        OpenMidiFile({kMelody, kSecond});
+        OpenMidiFile({kSungMelody, kSecond});
         Frame().OnCommand(commands::kWindowScrollView);
         Song().SetCurrentTrack(1);
         Frame().Document().SetModified(false);
@@ -132,7 +134,7 @@ TEST_F(LyricWriting, TypingAutoFormatAndCloseAreOneUndoStep) {
     const auto& syllables = Track().Lyrics().GetVerses().at(0).syllables;
     ASSERT_EQ(syllables.size(), 3u);
     for (std::size_t i = 0; i < syllables.size(); ++i)
-        EXPECT_EQ(NoteTick(syllables[i]), kMelody[i].tick) << "one syllable under each note";
+        EXPECT_EQ(NoteTick(syllables[i]), kSungMelody[i].tick) << "one syllable under each note";
     EXPECT_EQ(Steps(), m_startStep) << "nothing recorded while typing";
 
     m_dialog->OnClose();
@@ -221,7 +223,7 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
     Type("do/re/mi/fa/");
     const auto& typed = Track().Lyrics().GetVerses().at(0).syllables;
     ASSERT_EQ(typed.size(), 4u);
-    EXPECT_EQ(NoteTick(typed[3]), kMelody[3].tick) << "the first text typed is on the notes at once";
+    EXPECT_EQ(NoteTick(typed[3]), kSungMelody[3].tick) << "the first text typed is on the notes at once";
     m_dialog->OnClose();
     EnterLyricMode();
     // Into "mi", between its letters.
@@ -229,13 +231,12 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
     caret.setPosition(7);
     const QPoint point = Edit().cursorRect(caret).center();
     QTest::mouseClick(Edit().viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    ASSERT_TRUE(nvtest::WaitFor([this] { return CursorTick() == kMelody[2].tick; }))
-        << CursorTick();
+    ASSERT_TRUE(nvtest::WaitFor([this] { return CursorTick() == kSungMelody[2].tick; })) << CursorTick();
     EXPECT_EQ(m_dialog->SyllableAtCaret(), 2);
 
     // The cursor put on a note as a press of the lyric tool puts it, then
     // moved from note to note as the score's arrow keys move it.
-    Frame().Services().Work().SetCursorTick(kMelody[1].tick);
+    Frame().Services().Work().SetCursorTick(kSungMelody[1].tick);
     Global::Instance().Links().Peers().lyricCaret->MoveCaretToCursor();
     EXPECT_EQ(m_dialog->SyllableAtCaret(), 1);
     EXPECT_EQ(Edit().textCursor().position(), 3) << "at the syllable's start";
@@ -248,7 +249,7 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
             Frame().Services().Cursor().MoveCursorToNextNote(false);
         else
             Frame().Services().Cursor().MoveCursorToPrevNote(false);
-        ASSERT_EQ(CursorTick(), kMelody[static_cast<std::size_t>(step.note)].tick);
+        ASSERT_EQ(CursorTick(), kSungMelody[static_cast<std::size_t>(step.note)].tick);
         EXPECT_EQ(m_dialog->SyllableAtCaret(), step.note);
         EXPECT_EQ(Edit().textCursor().position(), 3 * step.note);
     }

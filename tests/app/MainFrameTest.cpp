@@ -21,6 +21,7 @@
 #include "tests/support/SongEdits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,6 +46,7 @@
 
 namespace {
 
+using nvtest::PathText;
 using platform::MsgResult;
 
 // A MIDI file of two note tracks besides the tempo track.
@@ -59,8 +61,6 @@ std::filesystem::path MakeMidiFile() {
     EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     return path;
 }
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A partwise document of one part whose first measure, in 4/4 with two divisions
 // per quarter, holds the notes.

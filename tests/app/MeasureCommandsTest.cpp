@@ -6,6 +6,7 @@
 #include "commands/FrameCommands.h"
 #include "dialogs/MeasurePropertyDlg.h"
 #include "dialogs/MeterKeyDlg.h"
+#include "dialogs/TrackRowRules.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -14,6 +15,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -29,8 +31,9 @@
 
 namespace {
 
-constexpr int kBar = 384;
-constexpr int kDrumChannel = 9;
+using nvtest::kBar;
+using tracks::kDrumChannel;
+
 constexpr int kSnare = 38;
 
 class MeasureCommands : public nvtest::CScrollRowsTest {

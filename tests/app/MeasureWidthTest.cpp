@@ -15,6 +15,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,14 +33,16 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-// Notes in the first two measures; the measures after them are empty.
-const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {5 * kQuarter, kQuarter, 62}};
+using nvtest::kQuarter;
+
 // An empty measure the tests aim at, and the measure after it.
 constexpr int kMeasure = 3;
 
 class MeasureWidth : public nvtest::CScrollRowsTest {
 protected:
+    // Notes in the first two measures; the measures after them are empty.
+    static inline const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {5 * kQuarter, kQuarter, 62}};
+
     void SetUp() override {
         OpenMidiFile({kNotes});
         Frame().OnCommand(commands::kWindowScrollView);

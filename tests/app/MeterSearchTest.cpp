@@ -18,13 +18,10 @@
 
 namespace {
 
-using Dlg = CMeterSearchDlg;
-
-// "将改动保存到%1吗?"
-constexpr int kSaveQuestionRow = 1267;
-
 class MeterSearchTool : public nvtest::CFrameTest {
 protected:
+    using Dlg = CMeterSearchDlg;
+
     Dlg& Pane() {
         Dlg* pane = Frame().MeterSearch().Pane();
         EXPECT_NE(pane, nullptr);

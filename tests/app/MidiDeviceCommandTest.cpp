@@ -32,7 +32,7 @@ using platform::MsgIcon;
 using Step = std::function<void(CMidiDeviceDlg&)>;
 
 // What one showing of the dialog opened with.
-struct Opening {
+struct DevicesOpening {
     int outputRow;
     int inputRow;
 };
@@ -46,7 +46,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Play(); });
         m_timer.start();
     }
-    const std::vector<Opening>& Openings() const { return m_openings; }
+    const std::vector<DevicesOpening>& Openings() const { return m_openings; }
 
 private:
     void Play() {
@@ -66,7 +66,7 @@ private:
 
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
-    std::vector<Opening> m_openings;
+    std::vector<DevicesOpening> m_openings;
     QTimer m_timer;
 };
 
@@ -101,7 +101,7 @@ protected:
     }
 
     // Runs the command with the steps; what the dialogs opened with.
-    std::vector<Opening> Run(std::vector<Step> steps) {
+    std::vector<DevicesOpening> Run(std::vector<Step> steps) {
         CDialogScript script(std::move(steps));
         RunMidiDeviceCommand(Global::Instance().Settings(), m_out, m_in, {}, nullptr);
         return script.Openings();
@@ -144,7 +144,7 @@ TEST_F(MidiDeviceCommand, OkReopensTheOutputAndOnlyAChangedInput) {
         SCOPED_TRACE(c.name);
         const int output = m_out.GetID();
         const int input = m_in.GetID();
-        const std::vector<Opening> openings = Run({Choose(c.output, c.input)});
+        const std::vector<DevicesOpening> openings = Run({Choose(c.output, c.input)});
         ASSERT_EQ(openings.size(), 1u);
         EXPECT_EQ(openings[0].outputRow, output) << "preset from the open output";
         EXPECT_EQ(openings[0].inputRow, input) << "preset from the open input";
@@ -200,7 +200,7 @@ TEST_F(MidiDeviceCommand, AFailingPortShowsTheDialogAgain) {
         m_outputs.broken = c.brokenOutputs;
         m_inputs.broken = c.brokenInputs;
         nvtest::CScriptedMessageBoxes boxes;
-        const std::vector<Opening> openings = Run(c.steps);
+        const std::vector<DevicesOpening> openings = Run(c.steps);
         EXPECT_EQ(openings.size(), c.shown);
         EXPECT_EQ(boxes.Shown(), c.told);
         EXPECT_EQ(m_out.IsOpen(), c.outputOpen);
@@ -215,7 +215,7 @@ TEST_F(MidiDeviceCommand, AFailingPortShowsTheDialogAgain) {
 // An error raised on the way shows its own text; starting the input is one.
 TEST_F(MidiDeviceCommand, AnInputThatDoesNotStartIsToldWithItsText) {
     m_source->SetRefuseStart(true);
-    const std::vector<Opening> openings = Run({Choose(-1, 1), Cancel()});
+    const std::vector<DevicesOpening> openings = Run({Choose(-1, 1), Cancel()});
     EXPECT_EQ(openings.size(), 2u);
     EXPECT_EQ(m_boxes.Shown(), (std::vector<MessageBoxRequest>{DeviceError("MIDIIn录制开始时出错!")}));
     EXPECT_FALSE(m_in.IsStarted());

@@ -25,6 +25,7 @@
 #include "tests/app/MidiNoteInput.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/render/ScoreHostDoubles.h"
+#include "tests/support/ShortMessage.h"
 #include "tests/support/TrackNotes.h"
 
 #include <QAbstractButton>
@@ -50,10 +51,7 @@
 namespace {
 
 using nvtest::PlacedNote;
-
-std::uint32_t Short(int status, int data1, int data2) {
-    return static_cast<std::uint32_t>(status | data1 << 8 | data2 << 16);
-}
+using nvtest::Short;
 
 class MidiKeyboard : public nvtest::CScrollRowsTest {
 protected:

@@ -35,6 +35,7 @@
 
 namespace {
 
+using nvtest::Kind;
 using nvtest::PlacedNote;
 
 class NoteInput : public nvtest::CScrollRowsTest {
@@ -248,7 +249,6 @@ TEST_F(NoteInput, KeyUnderThePointerPerClef) {
 }
 
 TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
-    using Kind = gdi::DrawCommand::Kind;
     Global& global = Global::Instance();
     global.Work().SetWorkMode(Global::kWorkNoteInput);
     const int base = m_metrics.staffY;

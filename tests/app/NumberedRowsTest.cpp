@@ -3,6 +3,7 @@
 // time signature), a golden image of one row, and a page row drawn through the
 // frame's row host.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TestFiles.h"
 
 #include "model/MidiTrack.h"
@@ -25,23 +26,21 @@
 
 namespace {
 
-constexpr int kQuarter = 96;
-constexpr int kEighth = kQuarter / 2;
-constexpr int kSixteenth = kQuarter / 4;
-constexpr int kTripletEighth = kQuarter / 3;
-constexpr int kBar = 4 * kQuarter;
-
+using nvtest::kBar;
+using nvtest::kQuarter;
 using nvtest::PlacedNote;
+
+constexpr int kTripletEighth = kQuarter / 3;
 
 // Track 1: a half note, a dotted quarter and an eighth; an eighth pair, a
 // three-note chord (its top an octave up) and a quarter tied over the bar line;
 // an eighth triplet.
-const std::vector<PlacedNote> kMelody = {
+const std::vector<PlacedNote> kNumberedMelody = {
     {0, 2 * kQuarter, 60},
-    {2 * kQuarter, kQuarter + kEighth, 62},
-    {3 * kQuarter + kEighth, kEighth, 67},
-    {kBar, kEighth, 69},
-    {kBar + kEighth, kEighth, 71},
+    {2 * kQuarter, kQuarter + nvtest::kEighth, 62},
+    {3 * kQuarter + nvtest::kEighth, nvtest::kEighth, 67},
+    {kBar, nvtest::kEighth, 69},
+    {kBar + nvtest::kEighth, nvtest::kEighth, 71},
     {kBar + kQuarter, kQuarter, 60},
     {kBar + kQuarter, kQuarter, 67},
     {kBar + kQuarter, kQuarter, 72},
@@ -51,12 +50,12 @@ const std::vector<PlacedNote> kMelody = {
     {2 * kBar + kQuarter + 2 * kTripletEighth, kTripletEighth, 71},
 };
 // Track 2: a whole note, then four sixteenths.
-const std::vector<PlacedNote> kBass = {
+const std::vector<PlacedNote> kNumberedBass = {
     {0, kBar, 64},
-    {kBar, kSixteenth, 67},
-    {kBar + kSixteenth, kSixteenth, 69},
-    {kBar + 2 * kSixteenth, kSixteenth, 67},
-    {kBar + 3 * kSixteenth, kSixteenth, 69},
+    {kBar, nvtest::kSixteenth, 67},
+    {kBar + nvtest::kSixteenth, nvtest::kSixteenth, 69},
+    {kBar + 2 * nvtest::kSixteenth, nvtest::kSixteenth, 67},
+    {kBar + 3 * nvtest::kSixteenth, nvtest::kSixteenth, 69},
 };
 
 using nvtest::Kind;
@@ -64,7 +63,7 @@ using nvtest::RowDrawing;
 
 class ScrollRows : public nvtest::CScrollRowsTest {
 protected:
-    void SetUp() override { OpenMidiFile({kMelody, kBass}); }
+    void SetUp() override { OpenMidiFile({kNumberedMelody, kNumberedBass}); }
 
     // Paints the window and sorts its commands into the tracks' numbered rows.
     std::map<int, RowDrawing> PaintTracks() {
@@ -293,7 +292,7 @@ TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
             }
         }
     }
-    EXPECT_EQ(framed, static_cast<int>(kMelody.size() + kBass.size()));
+    EXPECT_EQ(framed, static_cast<int>(kNumberedMelody.size() + kNumberedBass.size()));
 }
 
 // With symbol frames on, a page row frames each symbol it draws: four more

@@ -18,10 +18,12 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/OpenedUrls.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -44,22 +46,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nvtest::FileByteArray;
+using nvtest::PathText;
 
-// "将改动保存到%1吗?", "下载失败：%1" and its reasons.
-constexpr int kSaveQuestionRow = 1267;
+// "下载失败：%1" and its reasons.
 constexpr int kDownloadFailedRow = 1509;
 constexpr int kRefusedRow = 1510;
 constexpr int kBadNameRow = 1511;
 constexpr int kTooLargeRow = 1512;
 constexpr int kNoAnswerRow = 1513;
 constexpr int kWrongContentRow = 1515;
-
-QString Text(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
-
-QByteArray ReadBytes(const fs::path& path) {
-    QFile file(Text(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A song of a note per bar as our MIDI writer writes it.
 QByteArray MidiBytes(int notes) {
@@ -70,7 +66,7 @@ QByteArray MidiBytes(int notes) {
     const fs::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
     EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-    return ReadBytes(path);
+    return FileByteArray(path);
 }
 
 QByteArray PngBytes() {
@@ -189,7 +185,7 @@ protected:
         return nvtest::WaitFor([this, count] { return m_boxes.Shown().size() >= count; });
     }
     bool WaitForCurrent(const fs::path& path) {
-        return nvtest::WaitFor([this, &path] { return Current() == Text(path); });
+        return nvtest::WaitFor([this, &path] { return Current() == PathText(path); });
     }
     static platform::MessageBoxRequest FailureBox(int reasonRow) {
         return {g_LangTexts().Row(kDownloadFailedRow).arg(g_LangTexts().Row(reasonRow)), QStringLiteral("提示"),
@@ -205,7 +201,7 @@ protected:
 
 TEST_F(OnlineLibrary, ASongLinkDownloadsIntoTheWebFilesAndOpensAfterPlaybackStops) {
     ShowLibrary();
-    const QString playing = Text(nvtest::TestFilePath(".mid"));
+    const QString playing = PathText(nvtest::TestFilePath(".mid"));
     {
         QFile file(playing);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -219,13 +215,13 @@ TEST_F(OnlineLibrary, ASongLinkDownloadsIntoTheWebFilesAndOpensAfterPlaybackStop
     ClickLink(QStringLiteral("link-abc"));
     ASSERT_TRUE(WaitForCurrent(WebFiles() / "abc.mid"));
     EXPECT_FALSE(Frame().Engine().IsPlaying());
-    EXPECT_EQ(ReadBytes(WebFiles() / "abc.mid"), m_song);
+    EXPECT_EQ(FileByteArray(WebFiles() / "abc.mid"), m_song);
     EXPECT_EQ(m_server.Requests(QStringLiteral("/songs/abc.mid")), 1);
     EXPECT_EQ(Pane().Sink().Kind(), 1);
     EXPECT_TRUE(m_boxes.Shown().empty()) << "an unchanged song goes without a question";
     EXPECT_TRUE(Pane().window()->isVisible()) << "the panel stays open";
     for (const RecentFileItem& item : Frame().Services().Settings().RecentFiles().Items())
-        EXPECT_NE(item.pathname, Text(WebFiles() / "abc.mid")) << "a downloaded song is not a recent file";
+        EXPECT_NE(item.pathname, PathText(WebFiles() / "abc.mid")) << "a downloaded song is not a recent file";
 }
 
 TEST_F(OnlineLibrary, AChangedSongIsAskedForAndEachDownloadTakesAFreeName) {
@@ -237,12 +233,12 @@ TEST_F(OnlineLibrary, AChangedSongIsAskedForAndEachDownloadTakesAFreeName) {
     ASSERT_TRUE(WaitForBoxes(1));
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(kSaveQuestionRow).arg(before));
     EXPECT_EQ(Current(), before) << "Cancel keeps the song";
-    EXPECT_EQ(ReadBytes(WebFiles() / "abc.mid"), m_song) << "the file stays downloaded";
+    EXPECT_EQ(FileByteArray(WebFiles() / "abc.mid"), m_song) << "the file stays downloaded";
 
     m_boxes.QueueAnswer(platform::MsgResult::No);
     ClickLink(QStringLiteral("link-abc"));
     ASSERT_TRUE(WaitForCurrent(WebFiles() / "abc (2).mid"));
-    EXPECT_EQ(ReadBytes(WebFiles() / "abc.mid"), m_song) << "the first file is not replaced";
+    EXPECT_EQ(FileByteArray(WebFiles() / "abc.mid"), m_song) << "the first file is not replaced";
     EXPECT_EQ(m_server.Requests(QStringLiteral("/songs/abc.mid")), 2) << "each click fetches afresh";
 }
 
@@ -251,10 +247,10 @@ TEST_F(OnlineLibrary, ScoresStylesAndChineseNamesArriveWhereTheyBelong) {
     // Our own score and style files, as the program writes them.
     const fs::path folder = nvtest::TestFilePath("scores");
     ASSERT_TRUE(fs::create_directories(folder));
-    const fs::path score = Frame().SaveSongToFolder(Text(folder)).toStdU16String();
-    const QByteArray tune = ReadBytes(score);
+    const fs::path score = Frame().SaveSongToFolder(PathText(folder)).toStdU16String();
+    const QByteArray tune = FileByteArray(score);
     ASSERT_TRUE(tune.startsWith("NVJP"));
-    const QByteArray style = ReadBytes(fs::path(GetStylesFolder().toStdU16String()) / "DefStyle.sy");
+    const QByteArray style = FileByteArray(fs::path(GetStylesFolder().toStdU16String()) / "DefStyle.sy");
     ASSERT_FALSE(style.isEmpty());
     m_server.Serve(QStringLiteral("/tune.jp"), tune);
     m_server.Serve(QStringLiteral("/styles/pop.sy"), style);
@@ -270,9 +266,9 @@ TEST_F(OnlineLibrary, ScoresStylesAndChineseNamesArriveWhereTheyBelong) {
     ASSERT_TRUE(WaitForBoxes(1));
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("风格下载成功!"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("提示"));
-    EXPECT_EQ(ReadBytes(fs::path(GetStylesFolder().toStdU16String()) / "pop.sy"), style);
+    EXPECT_EQ(FileByteArray(fs::path(GetStylesFolder().toStdU16String()) / "pop.sy"), style);
     EXPECT_FALSE(fs::exists(WebFiles() / "pop.sy"));
-    EXPECT_EQ(Current(), Text(WebFiles() / fs::path(u"曲 目.mid"))) << "a style opens nothing";
+    EXPECT_EQ(Current(), PathText(WebFiles() / fs::path(u"曲 目.mid"))) << "a style opens nothing";
 }
 
 TEST_F(OnlineLibrary, LinksOfOtherKindsDownloadNothing) {
@@ -364,7 +360,7 @@ TEST_F(OnlineLibrary, TheWebSettingsFileAndALinkTextStartTheirDownloads) {
         EXPECT_EQ(GetFileKind(Pane().LinkText()), 0) << "the browser would download nothing by it";
         ASSERT_TRUE(nvtest::WaitFor(
             [this, round] { return m_server.Requests(QStringLiteral("/nvonline/WebSetting.ini")) == round; }));
-        ASSERT_TRUE(nvtest::WaitFor([&file, &settings] { return ReadBytes(file) == settings; }))
+        ASSERT_TRUE(nvtest::WaitFor([&file, &settings] { return FileByteArray(file) == settings; }))
             << "each fetch replaces the one file the version check reads";
         std::filesystem::remove(file);
     }

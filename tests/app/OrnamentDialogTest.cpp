@@ -4,6 +4,7 @@
 // history and its score file.
 #include "tests/app/SymbolDialogFixture.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackNotes.h"
 
 #include "dialogs/OrnamentRelyNoteDlg.h"
@@ -25,14 +26,13 @@
 
 namespace {
 
-using Dlg = COrnamentRelyNoteDlg;
-
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 constexpr int kDialogCode = 78;
-const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
 
 class OrnamentDialog : public nvtest::CSymbolDialogTest<COrnamentRelyNoteDlg> {
 protected:
+    using Dlg = COrnamentRelyNoteDlg;
+
     void SetUp() override { OpenSong(kNotes); }
 
     // An ornament that opens the dialog on track 1 at the tick, alone

@@ -7,10 +7,12 @@
 #include "app/patterns/DrumDefineDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
+#include "dialogs/TrackRowRules.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,12 +28,8 @@
 
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-constexpr int kBars = 12;
-constexpr int kDrumChannel = 9;
-// 100 beats per minute.
-constexpr const char* kTempo = "0927C0";
+using nvtest::U;
+using tracks::kDrumChannel;
 
 struct SongNote {
     int bar;  // 0-based
@@ -46,6 +44,10 @@ const std::vector<SongNote> kDrums = {{2, 0, 36}, {2, 1, 42}, {2, 2, 38}, {3, 0,
 
 class PatternEditors : public nvtest::CFrameTest {
 protected:
+    static constexpr int kBars = 12;
+    // 100 beats per minute.
+    static constexpr const char* kTempo = "0927C0";
+
     ~PatternEditors() override {
         if (m_frame != nullptr)
             Frame().Chords().StopPatternPreview();

@@ -3,6 +3,7 @@
 // input a click in a lane puts a note into the track, which the score shows
 // and the output sounds, and Ctrl+Z takes it back.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongTicks.h"
 
 #include "app/ChildFrame.h"
 #include "app/FrameWindows.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
+using nvtest::kQuarter;
 using nvtest::PlacedNote;
-
-constexpr int kQuarter = 96;
 
 class PianoRollRoad : public nvtest::CScrollRowsTest {
 protected:

@@ -17,6 +17,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/NoteBalance.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -33,13 +34,15 @@
 
 namespace {
 
-constexpr int kBars = 32;
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
+using nvtest::kBar;
+
 // The key of the note that starts each bar, from bar 0.
 constexpr int kFirstKey = 40;
 
 class RepeatAndMarkCommands : public nvtest::CFrameTest {
 protected:
+    static constexpr int kBars = 32;
+
     void SetUp() override {
         // A quick tempo, so that the whole song plays in a few seconds.
         CMusicScore song;

@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr int kBars = 64;
-
 class RowPropertyDialogs : public nvtest::CScrollRowsTest {
 protected:
+    static constexpr int kBars = 64;
+
     void SetUp() override {
         CMusicScore fresh;
         fresh.NewSong();

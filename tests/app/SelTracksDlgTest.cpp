@@ -15,6 +15,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -30,11 +31,12 @@
 
 namespace {
 
-constexpr int kBar = 384;
-constexpr int kTracks = 4;
+using nvtest::kBar;
 
 class SelTracksDialog : public nvtest::CScrollRowsTest {
 protected:
+    static constexpr int kTracks = 4;
+
     void SetUp() override {
         std::vector<std::vector<nvtest::PlacedNote>> tracks(kTracks);
         for (int t = 0; t < kTracks; ++t) {

@@ -15,6 +15,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/ShellScript.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -216,11 +217,6 @@ TEST_F(SetupCommands, FileVersionShowsTheStoredVersionOrOnlyTheReadersMessage) {
     EXPECT_EQ(m_boxes.Shown().size(), shown + 1);
 }
 
-void WriteScript(const std::filesystem::path& path, const std::string& body) {
-    std::ofstream(path) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << body;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-}
-
 TEST_F(SetupCommands, TheManualGoesToTheDesktopAsAFileUrlAndAMissingOrRefusedOneIsNamed) {
     CMainFrame& frame = Frame();
     const QString manual = QDir(GetAppDir()).filePath(QStringLiteral("NOTAVERA.CHM"));
@@ -249,8 +245,8 @@ TEST_F(SetupCommands, TheManualGoesToTheDesktopAsAFileUrlAndAMissingOrRefusedOne
     ASSERT_EQ(m_boxes.Shown().size(), 3u);
     EXPECT_EQ(m_boxes.Shown().back(), helpBox("无法打开帮助文件 %1。"));
 
-    WriteScript(bin / "xdg-open", "printf '%s\\n' \"$1\" > '" + record.string() + ".part' && mv '" +
-                                      record.string() + ".part' '" + record.string() + "'\n");
+    nvtest::WriteShellScript(bin / "xdg-open", "printf '%s\\n' \"$1\" > '" + record.string() + ".part' && mv '" +
+                                                   record.string() + ".part' '" + record.string() + "'\n");
     frame.OnCommand(commands::kHelpContents);
     ASSERT_TRUE(nvtest::WaitFor([&] { return std::filesystem::exists(record); }));
     EXPECT_EQ(m_boxes.Shown().size(), 3u);

@@ -34,17 +34,18 @@
 
 namespace {
 
-using Dlg = CSkinSettingDlg;
 using SlotColors = std::array<ColorRef, 3>;
-
-constexpr ColorRef kRed = MakeColorRef(255, 0, 0);
-constexpr ColorRef kTeal = MakeColorRef(0, 128, 128);
-constexpr ColorRef kOlive = MakeColorRef(128, 128, 0);
-constexpr ColorRef kNavy = MakeColorRef(0, 0, 128);
-constexpr ColorRef kPlum = MakeColorRef(142, 69, 133);
 
 class SkinAndAbout : public nvtest::CFrameTest {
 protected:
+    using Dlg = CSkinSettingDlg;
+
+    static constexpr ColorRef kRed = MakeColorRef(255, 0, 0);
+    static constexpr ColorRef kTeal = MakeColorRef(0, 128, 128);
+    static constexpr ColorRef kOlive = MakeColorRef(128, 128, 0);
+    static constexpr ColorRef kNavy = MakeColorRef(0, 0, 128);
+    static constexpr ColorRef kPlum = MakeColorRef(142, 69, 133);
+
     // The frame is made before a command's dialog is waited for.
     void SetUp() override { Frame(); }
     CAppSettings& Settings() { return Global::Instance().Settings(); }

@@ -14,9 +14,12 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -34,25 +37,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nvtest::FileBytes;
+using nvtest::ListItems;
+using nvtest::PathText;
 
-// "将改动保存到%1吗?", "该文件已经存在,您确定要覆盖它吗?" and "无标题.jp".
-constexpr int kSaveQuestionRow = 1267;
+// "该文件已经存在,您确定要覆盖它吗?" and "无标题.jp".
 constexpr int kReplaceFileRow = 216;
 constexpr int kUntitledRow = 341;
-
-QString Text(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-QStringList Items(const QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items.append(list.item(i)->text());
-    return items;
-}
 
 // A song of one note per bar on track 1 as a MIDI file of the test's own.
 fs::path WriteSong(const char* name, int notes) {
@@ -99,7 +90,7 @@ protected:
         return saved;
     }
     void KeepFoldersAB() {
-        KeepFolders({{0, QStringLiteral("A"), Text(FolderA())}, {0, QStringLiteral("B"), Text(FolderB())}});
+        KeepFolders({{0, QStringLiteral("A"), PathText(FolderA())}, {0, QStringLiteral("B"), PathText(FolderB())}});
     }
 
     CSongListDlg& Pane() {
@@ -130,7 +121,7 @@ protected:
                            files.viewport()->mapTo(window, place.center()));
     }
     static QString LibraryCaption(const fs::path& folder) {
-        return g_LangTexts().Row(CSongListDlg::kCaptionRow) + QStringLiteral(": [ ") + Text(folder) +
+        return g_LangTexts().Row(CSongListDlg::kCaptionRow) + QStringLiteral(": [ ") + PathText(folder) +
                QStringLiteral(" ]");
     }
 };
@@ -139,9 +130,9 @@ TEST_F(SongLibraryWindow, TheFirstShowSelectsTheFirstFolderAndItsFirstFile) {
     KeepFoldersAB();
     ShowLibrary();
     EXPECT_TRUE(Pane().window()->isVisible());
-    EXPECT_EQ(Items(Folders()), (QStringList{"A", "B"}));
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"A", "B"}));
     EXPECT_EQ(Folders().currentRow(), 0);
-    EXPECT_EQ(Items(Files()), (QStringList{"a1.mid", "a2.mid", "a3.jp", "a4.mid"}));
+    EXPECT_EQ(ListItems(Files()), (QStringList{"a1.mid", "a2.mid", "a3.jp", "a4.mid"}));
     EXPECT_EQ(Files().currentRow(), 0);
     EXPECT_EQ(Caption(), g_LangTexts().Row(CSongListDlg::kCaptionRow)) << "the caption names no folder until one is picked";
     EXPECT_EQ(Button(CSongListDlg::kOpenFile).text(), QStringLiteral("打开文件")) << "in every language";
@@ -161,7 +152,7 @@ TEST_F(SongLibraryWindow, TheFileSelectedIsRememberedForTheFolderPickedLast) {
     KeepFoldersAB();
     ShowLibrary();
     Pick(Folders(), 1);
-    EXPECT_EQ(Items(Files()), QStringList{"b1.mid"});
+    EXPECT_EQ(ListItems(Files()), QStringList{"b1.mid"});
     EXPECT_EQ(Caption(), LibraryCaption(FolderB()));
     Pick(Folders(), 0);
     EXPECT_EQ(Caption(), LibraryCaption(FolderA()));
@@ -179,7 +170,7 @@ TEST_F(SongLibraryWindow, TheFileSelectedIsRememberedForTheFolderPickedLast) {
 
 TEST_F(SongLibraryWindow, DeletingAFolderAsksFirst) {
     KeepFoldersAB();
-    const std::string kept = ReadBytes(ListFile());
+    const std::string kept = FileBytes(ListFile());
     ShowLibrary();
     m_boxes.QueueAnswer(platform::MsgResult::No);
     Button(CSongListDlg::kDeleteFolder).click();
@@ -187,30 +178,30 @@ TEST_F(SongLibraryWindow, DeletingAFolderAsksFirst) {
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("您确定要移除当前曲库的文件夹吗？"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, g_LangTexts().Row(CLangTexts::kWideNoticeCaptionRow));
     EXPECT_EQ(m_boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
-    EXPECT_EQ(Items(Folders()), (QStringList{"A", "B"}));
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"A", "B"}));
     EXPECT_EQ(Files().count(), 4);
-    EXPECT_EQ(ReadBytes(ListFile()), kept);
+    EXPECT_EQ(FileBytes(ListFile()), kept);
 
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
     Button(CSongListDlg::kDeleteFolder).click();
-    EXPECT_EQ(Items(Folders()), QStringList{"B"});
+    EXPECT_EQ(ListItems(Folders()), QStringList{"B"});
     EXPECT_EQ(Folders().currentRow(), 0);
-    EXPECT_EQ(Items(Files()), QStringList{"b1.mid"}) << "the folder that followed is current";
+    EXPECT_EQ(ListItems(Files()), QStringList{"b1.mid"}) << "the folder that followed is current";
     const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, QStringLiteral("B"));
 }
 
 TEST_F(SongLibraryWindow, DeletingTheOnlyFolderKeepsTheLastFilesAndTheListFile) {
-    KeepFolders({{0, QStringLiteral("A"), Text(FolderA())}});
-    const std::string kept = ReadBytes(ListFile());
+    KeepFolders({{0, QStringLiteral("A"), PathText(FolderA())}});
+    const std::string kept = FileBytes(ListFile());
     ShowLibrary();
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
     Button(CSongListDlg::kDeleteFolder).click();
     EXPECT_EQ(Folders().count(), 0);
     EXPECT_EQ(Pane().Library().GetCurrentFolder(), -1);
-    EXPECT_EQ(Items(Files()), (QStringList{"a1.mid", "a2.mid", "a3.jp", "a4.mid"}));
-    EXPECT_EQ(ReadBytes(ListFile()), kept) << "without a folder left the list file is not written";
+    EXPECT_EQ(ListItems(Files()), (QStringList{"a1.mid", "a2.mid", "a3.jp", "a4.mid"}));
+    EXPECT_EQ(FileBytes(ListFile()), kept) << "without a folder left the list file is not written";
 }
 
 TEST_F(SongLibraryWindow, MovingAFolderSavesTheNewOrder) {
@@ -218,11 +209,11 @@ TEST_F(SongLibraryWindow, MovingAFolderSavesTheNewOrder) {
     ShowLibrary();
     Pick(Folders(), 1);
     Button(CSongListDlg::kFolderUp).click();
-    EXPECT_EQ(Items(Folders()), (QStringList{"B", "A"}));
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"B", "A"}));
     EXPECT_EQ(Folders().currentRow(), 0);
-    EXPECT_EQ(Items(Files()), QStringList{"b1.mid"});
+    EXPECT_EQ(ListItems(Files()), QStringList{"b1.mid"});
     Button(CSongListDlg::kFolderUp).click();
-    EXPECT_EQ(Items(Folders()), (QStringList{"B", "A"})) << "the first folder goes no higher";
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"B", "A"})) << "the first folder goes no higher";
     const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[0].name, QStringLiteral("B"));
@@ -233,23 +224,23 @@ TEST_F(SongLibraryWindow, AddedFoldersAreTakenAsTyped) {
     ShowLibrary();
     const fs::path folderC = MadeFolder("C");
     fs::copy_file(WriteSong(".mid", 1), folderC / "c1.mid");
-    m_files.Queue(Text(folderC));
+    m_files.Queue(PathText(folderC));
     EXPECT_TRUE(nvtest::RunModal<CSongFolderNewDlg>(
         [this] { Button(CSongListDlg::kAddFolder).click(); },
         [this, &folderC](CSongFolderNewDlg& dialog) {
             QLineEdit& name = Control<QLineEdit>(dialog, CSongFolderNewDlg::kName);
             QLineEdit& path = Control<QLineEdit>(dialog, CSongFolderNewDlg::kPath);
             EXPECT_EQ(name.text(), QStringLiteral("A")) << "the selected folder is the start";
-            EXPECT_EQ(path.text(), Text(FolderA()));
+            EXPECT_EQ(path.text(), PathText(FolderA()));
             Control<QAbstractButton>(dialog, CSongFolderNewDlg::kChooseFolder).click();
-            EXPECT_EQ(m_files.LastFolder(), Text(FolderA()));
-            EXPECT_EQ(path.text(), Text(folderC));
+            EXPECT_EQ(m_files.LastFolder(), PathText(FolderA()));
+            EXPECT_EQ(path.text(), PathText(folderC));
             EXPECT_EQ(name.text(), QStringLiteral("C"));
             dialog.accept();
         }));
-    EXPECT_EQ(Items(Folders()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(Folders().currentRow(), 2);
-    EXPECT_EQ(Items(Files()), QStringList{"c1.mid"});
+    EXPECT_EQ(ListItems(Files()), QStringList{"c1.mid"});
 
     // An empty name is no reason to refuse the folder.
     EXPECT_TRUE(nvtest::RunModal<CSongFolderNewDlg>([this] { Button(CSongListDlg::kAddFolder).click(); },
@@ -257,11 +248,11 @@ TEST_F(SongLibraryWindow, AddedFoldersAreTakenAsTyped) {
                                                         Control<QLineEdit>(dialog, CSongFolderNewDlg::kName).clear();
                                                         dialog.accept();
                                                     }));
-    EXPECT_EQ(Items(Folders()), (QStringList{"A", "B", "C", ""}));
+    EXPECT_EQ(ListItems(Folders()), (QStringList{"A", "B", "C", ""}));
     const std::vector<SongFolderEntry> saved = SavedFolders();
     ASSERT_EQ(saved.size(), 4u);
     EXPECT_EQ(saved[3].name, QString());
-    EXPECT_EQ(saved[3].path, Text(folderC));
+    EXPECT_EQ(saved[3].path, PathText(folderC));
 
     // Cancel adds nothing.
     EXPECT_TRUE(nvtest::RunModal<CSongFolderNewDlg>([this] { Button(CSongListDlg::kAddFolder).click(); },
@@ -271,7 +262,7 @@ TEST_F(SongLibraryWindow, AddedFoldersAreTakenAsTyped) {
 
 TEST_F(SongLibraryWindow, ADoubleClickWhilePlayingStopsPlaybackThenOpens) {
     KeepFoldersAB();
-    const QString playing = Text(WriteSong(".mid", 60));
+    const QString playing = PathText(WriteSong(".mid", 60));
     ASSERT_EQ(Frame().Files().OpenFile(playing), 1);
     Frame().Files().OnFileOpened(playing);
     ASSERT_EQ(Frame().Services().Song().IsModified(), 0);
@@ -280,14 +271,14 @@ TEST_F(SongLibraryWindow, ADoubleClickWhilePlayingStopsPlaybackThenOpens) {
     ShowLibrary();
     DoubleClickFile(1);
     EXPECT_FALSE(Frame().Engine().IsPlaying());
-    EXPECT_EQ(Frame().Services().Song().CurrentFile(), Text(FolderA() / "a2.mid"));
+    EXPECT_EQ(Frame().Services().Song().CurrentFile(), PathText(FolderA() / "a2.mid"));
     EXPECT_EQ(m_boxes.Shown(), std::vector<platform::MessageBoxRequest>{}) << "an unchanged song goes without a question";
     EXPECT_TRUE(Pane().window()->isVisible()) << "the library stays open";
 }
 
 TEST_F(SongLibraryWindow, AChangedSongIsAskedForBeforeAFileReplacesIt) {
     KeepFoldersAB();
-    const QString first = Text(WriteSong(".mid", 3));
+    const QString first = PathText(WriteSong(".mid", 3));
     ASSERT_EQ(Frame().Files().OpenFile(first), 1);
     Frame().Services().Song().SetModified(1);
     ShowLibrary();
@@ -302,9 +293,9 @@ TEST_F(SongLibraryWindow, AChangedSongIsAskedForBeforeAFileReplacesIt) {
 
     m_boxes.QueueAnswer(platform::MsgResult::No);
     Button(CSongListDlg::kOpenFile).click();
-    EXPECT_EQ(Frame().Services().Song().CurrentFile(), Text(FolderA() / "a1.mid"));
+    EXPECT_EQ(Frame().Services().Song().CurrentFile(), PathText(FolderA() / "a1.mid"));
     EXPECT_EQ(Frame().Services().Song().IsModified(), 0);
-    EXPECT_EQ(Frame().Services().Settings().RecentFiles().Items().front().pathname, Text(FolderA() / "a1.mid"));
+    EXPECT_EQ(Frame().Services().Settings().RecentFiles().Items().front().pathname, PathText(FolderA() / "a1.mid"));
 }
 
 TEST_F(SongLibraryWindow, AFileGoneSinceTheScanIsPassedOver) {
@@ -320,26 +311,26 @@ TEST_F(SongLibraryWindow, AFileGoneSinceTheScanIsPassedOver) {
 TEST_F(SongLibraryWindow, TheCurrentSongIsStoredIntoTheChosenFolder) {
     KeepFoldersAB();
     const fs::path song = WriteSong(".mid", 5);
-    ASSERT_EQ(Frame().Files().OpenFile(Text(song)), 1);
+    ASSERT_EQ(Frame().Files().OpenFile(PathText(song)), 1);
     const std::string notes = nvtest::DescribeNotes(*Frame().Document().Song().GetTrack(1));
     ShowLibrary();
     Pick(Folders(), 1);
     Button(CSongListDlg::kStoreSong).click();
-    const QString stored = Text(FolderB() / (song.stem().string() + ".jp"));
+    const QString stored = PathText(FolderB() / (song.stem().string() + ".jp"));
     ASSERT_TRUE(fs::exists(stored.toStdString()));
-    EXPECT_EQ(Items(Files()), (QStringList{"b1.mid", GetPathFileName(stored)}));
+    EXPECT_EQ(ListItems(Files()), (QStringList{"b1.mid", GetPathFileName(stored)}));
     EXPECT_EQ(Files().currentRow(), 1) << "the stored file is selected";
-    EXPECT_EQ(Frame().Services().Song().CurrentFile(), Text(song)) << "the song keeps its own file";
+    EXPECT_EQ(Frame().Services().Song().CurrentFile(), PathText(song)) << "the song keeps its own file";
     EXPECT_TRUE(m_boxes.Shown().empty());
 
     // A file of that name is replaced only when the user agrees.
-    const std::string written = ReadBytes(stored.toStdString());
+    const std::string written = FileBytes(stored.toStdString());
     std::ofstream(stored.toStdString(), std::ios::binary | std::ios::trunc) << "old";
     m_boxes.QueueAnswer(platform::MsgResult::No);
     Button(CSongListDlg::kStoreSong).click();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(kReplaceFileRow));
-    EXPECT_EQ(ReadBytes(stored.toStdString()), "old");
+    EXPECT_EQ(FileBytes(stored.toStdString()), "old");
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
     Button(CSongListDlg::kStoreSong).click();
     EXPECT_EQ(m_boxes.Shown().size(), 2u);

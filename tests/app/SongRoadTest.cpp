@@ -29,7 +29,7 @@
 #include "tests/support/NoteBalance.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
-
+#include "tests/support/Utf8Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,8 @@
 
 namespace {
 
+using nvtest::PathText;
 using platform::MsgResult;
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 class SongRoad : public ::testing::Test, protected nvtest::CFrameTestBench {
 protected:

@@ -30,11 +30,11 @@
 
 namespace {
 
-constexpr int kPpq = 120;
-constexpr int kBar = 4 * kPpq;
-
 class SongSwitch : public nvtest::CFrameTest {
 protected:
+    static constexpr int kPpq = 120;
+    static constexpr int kBar = 4 * kPpq;
+
     // A MIDI file of the tracks, each a quarter note on every beat of the bars,
     // at the tempo (beats per minute).
     static QString MakeSong(const char* name, int tracks, int bars, int bpm) {

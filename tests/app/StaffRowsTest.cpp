@@ -9,6 +9,7 @@
 #include "render/ScrollTrackRows.h"
 
 #include "tests/support/Bytes.h"
+#include "tests/support/SongTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +18,41 @@
 
 namespace {
 
+using nvtest::kBar;
 using nvtest::Kind;
+using nvtest::kQuarter;
 using nvtest::PlacedNote;
 using nvtest::RowDrawing;
 using nvtest::TrackRow;
 
-constexpr int kQuarter = 96;
-constexpr int kEighth = kQuarter / 2;
-constexpr int kSixteenth = kQuarter / 4;
-constexpr int kBar = 4 * kQuarter;
 // Longer than any staff start: staff lines across the window.
 constexpr int kAcrossTheWindow = 300;
 
 // Track 1 on the treble staff: a half note, a dotted quarter and an eighth; an
 // eighth pair, a chord, a dotted eighth with a sixteenth and a half note tied
 // over the bar line; a quarter and a half note.
-const std::vector<PlacedNote> kMelody = {
+const std::vector<PlacedNote> kStaffMelody = {
     {0, 2 * kQuarter, 67},
-    {2 * kQuarter, kQuarter + kEighth, 69},
-    {3 * kQuarter + kEighth, kEighth, 71},
-    {kBar, kEighth, 72},
-    {kBar + kEighth, kEighth, 74},
+    {2 * kQuarter, kQuarter + nvtest::kEighth, 69},
+    {3 * kQuarter + nvtest::kEighth, nvtest::kEighth, 71},
+    {kBar, nvtest::kEighth, 72},
+    {kBar + nvtest::kEighth, nvtest::kEighth, 74},
     {kBar + kQuarter, kQuarter, 67},
     {kBar + kQuarter, kQuarter, 71},
     {kBar + kQuarter, kQuarter, 74},
-    {kBar + 2 * kQuarter, kEighth + kSixteenth, 72},
-    {kBar + 2 * kQuarter + kEighth + kSixteenth, kSixteenth, 71},
+    {kBar + 2 * kQuarter, nvtest::kEighth + nvtest::kSixteenth, 72},
+    {kBar + 2 * kQuarter + nvtest::kEighth + nvtest::kSixteenth, nvtest::kSixteenth, 71},
     {kBar + 3 * kQuarter, 2 * kQuarter, 69},
     {2 * kBar + kQuarter, kQuarter, 67},
     {2 * kBar + 2 * kQuarter, 2 * kQuarter, 72},
 };
 // Track 2, low: a whole note, then four sixteenths and a dotted half.
-const std::vector<PlacedNote> kBass = {
+const std::vector<PlacedNote> kStaffBass = {
     {0, kBar, 48},
-    {kBar, kSixteenth, 55},
-    {kBar + kSixteenth, kSixteenth, 57},
-    {kBar + 2 * kSixteenth, kSixteenth, 55},
-    {kBar + 3 * kSixteenth, kSixteenth, 57},
+    {kBar, nvtest::kSixteenth, 55},
+    {kBar + nvtest::kSixteenth, nvtest::kSixteenth, 57},
+    {kBar + 2 * nvtest::kSixteenth, nvtest::kSixteenth, 55},
+    {kBar + 3 * nvtest::kSixteenth, nvtest::kSixteenth, 57},
     {kBar + kQuarter, 3 * kQuarter, 52},
 };
 
@@ -92,7 +91,7 @@ int Digits(const RowDrawing& row) {
 using StaffRows = nvtest::CScrollRowsTest;
 
 TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
-    OpenMidiFile({kMelody, kBass});
+    OpenMidiFile({kStaffMelody, kStaffBass});
     for (const ScoreTypeRows& type : kScoreTypes) {
         SCOPED_TRACE(type.scoreType);
         SetScoreType(type.scoreType);
@@ -133,7 +132,7 @@ TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
 // Hiding the melody's notes leaves its numbered row the key and time
 // signature and its staff all its notes.
 TEST_F(StaffRows, ShowNotesOffLeavesTheNumberedMarksAndTheStaffNotes) {
-    OpenMidiFile({kMelody, kBass});
+    OpenMidiFile({kStaffMelody, kStaffBass});
     SetScoreType(2);
     const std::map<TrackRow, RowDrawing> shown = PaintTrackRows();
     Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0;
@@ -226,7 +225,7 @@ class StoredStaffRows : public StaffRows, public ::testing::WithParamInterface<S
 
 TEST_P(StoredStaffRows, LooksAsStored) {
     const StoredCase& c = GetParam();
-    OpenMidiFile({kMelody, kBass});
+    OpenMidiFile({kStaffMelody, kStaffBass});
     midi::CMidiTrack& melody = *Song().GetTrack(1);
     melody.GetNotation().showLyrics = 1;
     for (const midi::LyricSyllable& syllable : {midi::LyricSyllable{0, 0, 0, QStringLiteral("sing")},

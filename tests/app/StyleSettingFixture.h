@@ -19,6 +19,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QTableWidget>
@@ -30,10 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Dlg = CStyleSettingExDlg;
+using nvtest::U;
 using platform::MsgResult;
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 constexpr int kC = 60, kD = 62, kE = 64, kF = 65, kG = 67, kA = 69, kB = 71;
 
@@ -69,6 +68,8 @@ void WriteStyle(const fs::path& path, int numerator, int introBars, const char* 
 
 class StyleSetting : public nvtest::CFrameTest {
 protected:
+    using Dlg = CStyleSettingExDlg;
+
     void SetUp() override {
         Frame().show();
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);

@@ -2,6 +2,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SongTicks.h"
 
 #include "editing/ScrollSymbolEditor.h"
 #include "model/UndoManager.h"
@@ -20,6 +21,10 @@ namespace nvtest {
 template <class Dialog>
 class CSymbolDialogTest : public CScrollRowsTest {
 protected:
+    // A quarter at the start and one in the second bar: the notes of the song
+    // the dialogs open over.
+    static inline const std::vector<PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
+
     void OpenSong(const std::vector<PlacedNote>& notes) {
         OpenMidiFile({notes});
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);

@@ -30,8 +30,6 @@
 
 namespace {
 
-using Dlg = CSymbolsModifyDlg;
-
 // Where a glyph stands and how large it is.
 struct Glyph {
     int size;
@@ -42,13 +40,16 @@ struct Glyph {
 
 void PrintTo(const Glyph& glyph, std::ostream* os) { *os << glyph.size << " at " << glyph.x << ", " << glyph.y; }
 
-constexpr int kTracks = 3;
 // One glyph at each of these ticks in every track, the tempo track too.
 constexpr int kTicks[] = {0, 384, 768};
 constexpr int kStartSize = 16;
 
 class SymbolsModify : public nvtest::CScrollRowsTest {
 protected:
+    using Dlg = CSymbolsModifyDlg;
+
+    static constexpr int kTracks = 3;
+
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}, {768, 96, 64}};
         OpenMidiFile({notes, notes});

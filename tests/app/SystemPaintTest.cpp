@@ -17,6 +17,7 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/SystemRows.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 // Two per cent of the dark pixels may differ: less than one glyph.
 constexpr int kInkShare = 50;
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class SystemPaint : public nvtest::PainterTest {
 protected:

@@ -17,6 +17,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,7 +33,7 @@
 
 namespace {
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+using nvtest::PathText;
 
 // The key shift "Apply to All" hands on, as the karaoke panel will take it.
 struct KeyShiftLog final : CKeyShiftFollower {

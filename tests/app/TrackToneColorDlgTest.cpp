@@ -15,8 +15,10 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/InstrumentScripts.h"
 #include "tests/support/SmfWriter.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,28 +40,19 @@
 
 namespace {
 
+using nvtest::PathText;
+using nvtest::ReadInstrumentScript;
+
 // The file's ticks per quarter; the song reads it at its own.
 constexpr int kFilePpq = 480;
 
 // Two groups of patches, as a keyboard's script lists them.
-constexpr const char* kScript = "[script name]Acme KB-1\r\n"
-                                "[g1]Pianos\r\n"
-                                "[p2, 1, 0, 0]  Grand  \r\n"
-                                "[p2, 5, 121, 3]Electric\r\n"
-                                "[g1]Organs\r\n"
-                                "[p2, 17, 100, 1]Drawbar\r\n";
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-CInstrumentScript ReadScript() {
-    const std::string text = kScript;
-    CInstrumentScript script;
-    EXPECT_EQ(script.ReadInstrumentScript(PathText(nvtest::SaveTestFile(nvtest::ByteVector(text.begin(), text.end()),
-                                                                            ".txt")))
-                  .value,
-              1);
-    return script;
-}
+constexpr const char* kKeyboardScript = "[script name]Acme KB-1\r\n"
+                                        "[g1]Pianos\r\n"
+                                        "[p2, 1, 0, 0]  Grand  \r\n"
+                                        "[p2, 5, 121, 3]Electric\r\n"
+                                        "[g1]Organs\r\n"
+                                        "[p2, 17, 100, 1]Drawbar\r\n";
 
 // One program change to put into the track before the dialog opens.
 struct Change {
@@ -70,7 +63,7 @@ struct Change {
 };
 
 // What the dialog showed when it opened.
-struct Opening {
+struct ToneColorOpening {
     QStringList tables;
     int table = -1;
     std::vector<QStringList> rows;
@@ -172,7 +165,7 @@ protected:
     // Runs the open: when the tone dialog shows, it is read, the steps act on it
     // and the button (1 "Ok", or Escape for 0) ends it. Whether it showed.
     bool Drive(const std::function<void()>& open, const std::function<void(CTrackToneColorDlg&)>& steps, int button,
-               Opening* opening = nullptr) {
+               ToneColorOpening* opening = nullptr) {
         return nvtest::RunModal<CTrackToneColorDlg>(open, [&](CTrackToneColorDlg& dialog) {
             if (opening != nullptr) {
                 auto& table = Control<QComboBox>(dialog, CTrackToneColorDlg::kTable);
@@ -195,14 +188,14 @@ protected:
     }
     // The track-sound command at the cursor tick.
     bool RunCommand(int cursorTick, const std::function<void(CTrackToneColorDlg&)>& steps, int button,
-                    Opening* opening = nullptr) {
+                    ToneColorOpening* opening = nullptr) {
         Global::Instance().Work().SetCursorTick(cursorTick);
         return Drive([this] { Frame().OnCommand(commands::kSettingTrackSound); }, steps, button, opening);
     }
 };
 
 TEST_F(TrackToneColor, InsertOverAProgramChangeReplacesItAndItsBankSelectsAsOneStep) {
-    Global::Instance().Settings().SetInstrumentScript(ReadScript());
+    Global::Instance().Settings().SetInstrumentScript(ReadInstrumentScript(kKeyboardScript));
     Frame();
     OpenSong();
     SetPrograms(1, {{0, 4, 121, 3}, {Bar2(), 16, 100, 1}});
@@ -211,7 +204,7 @@ TEST_F(TrackToneColor, InsertOverAProgramChangeReplacesItAndItsBankSelectsAsOneS
     const std::vector<std::string> events = ProgramEvents(Track());
     ASSERT_EQ(events, (std::vector<std::string>{"0:msb 121", "0:lsb 3", "0:program 4", At(Bar2(), "msb 100"),
                                                 At(Bar2(), "lsb 1"), At(Bar2(), "program 16")}));
-    Opening opening;
+    ToneColorOpening opening;
     std::vector<QStringList> rows;
     ASSERT_TRUE(RunCommand(
         10, [&](CTrackToneColorDlg& dialog) {
@@ -270,7 +263,7 @@ TEST_F(TrackToneColor, WithoutAScriptTheTrackTakesTheGeneralMidiTable) {
     Frame();
     OpenSong();
     SetPrograms(1, {{0, 5, -1, -1}});
-    Opening opening;
+    ToneColorOpening opening;
     ASSERT_TRUE(RunCommand(0, [](CTrackToneColorDlg&) {}, 0, &opening));
     EXPECT_EQ(opening.tables, (QStringList{QStringLiteral("0: ") + g_LangTexts().Row(CLangTexts::kGeneralMidiRow)}));
     EXPECT_EQ(opening.table, 0);
@@ -356,7 +349,7 @@ TEST_F(TrackToneColor, BeforeAnyProgramChangeInsertWritesTheTracksFirstProgram) 
     Frame();
     OpenSong();
     SetPrograms(0, {{Bar3(), 24, -1, -1}});
-    Opening opening;
+    ToneColorOpening opening;
     ASSERT_TRUE(RunCommand(
         Quarter(), [](CTrackToneColorDlg& dialog) { Click(dialog, CTrackToneColorDlg::kInsert); }, 1, &opening));
     EXPECT_EQ(opening.selectedRow, -1);
@@ -400,7 +393,7 @@ TEST_F(TrackToneColor, TheOffsetAndTheShownNamesGoInWithOk) {
     Frame();
     OpenSong();
     const int shown = Track().GetNotation().dialogSettings[1];
-    Opening opening;
+    ToneColorOpening opening;
     ASSERT_TRUE(RunCommand(
         0, [](CTrackToneColorDlg& dialog) {
             Type(dialog, CTrackToneColorDlg::kOffsetEdit, QStringLiteral("12"));
@@ -425,7 +418,7 @@ TEST_F(TrackToneColor, TheInstrumentSlotOpensTheDialogAtTheStartAndEffectSlotsNo
     OpenSong();
     Global::Instance().Work().SetCursorTick(Bar3());
     const CTrackSound& sound = Global::Instance().TrackSound();
-    Opening opening;
+    ToneColorOpening opening;
     int result = -1;
     EXPECT_TRUE(Drive([&] { result = sound.ShowTrackSoundDialog(2, 0); }, [](CTrackToneColorDlg&) {}, 0, &opening));
     EXPECT_EQ(result, 1);

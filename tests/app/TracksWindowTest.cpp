@@ -13,6 +13,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +24,8 @@
 
 namespace {
 
+using nvtest::PathText;
 using platform::MsgResult;
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 class TracksWindow : public nvtest::CFrameTest {
 protected:

@@ -26,7 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Dlg = CCasmEditDlg;
 using nvtest::Cntt;
 using nvtest::Cseg;
 using nvtest::Ctab;
@@ -52,6 +51,8 @@ nvtest::ByteVector FirstKindCasm() {
 
 class CasmEditDlgTest : public ::testing::Test {
 protected:
+    using Dlg = CCasmEditDlg;
+
     CasmEditDlgTest() {
         // Dialog sizes go to the test's own folder, never to the user's settings.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,

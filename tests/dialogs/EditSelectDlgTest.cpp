@@ -12,8 +12,10 @@
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/DialogControls.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -31,8 +33,13 @@
 
 namespace {
 
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
-constexpr int kBeat = 96;
+using nvtest::Button;
+using nvtest::Edit;
+using nvtest::kBar;
+using nvtest::kBeat;
+using nvtest::Spin;
+using nvtest::Type;
+
 // The cursor: bar 3, beat 2.
 constexpr int kCursorTick = 2 * kBar + kBeat;
 
@@ -50,17 +57,7 @@ public:
     int redraws = 0;
 };
 
-QLineEdit* Edit(const QDialog& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
-QSpinBox* Spin(const QDialog& dialog, int id) { return dialog.findChild<QSpinBox*>(QString::number(id)); }
-QAbstractButton* Button(const QDialog& dialog, int id) {
-    return dialog.findChild<QAbstractButton*>(QString::number(id));
-}
 QWidget* Control(const QDialog& dialog, int id) { return dialog.findChild<QWidget*>(QString::number(id)); }
-
-void Type(QLineEdit* edit, const char* text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromUtf8(text));
-}
 
 // Track 1 "Melody" (current): notes of keys 55, 60, 66, 72 and 80 in bars 1 and
 // 2, a note of key 48 in bar 8 (8 bars), labels at ticks 192 and 1000; track 2 an

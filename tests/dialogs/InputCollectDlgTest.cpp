@@ -30,11 +30,12 @@ void PrintTo(const UserDictEntry& entry, std::ostream* os) {
 
 namespace {
 
-using Dlg = CInputCollectDlg;
 using Entries = std::vector<fileio::UserDictEntry>;
 
 class InputCollectDialog : public ::testing::Test {
 protected:
+    using Dlg = CInputCollectDlg;
+
     InputCollectDialog() {
         std::filesystem::remove(m_path);
         m_dictionary.InsertUserDictEntry(QStringLiteral("12"), QStringLiteral("1T2T"));

@@ -25,10 +25,10 @@
 
 namespace {
 
-using Dlg = CInstrumentGroupDlg;
-
 class InstrumentGroupDialog : public ::testing::Test {
 protected:
+    using Dlg = CInstrumentGroupDlg;
+
     void SetUp() override {
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
         CMusicScore& song = m_document.Song();

@@ -18,10 +18,10 @@ void PrintTo(const KeybordInputSettings& s, std::ostream* os) {
 
 namespace {
 
-using Dlg = CKeybordInputSettingDlg;
-
 class KeybordInputSettingDialog : public ::testing::Test {
 protected:
+    using Dlg = CKeybordInputSettingDlg;
+
     template <typename Widget>
     Widget& Control(CKeybordInputSettingDlg& dialog, int id) {
         auto* control = dialog.findChild<Widget*>(QString::number(id));

@@ -15,6 +15,7 @@
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SongMarkers.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TreeRows.h"
 
@@ -34,18 +35,19 @@
 
 namespace {
 
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
-constexpr int kBeat = 96;
+using nvtest::kBar;
+using nvtest::kBeat;
 // Bar 7 (from 1) is the first of 3/8.
 constexpr int kThreeEightBar = 7;
 
-using Dlg = CMarkSettingDlg;
 // A marker as {track, tick, text}.
 using Marker = nvtest::SongMarker;
 using Rows = nvtest::TreeRowTexts;
 
 class MarkSettingDialog : public ::testing::Test {
 protected:
+    using Dlg = CMarkSettingDlg;
+
     MarkSettingDialog() {
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);
         for (int t = 0; t < 3; ++t)

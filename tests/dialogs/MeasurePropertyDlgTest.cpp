@@ -11,6 +11,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -26,13 +27,13 @@
 
 namespace {
 
-using Dlg = CMeasurePropertyDlg;
-
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
+using nvtest::kBar;
 constexpr int kTrack = 1;
 
 class MeasureDialog : public ::testing::Test {
 protected:
+    using Dlg = CMeasurePropertyDlg;
+
     MeasureDialog() {
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);
         Global::Instance().Song().SetDocument(&m_document);

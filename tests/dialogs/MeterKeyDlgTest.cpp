@@ -11,6 +11,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -27,12 +28,12 @@
 
 namespace {
 
-using Dlg = CMeterKeyDlg;
-
-constexpr int kQuarter = 96;
+using nvtest::kQuarter;
 
 class MeterKeyDialog : public ::testing::Test {
 protected:
+    using Dlg = CMeterKeyDlg;
+
     MeterKeyDialog() {
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);
         Global::Instance().Song().SetDocument(&m_document);

@@ -6,6 +6,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/EventWait.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/MidiFolderTree.h"
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -26,17 +27,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Dlg = CMeterSearchDlg;
+using nvtest::FileBytes;
 using nvtest::MidiFolderTree;
 using nvtest::PathText;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class MeterSearchWindow : public ::testing::Test {
 protected:
+    using Dlg = CMeterSearchDlg;
+
     ~MeterSearchWindow() override { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
     template <class Widget>
@@ -189,7 +187,7 @@ TEST_F(MeterSearchWindow, SendToCopiesUnderTheSameNameAndAsksBeforeReplacing) {
 
     SendTo(PathText(out), 1);
     EXPECT_EQ(m_boxes.Shown()[0], (platform::MessageBoxRequest{QStringLiteral("文件复制完成"), caption}));
-    EXPECT_EQ(ReadBytes(out / "a.mid"), ReadBytes(m_tree.root / "a.mid"));
+    EXPECT_EQ(FileBytes(out / "a.mid"), FileBytes(m_tree.root / "a.mid"));
     EXPECT_EQ(m_dialog.Destination(), PathText(out));
 
     // A file of the name is there: the question, and No keeps it.
@@ -199,7 +197,7 @@ TEST_F(MeterSearchWindow, SendToCopiesUnderTheSameNameAndAsksBeforeReplacing) {
     EXPECT_EQ(m_boxes.Shown()[1], (platform::MessageBoxRequest{QStringLiteral("该文件已经存在，你确定要覆盖它么？"), caption,
                                                                platform::MsgButtons::YesNo,
                                                                platform::MsgIcon::Question}));
-    EXPECT_EQ(ReadBytes(out / "a.mid"), "mine");
+    EXPECT_EQ(FileBytes(out / "a.mid"), "mine");
 
     // Yes replaces it; the chooser started at the last destination and was
     // cancelled, which keeps it.
@@ -208,7 +206,7 @@ TEST_F(MeterSearchWindow, SendToCopiesUnderTheSameNameAndAsksBeforeReplacing) {
     EXPECT_EQ(m_chooser.LastFolder(), PathText(out));
     EXPECT_EQ(m_boxes.Shown()[2].text, QStringLiteral("该文件已经存在，你确定要覆盖它么？"));
     EXPECT_EQ(m_boxes.Shown()[3].text, QStringLiteral("文件复制完成"));
-    EXPECT_EQ(ReadBytes(out / "a.mid"), ReadBytes(m_tree.root / "a.mid"));
+    EXPECT_EQ(FileBytes(out / "a.mid"), FileBytes(m_tree.root / "a.mid"));
     fs::remove_all(out);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/DialogControls.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/NamedDevices.h"
 #include "tests/support/ProgramFolderScope.h"
@@ -29,17 +30,12 @@ namespace {
 using platform::MessageBoxRequest;
 using platform::MsgButtons;
 using platform::MsgIcon;
+using nvtest::Button;
+using nvtest::ListItems;
 
-QPushButton* Button(const QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
 QListWidget* List(const QDialog& dialog, int id) { return dialog.findChild<QListWidget*>(QString::number(id)); }
 QString ScriptNameShown(const QDialog& dialog) {
     return dialog.findChild<QLineEdit*>(QString::number(CMidiDeviceDlg::kScriptNameId))->text();
-}
-QStringList Items(const QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items.append(list.item(i)->text());
-    return items;
 }
 
 class MidiDeviceDialog : public ::testing::Test {
@@ -118,10 +114,10 @@ TEST_F(MidiDeviceDialog, ListsTheDevicesByIndexWithThePresetOnesSelected) {
     EXPECT_EQ(Button(*dialog, 2)->text(), QStringLiteral("Cancel"));
 
     QListWidget* outputs = List(*dialog, CMidiDeviceDlg::kOutputListId);
-    EXPECT_EQ(Items(*outputs), (QStringList{"Notavera GM Synth", "Port A", "Port B"}));
+    EXPECT_EQ(ListItems(*outputs), (QStringList{"Notavera GM Synth", "Port A", "Port B"}));
     EXPECT_EQ(outputs->currentRow(), 2) << "the port on device 2 of three selects the third";
     QListWidget* inputs = List(*dialog, CMidiDeviceDlg::kInputListId);
-    EXPECT_EQ(Items(*inputs), (QStringList{"Keys 1", "Keys 2"}));
+    EXPECT_EQ(ListItems(*inputs), (QStringList{"Keys 1", "Keys 2"}));
     EXPECT_EQ(inputs->currentRow(), 1);
     EXPECT_EQ(ScriptNameShown(*dialog), QStringLiteral("Loaded KB"));
     EXPECT_TRUE(m_boxes.Shown().empty());

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kPpq = 96;
-using Dlg = CNotePropertyDlg;
 
 // The spelling and flags of the note the dialog opens on.
 struct NoteSpec {
@@ -45,6 +44,8 @@ struct NoteSpec {
 
 class NotePropertyDialog : public ::testing::Test {
 protected:
+    using Dlg = CNotePropertyDlg;
+
     NotePropertyDialog() { m_song.GetMeasureInfo().UpdateMeasureCount(0, 8); }
 
     // Opens the dialog on a note spelt as given, its key from that spelling.

@@ -12,7 +12,9 @@
 #include "model/NoteOnMessage.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/DialogControls.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -35,14 +37,13 @@
 
 namespace {
 
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
-constexpr int kBeat = 96;
+using nvtest::Button;
+using nvtest::Edit;
+using nvtest::kBar;
+using nvtest::kBeat;
+using nvtest::Spin;
+using nvtest::Type;
 
-QLineEdit* Edit(const QDialog& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
-QSpinBox* Spin(const QDialog& dialog, int id) { return dialog.findChild<QSpinBox*>(QString::number(id)); }
-QAbstractButton* Button(const QDialog& dialog, int id) {
-    return dialog.findChild<QAbstractButton*>(QString::number(id));
-}
 QString Label(const QDialog& dialog, int id) { return dialog.findChild<QLabel*>(QString::number(id))->text(); }
 
 // Each spin's range, by the spin's id: {id, {minimum, maximum}}.
@@ -53,11 +54,6 @@ void ExpectSpinRanges(const QDialog& dialog, std::initializer_list<SpinRange> ra
         EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
         EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
     }
-}
-
-void Type(QLineEdit* edit, const char* text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromUtf8(text));
 }
 
 // Runs the answer on the dialog once its modal run has begun; a dialog the answer

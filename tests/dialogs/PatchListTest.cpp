@@ -3,7 +3,8 @@
 
 #include "shell/InstrumentScript.h"
 
-#include "tests/support/TestFiles.h"
+#include "tests/support/DialogControls.h"
+#include "tests/support/InstrumentScripts.h"
 
 #include <QListWidget>
 
@@ -14,24 +15,14 @@
 
 namespace {
 
-CInstrumentScript ReadScript(const std::string& text) {
-    CInstrumentScript script;
-    const std::filesystem::path path = nvtest::SaveTestFile(nvtest::ByteVector(text.begin(), text.end()), ".txt");
-    EXPECT_EQ(script.ReadInstrumentScript(QString::fromStdString(path.string())).value, 1);
-    return script;
-}
-
-QStringList Items(const QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items.append(list.item(i)->text());
-    return items;
-}
+using nvtest::ListItems;
+using nvtest::ReadInstrumentScript;
 
 // The list holds exactly the script's items, whatever it held before, with
 // the chosen item selected, or the first when the choice is past the end.
 TEST(PatchList, HoldsTheScriptsItemsAndSelectsTheChosenOneOrTheFirst) {
-    const CInstrumentScript script = ReadScript("[g1]Pianos\r\n[p1, 1, 0, 0]Grand\r\n[p1, 2, 0, 0]Bright\r\n");
+    const CInstrumentScript script =
+        ReadInstrumentScript("[g1]Pianos\r\n[p1, 1, 0, 0]Grand\r\n[p1, 2, 0, 0]Bright\r\n");
     struct SelectionCase {
         int selection;
         int selected;
@@ -40,7 +31,7 @@ TEST(PatchList, HoldsTheScriptsItemsAndSelectsTheChosenOneOrTheFirst) {
         QListWidget list;
         list.addItems({QStringLiteral("old"), QStringLiteral("older")});
         FillPatchList(list, script, c.selection);
-        EXPECT_EQ(Items(list), script.PatchListTexts());
+        EXPECT_EQ(ListItems(list), script.PatchListTexts());
         EXPECT_EQ(list.currentRow(), c.selected) << c.selection;
         ASSERT_NE(list.currentItem(), nullptr);
         EXPECT_TRUE(list.currentItem()->isSelected());

@@ -10,6 +10,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TreeRows.h"
 
@@ -30,7 +31,7 @@ using platform::MessageBoxRequest;
 using platform::MsgButtons;
 using platform::MsgIcon;
 
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
+using nvtest::kBar;
 
 // The list's rows as their four cells.
 using Rows = nvtest::TreeRowTexts;

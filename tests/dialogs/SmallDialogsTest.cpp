@@ -14,6 +14,7 @@
 #include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/DialogControls.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -35,8 +36,9 @@
 
 namespace {
 
-QPushButton* Button(const QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
-QLineEdit* Edit(const QDialog& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
+using nvtest::Button;
+using nvtest::Edit;
+
 QCheckBox* Box(const QDialog& dialog, int id) { return dialog.findChild<QCheckBox*>(QString::number(id)); }
 
 class SmallDialogs : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QPushButton>
@@ -26,8 +27,8 @@
 
 namespace {
 
-constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
-constexpr int kBeat = 96;
+using nvtest::kBar;
+using nvtest::kBeat;
 
 using Tempos = std::vector<std::pair<int, int>>; // {tick, microseconds per quarter}
 

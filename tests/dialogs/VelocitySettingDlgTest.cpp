@@ -15,6 +15,7 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -28,10 +29,8 @@
 
 namespace {
 
-constexpr int kBeat = 96;
-constexpr int kBar = 4 * kBeat; // 4/4 at 96 ticks per quarter
-
-using Dlg = CVelocitySettingDlg;
+using nvtest::kBar;
+using nvtest::kBeat;
 
 std::vector<int> Velocities(const midi::CMidiTrack& track) {
     std::vector<int> velocities;
@@ -46,6 +45,8 @@ std::vector<int> Velocities(const midi::CMidiTrack& track) {
 // application state, with the settings of a first start (no settings file).
 class VelocityDialog : public ::testing::Test {
 protected:
+    using Dlg = CVelocitySettingDlg;
+
     VelocityDialog() {
         EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
         global.Song().SetDocument(&m_document);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QString>
 
@@ -37,8 +38,6 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-inline QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A folder tree of the batch analysis's cases, fresh for the running test:
 // a.mid (3/4 at 96), b.midi (6/8 at 150), c.sty (a song the search passes
