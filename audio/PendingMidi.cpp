@@ -39,7 +39,7 @@ const vst2::VstEvents* CPendingMidi::TakeEvents(int blockFrames, std::uint32_t t
         event.deltaFrames = frameOf(m_values[static_cast<std::size_t>(i + 1)]);
         for (int b = 0; b < 3; ++b)
             event.midiData[b] = static_cast<std::uint8_t>(m_values[static_cast<std::size_t>(i)] >> (8 * b));
-        list.events[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
+        vst2::EventSlots(list)[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
     }
     for (int i = 0; i < m_systemCount; ++i) {
         // Kept until the next block, as the list points at their bytes.
@@ -52,7 +52,7 @@ const vst2::VstEvents* CPendingMidi::TakeEvents(int blockFrames, std::uint32_t t
         event.deltaFrames = frameOf(message.GetTime());
         event.dumpBytes = static_cast<std::int32_t>(message.GetLength());
         event.sysexDump = message.GetData();
-        list.events[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
+        vst2::EventSlots(list)[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
     }
     m_valueCount = 0;
     m_systemCount = 0;

@@ -113,7 +113,7 @@ int CSmpVSTHost::FilterEvents(CSmpEffect& plugin, const vst2::VstEvents& events)
     int count = 0;
     const int limit = std::min(events.numEvents, CSmpEffect::kMaxBlockEvents);
     for (int i = 0; i < limit; ++i) {
-        vst2::VstEvent* event = events.events[i];
+        vst2::VstEvent* event = vst2::EventSlots(events)[i];
         if (event->type == vst2::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);
             if ((plugin.GetChannelMask() >> (midi->midiData[0] & 0x0F) & 1) == 0)
@@ -121,7 +121,7 @@ int CSmpVSTHost::FilterEvents(CSmpEffect& plugin, const vst2::VstEvents& events)
         } else if (event->type != vst2::kVstSysExType) {
             continue;
         }
-        filtered->events[count++] = event;
+        vst2::EventSlots(*filtered)[count++] = event;
     }
     filtered->numEvents = count;
     return count;
@@ -240,7 +240,7 @@ vst2::PtrInt CSmpVSTHost::SendMidiOutput(const vst2::VstEvents* events) {
         return 0;
     bool allSent = true;
     for (int i = 0; i < events->numEvents; ++i) {
-        const vst2::VstEvent* event = events->events[i];
+        const vst2::VstEvent* event = vst2::EventSlots(*events)[i];
         if (event->type == vst2::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);
             const std::uint32_t message = midi->midiData[0] | midi->midiData[1] << 8 | midi->midiData[2] << 16;

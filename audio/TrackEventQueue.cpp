@@ -90,12 +90,13 @@ const vst2::VstEvents* TrackEventQueue::TakeBlock(midi::ClockTime start, int fra
         return nullptr;
     // In frame order, as plug-ins read them; equal frames keep the order they
     // came in. The list comes nearly in order, and sorting it must not allocate.
+    vst2::VstEvent** pointers = vst2::EventSlots(list);
     for (int i = 1; i < list.numEvents; ++i) {
-        vst2::VstEvent* event = list.events[i];
+        vst2::VstEvent* event = pointers[i];
         int j = i;
-        for (; j > 0 && list.events[j - 1]->deltaFrames > event->deltaFrames; --j)
-            list.events[j] = list.events[j - 1];
-        list.events[j] = event;
+        for (; j > 0 && pointers[j - 1]->deltaFrames > event->deltaFrames; --j)
+            pointers[j] = pointers[j - 1];
+        pointers[j] = event;
     }
     return &list;
 }
@@ -156,7 +157,7 @@ bool TrackEventQueue::Add(const Message& message, int frame) {
         event.flags = vst2::kVstMidiEventIsRealtime;
         for (int i = 0; i < 3; ++i)
             event.midiData[i] = static_cast<std::uint8_t>(message.message >> (8 * i));
-        list.events[index] = reinterpret_cast<vst2::VstEvent*>(&event);
+        vst2::EventSlots(list)[index] = reinterpret_cast<vst2::VstEvent*>(&event);
         return true;
     }
     if (buffers.systemCount == kSystemMessages)
@@ -172,6 +173,6 @@ bool TrackEventQueue::Add(const Message& message, int frame) {
     event.deltaFrames = frame;
     event.dumpBytes = MidiMessageLength(static_cast<std::uint8_t>(message.message & 0xFF));
     event.sysexDump = bytes.data();
-    list.events[index] = reinterpret_cast<vst2::VstEvent*>(&event);
+    vst2::EventSlots(list)[index] = reinterpret_cast<vst2::VstEvent*>(&event);
     return true;
 }

@@ -235,6 +235,12 @@ struct VstEvents {
 
 static_assert(offsetof(VstEvents, events) == 16);
 
+// The list's event pointers: two are declared, the list's memory holds as many
+// as it was made for (EventListBytes), so they are reached through a pointer
+// rather than by indexing the declared array past its end.
+inline VstEvent** EventSlots(VstEvents& list) { return list.events; }
+inline VstEvent* const* EventSlots(const VstEvents& list) { return list.events; }
+
 // The bytes a list of `count` event pointers takes.
 constexpr std::size_t EventListBytes(std::size_t count) {
     return offsetof(VstEvents, events) + (count < 2 ? 2 : count) * sizeof(VstEvent*);

@@ -45,7 +45,7 @@ Fixture& Of(vst2::AEffect* effect) {
 void TakeEvents(Fixture& fixture, const vst2::VstEvents& events) {
     fixture.marks.clear();
     for (int i = 0; i < events.numEvents; ++i) {
-        const vst2::VstEvent* event = events.events[i];
+        const vst2::VstEvent* event = vst2::EventSlots(events)[i];
         const float place = static_cast<float>((i + 1) * 1000);
         if (event->type == vst2::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);

@@ -27,7 +27,7 @@ struct PendingEvent {
 std::vector<PendingEvent> Events(const vst2::VstEvents* list) {
     std::vector<PendingEvent> seen;
     for (int i = 0; list != nullptr && i < list->numEvents; ++i) {
-        const vst2::VstEvent* event = list->events[i];
+        const vst2::VstEvent* event = vst2::EventSlots(*list)[i];
         if (event->type == vst2::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);
             seen.push_back({event->deltaFrames, event->type, 0, midi->midiData[0]});

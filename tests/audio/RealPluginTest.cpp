@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+// GCC tells of AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define NV_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NV_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef NV_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -21,7 +29,7 @@ using nvtest::CRenderRig;
 // checker can no longer tell whose they are: what is allocated in this scope
 // is not reported.
 struct LibraryLeaksIgnored {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef NV_LEAK_CHECKED
     LibraryLeaksIgnored() { __lsan_disable(); }
     ~LibraryLeaksIgnored() { __lsan_enable(); }
 #endif

@@ -27,7 +27,7 @@ std::vector<Seen> Take(TrackEventQueue& queue, int frames = 100, midi::ClockTime
     std::vector<Seen> seen;
     const vst2::VstEvents* list = queue.TakeBlock(start, frames, kRate);
     for (int i = 0; list != nullptr && i < list->numEvents; ++i) {
-        const vst2::VstEvent* event = list->events[i];
+        const vst2::VstEvent* event = vst2::EventSlots(*list)[i];
         if (event->type == vst2::kVstMidiType) {
             const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(event);
             EXPECT_EQ(midi->byteSize, 32);
@@ -173,7 +173,7 @@ TEST(TrackEventQueue, SendersAndTheAudioThreadNeverLoseAMessage) {
         ASSERT_LT(block, 100'000'000);
         const vst2::VstEvents* list = queue.TakeBlock(AtFrame(block), 1, kRate);
         for (int i = 0; list != nullptr && i < list->numEvents; ++i) {
-            const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(list->events[i]);
+            const auto* midi = reinterpret_cast<const vst2::VstMidiEvent*>(vst2::EventSlots(*list)[i]);
             int& count = midi->midiData[0] == 0x90 ? timed : atOnce;
             ASSERT_EQ(midi->midiData[1], count % 128);
             ++count;
