@@ -37,6 +37,7 @@ public:
     // a file: the file path and window titles, the bar grid, the tracks and
     // their rows, the views; the undo history starts again with it, unmodified.
     virtual void InstallSongAsDocument(const std::filesystem::path& path) = 0;
+    using CStyleSongHost::InstallSongAsDocument;
     // The open song's accompaniment record: it follows the document.
     virtual CSongAccompaniment& SongAccompaniment() = 0;
     // The score drawn again after the song changed.

@@ -140,7 +140,7 @@ void CPianoRollSymbolEditor::MoveNotes(QPoint point) {
     m_model.LimitSelectionMove(tickDelta, keyDelta);
     for (const auto& note : m_model.Notes()) {
         if (note->GetSelected() != 0)
-            note->MoveBy(tickDelta, keyDelta);
+            note->ShiftBy(tickDelta, keyDelta);
     }
 }
 

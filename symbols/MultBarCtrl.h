@@ -11,7 +11,7 @@ enum StaffBracketKind : std::int32_t {
     kRightSquareBracket = 1,
     kLeftCurlyBrace = 2,
     kRightCurlyBrace = 3,
-    kNoBracket = 4,
+    kNoStaffBracket = 4,
 };
 
 // The staff bracket: a square bracket or a curly brace drawn at the start or end

@@ -133,7 +133,7 @@ void CPianoRollEventCtrl::MoveTo(const CSymbolScene& scene, int x, int y) {
     m_key = KeyAt(y);
 }
 
-void CPianoRollEventCtrl::MoveBy(int tickDelta, int keyDelta) {
+void CPianoRollEventCtrl::ShiftBy(int tickDelta, int keyDelta) {
     SetTick(GetTick() + tickDelta);
     m_endTick += tickDelta;
     m_key += keyDelta;

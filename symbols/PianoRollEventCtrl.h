@@ -67,7 +67,7 @@ public:
 
     // The start on the grid tick under x, the length kept; the key from the lane under y.
     void MoveTo(const CSymbolScene& scene, int x, int y);
-    void MoveBy(int tickDelta, int keyDelta);
+    void ShiftBy(int tickDelta, int keyDelta);
     // What MoveTo (x, y) would add to the tick and the key.
     void GetMoveDelta(const CSymbolScene& scene, int x, int y, int& tickDelta, int& keyDelta) const;
 

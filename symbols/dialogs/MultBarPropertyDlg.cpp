@@ -70,7 +70,7 @@ void CMultBarPropertyDlg::OnChoice() {
 }
 
 void CMultBarPropertyDlg::ApplyEnabling() {
-    const bool barLineOnly = m_state.kind == kNoBracket;
+    const bool barLineOnly = m_state.kind == kNoStaffBracket;
     m_withBarLine->setEnabled(true);
     m_withLeadLine->setEnabled(!barLineOnly);
     m_spacing->setEnabled(!barLineOnly);

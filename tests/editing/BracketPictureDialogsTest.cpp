@@ -35,7 +35,7 @@ TEST_F(BracketPictureDialogs, OkOnABracketIsOneStepThatSavingKeepsAndCancelLeave
     EXPECT_EQ(Only<CMultBarCtrl>().GetBracketKind(), kRightCurlyBrace);
 
     InNextDialog<CMultBarPropertyDlg>([](CMultBarPropertyDlg& dialog) {
-        dialog.KindButton(kNoBracket)->click();
+        dialog.KindButton(kNoStaffBracket)->click();
         dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
     });
     m_scroll->GetSymbolEditor().EditSelectedSymbol();

@@ -131,7 +131,7 @@ TEST_F(PianoRollModelTest, DraggedNotesGoBackAsOneStepWithEverythingElseTheyHad)
     model.SetNoteSelected(model.Note(3), 0);
     const int step = UndoStep();
     for (int i = 0; i < 3; ++i)
-        model.Note(i).MoveBy(2 * kRollStep, 0);
+        model.Note(i).ShiftBy(2 * kRollStep, 0);
 
     std::vector<int> changed;
     EXPECT_EQ(model.CollectChangedSelection(changed), 3);
@@ -155,7 +155,7 @@ TEST_F(PianoRollModelTest, DraggedNotesGoBackAsOneStepWithEverythingElseTheyHad)
 TEST_F(PianoRollModelTest, ANoteMovedToAnotherKeyIsSpelledAgainAndKeepsItsText) {
     MakeNotes({{0, 60, 50, 96, "la"}});
     model.SetNoteSelected(model.Note(0), 1);
-    model.Note(0).MoveBy(0, 2);
+    model.Note(0).ShiftBy(0, 2);
     EXPECT_EQ(model.CommitEdits(), 1);
     EXPECT_EQ(Notes(), (std::vector<std::string>{"0:62:96:50:la"}));
     const midi::CNoteOnMessage* note =
@@ -183,8 +183,8 @@ TEST_F(PianoRollModelTest, AGroupMoveIsHeldSoThatNoNoteLeavesTheSong) {
     int tickDelta = -48;
     int keyDelta = 20;
     model.LimitSelectionMove(tickDelta, keyDelta);
-    model.Note(0).MoveBy(tickDelta, keyDelta);
-    model.Note(1).MoveBy(tickDelta, keyDelta);
+    model.Note(0).ShiftBy(tickDelta, keyDelta);
+    model.Note(1).ShiftBy(tickDelta, keyDelta);
     EXPECT_EQ(model.CommitEdits(), 2);
     EXPECT_EQ(Notes(), (std::vector<std::string>{"0:67:96:100:", "84:127:96:100:", "192:64:96:100:"}));
 }

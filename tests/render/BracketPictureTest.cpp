@@ -224,7 +224,7 @@ TEST_F(BracketPicture, BracketKindsDrawTheirOwnParts) {
          1},
         {"right bracket", kRightSquareBracket, 1, {{113, 38, 242}}, {'p', 'q'}, 1},
         {"right brace: the line at the left edge, lead line on", kRightCurlyBrace, 1, {{100, 30, 250}}, {58}, 0},
-        {"bar line alone at the left edge", kNoBracket, 0, {{100, 50, 250}}, {}, 0},
+        {"bar line alone at the left edge", kNoStaffBracket, 0, {{100, 50, 250}}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +252,7 @@ TEST_F(BracketPicture, ALeftBracketsBarAndHooksStandAtTheirPlaces) {
 }
 
 TEST_F(BracketPicture, ABracketWithTopAtItsBottomDrawsNothing) {
-    for (const std::int32_t kind : {kLeftSquareBracket, kRightSquareBracket, kLeftCurlyBrace, kNoBracket}) {
+    for (const std::int32_t kind : {kLeftSquareBracket, kRightSquareBracket, kLeftCurlyBrace, kNoStaffBracket}) {
         CMultBarCtrl bracket(kOnPage, kNoRow);
         bracket.SetBracketKind(kind);
         EXPECT_TRUE(DrawnIn(bracket, {100, 50, 120, 50}).empty()) << "kind " << kind;
@@ -281,7 +281,7 @@ TEST_F(BracketPicture, TheBracketDialogGivesTheBracketItsValuesOnOkAndEnablesByK
         EXPECT_FALSE(dialog.LeadLengthEdit()->isEnabled());
         const int result = RunDialog(dialog, [&] {
             dialog.WithBarLineBox()->click();
-            dialog.KindButton(kNoBracket)->click();
+            dialog.KindButton(kNoStaffBracket)->click();
             // The bar line alone keeps its bar line; the spacing means nothing then.
             EXPECT_TRUE(dialog.WithBarLineBox()->isChecked());
             EXPECT_FALSE(dialog.SpacingEdit()->isEnabled());
