@@ -6,6 +6,11 @@ target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # clang alone asks for "override" where a template's function overrides for some bases only.
     target_compile_options(nv_compile_options INTERFACE -Wno-inconsistent-missing-override)
+    # LLVM's linker links the sanitized test programs several times faster than the system's.
+    find_program(NV_LLD ld.lld)
+    if(NV_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
 endif()
 
 # ThreadSanitizer cannot share a build with AddressSanitizer. A fuzzing build
@@ -33,7 +38,7 @@ endif()
 # shares with its neighbours, so a target's sources are compiled a batch at a
 # time, each batch one translation unit that includes its sources. File-local
 # names must therefore be unique within a target.
-option(NV_UNITY "Compile each target's sources in batches of NV_UNITY_BATCH files" OFF)
+option(NV_UNITY "Compile each target's sources in batches of NV_UNITY_BATCH files" ON)
 set(NV_UNITY_BATCH 16 CACHE STRING "Sources per batched translation unit")
 
 # nv_unity(<target>): batches the target's sources once the whole tree is

@@ -1,4 +1,5 @@
-# Sourced by run.sh and test.sh. The compiler cache lives in the build folder,
-# so a fresh home folder rebuilds nothing; a moved checkout still finds it.
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache}
+# Sourced by run.sh and test.sh. The compiler cache is ccache's own folder in
+# the user's cache folder (or $CCACHE_DIR), outside the clone, so that a fresh
+# clone on the same machine starts from what an earlier one compiled; paths
+# below the clone are hashed relative to it, so a clone in another folder hits.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true

@@ -12,8 +12,9 @@ PACKAGES=(
     libsndfile1-dev
     # the printing tests render the PDF files they print back to pictures
     poppler-utils
-    # the file readers' fuzz targets: clang with libFuzzer and the sanitizers' runtimes
-    clang libclang-rt-dev
+    # the sanitizer builds and the file readers' fuzz targets: clang with libFuzzer,
+    # the sanitizers' runtimes and LLVM's linker
+    clang libclang-rt-dev lld
     # user interface, and Qt's translations of the dialogs it draws itself
     qt6-base-dev qt6-translations-l10n
     # printing sets the compression of Qt's PDF writer through zlib

@@ -1063,8 +1063,6 @@ TEST(FrameEventFilter, HoldingF10KeepsInputAway) {
     QApplication::instance()->removeEventFilter(&filter);
 }
 
-} // namespace
-
 // The user dictionary's pairs are there from the start: the candidates offer
 // them, and a pair saved from the dictionary editor keeps them in the file.
 TEST_F(MainFrame, LoadsTheUserDictionaryAtStart) {
@@ -1080,3 +1078,4 @@ TEST_F(MainFrame, LoadsTheUserDictionaryAtStart) {
     EXPECT_EQ(scripts, QStringList{QStringLiteral("1T2T")});
 }
 
+} // namespace

@@ -29,7 +29,7 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 
 // What the user does in one showing of the dialog; it ends the dialog.
-using Step = std::function<void(CMidiDeviceDlg&)>;
+using DialogStep = std::function<void(CMidiDeviceDlg&)>;
 
 // What one showing of the dialog opened with.
 struct DevicesOpening {
@@ -41,7 +41,7 @@ struct DevicesOpening {
 // dialog past the steps is cancelled. Keeps what each showing opened with.
 class CDialogScript {
 public:
-    explicit CDialogScript(std::vector<Step> steps) : m_steps(std::move(steps)) {
+    explicit CDialogScript(std::vector<DialogStep> steps) : m_steps(std::move(steps)) {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Play(); });
         m_timer.start();
@@ -64,13 +64,13 @@ private:
         return dialog.findChild<QListWidget*>(QString::number(id));
     }
 
-    std::vector<Step> m_steps;
+    std::vector<DialogStep> m_steps;
     std::size_t m_next = 0;
     std::vector<DevicesOpening> m_openings;
     QTimer m_timer;
 };
 
-Step Choose(int output, int input) {
+DialogStep Choose(int output, int input) {
     return [output, input](CMidiDeviceDlg& dialog) {
         if (output >= 0)
             dialog.findChild<QListWidget*>(QString::number(CMidiDeviceDlg::kOutputListId))->setCurrentRow(output);
@@ -79,7 +79,7 @@ Step Choose(int output, int input) {
         dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
     };
 }
-Step Cancel() {
+DialogStep Cancel() {
     return [](CMidiDeviceDlg& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); };
 }
 
@@ -101,7 +101,7 @@ protected:
     }
 
     // Runs the command with the steps; what the dialogs opened with.
-    std::vector<DevicesOpening> Run(std::vector<Step> steps) {
+    std::vector<DevicesOpening> Run(std::vector<DialogStep> steps) {
         CDialogScript script(std::move(steps));
         RunMidiDeviceCommand(Global::Instance().Settings(), m_out, m_in, {}, nullptr);
         return script.Openings();
@@ -171,7 +171,7 @@ TEST_F(MidiDeviceCommand, AFailingPortShowsTheDialogAgain) {
     struct Case {
         const char* name;
         std::vector<int> brokenOutputs, brokenInputs;
-        std::vector<Step> steps;
+        std::vector<DialogStep> steps;
         std::vector<MessageBoxRequest> told;
         std::size_t shown;
         bool outputOpen;

@@ -517,8 +517,6 @@ TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
     global.Settings().User().durationAfterPitch = 0;
 }
 
-} // namespace
-
 // The frame makes the rules window of typed note entry hidden; shown, it holds
 // the rules at the size asked for.
 TEST_F(NoteInput, TheFrameMakesTheRulesWindowThatShowsTheTypingRules) {
@@ -532,3 +530,5 @@ TEST_F(NoteInput, TheFrameMakesTheRulesWindowThatShowsTheTypingRules) {
     EXPECT_TRUE(help->Text().startsWith(QStringLiteral(" 数字键: 0,1,2,3,4,5,6,7.")));
     help->Show(false);
 }
+
+} // namespace

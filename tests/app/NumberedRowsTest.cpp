@@ -261,8 +261,6 @@ struct CFramesScope {
     CFramesScope& operator=(const CFramesScope&) = delete;
 };
 
-} // namespace
-
 // With note frames on, every note digit the rows draw is framed by the four
 // sides of the rectangle it was drawn in; with them off, none is.
 TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
@@ -323,3 +321,5 @@ TEST_F(PageRow, SymbolFramesOutlineEverySymbolAPageRowDraws) {
     EXPECT_TRUE(HasLine(added, topLeft, QPoint(topLeft.x(), bottomRight.y())));
     EXPECT_TRUE(HasLine(added, QPoint(bottomRight.x(), topLeft.y()), bottomRight));
 }
+
+} // namespace

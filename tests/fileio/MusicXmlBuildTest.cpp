@@ -38,7 +38,7 @@ std::vector<int> VelocitiesOf(const midi::CMidiTrack& track) {
     return velocities;
 }
 
-ImportedNote Note(const char* type, const char* step = "C", int octave = 4) {
+ImportedNote ImportedNoteOf(const char* type, const char* step = "C", int octave = 4) {
     ImportedNote note;
     note.type = QString::fromLatin1(type);
     note.pitch.step = QString::fromLatin1(step);
@@ -47,13 +47,13 @@ ImportedNote Note(const char* type, const char* step = "C", int octave = 4) {
 }
 
 ImportedNote Rest(const char* type) {
-    ImportedNote rest = Note(type);
+    ImportedNote rest = ImportedNoteOf(type);
     rest.rest = 1;
     return rest;
 }
 
 ImportedNote Chord(const char* type, const char* step) {
-    ImportedNote note = Note(type, step);
+    ImportedNote note = ImportedNoteOf(type, step);
     note.pitch.chord = 1;
     return note;
 }
@@ -126,7 +126,7 @@ ImportedDirection Metronome(int measureIndex, int perMinute, int records = 0, in
 }
 
 std::vector<ImportedNote> FourQuarters() {
-    return {Note("quarter", "C"), Note("quarter", "D"), Note("quarter", "E"), Note("quarter", "F")};
+    return {ImportedNoteOf("quarter", "C"), ImportedNoteOf("quarter", "D"), ImportedNoteOf("quarter", "E"), ImportedNoteOf("quarter", "F")};
 }
 
 class MusicXmlBuild : public ::testing::Test {
@@ -164,7 +164,7 @@ TEST_F(MusicXmlBuild, QuartersStartABeatApartOneTickShortWithTheBeatVelocities) 
 
 TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
     m_input.durationIndex = 2;
-    EXPECT_EQ(PlaceMeasure({Note("", "C"), Note("quarter", "D")}),
+    EXPECT_EQ(PlaceMeasure({ImportedNoteOf("", "C"), ImportedNoteOf("quarter", "D")}),
               (std::vector<PlacedKey>{{0, 47, 60}, {48, 95, 62}}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
 // gives the last one for the app to take over.
 TEST_F(MusicXmlBuild, TheLastPlacedNoteIsReportedForTheNoteInput) {
     EXPECT_EQ(m_file.Report().lastNote, std::nullopt);
-    PlaceMeasure({Note("quarter", "C"), Tuplet(Note("eighth", "D"), 3, 2)});
+    PlaceMeasure({ImportedNoteOf("quarter", "C"), Tuplet(ImportedNoteOf("eighth", "D"), 3, 2)});
     EXPECT_EQ(m_file.Report().lastNote, (ImportedNoteInput{96, 1}));
     EXPECT_TRUE(m_file.Report().messages.empty());
 }
@@ -194,72 +194,72 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MusicXmlPlacement,
     ::testing::Values(
         PlacementCase{"TripletEighthsLastAThirdOfAQuarterUnsnapped",
-                      {Tuplet(Note("eighth", "C"), 3, 2), Tuplet(Note("eighth", "D"), 3, 2),
-                       Tuplet(Note("eighth", "E"), 3, 2), Note("quarter", "G")},
+                      {Tuplet(ImportedNoteOf("eighth", "C"), 3, 2), Tuplet(ImportedNoteOf("eighth", "D"), 3, 2),
+                       Tuplet(ImportedNoteOf("eighth", "E"), 3, 2), ImportedNoteOf("quarter", "G")},
                       1,
                       {{0, 32, 60}, {32, 32, 62}, {64, 32, 64}, {96, 95, 67}}},
         PlacementCase{"DottedQuarterLastsOneAndAHalf",
-                      {Dotted(Note("quarter", "C"), 1), Note("eighth", "D"), Dotted(Note("half", "E"), 2)},
+                      {Dotted(ImportedNoteOf("quarter", "C"), 1), ImportedNoteOf("eighth", "D"), Dotted(ImportedNoteOf("half", "E"), 2)},
                       1,
                       {{0, 143, 60}, {144, 47, 62}, {192, 335, 64}}},
         PlacementCase{"RestMovesTheCursorAndPlacesNothing",
-                      {Note("quarter", "C"), Rest("half"), Note("quarter", "D")},
+                      {ImportedNoteOf("quarter", "C"), Rest("half"), ImportedNoteOf("quarter", "D")},
                       1,
                       {{0, 95, 60}, {288, 95, 62}}},
         PlacementCase{"ShortNotesArePlacedWithTheirLengthAndMoveTheCursor",
-                      {Note("64th", "C"), Note("64th", "D"), Note("128th", "E"), Note("128th", "F"),
-                       Note("128th", "G"), Note("128th", "A"), Note("quarter", "B")},
+                      {ImportedNoteOf("64th", "C"), ImportedNoteOf("64th", "D"), ImportedNoteOf("128th", "E"), ImportedNoteOf("128th", "F"),
+                       ImportedNoteOf("128th", "G"), ImportedNoteOf("128th", "A"), ImportedNoteOf("quarter", "B")},
                       1,
                       {{0, 5, 60}, {6, 5, 62}, {12, 2, 64}, {15, 2, 65}, {18, 2, 67}, {21, 2, 69}, {24, 95, 71}}},
         PlacementCase{"ChordNotesStartWithTheNoteTheyJoin",
-                      {Note("quarter", "C"), Chord("quarter", "E"), Chord("quarter", "G"), Note("quarter", "D")},
+                      {ImportedNoteOf("quarter", "C"), Chord("quarter", "E"), Chord("quarter", "G"), ImportedNoteOf("quarter", "D")},
                       1,
                       {{0, 95, 60}, {0, 95, 64}, {0, 95, 67}, {96, 95, 62}}},
         PlacementCase{"ChordOfTupletNotesStartsTogether",
-                      {Tuplet(Note("eighth", "C"), 3, 2), Tuplet(Chord("eighth", "E"), 3, 2),
-                       Tuplet(Note("eighth", "D"), 3, 2)},
+                      {Tuplet(ImportedNoteOf("eighth", "C"), 3, 2), Tuplet(Chord("eighth", "E"), 3, 2),
+                       Tuplet(ImportedNoteOf("eighth", "D"), 3, 2)},
                       1,
                       {{0, 32, 60}, {0, 32, 64}, {32, 32, 62}}},
         PlacementCase{"BackupOfAWholeMeasureReturnsToItsStart",
-                      {Note("quarter", "C"), Note("quarter", "D"), Note("quarter", "E"), Note("quarter", "F"),
-                       Backup(8), Note("whole", "A", 3)},
+                      {ImportedNoteOf("quarter", "C"), ImportedNoteOf("quarter", "D"), ImportedNoteOf("quarter", "E"), ImportedNoteOf("quarter", "F"),
+                       Backup(8), ImportedNoteOf("whole", "A", 3)},
                       2,
                       {{0, 95, 60}, {0, 383, 57}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}},
         PlacementCase{"BackupMovesBackByItsExactDuration",
-                      {Note("quarter", "C"), Note("quarter", "D"), Backup(3), Note("quarter", "A", 3)},
+                      {ImportedNoteOf("quarter", "C"), ImportedNoteOf("quarter", "D"), Backup(3), ImportedNoteOf("quarter", "A", 3)},
                       2,
                       {{0, 95, 60}, {48, 95, 57}, {96, 95, 62}}},
         PlacementCase{"DivisionsZeroCountAsOne",
-                      {Note("quarter", "C"), Note("quarter", "D"), Backup(2), Note("quarter", "A", 3)},
+                      {ImportedNoteOf("quarter", "C"), ImportedNoteOf("quarter", "D"), Backup(2), ImportedNoteOf("quarter", "A", 3)},
                       0,
                       {{0, 95, 60}, {0, 95, 57}, {96, 95, 62}}},
         PlacementCase{"BackupNeverGoesBeforeTheSongStart",
-                      {Backup(40), Note("quarter", "C")},
+                      {Backup(40), ImportedNoteOf("quarter", "C")},
                       1,
                       {{0, 95, 60}}},
         PlacementCase{"GraceNotesAreNotPlaced",
                       {[] {
-                           ImportedNote grace = Note("eighth", "D");
+                           ImportedNote grace = ImportedNoteOf("eighth", "D");
                            grace.grace = 1;
                            return grace;
                        }(),
-                       Note("quarter", "C")},
+                       ImportedNoteOf("quarter", "C")},
                       1,
                       {{0, 95, 60}}}),
     [](const ::testing::TestParamInfo<PlacementCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MusicXmlBuild, QuarterTiedAcrossTheBarBecomesOneNote) {
-    AddPart(Part({WithTime(Measure(1, {Rest("half"), Rest("quarter"), Tied(Note("quarter", "G"), {"start"})}), 4, 4),
-                  Measure(2, {Tied(Note("quarter", "G"), {"stop"}), Note("quarter", "A")})}));
+    AddPart(Part({WithTime(Measure(1, {Rest("half"), Rest("quarter"), Tied(ImportedNoteOf("quarter", "G"), {"start"})}), 4, 4),
+                  Measure(2, {Tied(ImportedNoteOf("quarter", "G"), {"stop"}), ImportedNoteOf("quarter", "A")})}));
     Build();
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{288, 191, 67}, {480, 95, 69}}));
 }
 
 TEST_F(MusicXmlBuild, TieChainFoldsItsMiddleNotesAndAChainWithoutEndKeepsItsStart) {
-    AddPart(Part({WithTime(Measure(1, {Tied(Note("half", "C"), {"start"}), Tied(Note("quarter", "C"), {"stop", "start"}),
-                                       Tied(Note("quarter", "C"), {"stop"})}),
+    AddPart(Part({WithTime(Measure(1, {Tied(ImportedNoteOf("half", "C"), {"start"}), Tied(ImportedNoteOf("quarter", "C"), {"stop", "start"}),
+                                       Tied(ImportedNoteOf("quarter", "C"), {"stop"})}),
                            4, 4),
-                  Measure(2, {Tied(Note("half", "E"), {"start"}), Note("half", "D")})}));
+                  Measure(2, {Tied(ImportedNoteOf("half", "E"), {"start"}), ImportedNoteOf("half", "D")})}));
     Build();
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 191 + 192, 60}, {384, 191, 64}, {576, 191, 62}}));
 }
@@ -273,8 +273,8 @@ TEST_F(MusicXmlBuild, PitchFollowsTheAlterationInAnyKey) {
         note.accidental = QString::fromLatin1(accidental);
         return note;
     };
-    ImportedMeasure measure = WithTime(Measure(1, {altered(Note("quarter", "F"), 1), altered(Note("quarter", "F"), 0, "natural"),
-                                                   Note("quarter", "B"), altered(Note("quarter", "C", 5), 1, "sharp")}),
+    ImportedMeasure measure = WithTime(Measure(1, {altered(ImportedNoteOf("quarter", "F"), 1), altered(ImportedNoteOf("quarter", "F"), 0, "natural"),
+                                                   ImportedNoteOf("quarter", "B"), altered(ImportedNoteOf("quarter", "C", 5), 1, "sharp")}),
                                        4, 4);
     measure.attributes.keyPresent = 1;
     measure.attributes.fifths = 1;
@@ -290,8 +290,8 @@ TEST_F(MusicXmlBuild, PitchFollowsTheAlterationInAnyKey) {
 }
 
 TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
-    ImportedMeasure piano = WithTime(Measure(1, {Note("half", "C"), Note("half", "D"), Backup(4),
-                                                 OnStaff(Note("whole", "C", 3), 2)}),
+    ImportedMeasure piano = WithTime(Measure(1, {ImportedNoteOf("half", "C"), ImportedNoteOf("half", "D"), Backup(4),
+                                                 OnStaff(ImportedNoteOf("whole", "C", 3), 2)}),
                                      4, 4);
     piano.attributes.clef1Sign = QStringLiteral("G");
     piano.attributes.clef1Line = 2;
@@ -299,7 +299,7 @@ TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
     piano.attributes.clef2Sign = QStringLiteral("F");
     piano.attributes.clef2Line = 4;
     AddPart(Part({piano}), "Piano");
-    AddPart(Part({Measure(1, {Note("quarter", "E")})}), "Flute");
+    AddPart(Part({Measure(1, {ImportedNoteOf("quarter", "E")})}), "Flute");
     Build();
 
     ASSERT_EQ(m_song.GetTrackCount(), 4);
@@ -323,8 +323,8 @@ TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
 }
 
 TEST_F(MusicXmlBuild, UpStemNotesOfTheSecondStaffKeepTheFirstStaffsTime) {
-    AddPart(Part({WithTime(Measure(1, {OnStaff(Note("half", "C", 3), 2, "up"), Note("quarter", "E"),
-                                       OnStaff(Note("quarter", "D", 3), 2, "down")}),
+    AddPart(Part({WithTime(Measure(1, {OnStaff(ImportedNoteOf("half", "C", 3), 2, "up"), ImportedNoteOf("quarter", "E"),
+                                       OnStaff(ImportedNoteOf("quarter", "D", 3), 2, "down")}),
                            4, 4)}));
     Build();
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{192, 95, 64}}));
@@ -353,8 +353,8 @@ TEST_F(MusicXmlBuild, PitchedPartsSkipTheDrumChannelAndWrapAround) {
 }
 
 TEST_F(MusicXmlBuild, QuarterPickupMakesAOneQuarterFirstMeasure) {
-    AddPart(Part({Pickup(WithTime(Measure(0, {Note("quarter", "G", 3)}), 4, 4)),
-                  Measure(1, {Note("quarter", "C")})}));
+    AddPart(Part({Pickup(WithTime(Measure(0, {ImportedNoteOf("quarter", "G", 3)}), 4, 4)),
+                  Measure(1, {ImportedNoteOf("quarter", "C")})}));
     Build();
     std::vector<std::tuple<int, int, int>> meters;
     for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
@@ -366,7 +366,7 @@ TEST_F(MusicXmlBuild, QuarterPickupMakesAOneQuarterFirstMeasure) {
 // A pickup is as long as its notes reach, counted in the meter's beat type, and
 // the meter holds from the next measure on.
 TEST_F(MusicXmlBuild, EighthPickupIn68IsOneEighthLong) {
-    AddPart(Part({Pickup(WithTime(Measure(0, {Note("eighth", "G", 3)}), 6, 8)), Measure(1, {Note("quarter", "C")})}));
+    AddPart(Part({Pickup(WithTime(Measure(0, {ImportedNoteOf("eighth", "G", 3)}), 6, 8)), Measure(1, {ImportedNoteOf("quarter", "C")})}));
     Build();
     std::vector<std::tuple<int, int, int>> meters;
     for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
@@ -378,7 +378,7 @@ TEST_F(MusicXmlBuild, EighthPickupIn68IsOneEighthLong) {
 TEST_F(MusicXmlBuild, GridHoldsEveryMeasureOfTheDocumentBeforePlacement) {
     std::vector<ImportedMeasure> measures;
     for (int number = 1; number <= 120; ++number)
-        measures.push_back(Measure(number, {Note("whole", "C")}));
+        measures.push_back(Measure(number, {ImportedNoteOf("whole", "C")}));
     measures.front() = WithTime(measures.front(), 4, 4);
     AddPart(Part(measures));
     Build();
@@ -438,7 +438,7 @@ TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
 // The song takes every part, as many as its files can hold.
 TEST_F(MusicXmlBuild, MoreThan64PartsAreAllImported) {
     for (int i = 0; i < 70; ++i)
-        AddPart(Part({Measure(1, {Note("quarter", "C")})}));
+        AddPart(Part({Measure(1, {ImportedNoteOf("quarter", "C")})}));
     Build();
     ASSERT_EQ(m_song.GetTrackCount(), 71);
     EXPECT_EQ(NotesOf(Track(70)), (std::vector<PlacedKey>{{0, 95, 60}}));
@@ -446,7 +446,7 @@ TEST_F(MusicXmlBuild, MoreThan64PartsAreAllImported) {
 }
 
 TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
-    AddPart(Part({Measure(1, {Note("quarter", "C")})}));
+    AddPart(Part({Measure(1, {ImportedNoteOf("quarter", "C")})}));
     CImportSlurBuilder slurs;
     // No song can be built at 0 ticks per quarter.
     const ImportedSong imported = m_file.BuildImportedSong(0, SongOptions{}, m_input, slurs);
@@ -458,16 +458,16 @@ TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
 }
 
 TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
-    ImportedNote first = Note("quarter", "C");
+    ImportedNote first = ImportedNoteOf("quarter", "C");
     first.lyrics.push_back({});
     first.lyrics.back().number = QStringLiteral("1");
     first.lyrics.back().text = QStringLiteral("la");
     first.slurs.push_back({});
     first.slurs.back().type = QStringLiteral("start");
-    ImportedNote third = Note("quarter", "E");
+    ImportedNote third = ImportedNoteOf("quarter", "E");
     third.slurs.push_back({});
     third.slurs.back().type = QStringLiteral("stop");
-    AddPart(Part({WithTime(Measure(1, {first, Note("quarter", "D"), third}), 4, 4)}));
+    AddPart(Part({WithTime(Measure(1, {first, ImportedNoteOf("quarter", "D"), third}), 4, 4)}));
     CImportSlurBuilder slurs;
     SongOptions staffOnly;
     staffOnly.scoreType = 1;

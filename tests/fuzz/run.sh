@@ -12,7 +12,7 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
 seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON \
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
     -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF
 cmake --build build/fuzz
 

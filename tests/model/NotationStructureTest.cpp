@@ -17,7 +17,7 @@ using midi::AnalysisChordNote;
 using midi::AnalysisNote;
 using midi::NotationStructure;
 
-AnalysisNote Note(int event) {
+AnalysisNote EntryNote(int event) {
     AnalysisNote entry;
     entry.EvIndex = event;
     return entry;
@@ -59,9 +59,9 @@ NotationStructure Build(int measures, std::shared_ptr<CHugePageArena> arena = nu
         structure.AddMeasure().key = m;
         for (int b = 0; b < 3; ++b) {
             structure.AddBeat();
-            structure.AddEntry(Note(event++));
+            structure.AddEntry(EntryNote(event++));
             structure.AddMember(Member(1000 + event));
-            structure.AddEntry(Note(-1));
+            structure.AddEntry(EntryNote(-1));
         }
     }
     return structure;
@@ -152,7 +152,7 @@ TEST(NotationStructure, ConstViewsGiveConstElementsAndReadBackwards) {
     structure.reserve(1, 1, 1, 3);
     structure.AddMeasure();
     structure.AddBeat();
-    structure.AddEntry(Note(0));
+    structure.AddEntry(EntryNote(0));
     for (int event : {1, 2, 3})
         structure.AddMember(Member(event));
     const midi::AnalysisRange<AnalysisChordNote>& members = structure[0].beats[0].entries[0].members;

@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, StaffStemCases,
                          [](const ::testing::TestParamInfo<StemCase>& test) { return test.param.name; });
 
 // The staff note colour by selection, printing and preview.
-struct ColourCase {
+struct BarColourCase {
     std::string name;
     bool selected = false;
     bool printable = true;
@@ -473,10 +473,10 @@ struct ColourCase {
     std::optional<std::uint32_t> colour; // none: the track's note colour
 };
 
-class StaffColourCases : public StaffBarsTest, public ::testing::WithParamInterface<ColourCase> {};
+class StaffColourCases : public StaffBarsTest, public ::testing::WithParamInterface<BarColourCase> {};
 
 TEST_P(StaffColourCases, ColourFollowsTheNotesState) {
-    const ColourCase& c = GetParam();
+    const BarColourCase& c = GetParam();
     Note(0, kQuarter, kMiddleLine);
     Analyze();
     m_track->GetNotation().noteFont.SetTextColor(0x00102030);
@@ -491,12 +491,12 @@ TEST_P(StaffColourCases, ColourFollowsTheNotesState) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, StaffColourCases,
-    ::testing::Values(ColourCase{"Plain", false, true, false, std::nullopt},
-                      ColourCase{"Selected", true, true, false, 0xE83824u},
-                      ColourCase{"SelectedNotPrinted", true, false, false, 0xF38D79u},
-                      ColourCase{"NotPrinted", false, false, false, 0x989898u},
-                      ColourCase{"PreviewKeepsTheNoteColour", true, false, true, std::nullopt}),
-    [](const ::testing::TestParamInfo<ColourCase>& test) { return test.param.name; });
+    ::testing::Values(BarColourCase{"Plain", false, true, false, std::nullopt},
+                      BarColourCase{"Selected", true, true, false, 0xE83824u},
+                      BarColourCase{"SelectedNotPrinted", true, false, false, 0xF38D79u},
+                      BarColourCase{"NotPrinted", false, false, false, 0x989898u},
+                      BarColourCase{"PreviewKeepsTheNoteColour", true, false, true, std::nullopt}),
+    [](const ::testing::TestParamInfo<BarColourCase>& test) { return test.param.name; });
 
 } // namespace
 } // namespace nvtest

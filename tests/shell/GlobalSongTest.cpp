@@ -245,8 +245,6 @@ TEST(GlobalState, AccessorsWithoutADocumentRaise) {
     EXPECT_THROW(Global::Instance().SelectedNotes().DeleteCollectedNotes(), std::logic_error);
 }
 
-} // namespace
-
 // The input cursor steps by one input note (dots used up), by triplets while
 // triplet input is on, never below 0, and the views hear of it unless a batch
 // of typed notes runs.
@@ -397,3 +395,5 @@ TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
     global.NoteInput().StepInputCursor(1, 96, 1);
     EXPECT_EQ(global.Work().CursorTick(), 192);
 }
+
+} // namespace

@@ -332,8 +332,6 @@ TEST_F(Settings, InitDefaultsResetsTheLayoutAndColoursOnly) {
     EXPECT_EQ(global.Quantization().GetQuantiseOptions(), (CTrackQuantization::QuantiseOptions{1, 0, 1, 0, 0, 0}));
 }
 
-} // namespace
-
 struct ScoreTypeCase {
     int type;
     int oneGroupAfter;
@@ -366,3 +364,5 @@ TEST_P(ScoreTypeChoice, IsStoredAtOnceAndOnlyNumberedNotationGroupsAllTracks) {
 INSTANTIATE_TEST_SUITE_P(Types, ScoreTypeChoice,
                          ::testing::Values(ScoreTypeCase{0, 1}, ScoreTypeCase{1, 0}, ScoreTypeCase{2, 0},
                                            ScoreTypeCase{3, 0}));
+
+} // namespace

@@ -42,13 +42,13 @@ enum class Target {
 // A move without a button, the left button's press, a move with it held, its release.
 enum class Act { kMove, kPress, kDrag, kRelease };
 
-struct Step {
+struct MouseStep {
     Act act;
     Target at;
 };
 
-std::vector<Step> Click(Target at) { return {{Act::kMove, at}, {Act::kPress, at}, {Act::kRelease, at}}; }
-std::vector<Step> Drag(Target from, Target to) {
+std::vector<MouseStep> Click(Target at) { return {{Act::kMove, at}, {Act::kPress, at}, {Act::kRelease, at}}; }
+std::vector<MouseStep> Drag(Target from, Target to) {
     return {{Act::kMove, from}, {Act::kPress, from}, {Act::kDrag, to}, {Act::kRelease, to}};
 }
 
@@ -78,7 +78,7 @@ struct Effect {
 
 struct GestureCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<MouseStep> steps;
     Effect effect;
     // Set by the table's work mode.
     int mode = Global::kWorkNormal;
@@ -342,7 +342,7 @@ protected:
     }
 
     // The step sent to the view as Qt sends it; the point it went to.
-    QPoint Send(const Step& step, QPoint at) {
+    QPoint Send(const MouseStep& step, QPoint at) {
         m_host->Draw();
         QEvent::Type type = QEvent::MouseMove;
         Qt::MouseButton button = Qt::NoButton;
@@ -382,7 +382,7 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     const GestureCase& c = std::get<GestureCase>(GetParam());
     Global& global = Global::Instance();
     CHostUnderTest& host = *m_host;
-    const bool onSymbol = std::any_of(c.steps.begin(), c.steps.end(), [](const Step& s) {
+    const bool onSymbol = std::any_of(c.steps.begin(), c.steps.end(), [](const MouseStep& s) {
         return s.at == Target::kSymbol || s.at == Target::kSymbolMoved;
     });
     if (onSymbol)
@@ -408,7 +408,7 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     // the steps before left it, and stays where it was found.
     std::map<Target, QPoint> points;
     QPoint last;
-    for (const Step& step : c.steps) {
+    for (const MouseStep& step : c.steps) {
         const auto found = points.try_emplace(step.at);
         if (found.second)
             found.first->second = PointOf(step.at);
