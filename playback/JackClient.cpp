@@ -1,14 +1,31 @@
 #include "playback/JackClient.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include <unistd.h>
 
 namespace midi {
 
+namespace {
+
+// libjack ends a closing client's notification thread by cancelling it at any
+// instruction. Cancelled while it handles the news of another client of the
+// process opening or closing, it leaves a lock of libjack's held, and the close
+// then waits for that lock for ever. The process's clients therefore open and
+// close one at a time, and a client closes only once its notification thread
+// is idle.
+std::mutex& OpenCloseLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
 std::unique_ptr<CJackClient> CJackClient::Open(const char* name) {
     jack_status_t status{};
+    const std::lock_guard<std::mutex> lock(OpenCloseLock());
     jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
     if (client == nullptr)
         return nullptr;
@@ -29,8 +46,22 @@ CJackClient::CJackClient(jack_client_t* client)
 }
 
 CJackClient::~CJackClient() {
-    Deactivate();
+    const std::lock_guard<std::mutex> lock(OpenCloseLock());
+    if (m_active)
+        Deactivate();
+    else
+        AwaitNotifications();
     jack_client_close(m_client);
+}
+
+void CJackClient::AwaitNotifications() {
+    // The server answers an activation and a deactivation only once the
+    // client's notification thread has taken them, after all it was sent before.
+    // No process callback runs meanwhile: what an earlier one used may be gone.
+    if (!m_alive.load() || jack_set_process_callback(m_client, nullptr, nullptr) != 0)
+        return;
+    if (jack_activate(m_client) == 0)
+        jack_deactivate(m_client);
 }
 
 void CJackClient::OnShutdown(void* self) { static_cast<CJackClient*>(self)->m_alive = false; }

@@ -33,7 +33,8 @@ struct CJackCycle {
 // that plays it, from that cycle's own times.
 //
 // Threads: made and closed on one thread; the clock is read on any thread; the
-// process callback runs on JACK's thread.
+// process callback runs on JACK's thread. Every client of the process opens and
+// closes one at a time (see the destructor).
 class CJackClient {
 public:
     // Null when no server runs or the client cannot be made.
@@ -67,6 +68,9 @@ public:
 private:
     CJackClient(jack_client_t* client);
     static void OnShutdown(void* self);
+    // Returns once the client's notification thread has handled what the
+    // server had sent it.
+    void AwaitNotifications();
 
     jack_client_t* m_client;
     std::uint32_t m_sampleRate;

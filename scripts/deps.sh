@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
     # build
     build-essential cmake ninja-build ccache pkg-config python3
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks; a test that hangs prints its threads' stacks through gdb
+    libgtest-dev libgmock-dev libbenchmark-dev gdb
     # the sound-file tests read the WAV files back with libsndfile
     libsndfile1-dev
     # the printing tests render the PDF files they print back to pictures

@@ -80,27 +80,19 @@ private:
 // once playback has stopped.
 class COnsetListener {
 public:
-    ~COnsetListener() {
-        if (m_client != nullptr)
-            jack_client_close(m_client);
-    }
     bool Open() {
-        m_client = jack_client_open("nvonsets", JackNoStartServer, nullptr);
+        m_client = midi::CJackClient::Open("nvonsets");
         if (m_client == nullptr)
             return false;
-        m_port = jack_port_register(m_client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        return m_port != nullptr && jack_set_process_callback(m_client, &Process, this) == 0 &&
-               jack_activate(m_client) == 0;
+        m_port = m_client->RegisterPort("in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+        return m_port != nullptr && m_client->Activate(&Process, this);
     }
     // Connects the outputs of the client of that name to the input.
     int ConnectFrom(const char* client) {
         const std::string pattern = std::string("^") + client + ":";
-        const char** ports = jack_get_ports(m_client, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
         int connected = 0;
-        for (const char** port = ports; port != nullptr && *port != nullptr; ++port)
-            connected += jack_connect(m_client, *port, jack_port_name(m_port)) == 0 ? 1 : 0;
-        if (ports != nullptr)
-            jack_free(ports);
+        for (const std::string& port : m_client->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, pattern.c_str()))
+            connected += jack_connect(m_client->Handle(), port.c_str(), jack_port_name(m_port)) == 0 ? 1 : 0;
         return connected;
     }
     std::vector<std::int64_t> Onsets() const {
@@ -112,7 +104,7 @@ private:
     static int Process(jack_nframes_t frames, void* self) {
         auto* listener = static_cast<COnsetListener*>(self);
         const auto* samples = static_cast<const float*>(jack_port_get_buffer(listener->m_port, frames));
-        const nvtest::CycleTimes cycle = nvtest::CycleTimes::Read(listener->m_client, frames);
+        const nvtest::CycleTimes cycle = nvtest::CycleTimes::Read(listener->m_client->Handle(), frames);
         std::size_t count = listener->m_count.load(std::memory_order_relaxed);
         for (jack_nframes_t i = 0; i < frames && count < kMaxNotes; ++i) {
             if (samples[i] > kMark)
@@ -122,10 +114,11 @@ private:
         return 0;
     }
 
-    jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::array<std::int64_t, kMaxNotes> m_onsets{};
     std::atomic<std::size_t> m_count{0};
+    // Last, to close first: the process callback uses the members above.
+    std::unique_ptr<midi::CJackClient> m_client;
 };
 
 void BuildSong(CMusicScore& song) {

@@ -30,27 +30,20 @@ constexpr const char* kSessionName = "nvlist";
 // been noted, every one before it has been too.
 class CClientWatcher {
 public:
-    ~CClientWatcher() {
-        if (m_client != nullptr)
-            jack_client_close(m_client);
-    }
-
     bool Open() {
-        jack_status_t status{};
-        m_client = jack_client_open("nvwatch", JackNoStartServer, &status);
+        m_client = midi::CJackClient::Open("nvwatch");
         return m_client != nullptr &&
-               jack_set_client_registration_callback(m_client, &CClientWatcher::OnClient, this) == 0 &&
-               jack_activate(m_client) == 0;
+               jack_set_client_registration_callback(m_client->Handle(), &CClientWatcher::OnClient, this) == 0 &&
+               m_client->Activate(nullptr, nullptr);
     }
 
     // The clients that came before now.
     std::set<std::string> Arrived() {
-        jack_status_t status{};
-        jack_client_t* marker = jack_client_open("nvmarker", JackNoStartServer, &status);
+        std::unique_ptr<midi::CJackClient> marker = midi::CJackClient::Open("nvmarker");
         if (marker == nullptr)
             return {"(the marker client did not open)"};
         const bool seen = nvtest::WaitUntil([this] { return Has("nvmarker"); });
-        jack_client_close(marker);
+        marker.reset();
         if (!seen)
             return {"(the marker client was not noted)"};
         std::lock_guard<std::mutex> lock(m_lock);
@@ -73,9 +66,10 @@ private:
         return m_arrived.count(name) != 0;
     }
 
-    jack_client_t* m_client = nullptr;
     std::mutex m_lock;
     std::set<std::string> m_arrived;
+    // Last, to close first: the registration callback uses the members above.
+    std::unique_ptr<midi::CJackClient> m_client;
 };
 
 // The names of the system's capture devices, or of its playback devices.

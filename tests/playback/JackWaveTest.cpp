@@ -33,24 +33,18 @@ class CStereoClient {
 public:
     using Cycle = std::function<void(float* left, float* right, jack_nframes_t frames)>;
 
-    ~CStereoClient() {
-        if (m_client != nullptr)
-            jack_client_close(m_client);
-    }
     bool Open(const char* name, unsigned long portFlags, Cycle cycle) {
         m_cycle = std::move(cycle);
-        jack_status_t status{};
-        m_client = jack_client_open(name, JackNoStartServer, &status);
+        m_client = midi::CJackClient::Open(name);
         if (m_client == nullptr)
             return false;
         const char* portNames[] = {"ch_1", "ch_2"};
         for (int i = 0; i < 2; ++i) {
-            m_ports[i] = jack_port_register(m_client, portNames[i], JACK_DEFAULT_AUDIO_TYPE, portFlags, 0);
+            m_ports[i] = m_client->RegisterPort(portNames[i], JACK_DEFAULT_AUDIO_TYPE, portFlags);
             if (m_ports[i] == nullptr)
                 return false;
         }
-        jack_set_process_callback(m_client, &CStereoClient::Process, this);
-        return jack_activate(m_client) == 0;
+        return m_client->Activate(&CStereoClient::Process, this);
     }
 
 private:
@@ -61,8 +55,9 @@ private:
         return 0;
     }
     Cycle m_cycle;
-    jack_client_t* m_client = nullptr;
     jack_port_t* m_ports[2] = {nullptr, nullptr};
+    // Last, to close first: the cycle uses the members above.
+    std::unique_ptr<midi::CJackClient> m_client;
 };
 
 // Plays a 441 Hz sine, louder on the left.

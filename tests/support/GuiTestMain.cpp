@@ -3,6 +3,7 @@
 // suites that run under Xvfb), with a program folder, data folder and settings
 // of its own.
 #include "TestHome.h"
+#include "TestWatchdog.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     // Remembered dialog sizes stay in the test folder, never in the user's settings.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home + "/settings"));
     ::testing::InitGoogleTest(&argc, argv);
+    nvtest::InstallTestWatchdog();
     return RUN_ALL_TESTS();
 }

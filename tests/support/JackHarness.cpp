@@ -3,10 +3,12 @@
 #include "playback/SystemMidiOutputs.h"
 
 #include <jack/midiport.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,22 @@ std::int64_t MonotonicLessJack() {
 // when the thread that started it ends.
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
+// Takes the lock of the user's test servers, waiting while another process
+// holds it; the descriptor that holds it, or -1 when it cannot be made.
+int LockTestServersOfUser() {
+    const std::string path = "/dev/shm/nvtest-jack-" + std::to_string(::getuid()) + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
 } // namespace
 
 CycleTimes CycleTimes::Read(jack_client_t* client, jack_nframes_t frames) {
@@ -60,6 +78,9 @@ std::string FindJackd() {
 
 bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFrames, Clocking clocking,
                         Channels channels) {
+    m_userLock = LockTestServersOfUser();
+    if (m_userLock < 0)
+        return false;
     const std::string name = "nvtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -88,11 +109,8 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
         return false;
     }
     for (int i = 0; i < 200; ++i) {
-        jack_status_t status{};
-        if (jack_client_t* probe = jack_client_open("nvprobe", JackNoStartServer, &status)) {
-            jack_client_close(probe);
+        if (midi::IsJackServerRunning())
             return true;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -103,30 +121,30 @@ CJackServer::~CJackServer() {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }
+    if (m_userLock >= 0)
+        ::close(m_userLock);
 }
 
 namespace {
 
 // Gives the client of the running server one port of the type, "in" or "out"
 // as the flags say, and activates it with the process callback.
-bool ActivateWithOnePort(jack_client_t* client, const char* portType, unsigned long flags, JackProcessCallback process,
-                         void* self, jack_port_t*& port) {
-    port = jack_port_register(client, (flags & JackPortIsInput) != 0 ? "in" : "out", portType, flags, 0);
-    jack_set_process_callback(client, process, self);
-    return port != nullptr && jack_activate(client) == 0;
+bool ActivateWithOnePort(midi::CJackClient& client, const char* portType, unsigned long flags,
+                         JackProcessCallback process, void* self, jack_port_t*& port) {
+    port = client.RegisterPort((flags & JackPortIsInput) != 0 ? "in" : "out", portType, flags);
+    return port != nullptr && client.Activate(process, self);
 }
 
 } // namespace
 
 bool CMidiCatcher::Open() {
-    jack_status_t status{};
-    m_client = jack_client_open("nvcatcher", JackNoStartServer, &status);
+    m_client = midi::CJackClient::Open("nvcatcher");
     if (m_client == nullptr)
         return false;
-    jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
+    jack_set_xrun_callback(m_client->Handle(), &CMidiCatcher::OnXrun, this);
     m_reading = true;
     m_reader = std::thread(&CMidiCatcher::ReadAlong, this);
-    return ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_port);
+    return ActivateWithOnePort(*m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_port);
 }
 
 int CMidiCatcher::OnXrun(void* self) {
@@ -188,16 +206,17 @@ bool CMidiCatcher::WaitForConnection() {
 void CMidiCatcher::WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const {
     const std::int64_t instant = output.ReadClock().now.nanos + nanos;
     const auto cycleStart = [this] {
-        return static_cast<std::int64_t>(jack_frames_to_time(m_client, jack_last_frame_time(m_client))) * 1000;
+        jack_client_t* client = m_client->Handle();
+        return static_cast<std::int64_t>(jack_frames_to_time(client, jack_last_frame_time(client))) * 1000;
     };
     for (int i = 0; i < 10000 && cycleStart() < instant; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CMidiCatcher::~CMidiCatcher() {
-    // The process thread, which writes the ring, ends with the client.
+    // The process thread, which writes the ring, stops first.
     if (m_client != nullptr)
-        jack_client_close(m_client);
+        m_client->Deactivate();
     m_reading = false;
     if (m_reader.joinable())
         m_reader.join();
@@ -226,7 +245,7 @@ int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
         catcher->m_schedulingKnown = true;
     }
     void* buffer = jack_port_get_buffer(catcher->m_port, frames);
-    const CycleRecord cycle{CycleTimes::Read(catcher->m_client, frames), MonotonicLessJack(), jack_get_time(), frames};
+    const CycleRecord cycle{CycleTimes::Read(catcher->m_client->Handle(), frames), MonotonicLessJack(), jack_get_time(), frames};
     std::uint8_t record[1 + std::max(sizeof(CycleRecord), kOffsetBytes + kMaxMessage)];
     record[0] = kCycleRecord;
     std::memcpy(record + 1, &cycle, sizeof cycle);
@@ -294,39 +313,28 @@ void CMidiCatcher::TakeMessage(const std::uint8_t* record, std::size_t length) {
 }
 
 bool CAudioCatcher::Open() {
-    jack_status_t status{};
-    m_client = jack_client_open("nvears", JackNoStartServer, &status);
+    m_client = midi::CJackClient::Open("nvears");
     return m_client != nullptr &&
-           ActivateWithOnePort(m_client, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_port);
+           ActivateWithOnePort(*m_client, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_port);
 }
 
 int CAudioCatcher::ConnectToPlayers() {
-    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-    if (ports == nullptr)
-        return 0;
     int connected = 0;
-    for (const char** port = ports; *port != nullptr; ++port) {
-        const std::string name = *port;
+    for (const std::string& name : m_client->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
         if (name.rfind("system:", 0) == 0 || name.rfind("nvears:", 0) == 0)
             continue;
-        const int result = jack_connect(m_client, *port, jack_port_name(m_port));
+        const int result = jack_connect(m_client->Handle(), name.c_str(), jack_port_name(m_port));
         if (result == 0 || result == EEXIST)
             ++connected;
     }
-    jack_free(ports);
     return connected;
-}
-
-CAudioCatcher::~CAudioCatcher() {
-    if (m_client != nullptr)
-        jack_client_close(m_client);
 }
 
 int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CAudioCatcher*>(self);
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(catcher->m_port, frames));
     float peak = catcher->m_restart.exchange(false) ? 0.0f : catcher->m_peak.load();
-    const CycleTimes cycle = CycleTimes::Read(catcher->m_client, frames);
+    const CycleTimes cycle = CycleTimes::Read(catcher->m_client->Handle(), frames);
     for (jack_nframes_t i = 0; i < frames; ++i) {
         peak = std::max(peak, std::abs(samples[i]));
         if (peak > kLoud && !catcher->m_heard.load()) {
@@ -346,16 +354,10 @@ bool CAudioCatcher::FirstLoudInstant(std::int64_t& jackNanos) const {
     return true;
 }
 
-CMidiSender::~CMidiSender() {
-    if (m_client != nullptr)
-        jack_client_close(m_client);
-}
-
 bool CMidiSender::Open() {
-    jack_status_t status{};
-    m_client = jack_client_open(m_name.c_str(), JackNoStartServer, &status);
+    m_client = midi::CJackClient::Open(m_name.c_str());
     return m_client != nullptr &&
-           ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this, m_port);
+           ActivateWithOnePort(*m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this, m_port);
 }
 
 void CMidiSender::Send(std::vector<unsigned char> bytes) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,9 +48,10 @@ struct DummyChannels {
 // ends with the destructor, or with the thread that started it when the process
 // ends without destructors. A server of one's own does not keep clients apart:
 // JACK names a client's socket after the client and the user alone
-// (/dev/shm/jack_<client>_<uid>_0), so two processes of one user that open
-// clients of the same name at the same moment, even on different servers,
-// make one of the opens fail.
+// (/dev/shm/jack_<client>_<uid>_0), so two processes of one user with clients
+// of the same name, even on different servers, take each other's notifications.
+// The servers of one user's tests therefore run one at a time, whichever
+// process starts them: Start waits for the one running to end.
 class CJackServer {
 public:
     enum class Clocking {
@@ -69,6 +71,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_userLock = -1; // held while the server runs
 };
 
 // A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
@@ -170,7 +173,7 @@ private:
     void TakeCycle(const CycleRecord& record);
     void TakeMessage(const std::uint8_t* record, std::size_t length);
 
-    jack_client_t* m_client = nullptr;
+    std::unique_ptr<midi::CJackClient> m_client;
     jack_port_t* m_port = nullptr;
     midi::CSpscByteRing<kRingBytes> m_ring;
     std::atomic<bool> m_realTime{false};
@@ -192,7 +195,6 @@ private:
 class CMidiSender {
 public:
     explicit CMidiSender(std::string name = "nvsender") : m_name(std::move(name)) {}
-    ~CMidiSender();
     bool Open();
     void Send(std::vector<unsigned char> bytes);
     bool IsConnected() const { return jack_port_connected(m_port) > 0; }
@@ -201,17 +203,17 @@ private:
     static int Process(jack_nframes_t frames, void* self);
 
     const std::string m_name;
-    jack_client_t* m_client = nullptr;
-    jack_port_t* m_port = nullptr;
     std::mutex m_lock;
     std::vector<std::vector<unsigned char>> m_queue;
+    jack_port_t* m_port = nullptr;
+    // Last, to close first: the process callback uses the members above.
+    std::unique_ptr<midi::CJackClient> m_client;
 };
 
 // A JACK client with one audio input, "nvears:in", that keeps the loudest sample
 // it has heard.
 class CAudioCatcher {
 public:
-    ~CAudioCatcher();
     bool Open();
     // Connects every audio output of other clients (the sound card's capture
     // ports left out) to the input; the number connected.
@@ -228,13 +230,14 @@ public:
 private:
     static int Process(jack_nframes_t frames, void* self);
 
-    jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::atomic<float> m_peak{0.0f};
     std::atomic<bool> m_restart{false};
     std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<bool> m_heard{false};
     std::atomic<std::int64_t> m_firstLoud{0};
+    // Last, to close first: the process callback uses the members above.
+    std::unique_ptr<midi::CJackClient> m_client;
 };
 
 } // namespace nvtest

@@ -37,10 +37,10 @@ bool StartServer(nvtest::CJackServer& server, int capture, int playback) {
 // The clients' ports connected to a port of the server, by full name.
 std::set<std::string> ConnectionsOf(const std::string& port) {
     std::set<std::string> names;
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("nvlooker", JackNoStartServer, &status);
-    if (client == nullptr)
+    const std::unique_ptr<midi::CJackClient> looker = midi::CJackClient::Open("nvlooker");
+    if (looker == nullptr)
         return names;
+    jack_client_t* client = looker->Handle();
     if (jack_port_t* found = jack_port_by_name(client, port.c_str())) {
         if (const char** connections = jack_port_get_all_connections(client, found)) {
             for (const char** name = connections; *name != nullptr; ++name)
@@ -48,7 +48,6 @@ std::set<std::string> ConnectionsOf(const std::string& port) {
             jack_free(connections);
         }
     }
-    jack_client_close(client);
     return names;
 }
 
