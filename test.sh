@@ -12,7 +12,9 @@ trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $cores cor
 scripts/deps.sh
 source scripts/build-env.sh
 # clang compiles the AddressSanitizer build faster than GCC, and the fuzz targets need it anyway.
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+# No benchmarks: no test runs them, and their times mean nothing under a sanitizer.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ \
+    -DNV_BUILD_BENCHMARKS=OFF
 cmake --build build/asan
 
 (
