@@ -79,6 +79,8 @@ protected:
         return frame;
     }
 
+    // The desktop's entries are looked for where only this test's frame writes them.
+    nvtest::CDataFolderScope m_data;
     nvtest::CLoopbackHttpServer m_server;
     nvtest::COpenedUrls m_pages{QStringLiteral("https")};
     QTimer m_watch;
@@ -89,7 +91,7 @@ protected:
 
 TEST_F(DesktopAndVersionTest, TheFrameRegistersItsTypesInTheUsersDataFolder) {
     Start();
-    const fs::path data = m_home.DataFolder();
+    const fs::path data = m_data.Folder();
     ASSERT_EQ(CFileTypeAccess::UserDataFolder(), data);
     const QByteArray entry = FileByteArray(data / "applications" / "notavera.desktop");
     EXPECT_TRUE(entry.contains("\nMimeType=application/x-notavera-jp;audio/midi;\n")) << entry.constData();
@@ -123,12 +125,12 @@ TEST(ProgramIconTest, TheIconHoldsEachDrawnSize) {
 
 TEST_F(DesktopAndVersionTest, AnUnwritableDataFolderStartsWithoutAWord) {
     // A file where the folder should be.
-    QFile blocker(QString::fromStdString(m_home.DataFolder().string()));
+    QFile blocker(QString::fromStdString(m_data.Folder().string()));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_TRUE(Start().IsInitialised());
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_TRUE(fs::is_regular_file(m_home.DataFolder()));
+    EXPECT_TRUE(fs::is_regular_file(m_data.Folder()));
 }
 
 TEST_F(DesktopAndVersionTest, ANewerVersionIsOfferedAndItsPageOpened) {
