@@ -16,7 +16,9 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_
     -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF
 cmake --build build/fuzz
 
-scratch=$(mktemp -d)
+# In memory where the system has it: the readers write a file for every input,
+# and a disk's write-back can hold such a rewrite past the 5-second limit.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 findings=$PWD/build/fuzz/findings
 rm -rf "$findings"
