@@ -36,10 +36,8 @@ tests/fuzz/run.sh 20 1
 tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests nv_piano_roll_tests
     nv_toolwindows_tests nv_audio_tests nv_audio_plugin_tests nv_audio_devices_tests nv_accomp_engine_tests
     nv_plugin_window_tests nv_pulse_tests)
-# GCC's: clang's ThreadSanitizer aborts in the child of a process start from a
-# thread (as Qt starts one), which GCC's runtime handles.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_COMPILER=g++
+    -DCMAKE_CXX_COMPILER=clang++
 cmake --build build/tsan --target "${tsan_suites[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"

@@ -8,6 +8,7 @@
 #include "playback/JackSession.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/RtAudioWaveSystem.h"
+#include "platform/ChildProcess.h"
 #include "tests/audio/AudioRig.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
@@ -15,7 +16,8 @@
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/PulseServer.h"
 
-#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -390,13 +392,13 @@ TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
 // whose library path holds no library of the name its layer loads, nothing
 // is listed and every open fails, in the engine too.
 TEST(PulseWithoutLibrary, AChildWithoutTheLibraryListsNothingAndOpensNothing) {
-    nvtest::EnsureCoreApplication();
-    QProcess child;
-    child.start(QStringLiteral(NV_PULSE_ABSENT_CHILD), {QStringLiteral("libnv-no-such-pulse.so.0")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // Started as the program starts its children (posix_spawn): a child forked
+    // from a process whose threads run is what clang's thread sanitizer cannot follow.
+    const platform::ChildOutput child =
+        platform::RunChildForOutput({NV_PULSE_ABSENT_CHILD, "libnv-no-such-pulse.so.0"}, 120000, 4096);
+    ASSERT_TRUE(child.ended);
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    const QStringList lines = QString::fromStdString(child.output).split(u'\n', Qt::SkipEmptyParts);
     const QStringList expected = {QStringLiteral("loaded=0"),        QStringLiteral("connected=0"),
                                   QStringLiteral("outputs=0"),       QStringLiteral("captures=0"),
                                   QStringLiteral("monitor=0"),       QStringLiteral("output open=0"),
