@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/AppPaths.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace nvtest {
@@ -46,19 +46,12 @@ private:
 // tests of what the program writes there.
 class CDataFolderScope {
 public:
-    CDataFolderScope() {
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previous = previous;
-        m_folder = CScratchFolder::ForRunningTest("xdg-data.", "");
+    CDataFolderScope()
+        : m_folder(CScratchFolder::ForRunningTest("xdg-data.", "")),
+          m_variable("XDG_DATA_HOME", QByteArray::fromStdString(m_folder.string())) {
         std::filesystem::remove_all(m_folder);
-        ::setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
     }
     ~CDataFolderScope() {
-        // An empty value would name the user's own folder.
-        if (m_previous)
-            ::setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
@@ -68,8 +61,8 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
 
 private:
-    std::optional<std::string> m_previous;
     std::filesystem::path m_folder;
+    CEnvironmentScope m_variable;
 };
 
 } // namespace nvtest

@@ -1,11 +1,11 @@
 #include "tests/support/TestWatchdog.h"
 
+#include "platform/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -17,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace nvtest {
 
@@ -57,28 +55,15 @@ std::string CommandOf(pid_t pid) {
 // minutes at most.
 void PrintStacks(pid_t pid) {
     std::fprintf(stderr, "\n=== threads of process %d: %s ===\n", static_cast<int>(pid), CommandOf(pid).c_str());
+    constexpr int kGdbLimitMs = 120000;
+    constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+    const platform::ChildOutput gdb = platform::RunChildForOutput(
+        {"/usr/bin/gdb", "-q", "-batch", "-nx", "-p", std::to_string(pid), "-ex", "thread apply all bt"},
+        kGdbLimitMs, kKeptBytes);
+    std::fputs(gdb.output.c_str(), stderr);
+    if (!gdb.ended || gdb.exitCode != 0)
+        std::fprintf(stderr, "(gdb did not print the stacks: is it installed?)\n");
     std::fflush(stderr);
-    std::string pidText = std::to_string(pid);
-    std::vector<std::string> args = {"timeout", "120", "gdb", "-q", "-batch", "-nx", "-p", pidText,
-                                     "-ex", "thread apply all bt"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    // gdb's output goes to the test's error output, where CTest shows it.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    pid_t gdb = -1;
-    if (::posix_spawnp(&gdb, "timeout", &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "(gdb could not be started: no stacks)\n");
-    } else {
-        int status = 0;
-        ::waitpid(gdb, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::fprintf(stderr, "(gdb did not print the stacks: is it installed?)\n");
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 // The deadline the listener moves and the watchdog's thread waits for. Shared
