@@ -39,7 +39,7 @@ endif()
 # time, each batch one translation unit that includes its sources. File-local
 # names must therefore be unique within a target.
 option(NV_UNITY "Compile each target's sources in batches of NV_UNITY_BATCH files" ON)
-set(NV_UNITY_BATCH 16 CACHE STRING "Sources per batched translation unit")
+set(NV_UNITY_BATCH 16 CACHE STRING "Sources per batched translation unit (0: all of a target's sources in one)")
 
 # nv_unity(<target>): batches the target's sources once the whole tree is
 # configured, so that sources and source properties added after the target was
@@ -86,7 +86,7 @@ function(nv_unity_batches target)
         cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
         string(APPEND content "#include \"${path}\"\n")
         math(EXPR inBatch "${inBatch} + 1")
-        if(inBatch EQUAL NV_UNITY_BATCH)
+        if(NV_UNITY_BATCH GREATER 0 AND inBatch EQUAL NV_UNITY_BATCH)
             nv_unity_write_batch(${target} ${index} "${content}" sources)
             math(EXPR index "${index} + 1")
             set(content "")
