@@ -425,10 +425,12 @@ TEST_F(MidiKeyboardInput, WhileRecordingTheFormsKeysPlayThePianoAndPlayedNotesAr
     const int channel = Window()->Channel();
     EXPECT_TRUE(Heard(Short(0x90 | channel, 60, 127))) << "Q plays middle C";
     EXPECT_TRUE(Heard(Short(0x80 | channel, 60, 0)));
-    // A note that lasts no tick is not recorded.
-    const int onTick = engine.Recorder().GetCurrentTick();
+    // A note that lasts no tick is not recorded. The key is stamped on the input
+    // thread just after it is played through, which a busy machine may delay by
+    // some ticks: the key is released a sixteenth after it was heard.
     Play("90 3E 64");
-    ASSERT_TRUE(nvtest::WaitFor([&engine, onTick] { return engine.Recorder().GetCurrentTick() > onTick + 1; }));
+    ASSERT_TRUE(Heard(Short(0x90, 62, 100)));
+    ASSERT_TRUE(RecordedPast(engine.Recorder().GetCurrentTick() + Song().GetPPQ() / 4));
     Play("80 3E 00");
     EXPECT_TRUE(Heard(Short(0x80, 62, 0)));
     ASSERT_EQ(engine.StopRecording(), midi::PlaybackFault::kNone);
