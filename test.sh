@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; fuzzes every file reader for 20 seconds; then runs the
-# playback, recording and frame suites built with ThreadSanitizer. Exits
+# runs every test; fuzzes every file reader for 20 seconds; then builds the
+# playback, recording and frame suites with ThreadSanitizer and runs them. Exits
 # non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,6 +19,16 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCM
     -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
 cmake --build build/asan
 
+(
+    export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    cd build/asan
+    ctest --output-on-failure -j "$cores"
+)
+
+# Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
+tests/fuzz/run.sh 20 1
+
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
 # JACK threads, the user-interface thread of the frame and of the views that
 # follow the clock, the piano roll's key listeners, the on-screen piano
@@ -28,36 +38,9 @@ cmake --build build/asan
 tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests nv_piano_roll_tests
     nv_toolwindows_tests nv_audio_tests nv_audio_plugin_tests nv_audio_devices_tests nv_accomp_engine_tests
     nv_plugin_window_tests nv_pulse_tests)
-
-# The tests spend much of their time waiting for timers, servers and windows:
-# the fuzz targets and the ThreadSanitizer suites compile meanwhile, at the
-# lowest priority, so that the tests keep the processor whenever they want it.
-background_log=build/background-build.log
-setsid nice -n 19 bash -c '
-    set -euo pipefail
-    tests/fuzz/build.sh
-    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
-        -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=0
-    cmake --build build/tsan --target "$@"' background "${tsan_suites[@]}" >"$background_log" 2>&1 &
-background=$!
-trap 'kill -- -"$background" 2>/dev/null || true; echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $cores cores"' EXIT
-
-(
-    export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cd build/asan
-    ctest --output-on-failure -j "$cores"
-)
-
-if ! wait "$background"; then
-    tail -n 80 "$background_log"
-    echo "building the fuzz targets or the ThreadSanitizer suites FAILED (log in $background_log)"
-    exit 1
-fi
-echo "fuzz targets and ThreadSanitizer suites built (log in $background_log)"
-
-# Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
-tests/fuzz/run.sh 20 1
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=0
+cmake --build build/tsan --target "${tsan_suites[@]}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 # FluidSynth loads sound fonts on OpenMP threads, whose runtime is not built with
