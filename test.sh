@@ -22,6 +22,7 @@ cmake --build build/asan
 (
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
     cd build/asan
     ctest --output-on-failure -j "$cores"
 )
