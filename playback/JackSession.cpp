@@ -2,6 +2,7 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -30,15 +31,16 @@ void CJackSession::CloseClient() {
     m_client->Deactivate();
     m_client.reset();
     m_active = false;
+    m_spare.clear();
 }
 
-void CJackSession::CloseIfDead() {
-    if (m_client != nullptr && !m_client->IsAlive() && m_ports == 0 && m_attached == 0)
+void CJackSession::CloseIfUnused() {
+    if (m_client != nullptr && m_ports == 0 && m_attached == 0 && (!m_client->IsAlive() || !m_spare.empty()))
         CloseClient();
 }
 
 CJackClient* CJackSession::OpenClient() {
-    CloseIfDead();
+    CloseIfUnused();
     if (m_client == nullptr)
         m_client = CJackClient::Open(m_clientName.c_str());
     return m_client.get();
@@ -68,12 +70,21 @@ jack_port_t* CJackSession::RegisterPort(const std::string& name, const char* typ
     CJackClient* client = OpenClient();
     if (client == nullptr)
         return nullptr;
+    const auto spare = std::find_if(m_spare.begin(), m_spare.end(),
+                                    [&](const SparePort& kept) { return kept.type == type && kept.flags == flags; });
+    jack_port_t* const reused = spare != m_spare.end() ? spare->port : nullptr;
     // The server may have renamed the client, when another has its name.
     const std::string ours = std::string(jack_get_client_name(client->Handle())) + ":";
     for (int attempt = 1; attempt <= kPortNameTries; ++attempt) {
         const std::string tried = attempt == 1 ? name : name + "-" + std::to_string(attempt);
-        if (jack_port_by_name(client->Handle(), (ours + tried).c_str()) != nullptr)
+        jack_port_t* const holder = jack_port_by_name(client->Handle(), (ours + tried).c_str());
+        if (holder != nullptr && holder != reused)
             continue;
+        if (reused != nullptr && (holder == reused || jack_port_rename(client->Handle(), reused, tried.c_str()) == 0)) {
+            m_spare.erase(spare);
+            ++m_ports;
+            return reused;
+        }
         jack_port_t* port = client->RegisterPort(tried.c_str(), type, flags);
         m_ports += port != nullptr ? 1 : 0;
         return port;
@@ -85,9 +96,17 @@ void CJackSession::UnregisterPort(jack_port_t* port) {
     const std::lock_guard<std::mutex> lock(m_lock);
     if (m_client == nullptr || port == nullptr)
         return;
-    jack_port_unregister(m_client->Handle(), port);
+    // libjack takes a port out of its client's list while the client's
+    // notification thread may be walking that list (it does on every change of
+    // the graph's latencies, whoever made it), and that thread then reads freed
+    // memory. A port given back therefore stays, disconnected, until the next
+    // port of its kind or the client's close, which stops that thread first.
+    if (m_client->IsAlive()) {
+        jack_port_disconnect(m_client->Handle(), port);
+        m_spare.push_back({port, jack_port_type(port), static_cast<unsigned long>(jack_port_flags(port))});
+    }
     --m_ports;
-    CloseIfDead();
+    CloseIfUnused();
 }
 
 bool CJackSession::Connect(jack_port_t* ours, const std::string& other) {
@@ -156,7 +175,7 @@ void CJackSession::Detach(CJackCycleUser& user) {
         slot.store(nullptr);
         --m_attached;
         WaitForCycleEnd();
-        CloseIfDead();
+        CloseIfUnused();
         return;
     }
 }

@@ -26,7 +26,7 @@ public:
 
 // The program's one client of the JACK server, shared by everything it does
 // through JACK: opened when first needed (asking never starts a server), its
-// ports registered and unregistered by each user, and one process callback that
+// ports registered and given back by each user, and one process callback that
 // runs the cycle of every user attached. A server that shuts down ends the
 // client for all its users at once (the client's IsAlive, which its users ask
 // without the session's lock); once none is left, the next need opens a fresh
@@ -57,7 +57,8 @@ public:
     // when no server runs. It stays while the user has ports or is attached.
     CJackClient* Client();
     // A port of the client named `name`, or a name made from it when another
-    // user has that one; null when the client cannot register it.
+    // user has that one; null when the client cannot register it. A port of the
+    // same kind given back before is renamed and handed out again.
     jack_port_t* RegisterPort(const std::string& name, const char* type, unsigned long flags);
     void UnregisterPort(jack_port_t* port);
     // Connects a port of ours to another port (either way round as their
@@ -83,10 +84,10 @@ private:
     // one died with nothing of it left in use; null when no server runs.
     CJackClient* OpenClient();
     void CloseClient();
-    // A client the server has ended is closed as soon as nothing of it is in
-    // use: once the process has opened a client of a new server, libjack
-    // crashes closing the old one.
-    void CloseIfDead();
+    // A client is closed as soon as nothing of it is in use, when the server
+    // has ended it (once the process has opened a client of a new server,
+    // libjack crashes closing the old one) or when it holds ports given back.
+    void CloseIfUnused();
     // Waits out a cycle that began before now.
     void WaitForCycleEnd();
 
@@ -96,6 +97,13 @@ private:
     bool m_active = false;
     int m_ports = 0;
     int m_attached = 0;
+    // Ports given back, disconnected, kept for the next port of their kind.
+    struct SparePort {
+        jack_port_t* port;
+        std::string type;
+        unsigned long flags;
+    };
+    std::vector<SparePort> m_spare;
 
     std::array<std::atomic<CJackCycleUser*>, kMaxUsers> m_users{};
     // Odd while the process thread runs a cycle; each cycle adds two.

@@ -74,6 +74,31 @@ TEST_F(JackSession, UsersShareOneClientWithPortsOfTheirOwnAndADetachedUserRunsNo
     EXPECT_TRUE(session.Ports(JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput).empty());
 }
 
+TEST_F(JackSession, APortGivenBackIsDisconnectedAndHandedOutAgainForItsKindAndAllGoWithTheClient) {
+    midi::CJackSession session("nvsession");
+    jack_port_t* out = session.RegisterPort("out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    jack_port_t* in = session.RegisterPort("in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    CCountingUser user;
+    ASSERT_TRUE(session.Attach(user));
+    ASSERT_TRUE(session.Connect(out, "nvsession:in"));
+    session.UnregisterPort(out);
+    EXPECT_TRUE(session.Connections("nvsession:in").empty()) << "a port given back keeps no connection";
+
+    jack_port_t* wave = session.RegisterPort("wave", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_NE(wave, out) << "a port of another type is a port of its own";
+    jack_port_t* thru = session.RegisterPort("thru", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    EXPECT_EQ(thru, out) << "the port given back serves the next of its kind";
+    EXPECT_STREQ(jack_port_name(thru), "nvsession:thru");
+
+    session.Detach(user);
+    for (jack_port_t* port : {in, wave, thru})
+        session.UnregisterPort(port);
+    EXPECT_TRUE(session.Ports(nullptr, 0, "^nvsession:").empty()) << "no port stays once nothing of the client is used";
+}
+
 TEST_F(JackSession, AServerThatShutsDownEndsTheClientForEveryUserAndTheNextServerGetsAFreshOne) {
     midi::CJackSession session("nvsession");
     midi::CJackClient* client = session.Client();
