@@ -7,18 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")"
 # The whole run's time, also when a step fails.
 cores=$(nproc)
-trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $cores cores"' EXIT
+elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
+trap 'echo "test.sh took $(elapsed) on $cores cores"' EXIT
+# Where the time goes, for whoever makes the run faster.
+step() { echo "== $* (at $(elapsed), load $(cut -d' ' -f1-3 /proc/loadavg))"; }
 
+step packages
 scripts/deps.sh
 source scripts/build-env.sh
 # clang compiles the AddressSanitizer build faster than GCC, and the fuzz targets need it anyway.
 # No benchmarks: no test runs them, and their times mean nothing under a sanitizer.
 # Each target compiles as one translation unit: in a build from nothing, smaller
 # batches only parse the same headers more often.
+step AddressSanitizer build
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ \
     -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
 cmake --build build/asan
 
+step AddressSanitizer tests
 (
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -28,6 +34,7 @@ cmake --build build/asan
 )
 
 # Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
+step fuzz build and run
 tests/fuzz/run.sh 20 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
@@ -39,10 +46,12 @@ tests/fuzz/run.sh 20 1
 tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests nv_piano_roll_tests
     nv_toolwindows_tests nv_audio_tests nv_audio_plugin_tests nv_audio_devices_tests nv_accomp_engine_tests
     nv_plugin_window_tests nv_pulse_tests)
+step ThreadSanitizer build
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=0
 cmake --build build/tsan --target "${tsan_suites[@]}"
 
+step ThreadSanitizer tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 # FluidSynth loads sound fonts on OpenMP threads, whose runtime is not built with
 # ThreadSanitizer: one thread does the same work with nothing to report.

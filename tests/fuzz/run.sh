@@ -51,4 +51,5 @@ readers=()
 for folder in tests/fuzz/corpus/*/; do
     readers+=("$(basename "$folder")")
 done
+echo "== fuzzing ${#readers[@]} readers for $seconds s each, $(nproc) at once"
 printf '%s\n' "${readers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one {}'
