@@ -176,8 +176,9 @@ TEST_F(SongPlayer, PauseKeepsThePlaceAndSilencesTheNotes) {
     EXPECT_TRUE(Engine().IsPlaying());
     EXPECT_TRUE(Engine().IsPaused());
     EXPECT_FALSE(Engine().IsClockRunning());
+    // A slow wake may find the note already ended by its own note-off (a note-on of velocity 0).
     const std::vector<std::uint32_t> sent = m_output.log->ShortMessages();
-    EXPECT_EQ(sent.back() & 0xF0, 0x80u) << "the sounding note was ended";
+    EXPECT_TRUE(SoundingNotes(sent).empty()) << "the sounding note was ended";
     const int pausedAt = Engine().GetCurrentTick();
     EXPECT_GT(pausedAt, 0);
     Engine().Play();
