@@ -9,7 +9,7 @@
 
 #include <optional>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(clipboard_block) {
     const midi::FileContext context;
     std::optional<ClipboardContent> content = DecodeClipboardBlock(nvfuzz::Input(data, size), context);
     if (!content)

@@ -49,7 +49,7 @@ std::uint32_t KindOf(midi::ConstBytes record) {
 
 // The record as the copy writes it into the room the symbol asks for; a wide
 // text is given room by its code-page length and may take less.
-std::vector<std::uint8_t> Record(const CSymbolBase& symbol, const midi::FileContext& context) {
+std::vector<std::uint8_t> ClipboardRecord(const CSymbolBase& symbol, const midi::FileContext& context) {
     std::vector<std::uint8_t> record(static_cast<std::size_t>(symbol.GetMemorySize(context)));
     const int written = symbol.WriteToMemory(record, context);
     nvfuzz::Require(written > 0 && written <= static_cast<int>(record.size()),
@@ -60,7 +60,7 @@ std::vector<std::uint8_t> Record(const CSymbolBase& symbol, const midi::FileCont
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(clipboard) {
     const nvfuzz::Input input(data, size);
     if (input.size() < nvfuzz::kRecordsPrefix)
         return 0;
@@ -80,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nvfuzz::Require(used > 0 && used <= static_cast<int>(record.size()), "a clipboard record read past its end");
     // This program copies in its own version.
     const midi::FileContext copied;
-    const std::vector<std::uint8_t> written = Record(*symbol, copied);
+    const std::vector<std::uint8_t> written = ClipboardRecord(*symbol, copied);
     const std::unique_ptr<CSymbolBase> reader = BlankOfKind(KindOf(written));
     nvfuzz::Require(reader != nullptr, "a symbol's clipboard record names another kind");
     int usedAgain = 0;
     const std::unique_ptr<CSymbolBase> again = reader->ReadFromMemory(written, usedAgain, copied);
     nvfuzz::Require(usedAgain == static_cast<int>(written.size()), "a clipboard record does not read back whole");
     // The bytes compare every field; IsEqual would take a stored NaN offset for a change.
-    nvfuzz::Require(Record(*again, copied) == written, "a symbol changed on its way back");
+    nvfuzz::Require(ClipboardRecord(*again, copied) == written, "a symbol changed on its way back");
     return 0;
 }

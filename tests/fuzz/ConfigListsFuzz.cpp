@@ -86,7 +86,7 @@ void CheckWorkingFolders(nvfuzz::Input bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(config_lists) {
     const nvfuzz::Input bytes(data, size);
     CheckPluginList(bytes);
     CheckStyleHeaders(bytes);

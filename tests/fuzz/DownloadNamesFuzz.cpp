@@ -24,7 +24,7 @@ QString TextOf(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(download_names) {
     using namespace download_names;
     if (size > 8192)
         return 0;

@@ -30,7 +30,7 @@ void CheckRoundTrip(const std::filesystem::path& path, Read read, Write write) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(fixed_style) {
     const std::filesystem::path path = nvfuzz::ScratchPath("input.syx");
     nvfuzz::WriteBytes(path, {data, size});
     CheckRoundTrip<midi::StyleFileImage>(path, midi::CCasmStyle::ReadImage, midi::CCasmStyle::WriteImage);

@@ -52,9 +52,3 @@ void Fail(std::string_view what) {
 }
 
 } // namespace nvfuzz
-
-// Every target's readers work in a program folder of its own.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    nvfuzz::UseScratchProgramFolder();
-    return 0;
-}

@@ -15,8 +15,7 @@ namespace nvfuzz {
 using Input = std::span<const std::uint8_t>;
 
 // Points NOTAVERA_HOME at a fresh folder of this process with the program's
-// subfolders, removed at exit. Once per process: the fuzz targets' start-up
-// (LLVMFuzzerInitialize, defined here) calls it.
+// subfolders, removed at exit. Once per process: the fuzzer's start-up calls it.
 void UseScratchProgramFolder();
 // A path in the scratch folder.
 std::filesystem::path ScratchPath(std::string_view name);
@@ -31,4 +30,17 @@ inline void Require(bool holds, std::string_view what) {
         Fail(what);
 }
 
+// One reader's fuzz function: takes one input, returns 0.
+using ReaderFuzz = int (*)(const std::uint8_t* data, std::size_t size);
+// Files a reader's fuzz function under its name (its corpus folder's, "-" written
+// "_"); returns true. One program holds every reader, so that their libraries are
+// built and linked once: NV_FUZZ_READER names the one a run fuzzes.
+bool AddReader(std::string_view name, ReaderFuzz fuzz);
+
 } // namespace nvfuzz
+
+// Defines the fuzz function of the reader NAME and files it under that name.
+#define NV_FUZZ_READER(name)                                                                                        \
+    static int FuzzReader_##name(const std::uint8_t* data, std::size_t size);                                      \
+    [[maybe_unused]] static const bool kFiled_##name = nvfuzz::AddReader(#name, &FuzzReader_##name);             \
+    static int FuzzReader_##name(const std::uint8_t* data, std::size_t size)

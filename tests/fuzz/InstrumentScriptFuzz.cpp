@@ -2,7 +2,7 @@
 #include "shell/InstrumentScript.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(instrument_script) {
     const std::filesystem::path path = nvfuzz::ScratchPath("script.txt");
     nvfuzz::WriteBytes(path, {data, size});
     CInstrumentScript script;

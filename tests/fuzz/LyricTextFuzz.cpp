@@ -74,7 +74,7 @@ void CheckTrackTakes(const QString& text, int verse) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(lyric_text) {
     if (size < 2)
         return 0;
     const nvfuzz::Input input(data, size);

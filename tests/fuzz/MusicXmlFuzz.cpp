@@ -5,7 +5,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SongChecks.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(musicxml) {
     const std::filesystem::path path = nvfuzz::ScratchPath("input.xml");
     nvfuzz::WriteBytes(path, {data, size});
     CImportSlurBuilder slurs;

@@ -54,7 +54,7 @@ void CheckStyle(const std::filesystem::path& path) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(own_style) {
     const std::filesystem::path path = nvfuzz::ScratchPath("style");
     nvfuzz::WriteBytes(path, {data, size});
     CheckStyle(path);

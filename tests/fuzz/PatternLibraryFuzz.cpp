@@ -57,7 +57,7 @@ void CheckLibrary(const std::filesystem::path& path,
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(pattern_library) {
     const std::filesystem::path path = nvfuzz::ScratchPath("library");
     nvfuzz::WriteBytes(path, {data, size});
     CheckLibrary<midi::CChord>(path, midi::ReadChordLibrary, midi::WriteChordLibrary);

@@ -4,7 +4,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "texts/LangTexts.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(play_list) {
     static const CLangTexts texts;
     const CPlayListCtrl library(texts);
     const std::filesystem::path path = nvfuzz::ScratchPath("list.nvpl");

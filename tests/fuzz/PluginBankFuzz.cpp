@@ -57,7 +57,7 @@ void CheckRecord(nvfuzz::Input input) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(plugin_bank) {
     const nvfuzz::Input input(data, size);
     CheckFile(input);
     CheckRecord(input);

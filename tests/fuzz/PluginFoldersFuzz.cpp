@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(plugin_folders) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<QString> folders;
     if (ReadPluginFolders(bytes, folders) != PluginFoldersRead::kFolders)

@@ -5,7 +5,7 @@
 #include "tests/fuzz/ListedPluginHost.h"
 #include "tests/fuzz/SongChecks.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(score_file) {
     const std::filesystem::path path = nvfuzz::ScratchPath("input.jp");
     nvfuzz::WriteBytes(path, {data, size});
     SongContent plain;

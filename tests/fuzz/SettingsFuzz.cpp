@@ -15,7 +15,7 @@ UserSettings ReadSettings(const std::filesystem::path& path) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(settings) {
     const std::filesystem::path path = nvfuzz::ScratchPath("NvSetting.ini");
     nvfuzz::WriteBytes(path, {data, size});
     ReadSettings(path);

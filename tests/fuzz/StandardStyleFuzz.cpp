@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(standard_style) {
     const std::filesystem::path path = nvfuzz::ScratchPath("input.sty");
     nvfuzz::WriteBytes(path, {data, size});
     CMusicScore song;

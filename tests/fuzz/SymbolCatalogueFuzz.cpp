@@ -9,7 +9,7 @@ QString PathOf(const char* name) { return QString::fromStdString(nvfuzz::Scratch
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(symbol_catalogue) {
     nvfuzz::WriteBytes(nvfuzz::ScratchPath("input.smbl"), {data, size});
 
     CSymbolsLibrary library;

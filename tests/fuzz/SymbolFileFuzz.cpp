@@ -15,7 +15,7 @@ std::unique_ptr<CSymbolBase> ReadSymbol(std::istream& is, const midi::FileContex
                                                                      : ReadPageSymbol(is, context);
 }
 
-std::string Record(const CSymbolBase& symbol, const midi::FileContext& context) {
+std::string FileRecord(const CSymbolBase& symbol, const midi::FileContext& context) {
     std::ostringstream os;
     symbol.WriteToFile(os, context);
     return os.str();
@@ -36,18 +36,18 @@ std::unique_ptr<CSymbolBase> ReadWhole(const std::string& record, const midi::Fi
 void RequireRoundTrip(const CSymbolBase& symbol, const midi::FileContext& read) {
     midi::FileContext saved;
     saved.symbolSource = read.symbolSource;
-    const std::unique_ptr<CSymbolBase> again = ReadWhole(Record(symbol, saved), saved);
+    const std::unique_ptr<CSymbolBase> again = ReadWhole(FileRecord(symbol, saved), saved);
     nvfuzz::Require(again->GetKind() == symbol.GetKind(), "a symbol changed its kind on its way back");
-    const std::string record = Record(*again, saved);
+    const std::string record = FileRecord(*again, saved);
     const std::unique_ptr<CSymbolBase> third = ReadWhole(record, saved);
     // The bytes compare every field; IsEqual would take a stored NaN offset for a change.
-    nvfuzz::Require(third->GetKind() == symbol.GetKind() && Record(*third, saved) == record,
+    nvfuzz::Require(third->GetKind() == symbol.GetKind() && FileRecord(*third, saved) == record,
                     "a symbol changed on its way back");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(symbol_file) {
     if (size < 1 + nvfuzz::kRecordsPrefix)
         return 0;
     const nvfuzz::Input input(data + 1, size - 1);

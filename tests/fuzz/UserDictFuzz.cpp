@@ -2,7 +2,7 @@
 #include "fileio/UserDict.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(user_dict) {
     const std::filesystem::path path = nvfuzz::ScratchPath("UserDict.json");
     nvfuzz::WriteBytes(path, {data, size});
     fileio::CUserDict dict;

@@ -27,7 +27,7 @@ bool ReadInto(audio::CWave& wave, const std::string& bytes) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+NV_FUZZ_READER(wave_file) {
     audio::CWave wave;
     if (!ReadInto(wave, std::string(reinterpret_cast<const char*>(data), size)))
         return 0;

@@ -36,7 +36,7 @@ run_one() {
     local corpus=$SCRATCH/corpus/$reader
     mkdir -p "$corpus" "$FINDINGS/$reader"
     cp tests/fuzz/corpus/"$reader"/* "$corpus"/
-    if build/fuzz/tests/fuzz/nv_fuzz_"${reader//-/_}" -max_total_time="$SECONDS_EACH" -seed="$SEED" -timeout=5 -rss_limit_mb=512 \
+    if NV_FUZZ_READER=$reader build/fuzz/tests/fuzz/nv_fuzz -max_total_time="$SECONDS_EACH" -seed="$SEED" -timeout=5 -rss_limit_mb=512 \
         -artifact_prefix="$FINDINGS/$reader/" "$corpus" >"$FINDINGS/$reader.log" 2>&1; then
         echo "fuzz $reader: passed"
     else
