@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -13,8 +14,20 @@ namespace {
 using midi::PlaybackFault;
 using platform::MsgIcon;
 
-TEST(PlaybackMessages, EachFaultHasItsTextCaptionAndIcon) {
-    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+// The texts are checked in the language each test sets, simplified Chinese
+// unless it says otherwise, whatever the tests before it left; the language
+// the process had comes back after each.
+class PlaybackMessages : public ::testing::Test {
+protected:
+    PlaybackMessages() { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
+    ~PlaybackMessages() override { g_LangTexts().SetLanguage(m_language); }
+
+private:
+    const std::int32_t m_language = g_LangTexts().GetLanguage();
+};
+using OutputFaults = PlaybackMessages;
+
+TEST_F(PlaybackMessages, EachFaultHasItsTextCaptionAndIcon) {
     struct Case {
         PlaybackFault fault;
         const char* text;
@@ -45,14 +58,14 @@ TEST(PlaybackMessages, EachFaultHasItsTextCaptionAndIcon) {
     }
 }
 
-TEST(PlaybackMessages, NoBoxWithoutAFaultOrForAMissingKeyboard) {
+TEST_F(PlaybackMessages, NoBoxWithoutAFaultOrForAMissingKeyboard) {
     nvtest::CScriptedMessageBoxes boxes;
     EXPECT_TRUE(ReportPlaybackFault(PlaybackFault::kNone));
     EXPECT_FALSE(ReportPlaybackFault(PlaybackFault::kNoInputDevice));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-TEST(PlaybackMessages, AFailureThatStoppedPlaybackIsAnError) {
+TEST_F(PlaybackMessages, AFailureThatStoppedPlaybackIsAnError) {
     nvtest::CScriptedMessageBoxes boxes;
     ReportPlaybackError("UpdateTimer error!");
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -71,7 +84,7 @@ struct OutputNotices {
 // An output that does not open is told to an audition once (at start-up only
 // when the window layer reports it, after the main window shows); the failures
 // after it only keep it marked unavailable, until it opens again.
-TEST(OutputFaults, AnOutputThatDoesNotOpenIsToldOnceToAuditions) {
+TEST_F(OutputFaults, AnOutputThatDoesNotOpenIsToldOnceToAuditions) {
     nvtest::CScriptedMessageBoxes boxes;
     OutputNotices notices;
     COutputFaults& faults = notices.faults;
@@ -93,7 +106,7 @@ TEST(OutputFaults, AnOutputThatDoesNotOpenIsToldOnceToAuditions) {
 
 // Every Play tells, whatever an audition told before; the box asks whether to
 // ask again, and once the user says no, the status bar alone tells, each time.
-TEST(OutputFaults, EveryPlayTellsInABoxUntilTheUserSaysNotToAskAgain) {
+TEST_F(OutputFaults, EveryPlayTellsInABoxUntilTheUserSaysNotToAskAgain) {
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     nvtest::CScriptedMessageBoxes boxes;
     OutputNotices notices;
@@ -115,10 +128,9 @@ TEST(OutputFaults, EveryPlayTellsInABoxUntilTheUserSaysNotToAskAgain) {
     EXPECT_EQ(boxes.Shown().size(), 3u) << "no box once the user said so";
     EXPECT_EQ(notices.statusBar, std::vector<QString>(5, text)) << "every notice in the status bar too";
     EXPECT_TRUE(faults.IsOutputUnavailable());
-    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
 }
 
-TEST(OutputFaults, FaultsOfAnythingElseShowEveryTimeAndLeaveTheOutputAsItWas) {
+TEST_F(OutputFaults, FaultsOfAnythingElseShowEveryTimeAndLeaveTheOutputAsItWas) {
     nvtest::CScriptedMessageBoxes boxes;
     OutputNotices notices;
     COutputFaults& faults = notices.faults;
