@@ -97,6 +97,13 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     input.Start();
     ASSERT_TRUE(input.IsStarted());
     ASSERT_TRUE(WaitFor([&] { return sender.IsConnected(); }));
+    // The input's first message meets the process's one-off costs on JACK's
+    // thread (under ThreadSanitizer a run saw the server held a third of a
+    // second as the first note came): one passes before the timing counts.
+    sender.Send({0x90, 59, 100});
+    sender.Send({0x80, 59, 0});
+    ASSERT_TRUE(WaitFor([&] { return output.log->ShortMessages().size() >= 2; })) << "the input plays through";
+    output.log->Clear();
 
     ASSERT_EQ(output.engine.Record(), midi::PlaybackFault::kNone);
     ASSERT_TRUE(recorder.IsRecording());
