@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test (the fuzzing program builds meanwhile); fuzzes every file
-# reader for 20 seconds; then builds the playback, recording and frame suites
-# with ThreadSanitizer and runs them. Exits non-zero on any failure.
+# runs every test; fuzzes every file reader for 20 seconds; then builds the
+# playback, recording and frame suites with ThreadSanitizer and runs them. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The whole run's time, also when a step fails.
@@ -24,37 +24,17 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCM
     -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
 cmake --build build/asan
 
-step AddressSanitizer tests, beside the fuzz build
-asan_tests() {
-    (
-        export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
-        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-        export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-        cd build/asan
-        ctest --output-on-failure -j "$cores" "$@"
-    )
-}
-# The fuzzing program builds at the lowest priority while the tests run, in the
-# time they spend waiting for each other's JACK servers; the timing tests run
-# after both, alone.
-nice -n 19 tests/fuzz/build.sh >build/fuzz-build.log 2>&1 &
-fuzz_build=$!
-tests_status=0
-asan_tests -E '\.realtime$' || tests_status=$?
-build_status=0
-wait "$fuzz_build" || build_status=$?
-if [ "$build_status" != 0 ]; then
-    cat build/fuzz-build.log
-    echo "the fuzz build failed"
-fi
-if [ "$tests_status" != 0 ] || [ "$build_status" != 0 ]; then
-    exit 1
-fi
-step AddressSanitizer timing tests, alone
-asan_tests -R '\.realtime$'
+step AddressSanitizer tests
+(
+    export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+    cd build/asan
+    ctest --output-on-failure -j "$cores"
+)
 
 # Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
-step fuzz run
+step fuzz build and run
 tests/fuzz/run.sh 20 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzzing program (tests/fuzz/build.sh) and fuzzes each reader for
-# SECONDS on a scratch copy of its seed corpus tests/fuzz/corpus/<reader>/, as
-# many at once as there are cores. Fails on any crash, sanitizer report, leak,
-# input that takes over 5 s or run that grows over 512 MB; the input that did it
-# is left in build/fuzz/findings/<reader>/, beside the run's log.
+# Builds the fuzz targets (build/fuzz: clang's libFuzzer with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs each for SECONDS on a scratch copy of
+# its seed corpus tests/fuzz/corpus/<reader>/, as many at once as there are
+# cores. Fails on any crash, sanitizer report, leak, input that takes over 5 s
+# or run that grows over 512 MB; the input that did it is left in
+# build/fuzz/findings/<reader>/, beside the run's log.
 # A SEED makes the run repeatable (the test command gives one, so that its result
 # is the same on every machine of like speed); without one each run explores anew.
 set -euo pipefail
@@ -11,7 +12,11 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
 seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
-tests/fuzz/build.sh
+# Each target compiles as one translation unit: this build mostly starts from
+# nothing, where smaller batches would only parse the same headers more often.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
+cmake --build build/fuzz
 
 # In memory where the system has it: the readers write a file for every input,
 # and a disk's write-back can hold such a rewrite past the 5-second limit.
