@@ -130,6 +130,7 @@ midi::CMidiTrack* CMusicScore::NewSong() {
     m_format = 1;
     m_tracks.push_back(CreateTempoTrack());
     m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
+    m_tempoMap.Collect();
     m_measureInfo.InsertTimeSignatureAt(0, 4, 4);
     m_measureInfo.InsertKeySignatureAt(0, 0, 0);
     m_measureInfo.ResetBarLines();
@@ -167,6 +168,8 @@ int CMusicScore::ClearTracks() {
     if (m_pageRecords != nullptr)
         m_pageRecords->OnTracksCleared();
     m_tracks.clear();
+    // Their tempo changes went with them.
+    m_tempoEvents.clear();
     m_currentTrack = -1;
     m_markers.Clear();
     return 1;

@@ -25,12 +25,14 @@
 
 namespace {
 
-// Four bars of quarter notes, one triad a bar: C, F, G and C major.
+// Four bars of quarter notes, one triad a bar: C, F, G and C major, at 480
+// beats a minute, so that they play in two seconds.
 void QueueMelody(const std::filesystem::path& path, nvtest::CScriptedFileChooser& files) {
     CMusicScore song;
     song.NewSong();
     const int ppq = song.GetPPQ();
     song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
+    song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x51, "01E848"), 1);
     midi::CMidiTrack& melody = *song.GetTrack(1);
     melody.AssignChannel(0);
     const int bars[4][4] = {{60, 64, 67, 72}, {65, 69, 72, 65}, {67, 71, 74, 67}, {72, 67, 64, 60}};

@@ -103,4 +103,18 @@ TEST_F(TempoMap, RemoveAllTempoEvents) {
     EXPECT_EQ(empty.GetTempoMap().Collect(), 0);
 }
 
+// A new song's tempo changes are its own, not those of the song it replaced:
+// the old song's tempo track held its change past the new track's events.
+TEST_F(TempoMap, ANewSongKnowsOnlyItsOwnTempo) {
+    for (int tick = 0; tick < 40; ++tick)
+        m_tempo->InsertEvent(tick * 10, MetaEvent(0x01, "41"), 1);
+    m_tempo->InsertEvent(960, MetaEvent(0x51, "04 93 E0"), 1);
+    EXPECT_EQ(Map().GetBpmAt(960, true), 200);
+    m_song.NewSong();
+    ASSERT_EQ(m_song.GetTempoEvents().size(), 1u);
+    EXPECT_EQ(m_song.GetTempoEvents()[0].track, 0);
+    for (int tick : {0, 960, 100000})
+        EXPECT_EQ(Map().GetBpmAt(tick, false), 120) << tick;
+}
+
 } // namespace
