@@ -107,12 +107,68 @@ function(nv_unity_write_batch target index content list)
     set(${list} ${${list}} ${file} PARENT_SCOPE)
 endfunction()
 
+# One precompiled header per build for the standard and Qt headers that nearly
+# every source includes: a build from nothing parses them once instead of once
+# per target. clang only: it takes one header precompiled with Qt's definitions
+# of its modules for targets that use fewer modules (no header in it reads
+# them). Every target compiles with -pthread, as GoogleTest's tests do, so that
+# one header serves them all. Called once Qt is found.
+option(NV_SHARED_PCH "Precompile the standard and Qt headers once for every target (clang)" ON)
+function(nv_add_shared_pch)
+    if(NOT NV_SHARED_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    target_compile_options(nv_compile_options INTERFACE -pthread)
+    set(source ${PROJECT_BINARY_DIR}/shared-pch.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the shared precompiled header.\n")
+    add_library(nv_shared_pch OBJECT ${source})
+    target_link_libraries(nv_shared_pch PRIVATE nv_compile_options Qt6::Widgets)
+    # A header that ccache gives back from an earlier build in the same folder
+    # must not be rejected for its headers' newer times.
+    target_compile_options(nv_shared_pch PRIVATE -Xclang -fno-pch-timestamp)
+    target_precompile_headers(nv_shared_pch PRIVATE
+        <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
+        <functional> <map> <memory> <mutex> <optional> <set> <span> <sstream> <stdexcept> <string>
+        <string_view> <thread> <utility> <vector>
+        <QtCore> <QtGui> <QtWidgets>)
+    # ccache would hash the precompiled header, which holds this build folder's
+    # path, and so miss in every new clone. With pch_external_checksum
+    # (scripts/build-env.sh) it hashes <header>.sum instead: here the header's
+    # preprocessed text, the same in every clone and new whenever a header in it
+    # changes.
+    set(dir ${PROJECT_BINARY_DIR}/CMakeFiles/nv_shared_pch.dir)
+    add_custom_command(OUTPUT ${dir}/cmake_pch.hxx.pch.sum
+        COMMAND ${CMAKE_CXX_COMPILER} -std=c++${CMAKE_CXX_STANDARD}
+            "$<TARGET_PROPERTY:nv_shared_pch,COMPILE_OPTIONS>"
+            "-D$<JOIN:$<TARGET_PROPERTY:nv_shared_pch,COMPILE_DEFINITIONS>,;-D>"
+            "-I$<JOIN:$<TARGET_PROPERTY:nv_shared_pch,INCLUDE_DIRECTORIES>,;-I>"
+            -E -P -x c++-header cmake_pch.hxx -o cmake_pch.hxx.pch.sum -MD -MF cmake_pch.hxx.pch.sum.d
+        DEPENDS ${dir}/cmake_pch.hxx ${dir}/cmake_pch.hxx.pch
+        DEPFILE ${dir}/cmake_pch.hxx.pch.sum.d
+        WORKING_DIRECTORY ${dir} COMMAND_EXPAND_LISTS VERBATIM)
+    # Its users wait for this target, and so for the header too: they wait for
+    # the custom commands of the targets they depend on, not for their objects.
+    add_custom_target(nv_shared_pch_sum DEPENDS ${dir}/cmake_pch.hxx.pch.sum)
+endfunction()
+
+# nv_shared_pch(<target>): <target> compiles with the shared precompiled header.
+# The driver's -include-pch, not CMake's own reuse of a header, whose
+# arguments ccache cannot make relative to the clone.
+function(nv_shared_pch target)
+    if(TARGET nv_shared_pch)
+        target_compile_options(${target} PRIVATE
+            "SHELL:-include-pch ${PROJECT_BINARY_DIR}/CMakeFiles/nv_shared_pch.dir/cmake_pch.hxx.pch")
+        add_dependencies(${target} nv_shared_pch_sum)
+    endif()
+endfunction()
+
 # nv_add_library(<name> SOURCES ... [DEPS ...]): one static library per subsystem folder.
 function(nv_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC nv_compile_options ${ARG_DEPS})
     nv_unity(${name})
+    nv_shared_pch(${name})
 endfunction()
 
 # nv_use_loaded_library(<target> <prefix> <name>): <target> loads the library

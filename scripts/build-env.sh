@@ -3,3 +3,6 @@
 # clone on the same machine starts from what an earlier one compiled; paths
 # below the clone are hashed relative to it, so a clone in another folder hits.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+# The shared precompiled header: its users are cached by its preprocessed text
+# (<header>.sum), not by its bytes, which hold the build folder's path.
+export CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=true
