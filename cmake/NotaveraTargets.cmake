@@ -162,6 +162,18 @@ function(nv_shared_pch target)
     endif()
 endfunction()
 
+# nv_add_resources(<target> <name> ...): qt_add_resources, whose libraries copy
+# their target's options (the shared precompiled header among them) but not
+# what it waits for.
+function(nv_add_resources target name)
+    qt_add_resources(${target} ${name} ${ARGN} OUTPUT_TARGETS resource_targets)
+    foreach(resources IN LISTS resource_targets)
+        if(TARGET nv_shared_pch)
+            add_dependencies(${resources} nv_shared_pch_sum)
+        endif()
+    endforeach()
+endfunction()
+
 # nv_add_library(<name> SOURCES ... [DEPS ...]): one static library per subsystem folder.
 function(nv_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
