@@ -17,12 +17,11 @@ scripts/deps.sh
 source scripts/build-env.sh
 # clang compiles the AddressSanitizer build faster than GCC, and the fuzz targets need it anyway.
 # No benchmarks: no test runs them, and their times mean nothing under a sanitizer.
-# Batches of 32 sources: in a build from nothing, smaller ones would parse the
-# same headers more often; a whole target in one unit would leave the largest
-# test programs compiling alone at the end.
+# Each target compiles as one translation unit: in a build from nothing, smaller
+# batches only parse the same headers more often.
 step AddressSanitizer build
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=32
+    -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
 cmake --build build/asan
 
 step AddressSanitizer tests
@@ -49,7 +48,7 @@ tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_v
     nv_plugin_window_tests nv_pulse_tests)
 step ThreadSanitizer build
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=32
+    -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=0
 cmake --build build/tsan --target "${tsan_suites[@]}"
 
 step ThreadSanitizer tests

@@ -12,11 +12,10 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
 seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
-# Batches of 32 sources, as the test command's builds: this build mostly starts
-# from nothing, where smaller batches would parse the same headers more often,
-# and the song model in one unit would hold up the libraries above it.
+# Each target compiles as one translation unit: this build mostly starts from
+# nothing, where smaller batches would only parse the same headers more often.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=32
+    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
 cmake --build build/fuzz
 
 # In memory where the system has it: the readers write a file for every input,
