@@ -6,3 +6,7 @@ export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 # The shared precompiled header: its users are cached by its preprocessed text
 # (<header>.sum), not by its bytes, which hold the build folder's path.
 export CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=true
+# Qt Test gives every program that links it the absolute folders of its target
+# as definitions; they reach an object only through QFINDTESTDATA or QTEST_MAIN,
+# which no test uses, so they are left out of the hash.
+export CCACHE_IGNOREOPTIONS="-DQT_TESTCASE_SOURCEDIR=* -DQT_TESTCASE_BUILDDIR=*"

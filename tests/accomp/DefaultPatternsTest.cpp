@@ -7,6 +7,7 @@
 #include "accomp/library/DefaultPatternFiles.h"
 
 #include "tests/support/TestFiles.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Shipped(const QString& name) { return fs::path(QDir(QStringLiteral(NV_DEFAULT_PATTERNS)).filePath(name).toStdU16String()); }
+fs::path Shipped(const QString& name) { return fs::path(QDir(QString::fromStdString(nvtest::BuildPath(NV_DEFAULT_PATTERNS))).filePath(name).toStdU16String()); }
 
 midi::DrumPatternList Drums(const QString& name) {
     midi::DrumPatternList list;

@@ -21,6 +21,7 @@
 #include "tests/audio/AudioRig.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/TreePaths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +37,7 @@
 namespace {
 
 // A fixture plug-in with four programs, of which it refuses program 2.
-const char* const kProgramsPlugin = NV_TEST_PLUGIN_DIR "/nved_editor.so";
+const std::string kProgramsPlugin = nvtest::BuildPath(NV_TEST_PLUGIN_DIR "/nved_editor.so");
 
 class FramePluginsTest : public nvtest::CFrameTest {
 protected:
@@ -57,7 +58,7 @@ protected:
         PluginLists lists;
         EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kKars), kProbeInstrument, 1, lists));
         EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kNekobi), kProbeInstrument, 1, lists));
-        EXPECT_TRUE(FilePlugin(QString::fromUtf8(kProgramsPlugin), kProbeEffect, 1, lists));
+        EXPECT_TRUE(FilePlugin(QString::fromStdString(kProgramsPlugin), kProbeEffect, 1, lists));
         EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kPingPongPan), kProbeEffect, 1, lists));
         m_engine->AddScannedLists(std::move(lists));
     }

@@ -3,6 +3,7 @@
 #include "audio/PluginProbeRunner.h"
 #include "platform/ChildProcess.h"
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,14 @@ TEST(ProbeCommand, TheProgramAnswersForEachKindOfLibrary) {
         {"/usr/lib/vst/MaFreeverb-vst.so", kProbeEffect},
         {"/usr/lib/vst/lsp-plugins/lsp-plugins-vst2-1.2.5.so", kProbeNotAPlugin},
     };
-    const CPluginProbeRunner runner(QStringLiteral(NV_PROGRAM), kLimitMs);
+    const CPluginProbeRunner runner(QString::fromStdString(nvtest::BuildPath(NV_PROGRAM)), kLimitMs);
     for (const Case& c : cases)
         EXPECT_EQ(runner.Probe(c.path), c.expected) << c.path;
 }
 
 TEST(ProbeCommand, TheProgramEndsAtOnceWithTheAnswerLast) {
     const platform::ChildOutput child =
-        platform::RunChildForOutput({NV_PROGRAM, kProbePluginArgument, "/usr/lib/vst/Kars-vst.so"}, kLimitMs, 1 << 16);
+        platform::RunChildForOutput({nvtest::BuildPath(NV_PROGRAM), kProbePluginArgument, "/usr/lib/vst/Kars-vst.so"}, kLimitMs, 1 << 16);
     ASSERT_TRUE(child.ended);
     EXPECT_EQ(child.exitCode, 0);
     EXPECT_TRUE(child.output.starts_with("*** This is a 64 Bit Build! ***\n")) << child.output;

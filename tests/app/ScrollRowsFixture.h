@@ -18,6 +18,7 @@
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreePaths.h"
 
 #include <QImage>
 #include <QPainter>
@@ -230,7 +231,7 @@ protected:
             GTEST_SKIP() << "stored in " << store;
         }
         const QImage stored =
-            QImage(QStringLiteral(NV_ROW_IMAGES "/") + name).convertToFormat(QImage::Format_RGB32);
+            QImage(QString::fromStdString(nvtest::SourcePath(NV_ROW_IMAGES "/")) + name).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(drawn.size(), stored.size());
         const ImageDifference difference = CompareImages(drawn, stored);
         EXPECT_GT(difference.ink, 500);

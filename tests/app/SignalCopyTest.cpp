@@ -13,6 +13,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ public:
         }
         // A sanitized build reports the program's own leaks at its end, but not
         // the system libraries'.
-        variables.push_back(std::string("LSAN_OPTIONS=suppressions=") + NV_PROGRAM_LSAN_SUPP);
+        variables.push_back("LSAN_OPTIONS=suppressions=" + nvtest::SourcePath(NV_PROGRAM_LSAN_SUPP));
         variables.push_back("HOME=" + m_root.string());
         variables.push_back("XDG_DATA_HOME=" + Data().string());
         variables.push_back("XDG_CONFIG_HOME=" + Config().string());
@@ -98,7 +99,7 @@ private:
 // starts with SIGTERM and SIGHUP blocked, as a launcher may start it, so that a
 // signal sent at once waits until the program listens for it.
 pid_t StartProgram(const CFreshHome& home, const fs::path& file) {
-    std::vector<std::string> arguments = {NV_PROGRAM, file.string()};
+    std::vector<std::string> arguments = {nvtest::BuildPath(NV_PROGRAM), file.string()};
     std::vector<std::string> environment = home.Environment();
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments)
@@ -122,7 +123,7 @@ pid_t StartProgram(const CFreshHome& home, const fs::path& file) {
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     pid_t child = -1;
-    const int failed = posix_spawn(&child, NV_PROGRAM, &files, &attributes, argv.data(), envp.data());
+    const int failed = posix_spawn(&child, argv[0], &files, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     return failed == 0 ? child : -1;

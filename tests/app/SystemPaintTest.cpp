@@ -20,6 +20,7 @@
 #include "tests/support/SongTicks.h"
 #include "tests/support/SystemRows.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreePaths.h"
 
 #include <QImage>
 #include <QPainter>
@@ -82,7 +83,7 @@ protected:
 
     // Compares with the stored image, or stores the drawn one when asked to.
     static void ExpectAsStored(const QImage& drawn, const QString& name) {
-        nvtest::ExpectImageAsStored(drawn, QStringLiteral(NV_ROW_IMAGES), name, "NV_STORE_ROW_IMAGES", kInkShare);
+        nvtest::ExpectImageAsStored(drawn, QString::fromStdString(nvtest::SourcePath(NV_ROW_IMAGES)), name, "NV_STORE_ROW_IMAGES", kInkShare);
     }
 
     nvtest::CGlobalStateGuard m_guard;

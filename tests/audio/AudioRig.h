@@ -3,6 +3,7 @@
 #include "audio/SmpVSTHost.h"
 #include "audio/TrackRenderer.h"
 #include "model/TrackPluginSlots.h"
+#include "tests/support/TreePaths.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,7 @@ inline void EnsureCoreApplication() {
 
 // The plug-ins built from tests/audio/FixturePlugin.cpp, by shape.
 inline std::string FixturePlugin(const std::string& name) {
-    return std::string(NV_TEST_PLUGIN_DIR) + "/" + name + ".so";
+    return nvtest::BuildPath(NV_TEST_PLUGIN_DIR) + "/" + name + ".so";
 }
 
 // Plug-ins of the Debian packages the project installs.

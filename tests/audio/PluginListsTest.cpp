@@ -12,6 +12,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +41,7 @@ std::string Le32(std::uint32_t value) {
 std::string Entry(const std::string& text) { return Le32(static_cast<std::uint32_t>(text.size())) + text; }
 
 PluginProbeFunction ChildProbe() {
-    return [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](const std::string& path) {
+    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](const std::string& path) {
         return runner.Probe(path);
     };
 }

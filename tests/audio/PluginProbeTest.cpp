@@ -3,6 +3,7 @@
 #include "platform/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using nvtest::FixturePlugin;
 // machine may start slowly.
 CPluginProbeRunner Runner(
     int limitMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count())) {
-    return CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM), limitMs);
+    return CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)), limitMs);
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -118,7 +119,7 @@ TEST(PluginProbe, RunsFromSeveralThreadsAtOnce) {
 // and the answer last.
 TEST(PluginProbe, ChildTracesTheProbeAndAnswersLast) {
     const platform::ChildOutput child = platform::RunChildForOutput(
-        {NV_PLUGIN_PROBE_PROGRAM, kProbePluginArgument, FixturePlugin("nvpf_synth_inputs")},
+        {nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM), kProbePluginArgument, FixturePlugin("nvpf_synth_inputs")},
         static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count()), 1 << 20);
     ASSERT_TRUE(child.ended);
     EXPECT_EQ(child.exitCode, 0);

@@ -12,6 +12,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
                 places.push_back(&m_song->GetTrack(i)->GetPluginSlots());
             return places;
         };
-        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
+        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
                              const std::string& path) { return runner.Probe(path); };
         auto engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : instruments)

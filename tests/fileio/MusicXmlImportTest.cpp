@@ -10,6 +10,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,7 @@ TEST_F(MusicXmlImport, ADocumentLargerThanAnySongIsRefusedUnread) {
 
 TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     CXmlDataFile xml;
-    const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, m_input, m_slurs);
+    const ImportedSong imported = xml.ImportMusicXml(nvtest::BuildPath(NV_LARGE_SCORE), 96, SongOptions{}, m_input, m_slurs);
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(imported.report.messages.empty());
     // Eight parts, the first of every four on two staves.

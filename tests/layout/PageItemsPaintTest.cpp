@@ -9,6 +9,7 @@
 #include "layout/Title.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/TreePaths.h"
 
 #include <QDir>
 #include <QImage>
@@ -49,7 +50,7 @@ protected:
 
     // Compares with the stored image, or stores the drawn one when asked to.
     static void ExpectAsStored(const QImage& drawn, const QString& name) {
-        nvtest::ExpectImageAsStored(drawn, QStringLiteral(NV_PAGE_IMAGES), name, "NV_STORE_PAGE_IMAGES", kInkShare);
+        nvtest::ExpectImageAsStored(drawn, QString::fromStdString(nvtest::SourcePath(NV_PAGE_IMAGES)), name, "NV_STORE_PAGE_IMAGES", kInkShare);
     }
 
     CPageNumber m_numbers;
@@ -82,7 +83,7 @@ TEST_F(PageItemsPaint, TheComparisonSeesAnotherTitle) {
     m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("大河向东流"));
     const QImage drawn = DrawPage(paper.ApplyToPage(1.0f), m_numbers, 0);
     const QImage stored =
-        QImage(QDir(QStringLiteral(NV_PAGE_IMAGES)).filePath(QStringLiteral("a4-title-page.png")))
+        QImage(QDir(QString::fromStdString(nvtest::SourcePath(NV_PAGE_IMAGES))).filePath(QStringLiteral("a4-title-page.png")))
             .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(drawn.size(), stored.size());
     const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);

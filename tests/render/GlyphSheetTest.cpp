@@ -5,6 +5,7 @@
 #include "render/NotationPainter.h"
 #include "tests/render/GlyphSheetPages.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/TreePaths.h"
 
 #include <QDir>
 
@@ -16,7 +17,7 @@ namespace {
 constexpr double kInkTolerance = 0.02;
 
 QImage Stored(const QString& name) {
-    return QImage(QDir(QStringLiteral(NV_GLYPH_SHEET_DATA)).filePath(QStringLiteral("engraving-%1.png").arg(name)))
+    return QImage(QDir(QString::fromStdString(nvtest::SourcePath(NV_GLYPH_SHEET_DATA))).filePath(QStringLiteral("engraving-%1.png").arg(name)))
         .convertToFormat(QImage::Format_RGB32);
 }
 

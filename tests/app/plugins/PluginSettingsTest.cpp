@@ -8,6 +8,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TreePaths.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -28,7 +29,7 @@ class PluginSettings : public ::testing::Test {
 protected:
     PluginSettings() {
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
-        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
+        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
                              const std::string& path) { return runner.Probe(path); };
         services.foldersPath = FoldersPath();
         services.writePluginList = [this](const PluginLists& lists) {

@@ -11,6 +11,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
+#include "tests/support/TreePaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,8 @@
 
 namespace {
 
-const char* const kEditorFixture = NV_TEST_PLUGIN_DIR "/nved_editor.so";
+const std::string kEditorFixturePath = nvtest::BuildPath(NV_TEST_PLUGIN_DIR "/nved_editor.so");
+const char* const kEditorFixture = kEditorFixturePath.c_str();
 
 // The fixture's counts.
 enum Count { kOpens = 0, kCloses = 1, kIdles = 2, kParented = 3 };
@@ -47,7 +49,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             m_tracks.push_back(std::make_unique<CTrackPluginSlots>());
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
-        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
+        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
                              const std::string& path) { return runner.Probe(path); };
         services.currentChannel = [] { return 4; };
         services.makeEditorWindow = [this] {

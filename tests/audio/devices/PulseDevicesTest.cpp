@@ -15,6 +15,7 @@
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/TreePaths.h"
 
 #include <QString>
 #include <QStringList>
@@ -395,7 +396,7 @@ TEST(PulseWithoutLibrary, AChildWithoutTheLibraryListsNothingAndOpensNothing) {
     // Started as the program starts its children (posix_spawn): a child forked
     // from a process whose threads run is what clang's thread sanitizer cannot follow.
     const platform::ChildOutput child =
-        platform::RunChildForOutput({NV_PULSE_ABSENT_CHILD, "libnv-no-such-pulse.so.0"}, 120000, 4096);
+        platform::RunChildForOutput({nvtest::BuildPath(NV_PULSE_ABSENT_CHILD), "libnv-no-such-pulse.so.0"}, 120000, 4096);
     ASSERT_TRUE(child.ended);
     ASSERT_EQ(child.exitCode, 0) << child.output;
     const QStringList lines = QString::fromStdString(child.output).split(u'\n', Qt::SkipEmptyParts);

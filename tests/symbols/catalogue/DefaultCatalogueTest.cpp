@@ -4,6 +4,7 @@
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 CSymbolsLibrary ShippedCatalogue() {
     CSymbolsLibrary library;
-    EXPECT_EQ(library.Import(QStringLiteral(NV_DEFAULT_CATALOGUE)).value, 1);
+    EXPECT_EQ(library.Import(QString::fromStdString(nvtest::BuildPath(NV_DEFAULT_CATALOGUE))).value, 1);
     return library;
 }
 
@@ -100,7 +101,7 @@ TEST(DefaultCatalogueTest, InstallWritesOnlyTheMissingFiles) {
     EXPECT_TRUE(default_catalogue::InstallMissing(config).isEmpty());
 
     EXPECT_EQ(nvtest::LoadFile(folder / "NvDefault.smbl"), (nvtest::ByteVector{'m', 'i', 'n', 'e'}));
-    const nvtest::ByteVector shipped = nvtest::LoadFile(NV_DEFAULT_CATALOGUE);
+    const nvtest::ByteVector shipped = nvtest::LoadFile(nvtest::BuildPath(NV_DEFAULT_CATALOGUE));
     for (const char* name : {"NvDefault0.smbl", "SfwDefault.smbl", "SfwDefault0.smbl"})
         EXPECT_EQ(nvtest::LoadFile(folder / name), shipped) << name;
     nvtest::CScriptedMessageBoxes boxes;
