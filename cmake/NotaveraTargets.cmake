@@ -114,6 +114,8 @@ endfunction()
 # them). Every target compiles with -pthread, as GoogleTest's tests do, so that
 # one header serves them all. Called once Qt is found.
 option(NV_SHARED_PCH "Precompile the standard and Qt headers once for every target (clang)" ON)
+# Where CMake writes the header of the target nv_shared_pch.
+set(NV_SHARED_PCH_DIR ${PROJECT_BINARY_DIR}/CMakeFiles/nv_shared_pch.dir)
 function(nv_add_shared_pch)
     if(NOT NV_SHARED_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         return()
@@ -136,7 +138,7 @@ function(nv_add_shared_pch)
     # (scripts/build-env.sh) it hashes <header>.sum instead: here the header's
     # preprocessed text, the same in every clone and new whenever a header in it
     # changes.
-    set(dir ${PROJECT_BINARY_DIR}/CMakeFiles/nv_shared_pch.dir)
+    set(dir ${NV_SHARED_PCH_DIR})
     add_custom_command(OUTPUT ${dir}/cmake_pch.hxx.pch.sum
         COMMAND ${CMAKE_CXX_COMPILER} -std=c++${CMAKE_CXX_STANDARD}
             "$<TARGET_PROPERTY:nv_shared_pch,COMPILE_OPTIONS>"
@@ -157,7 +159,7 @@ endfunction()
 function(nv_shared_pch target)
     if(TARGET nv_shared_pch)
         target_compile_options(${target} PRIVATE
-            "SHELL:-include-pch ${PROJECT_BINARY_DIR}/CMakeFiles/nv_shared_pch.dir/cmake_pch.hxx.pch")
+            "SHELL:-include-pch ${NV_SHARED_PCH_DIR}/cmake_pch.hxx.pch")
         add_dependencies(${target} nv_shared_pch_sum)
     endif()
 endfunction()
@@ -167,11 +169,11 @@ endfunction()
 # what it waits for.
 function(nv_add_resources target name)
     qt_add_resources(${target} ${name} ${ARGN} OUTPUT_TARGETS resource_targets)
-    foreach(resources IN LISTS resource_targets)
-        if(TARGET nv_shared_pch)
+    if(TARGET nv_shared_pch)
+        foreach(resources IN LISTS resource_targets)
             add_dependencies(${resources} nv_shared_pch_sum)
-        endif()
-    endforeach()
+        endforeach()
+    endif()
 endfunction()
 
 # nv_add_library(<name> SOURCES ... [DEPS ...]): one static library per subsystem folder.
