@@ -12,10 +12,11 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
 seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
-# Each target compiles as one translation unit: this build mostly starts from
-# nothing, where smaller batches would only parse the same headers more often.
+# Batches of 16 sources: the song model, which the generated catalogue and most
+# readers wait for, would otherwise compile as one unit of 40 s while the other
+# cores idle (one unit per target: 78 s on 8 cores; batches: 55 s for 12% more CPU).
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=0
+    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=16
 cmake --build build/fuzz
 
 # In memory where the system has it: the readers write a file for every input,
