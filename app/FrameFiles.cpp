@@ -149,6 +149,8 @@ int CFrameFiles::CloseDocument() {
 void CFrameFiles::UnloadSongPlugins() {
     if (CVstManager* engine = m_frame.AudioEngine()) {
         m_frame.Plugins().CloseEditor();
+        // A reload still waiting for the plug-in lists was for the song that goes.
+        engine->WhenPluginListsIn(nullptr);
         engine->UnloadAllPlugins();
     }
 }
@@ -422,8 +424,19 @@ void CFrameFiles::ReloadSongPlugins() {
         return;
     // The song before this one may still hold plug-ins; the open song's slots hold none yet.
     UnloadSongPlugins();
-    for (const EngineMessage& missing : engine->ReloadTrackPlugins())
-        platform::CMessageBox::Show(missing.text, missing.caption);
+    // A song opened before the lists are in (at start-up, or while Update
+    // Plugins scans) loads its plug-ins when they come: only then is a plug-in
+    // the lists do not hold missing.
+    engine->WhenPluginListsIn([engine] {
+        const std::vector<QString> missing = engine->ReloadTrackPlugins();
+        if (missing.empty())
+            return;
+        QStringList lines{g_LangTexts().Row(kPluginsMissingRow), QString()};
+        for (const QString& path : missing)
+            lines << path;
+        platform::CMessageBox::Show(lines.join(u'\n'), g_LangTexts().Row(kPluginsCaptionRow),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    });
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {

@@ -24,6 +24,10 @@ struct SongContent;
 // thread only.
 class CFrameFiles : public CTextFileChooser {
 public:
+    // The box that names the plug-ins of a song the plug-in lists do not hold.
+    static constexpr int kPluginsMissingRow = 1578;
+    static constexpr int kPluginsCaptionRow = 1339;
+
     CFrameFiles(CMainFrame& frame, CShellServices& services);
     CFrameFiles(const CFrameFiles&) = delete;
     CFrameFiles& operator=(const CFrameFiles&) = delete;
@@ -115,7 +119,9 @@ public:
     // and the new song as the document with its first undo step recorded.
     int CloseDocument();
     void ClearDocument();
-    // The audio engine's plug-ins of the song that goes, and of the song just opened.
+    // The audio engine's plug-ins of the song that goes, and of the song just
+    // opened (at once, or when the plug-in lists are in), with one box that
+    // names those the lists do not hold.
     void UnloadSongPlugins();
     void ReloadSongPlugins();
     void SetUpNewDocument();

@@ -161,6 +161,7 @@ CMainFrame::~CMainFrame() {
     if (m_toolWindows != nullptr)
         m_toolWindows->StopMaking();
     if (m_audioEngine != nullptr) {
+        m_audioEngine->WhenPluginListsIn(nullptr);
         m_audioEngine->StopEngine();
         m_engine.OutPort().SetPluginRouter(nullptr);
         m_engine.SetAudioEngine(nullptr);

@@ -7,6 +7,7 @@
 #include "playback/MidiDevice.h"
 #include "playback/WaveDriver.h"
 #include "playback/mixer/OutputStage.h"
+#include "texts/LangTexts.h"
 
 #include <QSettings>
 
@@ -499,13 +500,13 @@ void CVstManager::ShowAsioControlPanel() {
     WhileStopped([this] { m_host.SetSampleRate(m_asio.GetSampleRate()); });
 }
 
-std::vector<EngineMessage> CVstManager::ReloadTrackPlugins() {
+std::vector<QString> CVstManager::ReloadTrackPlugins() {
     if (m_services.windows != nullptr)
-        m_services.windows->ShowNotice(QString::fromUtf8(kPleaseWait));
-    std::vector<EngineMessage> missing;
+        m_services.windows->ShowNotice(g_LangTexts().Row(kPleaseWaitRow));
+    std::vector<QString> missing;
     WhileStopped([&] {
         for (CTrackPluginSlots* track : SongTracks()) {
-            std::vector<EngineMessage> found = track->ReloadPlugins(*this);
+            std::vector<QString> found = track->ReloadPlugins(*this);
             missing.insert(missing.end(), found.begin(), found.end());
         }
         RebindTrackSlots();

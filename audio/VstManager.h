@@ -112,8 +112,8 @@ public:
     // A setting is read into a buffer of this many characters, its end included.
     static constexpr int kSettingChars = 1024;
     static constexpr const char* kWaveMapper = "Wave Mapper";
-    // The notice while a song's plug-ins load again.
-    static constexpr const char* kPleaseWait = "请稍候...";
+    // The notice while a song's plug-ins load again: "Please wait...".
+    static constexpr int kPleaseWaitRow = 1340;
     // The mode the plug-in window is shown in for a track's slot.
     static constexpr int kTrackWindowMode = 5;
 
@@ -166,8 +166,10 @@ public:
     static constexpr const char* kShellRefusal = "获取插件ID位置.";
     static constexpr const char* kShellRefusalCaption = "提示";
     static constexpr const char* kLoadedPluginsCaption = "当前调用的插件";
-    static constexpr const char* kNoProgramsText = "见插件对应的乐器";
-    static constexpr const char* kChannelTextFormat = "当前音轨通道为:%d";
+    // The program selector of a plug-in without programs, and the channel line
+    // ("%1" the channel, from 1).
+    static constexpr int kNoProgramsRow = 1580;
+    static constexpr int kChannelRow = 1581;
     // A plug-in's texts are asked into a buffer of this many bytes.
     static constexpr int kNameBufferBytes = 256;
 
@@ -187,6 +189,8 @@ public:
     }
     // Whether the plug-in lists' worker has not handed its lists over yet.
     bool IsListingPlugins() const { return m_listing; }
+    // Whether lists are in and no worker is making new ones.
+    bool HasPluginLists() const { return m_listsIn && !m_listing; }
 
     // The plug-in folders.
     const std::vector<QString>& GetPluginFolders() const { return m_folders; }
@@ -357,9 +361,14 @@ public:
     void ShowAsioControlPanel();
 
     // The plug-ins of every track of a song just opened, loaded with the engine
-    // stopped behind the notice window. The messages for the plug-ins no longer
-    // in the lists (one per slot), for the caller to show.
-    std::vector<EngineMessage> ReloadTrackPlugins();
+    // stopped behind the notice window. The saved paths of the plug-ins the lists
+    // do not hold (one per slot), for the caller to name.
+    std::vector<QString> ReloadTrackPlugins();
+    // Runs `then` on this thread once the plug-in lists are in (handed over by
+    // the lists' worker, read from the list file or added by a scan): at once
+    // when they are, else when the worker hands them over. Only the latest waits;
+    // an empty function drops it.
+    void WhenPluginListsIn(std::function<void()> then);
     void ShowTrackPluginWindow(int track, int slot);
 
     // The block-size setting as stored, which may lie outside the table (the
@@ -418,6 +427,9 @@ private:
     void StartPluginListing();
     // The lists the worker made, on the user-interface thread.
     void TakePluginLists(PluginLists lists);
+    // The lists are in: what waits for them runs.
+    void ListsIn();
+    void RunWhenListsIn();
 
     Services m_services;
     const std::thread::id m_owner;
@@ -441,6 +453,9 @@ private:
     PluginLists m_lists;
     std::vector<QString> m_folders;
     bool m_listing = false;
+    bool m_listsIn = false;
+    // What waits for the lists (WhenPluginListsIn).
+    std::function<void()> m_whenListsIn;
     std::atomic<bool> m_stopListing{false};
     std::thread m_listWorker;
     // The worker's lists reach the user-interface thread through it; made with the worker.

@@ -95,6 +95,7 @@ void CVstManager::AddScannedLists(PluginLists found) {
     for (VstPluginInfo& info : found.effects)
         m_lists.effects.push_back(std::move(info));
     FillPluginSelectors();
+    ListsIn();
 }
 
 int CVstManager::RemoveScannedPlugins() {
@@ -152,6 +153,7 @@ void CVstManager::ReloadPluginList() {
     if (m_services.readPluginList)
         m_services.readPluginList(m_lists);
     FillPluginSelectors();
+    ListsIn();
 }
 
 void CVstManager::StartPluginListing() {
@@ -178,6 +180,22 @@ void CVstManager::TakePluginLists(PluginLists lists) {
     m_lists = std::move(lists);
     m_listing = false;
     FillPluginSelectors();
+    ListsIn();
+}
+
+void CVstManager::ListsIn() {
+    m_listsIn = true;
+    RunWhenListsIn();
+}
+
+void CVstManager::WhenPluginListsIn(std::function<void()> then) {
+    m_whenListsIn = std::move(then);
+    RunWhenListsIn();
+}
+
+void CVstManager::RunWhenListsIn() {
+    if (HasPluginLists() && m_whenListsIn)
+        std::exchange(m_whenListsIn, nullptr)();
 }
 
 // Loading and unloading.
@@ -329,9 +347,9 @@ void CVstManager::FillProgramList(int loadedIndex, QComboBox& combo, QString& ch
     }
     combo.clear();
     const int channel = m_services.currentChannel ? m_services.currentChannel() : 0;
-    channelText = QString::asprintf(kChannelTextFormat, channel + 1);
+    channelText = g_LangTexts().Row(kChannelRow).arg(channel + 1);
     if (names.empty()) {
-        combo.insertItem(0, QString::fromUtf8(kNoProgramsText));
+        combo.insertItem(0, g_LangTexts().Row(kNoProgramsRow));
         combo.setCurrentIndex(0);
         combo.setEnabled(false);
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <utility>
 #include <ostream>
 
 namespace {
@@ -44,6 +45,12 @@ const std::vector<VstPluginInfo>& ListOf(const CPluginHost& host, int slot) {
     return slot == 0 ? host.InstrumentList() : host.EffectList();
 }
 
+// A bank chunk as the reader takes it: its length, then the image.
+void WriteBankChunk(std::ostream& os, const PluginBankImage& bank) {
+    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(bank.size()));
+    CFileOperater::WriteBytes(os, bank.data(), bank.size());
+}
+
 void SkipBankChunk(std::istream& is) {
     const std::uint32_t length = CFileOperater::ReadLittleEndian32(is);
     if (is && CFileOperater::CountFits(is, length, 1))
@@ -52,12 +59,16 @@ void SkipBankChunk(std::istream& is) {
 
 } // namespace
 
-CTrackPluginSlots::CTrackPluginSlots() : m_slots(kSlotCount) {}
+CTrackPluginSlots::CTrackPluginSlots() : m_slots(kSlotCount), m_banks(kSlotCount), m_unlisted(kSlotCount) {}
 
 void CTrackPluginSlots::CopyFrom(const CTrackPluginSlots& other) {
-    if (m_slots.size() < other.m_slots.size())
+    if (m_slots.size() < other.m_slots.size()) {
         m_slots.resize(other.m_slots.size());
+        m_banks.resize(other.m_slots.size());
+        m_unlisted.resize(other.m_slots.size());
+    }
     std::copy(other.m_slots.begin(), other.m_slots.end(), m_slots.begin());
+    std::copy(other.m_unlisted.begin(), other.m_unlisted.end(), m_unlisted.begin());
 }
 
 int CTrackPluginSlots::FindPluginByTitle(const QString& path, int slot, const CPluginHost* host) {
@@ -78,6 +89,8 @@ std::optional<PluginMessage> CTrackPluginSlots::SetPlugin(int slot, int listInde
         return std::nullopt;
     PluginSlot& place = GetSlot(slot);
     place.listIndex = listIndex;
+    // The user's choice replaces a plug-in kept from the file.
+    m_unlisted[static_cast<std::size_t>(slot)].reset();
     if (!place.effect.IsSet() && listIndex == -1)
         return std::nullopt;
     const CEngineStop engineStop(&host);
@@ -113,16 +126,20 @@ std::optional<PluginMessage> CTrackPluginSlots::LoadInto(PluginSlot& place, int 
     return message;
 }
 
-std::vector<PluginMessage> CTrackPluginSlots::ReloadPlugins(CPluginHost& host) {
-    std::vector<PluginMessage> missing;
+std::vector<QString> CTrackPluginSlots::ReloadPlugins(CPluginHost& host) {
+    std::vector<QString> missing;
     for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
         PluginSlot& place = m_slots[static_cast<std::size_t>(slot)];
+        std::optional<PluginSlot>& unlisted = m_unlisted[static_cast<std::size_t>(slot)];
+        if (place.listIndex < 0 && unlisted.has_value())
+            place = *std::exchange(unlisted, std::nullopt);
         if (place.listIndex < 0)
             continue;
         const int found = FindPluginByTitle(place.path, slot, &host);
         if (found < 0) {
-            missing.push_back({QString::fromUtf8(kPluginMissingText), place.path});
-            place = PluginSlot();
+            missing.push_back(place.path);
+            place.effect = {};
+            unlisted = std::exchange(place, PluginSlot());
             continue;
         }
         place.listIndex = found;
@@ -131,8 +148,7 @@ std::vector<PluginMessage> CTrackPluginSlots::ReloadPlugins(CPluginHost& host) {
         if (plugin == nullptr)
             continue;
         host.SetPluginProgram(plugin, place.program);
-        if (static_cast<std::size_t>(slot) < m_banks.size())
-            host.ApplyBank(plugin, m_banks[static_cast<std::size_t>(slot)]);
+        host.ApplyBank(plugin, BankOf(slot));
     }
     return missing;
 }
@@ -151,11 +167,17 @@ void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& c
     CPluginHost* host = context.pluginHost;
     const CEngineStop engineStop(host);
     WriteLittleEndian32(os, static_cast<std::uint32_t>(m_slots.size()));
-    for (const PluginSlot& slot : m_slots) {
-        WriteInt32(os, slot.program);
-        WriteInt32(os, slot.loadedIndex);
-        WriteInt32(os, slot.listIndex);
-        WriteString(os, slot.path, false, context.codePage);
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const std::optional<PluginSlot>& unlisted = m_unlisted[i];
+        if (!m_slots[i].IsInUse() && unlisted.has_value()) {
+            // As it was read, with the bank it came with.
+            WriteSlotRecord(os, *unlisted, context);
+            if (unlisted->loadedIndex >= 0)
+                WriteBankChunk(os, m_banks[i]);
+            continue;
+        }
+        const PluginSlot& slot = m_slots[i];
+        WriteSlotRecord(os, slot, context);
         if (slot.loadedIndex < 0)
             continue;
         // The reader expects a bank chunk here: without a plug-in it is left
@@ -169,14 +191,23 @@ void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& c
     }
 }
 
+void CTrackPluginSlots::WriteSlotRecord(std::ostream& os, const PluginSlot& slot, const midi::FileContext& context) {
+    WriteInt32(os, slot.program);
+    WriteInt32(os, slot.loadedIndex);
+    WriteInt32(os, slot.listIndex);
+    WriteString(os, slot.path, false, context.codePage);
+}
+
 void CTrackPluginSlots::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     const std::uint32_t count = ReadLittleEndian32(is);
     if (!is || !CountFits(is, count, kMinSlotRecordSize))
         return;
     // The engine and the output port address slots 0 to 4 of every track, so a
     // record with fewer slots leaves the missing ones empty.
-    m_slots.assign(std::max<std::size_t>(count, kSlotCount), PluginSlot());
-    m_banks.fill({});
+    const std::size_t slotCount = std::max<std::size_t>(count, kSlotCount);
+    m_slots.assign(slotCount, PluginSlot());
+    m_banks.assign(slotCount, PluginBankImage());
+    m_unlisted.assign(slotCount, std::nullopt);
     for (std::uint32_t i = 0; i < count && is; ++i)
         ReadSlot(is, static_cast<int>(i), context);
 }
@@ -189,9 +220,8 @@ void CTrackPluginSlots::ReadSlot(std::istream& is, int index, const midi::FileCo
     slot.path = ReadString(is, false, context.codePage);
     if (!is || slot.loadedIndex < 0)
         return;
-    CPluginHost* host = context.pluginHost;
-    if (host != nullptr && FindPluginByTitle(slot.path, index, host) >= 0) {
-        host->LoadBankFromStream(is, m_banks[static_cast<std::size_t>(index)]);
+    if (context.pluginHost != nullptr) {
+        context.pluginHost->LoadBankFromStream(is, BankOf(index));
         return;
     }
     SkipBankChunk(is);

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -132,10 +131,6 @@ public:
     // without a host. Folders play no part, so paths saved on Windows still match.
     static int FindPluginByTitle(const QString& path, int slot, const CPluginHost* host);
 
-    // The text shown, with the saved path as caption, for a plug-in of a song
-    // that is no longer in the plug-in lists.
-    static constexpr const char* kPluginMissingText = "当前插件装载失败,请确定是否已经正确安装该插件!";
-
     // Puts the entry at the list index of the slot's list into the slot, or
     // empties it for -1: the list index is set first; the old plug-in is
     // unloaded and the new one loaded, with the engine stopped meanwhile and
@@ -147,10 +142,13 @@ public:
     // program; the caller has stopped the engine.
     std::optional<PluginMessage> LoadSlotPlugin(int slot, int listIndex, CPluginHost& host);
     // Loads the plug-in of every slot in use, with its program and saved bank;
-    // the caller has stopped the engine. A plug-in no longer in the lists empties
-    // its slot and leaves one message (its saved path the caption) for the caller
-    // to show.
-    std::vector<PluginMessage> ReloadPlugins(CPluginHost& host);
+    // the caller has stopped the engine. A plug-in the lists do not hold empties
+    // its slot, and its saved path is returned for the caller to name; the slot's
+    // record and bank are kept, so that a save writes them back unchanged and a
+    // later reload, once the plug-in is listed, finds it.
+    std::vector<QString> ReloadPlugins(CPluginHost& host);
+    // Whether the emptied slot keeps the record of a plug-in the lists did not hold.
+    bool KeepsUnlistedPlugin(int slot) const { return m_unlisted.at(static_cast<std::size_t>(slot)).has_value(); }
     // The slot's loaded plug-in; null when none is loaded.
     CSmpEffect* GetSlotEffect(int slot, const CPluginHost& host) const;
     // The name of the slot's plug-in's current program; empty without one.
@@ -161,8 +159,9 @@ public:
     // was running.
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
     // Every slot comes back without a loaded plug-in, and there are at least five.
-    // The bank of a plug-in that is no longer in the host's lists is skipped, and
-    // its slot's loaded index becomes -1.
+    // The banks are kept whether or not the host lists their plug-ins yet (the
+    // lists may still be on their way); without a host they are skipped, and
+    // their slots' loaded index becomes -1.
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
 
 private:
@@ -171,7 +170,13 @@ private:
     static std::optional<PluginMessage> LoadInto(PluginSlot& place, int slot, int listIndex, CPluginHost& host);
     void ReadSlot(std::istream& is, int slot, const midi::FileContext& context);
 
+    // The slot's record as a song file held it; its bank stays in m_banks.
+    static void WriteSlotRecord(std::ostream& os, const PluginSlot& slot, const midi::FileContext& context);
+    PluginBankImage& BankOf(int slot) { return m_banks[static_cast<std::size_t>(slot)]; }
+
     std::int32_t m_trackIndex = -1;
     std::vector<PluginSlot> m_slots;
-    std::array<PluginBankImage, kSlotCount> m_banks;
+    // One for each slot.
+    std::vector<PluginBankImage> m_banks;
+    std::vector<std::optional<PluginSlot>> m_unlisted;
 };

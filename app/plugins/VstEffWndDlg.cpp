@@ -2,6 +2,7 @@
 
 #include "audio/SmpEffect.h"
 #include "audio/VstManager.h"
+#include "texts/LangTexts.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -37,23 +38,28 @@ void CVstEffWndCtrl::OnDrawForeground(QPainter& painter) {
 
 void CVstEffWndCtrl::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
+const CDialogImpl::ControlText CVstEffWndDlg::kControlTexts[] = {
+    {kLabel, kLabelRow}, {kLoadBank, kLoadBankRow}, {kSaveBank, kSaveBankRow}};
+
 CVstEffWndDlg::CVstEffWndDlg(Services services, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_services(std::move(services)),
       m_programs(Named(new QComboBox(this), kPrograms)), m_channel(Named(new QLineEdit(this), kChannel)),
-      m_loadBank(Named(new QPushButton(QString::fromUtf8("读"), this), kLoadBank)),
-      m_saveBank(Named(new QPushButton(QString::fromUtf8("写"), this), kSaveBank)) {
-    setWindowTitle(QString::fromUtf8("VST 插件"));
+      m_loadBank(Named(new QPushButton(this), kLoadBank)), m_saveBank(Named(new QPushButton(this), kSaveBank)) {
+    // The plug-in's name replaces it once an editor shows.
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     SetBkColor(kBackground);
-    auto* label = new QLabel(QString::fromUtf8("乐器:"), this);
-    label->setGeometry(4, 6, 40, 18);
-    m_programs->setGeometry(44, 4, 150, 22);
+    // Room for the label and the buttons in every language.
+    Placed(Named(new QLabel(this), kLabel), 4, 6, 76, 18);
+    m_programs->setGeometry(82, 4, 150, 22);
     m_channel->setReadOnly(true);
-    m_channel->setGeometry(198, 4, 130, 22);
-    m_loadBank->setGeometry(332, 4, 30, 22);
-    m_saveBank->setGeometry(366, 4, 30, 22);
+    m_channel->setGeometry(236, 4, 150, 22);
+    m_loadBank->setGeometry(390, 4, 80, 22);
+    m_saveBank->setGeometry(474, 4, 80, 22);
     m_host = new CVstEffWndCtrl(this);
     m_host->setGeometry(0, kBandHeight, 20, 20);
-    resize(DialogUnitsToPixels(236, 102, fontMetrics()));
+    const QSize start = DialogUnitsToPixels(236, 102, fontMetrics());
+    setMinimumWidth(BandWidth());
+    resize(std::max(start.width(), BandWidth()), start.height());
     m_idle.setInterval(kIdlePeriodMs);
     connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     connect(m_programs, &QComboBox::activated, this, [this](int position) { OnProgramChosen(position); });
@@ -73,14 +79,17 @@ void CVstEffWndDlg::SetEngine(CVstManager* engine) {
     m_services.engine = engine;
 }
 
+void CVstEffWndDlg::LoadTexts() { LoadControlTexts(kControlTexts); }
+
 void CVstEffWndDlg::OnInitDialog() {
-    // The dialog's texts are its own: no row of the text table.
     if (m_programs->count() == 0) {
         m_programs->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
         m_programs->setCurrentIndex(0);
     }
     m_channel->setText(m_channelText);
 }
+
+int CVstEffWndDlg::BandWidth() const { return m_saveBank->geometry().right() + 5; }
 
 bool CVstEffWndDlg::CanEmbed() const {
     if (m_services.canEmbed)
@@ -167,8 +176,10 @@ void CVstEffWndDlg::SetPluginSize(int width, int height) {
     m_host->resize(width, height);
     // The pane's client area is the editor and the band above it; the frame of
     // the window around it is the window system's.
-    setMinimumSize(width, height + kBandHeight);
-    resize(width, height + kBandHeight);
+    // Never narrower than the band, whose controls would be cut off.
+    const int paneWidth = std::max(width, BandWidth());
+    setMinimumSize(paneWidth, height + kBandHeight);
+    resize(paneWidth, height + kBandHeight);
     if (window() != this)
         window()->adjustSize();
 }

@@ -49,7 +49,13 @@ private:
 class CVstEffWndDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 394;
-    enum : int { kPrograms = 3223, kChannel = 3239, kLoadBank = 3224, kSaveBank = 3225, kSpare = 3226 };
+    enum : int { kPrograms = 3223, kChannel = 3239, kLoadBank = 3224, kSaveBank = 3225, kSpare = 3226, kLabel = 3227 };
+    // The caption ("VST Plug-in") until an editor shows, the program list's
+    // label and the bank buttons.
+    static constexpr int kCaptionRow = 1339;
+    static constexpr int kLabelRow = 1579;
+    static constexpr int kLoadBankRow = 1582;
+    static constexpr int kSaveBankRow = 1583;
     // RGB(100, 100, 136).
     static constexpr std::uint32_t kBackground = 0x00886464;
     // The band above the editor that holds the program list.
@@ -111,12 +117,16 @@ public:
     void accept() override;
 
 protected:
+    void LoadTexts() override;
     void OnInitDialog() override;
 
 private:
     static constexpr DialogTemplate kTemplate{kDialogId, false, nullptr, true, true};
+    static const ControlText kControlTexts[];
 
     void SetPluginSize(int width, int height);
+    // The width the band's controls take.
+    int BandWidth() const;
     void OpenEditor(CSmpEffect& plugin);
     bool CanEmbed() const;
     PluginSlot* ShownSlotRecord() const;

@@ -21,7 +21,9 @@
 #include "tests/audio/AudioRig.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/Utf8Texts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,17 +48,7 @@ const std::string kProgramsPlugin = nvtest::BuildPath(NV_TEST_PLUGIN_DIR "/nved_
 class FramePluginsTest : public nvtest::CFrameTest {
 protected:
     FramePluginsTest() {
-        CVstManager::Services services = nvtest::EngineServices(m_system, m_noTracks);
-        services.tracks = [this] {
-            std::vector<CTrackPluginSlots*> places;
-            if (m_frame == nullptr)
-                return places;
-            CMusicScore& song = m_frame->GetSong();
-            for (int i = 0; i < song.GetTrackCount(); ++i)
-                places.push_back(&song.GetTrack(i)->GetPluginSlots());
-            return places;
-        };
-        m_engine = std::make_unique<CVstManager>(std::move(services));
+        m_engine = std::make_unique<CVstManager>(Services());
         // The lists as a scan files them: instruments Kars and Nekobi, effects
         // the programs fixture and PingPongPan.
         PluginLists lists;
@@ -70,9 +66,31 @@ protected:
         m_frame.reset();
     }
 
+    // An engine over the frame's song.
+    CVstManager::Services Services() {
+        CVstManager::Services services = nvtest::EngineServices(m_system, m_noTracks);
+        services.tracks = [this] {
+            std::vector<CTrackPluginSlots*> places;
+            if (m_frame == nullptr)
+                return places;
+            CMusicScore& song = m_frame->GetSong();
+            for (int i = 0; i < song.GetTrackCount(); ++i)
+                places.push_back(&song.GetTrack(i)->GetPluginSlots());
+            return places;
+        };
+        return services;
+    }
     void Attach() {
         Frame().AttachAudioEngine(*m_engine);
         Frame().UpdateCommandUI();
+    }
+    // The slot record of track 1 as a save writes it.
+    std::string SlotRecord(CVstManager& engine) {
+        std::ostringstream os;
+        midi::FileContext context;
+        context.pluginHost = &engine;
+        Slots(1).WriteToFile(os, context);
+        return os.str();
     }
     CTrackPluginSlots& Slots(int track) { return Frame().GetSong().GetTrack(track)->GetPluginSlots(); }
     // Chooses the entry of the form's selector of the slot for track 1, as the
@@ -80,6 +98,13 @@ protected:
     void ChooseOnForm(int slot, int position) {
         Frame().Windows().TracksManager().SetCurrentTrack(1);
         Frame().Windows().TrackProperty().OnPluginChosen(slot, position);
+    }
+    // Track 1 plays Kars, then PingPongPan, chosen on the form; the two loaded.
+    std::pair<CSmpEffect*, CSmpEffect*> PlayKarsThenPan() {
+        Attach();
+        ChooseOnForm(0, 1);
+        ChooseOnForm(1, 2);
+        return {Slots(1).GetSlotEffect(0, *m_engine), Slots(1).GetSlotEffect(1, *m_engine)};
     }
     // The plug-ins the renderer runs for the track: instrument first.
     std::vector<CSmpEffect*> Chain(int track) {
@@ -177,11 +202,7 @@ TEST_F(FramePluginsTest, AProgramChosenInThePluginWindowIsOneUndoStep) {
 }
 
 TEST_F(FramePluginsTest, UndoingASlotChangeLeavesTheTrackPlayingWhatItsSlotsName) {
-    Attach();
-    ChooseOnForm(0, 1);
-    ChooseOnForm(1, 2);
-    CSmpEffect* kars = Slots(1).GetSlotEffect(0, *m_engine);
-    CSmpEffect* pan = Slots(1).GetSlotEffect(1, *m_engine);
+    const auto [kars, pan] = PlayKarsThenPan();
     ASSERT_NE(kars, nullptr);
     ASSERT_NE(pan, nullptr);
     ASSERT_EQ(Chain(1), (std::vector<CSmpEffect*>{kars, pan}));
@@ -205,6 +226,91 @@ TEST_F(FramePluginsTest, UndoingASlotChangeLeavesTheTrackPlayingWhatItsSlotsName
     EXPECT_EQ(Chain(1), std::vector<CSmpEffect*>{}) << "Kars is gone; Nekobi is no longer named";
     Frame().OnCommand(commands::kEditRedo);
     EXPECT_EQ(Chain(1), (std::vector<CSmpEffect*>{nekobi, pan}));
+}
+
+// A song saved with Kars on track 1 and PingPongPan after it, then named on
+// the command line of a new frame whose engine has no plug-in lists yet, as the
+// program starts: the lists come from the list file on the lists' worker once
+// the engine starts, after the window shows.
+class SongPluginsAtStart : public FramePluginsTest {
+protected:
+    SongPluginsAtStart() {
+        const auto [kars, pan] = PlayKarsThenPan();
+        EXPECT_NE(kars, nullptr);
+        EXPECT_NE(pan, nullptr);
+        if (pan != nullptr && pan->GetAEffect()->numParams > 0) {
+            // A parameter away from where the plug-in starts, which only the bank keeps.
+            auto* effect = pan->GetAEffect();
+            effect->setParameter(effect, 0, effect->getParameter(effect, 0) < 0.5f ? 0.75f : 0.25f);
+        }
+        m_saved = SlotRecord(*m_engine);
+        EXPECT_EQ(Frame().Files().SaveScoreFile(m_path), 1);
+        m_frame->Plugins().CloseEditor();
+        m_engine->UnloadAllPlugins();
+        m_frame.reset();
+    }
+
+    // The new frame over an engine whose list file holds the plug-ins named.
+    void StartWith(std::vector<std::string> effects) {
+        CVstManager::Services services = Services();
+        std::ofstream(m_listFile) << "lists";
+        services.listPath = QString::fromStdString(m_listFile.string());
+        services.autoCheck = [] { return false; };
+        services.readPluginList = [effects](PluginLists& lists) {
+            FilePlugin(QString::fromUtf8(nvtest::kKars), kProbeInstrument, 1, lists);
+            for (const std::string& path : effects)
+                FilePlugin(QString::fromStdString(path), kProbeEffect, 1, lists);
+        };
+        m_late = std::make_unique<CVstManager>(std::move(services));
+        m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        m_frame->SetFileChooser(&m_files);
+        m_frame->AttachAudioEngine(*m_late);
+        m_frame->SetCommandLine(m_path);
+        m_frame->Create();
+        ASSERT_TRUE(m_frame->IsInitialised());
+        EXPECT_TRUE(m_boxes.Shown().empty()) << "nothing is missing before the lists are in";
+        EXPECT_EQ(Slots(1).GetSlotEffect(0, *m_late), nullptr);
+        // What the frame does once its window is on the screen.
+        m_late->Init();
+        ASSERT_TRUE(nvtest::WaitFor([this] { return m_late->HasPluginLists(); }));
+    }
+    ~SongPluginsAtStart() override {
+        if (m_frame != nullptr) {
+            m_frame->Plugins().CloseEditor();
+            m_late->UnloadAllPlugins();
+            m_frame.reset();
+        }
+    }
+
+    const QString m_path = nvtest::PathText(nvtest::TestFilePath(".jp"));
+    const std::filesystem::path m_listFile = nvtest::TestFilePath(".lst");
+    std::string m_saved;
+    std::unique_ptr<CVstManager> m_late;
+};
+
+TEST_F(SongPluginsAtStart, ComeBackWithTheirProgramsAndBanksAndASaveWritesTheSameRecords) {
+    StartWith({kProgramsPlugin, nvtest::kPingPongPan});
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "nothing is missing";
+    CSmpEffect* kars = Slots(1).GetSlotEffect(0, *m_late);
+    CSmpEffect* pan = Slots(1).GetSlotEffect(1, *m_late);
+    ASSERT_NE(kars, nullptr);
+    ASSERT_NE(pan, nullptr);
+    EXPECT_EQ(kars->GetPath(), nvtest::kKars);
+    EXPECT_EQ(pan->GetPath(), nvtest::kPingPongPan);
+    EXPECT_EQ(SlotRecord(*m_late), m_saved) << "the bank and program the song saved are the plug-ins' again";
+}
+
+TEST_F(SongPluginsAtStart, OneThatIsNotListedIsNamedInOneBoxAndItsRecordIsWrittenBackUnchanged) {
+    StartWith({kProgramsPlugin});
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    const platform::MessageBoxRequest& box = m_boxes.Shown().front();
+    EXPECT_TRUE(box.text.startsWith(g_LangTexts().Row(CFrameFiles::kPluginsMissingRow))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QString::fromUtf8(nvtest::kPingPongPan))) << box.text.toStdString();
+    EXPECT_EQ(box.caption, g_LangTexts().Row(CFrameFiles::kPluginsCaptionRow));
+    EXPECT_NE(Slots(1).GetSlotEffect(0, *m_late), nullptr) << "the listed instrument plays";
+    EXPECT_FALSE(Slots(1).GetSlot(1).IsInUse());
+    EXPECT_TRUE(Slots(1).KeepsUnlistedPlugin(1));
+    EXPECT_EQ(SlotRecord(*m_late), m_saved) << "the missing effect's record and bank stay in the song";
 }
 
 } // namespace

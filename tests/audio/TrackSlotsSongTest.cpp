@@ -162,21 +162,27 @@ TEST_F(SongSlots, PluginsTheirProgramsAndParametersComeBackWithTheSong) {
     engine->StopEngine();
 }
 
-TEST_F(SongSlots, APluginMissingFromTheListsEmptiesItsSlotOnceAndLeavesTheTrackIntact) {
+TEST_F(SongSlots, APluginMissingFromTheListsEmptiesItsSlotAndASaveWritesItsRecordBack) {
+    std::string saved;
     {
         auto engine = MakeEngine({nvtest::kKars}, {nvtest::kMaFreeverb, nvtest::kPingPongPan});
         m_song = MakeSong();
         Slots().SetPlugin(0, 0, *engine);
         Slots().SetPlugin(2, 1, *engine);
         Slots().SetPlugin(3, 1, *engine);
+        // The record the song file holds.
+        std::ostringstream os;
+        midi::FileContext context;
+        context.pluginHost = engine.get();
+        Slots().WriteToFile(os, context);
+        saved = os.str();
         SaveAndOpen(*engine);
     }
     // Where the effect is no longer installed.
     auto engine = MakeEngine({nvtest::kKars}, {nvtest::kMaFreeverb});
-    const std::vector<EngineMessage> missing = engine->ReloadTrackPlugins();
-    const EngineMessage expected{QString::fromUtf8("当前插件装载失败,请确定是否已经正确安装该插件!"),
-                                 QString::fromUtf8(nvtest::kPingPongPan)};
-    EXPECT_EQ(missing, (std::vector<EngineMessage>{expected, expected})) << "one message for each slot";
+    const std::vector<QString> missing = engine->ReloadTrackPlugins();
+    const QString pingPong = QString::fromUtf8(nvtest::kPingPongPan);
+    EXPECT_EQ(missing, (std::vector<QString>{pingPong, pingPong})) << "one path for each slot";
     EXPECT_NE(Slots().GetSlotEffect(0, *engine), nullptr);
     for (int slot : {2, 3})
         EXPECT_EQ(Slots().GetSlot(slot), PluginSlot()) << slot;
@@ -190,7 +196,8 @@ TEST_F(SongSlots, APluginMissingFromTheListsEmptiesItsSlotOnceAndLeavesTheTrackI
     midi::FileContext context;
     context.pluginHost = engine.get();
     Slots().WriteToFile(os, context);
-    EXPECT_EQ(os.str().find("PingPongPan"), std::string::npos) << "the next save names no missing plug-in";
+    EXPECT_EQ(nvtest::ToHex(os.str()), nvtest::ToHex(saved))
+        << "the next save keeps the missing plug-in's slots as the song held them";
 }
 
 // The slot record of a slot that plays Kars: its fields, then the plug-in's bank.

@@ -244,7 +244,7 @@ TEST_F(TrackPluginSlots, ReadingRestoresTheSlotsWithoutLoadingAndKeepsTheBanks) 
     EXPECT_TRUE(places.GetBank(2).empty());
 }
 
-TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact) {
+TEST_F(TrackPluginSlots, ABankIsKeptWhetherOrNotItsPluginIsListedAndSkippedWithoutAHost) {
     const ByteVector record = Concat({Hex("02 00 00 00"),
                                       Hex("03 00 00 00 00 00 00 00 04 00 00 00"), PathRecord("C:\\Old\\Gone.dll"),
                                       Hex("03 00 00 00 01 02 03"),
@@ -260,14 +260,27 @@ TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact
 
         ASSERT_EQ(places.GetSlots().size(), 5u) << "the missing slots are empty";
         EXPECT_FALSE(places.GetSlot(2).IsInUse());
-        EXPECT_EQ(places.GetSlot(0), (PluginSlot{{}, 3, -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
-        EXPECT_TRUE(places.GetBank(0).empty());
+        // The lists may not be in yet when a song is read: Gone keeps its bank too.
+        EXPECT_EQ(places.GetSlot(0), (PluginSlot{{}, 3, withHost ? 0 : -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
+        EXPECT_EQ(places.GetBank(0), withHost ? Hex("01 02 03") : ByteVector());
         EXPECT_EQ(places.GetSlot(1).loadedIndex, withHost ? 1 : -1);
         EXPECT_EQ(places.GetBank(1), withHost ? Hex("CC DD") : ByteVector());
         std::int32_t next = 0;
         CFileOperater::ReadInt32(is, next);
         EXPECT_EQ(next, 42);
     }
+}
+
+TEST_F(TrackPluginSlots, ARecordOfMoreThanFiveSlotsKeepsEveryBank) {
+    const ByteVector record = Concat({Hex("06 00 00 00"), kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot,
+                                      Hex("00 00 00 00 00 00 00 00 00 00 00 00"), PathRecord("C:\\FX\\Reverb.dll"),
+                                      Hex("02 00 00 00 EE FF")});
+    std::istringstream is = nvtest::InputOf(record);
+    CTrackPluginSlots places;
+    places.ReadFromFile(is, m_context);
+    ASSERT_FALSE(is.fail());
+    ASSERT_EQ(places.GetSlots().size(), 6u);
+    EXPECT_EQ(places.GetBank(5), Hex("EE FF"));
 }
 
 TEST_F(TrackPluginSlots, ADamagedRecordFailsTheStream) {
@@ -376,37 +389,57 @@ TEST_F(TrackPluginSlots, AChoiceOutOfRangeRaisesAndTheEngineRunsAgain) {
     EXPECT_EQ(message, m_host.refusal) << "the engine's message reaches the caller";
 }
 
-TEST_F(TrackPluginSlots, ReloadingLoadsWhatTheListsHoldAndEmptiesWhatTheyLost) {
+TEST_F(TrackPluginSlots, ReloadingLoadsWhatTheListsHoldAndKeepsTheRecordsOfWhatTheyLack) {
     m_host.loaded.clear();
-    m_host.loadable = {{QStringLiteral("C:\\VST\\Synth.dll"), PluginHandle{3}}};
+    m_host.loadable = {{QStringLiteral("C:\\VST\\Synth.dll"), PluginHandle{3}},
+                       {QStringLiteral("C:\\FX\\Echo.dll"), PluginHandle{4}}};
     const ByteVector record = Concat({Hex("05 00 00 00"),
                                       Hex("03 00 00 00 00 00 00 00 09 00 00 00"), PathRecord("D:\\Old\\Synth.dll"),
                                       Hex("02 00 00 00 AA BB"),
                                       Hex("00 00 00 00 FF FF FF FF 00 00 00 00"), PathRecord("C:\\Gone\\Echo.dll"),
-                                      Hex("00 00 00 00 FF FF FF FF 01 00 00 00"), PathRecord("C:\\Gone\\Delay.dll"),
+                                      Hex("04 00 00 00 00 00 00 00 01 00 00 00"), PathRecord("C:\\Gone\\Delay.dll"),
+                                      Hex("03 00 00 00 CC DD EE"),
                                       kEmptySlot, kEmptySlot});
     std::istringstream is = nvtest::InputOf(record);
     CTrackPluginSlots places;
     places.ReadFromFile(is, m_context);
     ASSERT_FALSE(is.fail());
 
-    const std::vector<PluginMessage> missing = places.ReloadPlugins(m_host);
-    const QString text = QString::fromUtf8(CTrackPluginSlots::kPluginMissingText);
-    EXPECT_EQ(missing, (std::vector<PluginMessage>{{text, QStringLiteral("C:\\Gone\\Echo.dll")},
-                                                   {text, QStringLiteral("C:\\Gone\\Delay.dll")}}))
-        << "one message per missing slot, its saved path the caption";
+    // Where Echo and Delay are not installed.
+    const std::vector<VstPluginInfo> effects = std::exchange(m_host.effects, {});
+    EXPECT_EQ(places.ReloadPlugins(m_host),
+              (std::vector<QString>{QStringLiteral("C:\\Gone\\Echo.dll"), QStringLiteral("C:\\Gone\\Delay.dll")}))
+        << "one saved path per missing slot";
     EXPECT_EQ(m_host.calls, "load C:\\VST\\Synth.dll queues program 3 bank AA BB ");
     EXPECT_EQ(places.GetSlot(0).listIndex, 2) << "the index in today's list";
     EXPECT_EQ(places.GetSlot(0).path, QStringLiteral("C:\\VST\\Synth.dll"));
     ASSERT_NE(m_host.ResolvePlugin(PluginHandle{3}), nullptr);
     EXPECT_EQ(places.GetSlotEffect(0, m_host), m_host.ResolvePlugin(PluginHandle{3}));
-    for (int slot : {1, 2})
-        EXPECT_EQ(places.GetSlot(slot), PluginSlot()) << slot;
+    for (int slot : {1, 2}) {
+        EXPECT_EQ(places.GetSlot(slot), PluginSlot()) << "nothing plays in slot " << slot;
+        EXPECT_TRUE(places.KeepsUnlistedPlugin(slot)) << slot;
+    }
+    // The save writes the missing plug-ins' records and bank as the file held
+    // them, after slot 0 as it plays now (its bank the host's, here empty).
+    const auto after = [](const ByteVector& bytes, std::size_t from) {
+        return nvtest::ToHex(ByteVector(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end()));
+    };
+    const std::size_t slot0 = 4 + 12 + PathRecord("C:\\VST\\Synth.dll").size();
+    EXPECT_EQ(after(Written(places), slot0 + 4), after(record, slot0 + 6));
 
-    std::ostringstream os;
-    places.WriteToFile(os, m_context);
-    const std::string saved = os.str();
-    EXPECT_EQ(saved.find("Gone"), std::string::npos) << "the next save names no missing plug-in";
+    // Once Echo is installed, a reload finds it in its kept record; a choice of
+    // the user's replaces the other.
+    m_host.effects = {VstPluginInfo{QStringLiteral("C:\\FX\\Echo.dll"), QStringLiteral("Echo")}};
+    m_host.calls.clear();
+    EXPECT_EQ(places.ReloadPlugins(m_host), std::vector<QString>{QStringLiteral("C:\\Gone\\Delay.dll")});
+    EXPECT_EQ(places.GetSlot(1).path, QStringLiteral("C:\\FX\\Echo.dll"));
+    EXPECT_EQ(places.GetSlotEffect(1, m_host), m_host.ResolvePlugin(PluginHandle{4}));
+    EXPECT_FALSE(places.KeepsUnlistedPlugin(1));
+    places.SetPlugin(2, -1, m_host);
+    EXPECT_FALSE(places.KeepsUnlistedPlugin(2));
+    EXPECT_EQ(nvtest::ToHex(Written(places)).find(nvtest::ToHex(PathRecord("C:\\Gone\\Delay.dll"))), std::string::npos)
+        << "an emptied slot names its old plug-in no more";
+    m_host.effects = effects;
 }
 
 TEST_F(TrackPluginSlots, ASlotsEffectAndProgramNameComeFromTheEngine) {

@@ -12,11 +12,13 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/TreePaths.h"
+#include "texts/LangTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -98,6 +100,51 @@ protected:
     std::vector<int> m_banks;
 };
 
+// The band over the editor in each language of the interface, every control
+// wide enough for its text.
+TEST_F(PluginWindow, TheBandSpeaksTheInterfacesLanguage) {
+    struct Case {
+        std::int32_t language;
+        const char* label;
+        const char* read;
+        const char* write;
+        const char* channel;
+        const char* noPrograms;
+    };
+    const Case cases[] = {
+        {CLangTexts::kEnglish, "Instrument:", "Read", "Write", "Track channel: 5", "See the plug-in's own instruments"},
+        {CLangTexts::kTraditionalChinese, "樂器:", "讀", "寫", "當前音軌通道為:5", "見插件對應的樂器"},
+        {CLangTexts::kSimplifiedChinese, "乐器:", "读", "写", "当前音轨通道为:5", "见插件对应的乐器"},
+    };
+    Choose(0, nvtest::kKars);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        CVstEffWndDlg::Services services;
+        services.engine = m_engine.get();
+        services.trackSlots = [this](int track) { return m_tracks.at(static_cast<std::size_t>(track)).get(); };
+        CVstEffWndDlg window(std::move(services));
+        window.ShowPluginWindow(1, 0, CVstEffWndDlg::kShow, 0);
+        ASSERT_TRUE(nvtest::WaitFor([&window] { return window.isVisible(); }));
+        const auto* label = window.findChild<QLabel*>(QString::number(CVstEffWndDlg::kLabel));
+        const auto* read = window.findChild<QPushButton*>(QString::number(CVstEffWndDlg::kLoadBank));
+        const auto* write = window.findChild<QPushButton*>(QString::number(CVstEffWndDlg::kSaveBank));
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(write, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(read->text(), QString::fromUtf8(c.read));
+        EXPECT_EQ(write->text(), QString::fromUtf8(c.write));
+        EXPECT_EQ(window.ChannelText().text(), QString::fromUtf8(c.channel));
+        EXPECT_EQ(window.Programs().itemText(0), QString::fromUtf8(c.noPrograms)) << "Kars has no programs";
+        for (const QWidget* control : std::initializer_list<const QWidget*>{label, read, write, &window.ChannelText()}) {
+            EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
+            EXPECT_LE(control->geometry().right(), window.width()) << control->objectName().toStdString();
+        }
+        window.ShowPluginWindow(1, 0, 0, 1);
+    }
+}
+
 TEST_F(PluginWindow, AnEditorGetsItsMinimumSizeAndKeepsIdlingWhenTheWindowIsHidden) {
     CSmpEffect* editor = Choose(1, kEditorFixture);
     ASSERT_NE(editor, nullptr);
@@ -123,7 +170,11 @@ TEST_F(PluginWindow, AnEditorGetsItsMinimumSizeAndKeepsIdlingWhenTheWindowIsHidd
     // 150 by 80 grows to the least editor size, under the band.
     EXPECT_EQ(m_window->EditorHost().size(), QSize(200, 100));
     EXPECT_EQ(m_window->EditorHost().pos(), QPoint(0, CVstEffWndDlg::kBandHeight));
-    EXPECT_EQ(m_window->size(), QSize(200, 100 + CVstEffWndDlg::kBandHeight));
+    // The window holds the editor and the whole band above it.
+    EXPECT_EQ(m_window->height(), 100 + CVstEffWndDlg::kBandHeight);
+    EXPECT_GE(m_window->width(), 200);
+    EXPECT_LE(m_window->findChild<QPushButton*>(QString::number(CVstEffWndDlg::kSaveBank))->geometry().right(),
+              m_window->width());
     ASSERT_TRUE(nvtest::WaitFor([editor] { return CountOf(editor, kIdles) >= 2.0f; }));
 
     m_window->reject();
