@@ -264,8 +264,8 @@ public:
     // the measure (its first list for kind 0, its second for the others).
     void CollectPatternsInMeasure(int measure, std::vector<int>& list) const;
     // The chord names of the patterns that start in the measure, above the
-    // numbered page row's base line; a degree pattern is named in the key of
-    // the measure that holds its tick.
+    // numbered page row's base line, each named in the key of the measure
+    // where its chord starts; a drum part's patterns name the bars' chords.
     void DrawPatternNames(gdi::CDcState& dc, int measure);
     // The scroll view's pattern names, and in display mode 0 a degree
     // pattern's second text and, with the tag switch on, each pattern's
@@ -397,8 +397,12 @@ private:
     // The bound track's pattern at an index of its kind's list.
     const midi::CChordBase& PatternAt(int index) const;
     int PatternCount() const;
-    // Draws the measure's pattern names at the base line y; returns the
-    // patterns drawn.
+    // The chord a pattern of the bound track is labelled with: a chord part's
+    // pattern its own, a drum pattern the chord of the song's bar where it
+    // starts (null while the song has no chords).
+    const midi::CChordBase* ChordOfPattern(const midi::CChordBase& pattern) const;
+    // Draws the chord names of the measure's patterns at the base line y;
+    // returns the patterns that start in the measure.
     std::vector<int> DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y);
 
     const CDrawContext* m_context = nullptr;

@@ -2,6 +2,7 @@
 // instrument names.
 #include "render/RowPainter.h"
 
+#include "model/BarChords.h"
 #include "model/ChordBase.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -110,6 +111,14 @@ const midi::CChordBase& CRowPainter::PatternAt(int index) const {
     return m_track->Accompaniment().GetChordPatterns().at(at);
 }
 
+const midi::CChordBase* CRowPainter::ChordOfPattern(const midi::CChordBase& pattern) const {
+    if (m_track->Accompaniment().GetKind() != 0)
+        return &pattern;
+    // A drum pattern plays no chord: its label is the chord of the bar.
+    const CMusicScore* song = Context().Song();
+    return song != nullptr ? midi::CBarChords(*song).ChordAt(pattern.header.nStartTick) : nullptr;
+}
+
 int CRowPainter::PatternCount() const {
     return static_cast<int>(m_track->Accompaniment().GetKind() == 0 ? m_track->Accompaniment().GetDrumPatterns().size()
                                                                  : m_track->Accompaniment().GetChordPatterns().size());
@@ -139,12 +148,13 @@ std::vector<int> CRowPainter::DrawPatternNamesAt(gdi::CDcState& dc, int measure,
     const gdi::CDcState::SelectedFont previous = dc.SelectFont(Painter().Font(CNotationPainter::kLabelFont).Font());
     for (const int index : patterns) {
         const midi::CChordBase& pattern = PatternAt(index);
-        const int tick = pattern.header.nStartTick;
-        const int x = TickToX(Grid(), tick, GridRounding::kNearest, System(), kScrollViewOriginX, Context().XScale());
-        const QString name = m_track->Accompaniment().GetKind() == 0
-                                 ? pattern.FormatChordName(pattern.header.nRoot)
-                                 : pattern.GetDegreeChordName(Grid().GetKey(Grid().TickToMeasure(tick)));
-        dc.TextOut(x, y, name);
+        const midi::CChordBase* chord = ChordOfPattern(pattern);
+        if (chord == nullptr)
+            continue;
+        const int x = TickToX(Grid(), pattern.header.nStartTick, GridRounding::kNearest, System(), kScrollViewOriginX,
+                              Context().XScale());
+        // The degrees are counted from the tonic of the bar where the chord starts.
+        dc.TextOut(x, y, chord->GetDegreeChordName(Grid().GetKey(Grid().TickToMeasure(chord->header.nStartTick))));
     }
     dc.SelectFont(previous);
     return patterns;

@@ -2,6 +2,7 @@
 
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "model/BarChords.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -15,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kBassPart = 1;
-constexpr int kGuitarPart = 3;
 
 // The x of a measure's beat 0, step 0 in the scroll view.
 int BarX(const CDrawContext& context, const CMeasureInfo& grid, int measure, int origin) {
@@ -84,9 +82,7 @@ void CChordLane::DrawStrip(gdi::CDcState& graphics, int origin) {
     const CMusicScore* song = context.Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
-    const midi::CMidiTrack* part = m_engine.FindPartTrack(kBassPart);
-    if (part == nullptr)
-        part = m_engine.FindPartTrack(kGuitarPart);
+    const midi::CMidiTrack* part = midi::CBarChords(*song).SourceTrack();
     if (part == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();

@@ -1,8 +1,9 @@
 // The chord strip over the scroll view and the section-edit toolbar it opens,
 // driven through the main frame on a song whose accompaniment is generated
 // from styles written here: the strip's drawing (read back from the recorded
-// drawing and from the strip's list of placed texts), its clicks, hover and
-// fold button, and the toolbar's chord and section edits, each one undo step.
+// drawing and from the strip's list of placed texts) and the same chords over
+// every part's row, its clicks, hover and fold button, and the toolbar's chord
+// and section edits, each one undo step.
 #include "app/patterns/StyleEditToolbarDlg.h"
 
 #include "accomp/AppUtil.h"
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -42,8 +44,8 @@ class StyleEdit : public StyleSetting {
 protected:
     // The melody's accompaniment from "pop.sy", with the scroll view wide
     // enough for several bars.
-    void Generate(int repeats = 2) {
-        Dlg& dialog = OpenCfgc(repeats);
+    void Generate(int repeats = 2) { Accompany(OpenCfgc(repeats)); }
+    void Accompany(Dlg& dialog) {
         Choose(dialog, 0, "pop.sy");
         Click(dialog, Dlg::kGenerate);
         ASSERT_FALSE(Record().GetSectionPlan().empty());
@@ -74,6 +76,41 @@ protected:
                 fills->push_back(command);
         }
         return texts;
+    }
+    // The chord names the strip and every part's row show, by bar: the strip's
+    // at 50 pixels into the bar's cell, a row's at the bar's start, 15 pixels
+    // above the row's base line.
+    using BarLabels = std::map<int, QString>;
+    struct Labels {
+        BarLabels strip;
+        std::map<int, BarLabels> rows;
+    };
+    Labels PaintLabels() {
+        QImage image(View().size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        gdi::CDcState dc(&painter, gdi::CDcState::Recording::On);
+        View().PaintBackground(dc);
+        int first = 0;
+        int last = -1;
+        CGridQueries(Context()).GetVisibleMeasureRange(first, last);
+        Labels labels;
+        const CMusicScore& song = Frame().GetSong();
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind != gdi::DrawCommand::Kind::Text)
+                continue;
+            for (int bar = first; bar <= last; ++bar) {
+                if (command.colour == CChordLane::kTextColour &&
+                    command.pos == QPoint(std::max(BarX(bar), 100) + 50, 40))
+                    labels.strip[bar] = command.text;
+                for (int t = 1; t < song.GetTrackCount(); ++t) {
+                    const midi::CMidiTrack& track = *song.GetTrack(t);
+                    if (track.IsAccompaniment() &&
+                        command.pos == QPoint(BarX(bar), track.Settings().GetScrollRowMetrics().numberedY - 15))
+                        labels.rows[track.Accompaniment().GetKind()][bar] = command.text;
+                }
+            }
+        }
+        return labels;
     }
     const midi::CChord* BassAt(int bar) {
         for (const midi::CChord& chord : Frame().Chords().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
@@ -128,6 +165,33 @@ TEST_F(StyleEdit, TheStripWritesEachVisibleBarsChordAndTheSectionsWhereTheyStart
         return fill.colour == CChordLane::kCellColour && fill.pos.y() == CChordLane::kCellTop;
     });
     EXPECT_EQ(cells, last - first + 1);
+}
+
+// Every part's row, the drums' too, names the chords of the bars as the
+// strip does: those the melody asks for, and those the user sets.
+TEST_F(StyleEdit, EveryPartsRowNamesTheChordsOfTheBars) {
+    // C, Am, G, C, F, Am, G, C.
+    const std::vector<int> c{kC, kE, kG, kC + 12};
+    const std::vector<int> am{kA, kC + 12, kE + 12, kA};
+    const std::vector<int> g{kG, kB, kD + 12, kG};
+    const std::vector<int> f{kF, kA, kC + 12, kF};
+    Accompany(Open({c, am, g, c, f, am, g, c}));
+    // The part tracks show once the engine's edit is over, every row in the window.
+    QApplication::processEvents();
+    View().resize(1400, 2000);
+    const auto expectRowsAsStrip = [&](const Labels& labels) {
+        ASSERT_EQ(labels.rows.size(), 3u) << "drums, bass and piano";
+        for (const auto& [part, row] : labels.rows)
+            EXPECT_EQ(row, labels.strip) << "part " << part;
+    };
+    const Labels built = PaintLabels();
+    EXPECT_EQ(built.strip.at(1), QStringLiteral("Am"));
+    EXPECT_EQ(built.strip.at(2), QStringLiteral("G"));
+    expectRowsAsStrip(built);
+    ASSERT_EQ(Frame().Chords().SetBarChord(4, 2, 1, 0), 1);
+    const Labels changed = PaintLabels();
+    EXPECT_EQ(changed.strip.at(4), QStringLiteral("Dm"));
+    expectRowsAsStrip(changed);
 }
 
 TEST_F(StyleEdit, AChordScrolledOutIsNotDrawnWhileTheSectionInForceIs) {

@@ -1,5 +1,6 @@
 #include "tests/render/RowPainterHost.h"
 
+#include "model/BarChords.h"
 #include "model/ChordBase.h"
 #include "model/MusicScore.h"
 #include "model/TextDraw.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nvtest {
@@ -347,13 +349,22 @@ struct PlacedPattern {
     QString second;
 };
 
+// The accompaniment kinds of the drum and piano parts.
+constexpr int kDrums = 0;
+constexpr int kPiano = 2;
+
 // An accompaniment track of a kind, its patterns placed, over 8 bars of 4/4.
 class PatternNamesTest : public RowPainterTest {
 protected:
     void Accompany(int kind, const std::vector<PlacedPattern>& patterns, int mode = 0) {
         Analyze();
-        m_track->Accompaniment().SetKind(kind);
         m_track->GetNotation().dialogSettings = {1, 0, mode};
+        Place(*m_track, kind, patterns);
+    }
+    // Another part track of the song, after the painter's.
+    void AddPart(int kind, const std::vector<PlacedPattern>& patterns) { Place(AddTrack(m_song), kind, patterns); }
+    static void Place(midi::CMidiTrack& track, int kind, const std::vector<PlacedPattern>& patterns) {
+        track.Accompaniment().SetKind(kind);
         for (const PlacedPattern& p : patterns) {
             midi::CChord pattern;
             pattern.header.nStartTick = p.tick;
@@ -361,11 +372,19 @@ protected:
             pattern.nChordKind = p.chordKind;
             pattern.strName = QStringLiteral("P%1").arg(p.tick);
             pattern.strName2 = p.second;
-            if (kind == 0)
-                m_track->Accompaniment().GetDrumPatterns().emplace_back(pattern);
+            if (kind == kDrums)
+                track.Accompaniment().GetDrumPatterns().emplace_back(pattern);
             else
-                m_track->Accompaniment().GetChordPatterns().push_back(pattern);
+                track.Accompaniment().GetChordPatterns().push_back(pattern);
         }
+    }
+    // The chord names a drawing wrote at the base line y, by x.
+    std::vector<std::pair<int, QString>> Names(int y) const {
+        std::vector<std::pair<int, QString>> names;
+        for (const gdi::DrawCommand& text : Of(Kind::Text))
+            if (text.pos.y() == y + kNameOffset)
+                names.emplace_back(text.pos.x(), text.text);
+        return names;
     }
     int TickX(int tick) {
         return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, Context().XScale());
@@ -415,7 +434,7 @@ TEST_F(PatternNamesTest, AMelodyTrackHasNoPatterns) {
 
 TEST_F(PatternNamesTest, ChordNamesStandAboveTheBaseLineInNamesOnlyMode) {
     Note(0, 96);
-    Accompany(0, {{0, 0, 0}, {2 * 96, 7, 3}, {kBar, 2, 0}});
+    Accompany(kPiano, {{0, 0, 0}, {2 * 96, 7, 3}, {kBar, 2, 0}});
     DrawRow(0, 1);
     const gdi::DrawCommand major = Only("C");
     EXPECT_EQ(major.pos, QPoint(TickX(0), m_row.bottom - m_row.margin + kNameOffset));
@@ -427,7 +446,7 @@ TEST_F(PatternNamesTest, ChordNamesStandAboveTheBaseLineInNamesOnlyMode) {
 TEST_F(PatternNamesTest, NamesAndNotesModeDrawsBoth) {
     Note(0, 96);
     m_track->AssignChannel(0);
-    Accompany(0, {{0, 0, 0}}, 3);
+    Accompany(kPiano, {{0, 0, 0}}, 3);
     DrawRow(0, 1);
     EXPECT_EQ(Texts("C").size(), 1u);
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 1);
@@ -453,6 +472,85 @@ TEST_F(PatternNamesTest, DegreeNameTakesTheKeyOfItsTicksMeasure) {
     EXPECT_EQ(first.pos, QPoint(TickX(0), kScrollBase + kNameOffset));
     EXPECT_EQ(Only(late.GetDegreeChordName(kFlats)).pos, QPoint(TickX(3 * kBar), kScrollBase + kNameOffset));
 }
+
+// The drum part's row names the chords of the bars its patterns start in,
+// whatever chord the drum patterns carry: those of the bass part, else of the
+// guitar part, each in the key of the bar where it starts.
+struct DrumRowCase {
+    std::string name;
+    std::vector<PlacedPattern> bass;
+    std::vector<PlacedPattern> guitar;
+    std::vector<int> drumTicks;
+    std::vector<std::pair<int, QString>> expected;
+};
+
+class DrumRowNames : public PatternNamesTest, public ::testing::WithParamInterface<DrumRowCase> {};
+
+TEST_P(DrumRowNames, AreTheChordsOfTheBars) {
+    constexpr int kMinor = 3;
+    constexpr int kFlats = -4;
+    const DrumRowCase& c = GetParam();
+    std::vector<PlacedPattern> drums;
+    // Every drum pattern carries the chord a style's drum pattern gives: C minor.
+    for (const int tick : c.drumTicks)
+        drums.push_back({tick, 0, kMinor});
+    Accompany(kDrums, drums);
+    for (int m = 3; m < Grid().GetMeasureCount(); ++m)
+        Grid().GetMeasure(m).key = static_cast<std::int8_t>(kFlats);
+    if (!c.bass.empty())
+        AddPart(midi::kBassPartKind, c.bass);
+    AddPart(kPiano, {{0, 5, 0}, {kBar, 5, 0}, {2 * kBar, 5, 0}, {3 * kBar, 5, 0}});
+    if (!c.guitar.empty())
+        AddPart(midi::kGuitarPartKind, c.guitar);
+    constexpr int kScrollBase = 300;
+    std::vector<std::pair<int, QString>> expected;
+    for (const auto& [tick, name] : c.expected)
+        expected.emplace_back(TickX(tick), name);
+    for (int m = 0; m < 4; ++m) {
+        SCOPED_TRACE(m);
+        DrawScrollRow(m, m, kScrollBase);
+        std::vector<std::pair<int, QString>> inBar;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(inBar), [&](const auto& name) {
+            return name.first >= TickX(m * kBar) && name.first < TickX((m + 1) * kBar);
+        });
+        EXPECT_EQ(Names(kScrollBase), inBar);
+    }
+    // A page row names the same chords.
+    DrawRow(0, 4);
+    std::vector<QString> pageNames;
+    for (const gdi::DrawCommand& text : Of(Kind::Text))
+        if (text.pos.y() == m_row.bottom - m_row.margin + kNameOffset)
+            pageNames.push_back(text.text);
+    std::vector<QString> expectedNames;
+    for (const auto& [tick, name] : c.expected)
+        expectedNames.push_back(name);
+    EXPECT_EQ(pageNames, expectedNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, DrumRowNames,
+    ::testing::Values(
+        // The engine counts a chord's root from the tonic, below it too: A is -3.
+        DrumRowCase{"BassChordsOfEachBar",
+                    {{0, 0, 0}, {kBar, -3, 3}, {2 * kBar, -5, 0}, {3 * kBar, 7, 0}},
+                    {},
+                    {0, kBar, 2 * kBar, 3 * kBar},
+                    {{0, "C"}, {kBar, "Am"}, {2 * kBar, "G"}, {3 * kBar, "bE"}}},
+        DrumRowCase{"BassBeforeGuitar",
+                    {{0, 2, 3}, {kBar, 7, 0}},
+                    {{0, 9, 3}, {kBar, 5, 0}},
+                    {0, kBar},
+                    {{0, "Dm"}, {kBar, "G"}}},
+        DrumRowCase{"GuitarWithoutBass", {}, {{0, 9, 3}, {kBar, 5, 0}}, {0, kBar}, {{0, "Am"}, {kBar, "F"}}},
+        // A chord goes on until the next one starts, across the key change too.
+        DrumRowCase{"ChordInForce",
+                    {{0, 0, 0}, {2 * kBar, 9, 3}, {2 * kBar + 2 * 96, 2, 3}},
+                    {},
+                    {96, kBar, 3 * kBar},
+                    {{96, "C"}, {kBar, "C"}, {3 * kBar, "Dm"}}},
+        DrumRowCase{"NoChordsBeforeTheFirst", {{kBar, 7, 0}}, {}, {0, kBar}, {{kBar, "G"}}},
+        DrumRowCase{"NoBassOrGuitarNoNames", {}, {}, {0, kBar}, {}}),
+    [](const ::testing::TestParamInfo<DrumRowCase>& test) { return test.param.name; });
 
 TEST_F(PatternNamesTest, ScrollViewAddsSecondTextsAndTagsInNamesOnlyMode) {
     constexpr int kScrollBase = 300;

@@ -170,10 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollStaffRowTest, AccompanimentStaffNamesItsPatterns) {
     Note(0, kQuarter, kMiddleLine);
     Analyze();
-    m_track->Accompaniment().SetKind(0);
+    constexpr int kPianoPart = 2;
+    m_track->Accompaniment().SetKind(kPianoPart);
     midi::CChord pattern;
     pattern.header.nStartTick = 0;
-    m_track->Accompaniment().GetDrumPatterns().emplace_back(pattern);
+    m_track->Accompaniment().GetChordPatterns().push_back(pattern);
     for (const int mode : {0, 3}) {
         SCOPED_TRACE(mode);
         m_track->GetNotation().dialogSettings = {1, 0, mode};
