@@ -163,9 +163,11 @@ public:
     // The profile group the plug-in loader reads.
     static constexpr const char* kLoadSection = "Load";
     // The texts of the engine's messages and of the program selector.
-    static constexpr const char* kShellRefusal = "获取插件ID位置.";
-    static constexpr const char* kShellRefusalCaption = "提示";
-    static constexpr const char* kLoadedPluginsCaption = "当前调用的插件";
+    static constexpr int kShellRefusalRow = 1584;
+    static constexpr int kShellRefusalCaptionRow = 1271;
+    static constexpr int kLoadedPluginsCaptionRow = 1585;
+    // A loaded plug-in's line: "%1" the address of its AEffect.
+    static constexpr int kPluginAddressRow = 1586;
     // The program selector of a plug-in without programs, and the channel line
     // ("%1" the channel, from 1).
     static constexpr int kNoProgramsRow = 1580;

@@ -220,7 +220,7 @@ CSmpEffect* CVstManager::LoadLibrary(const QString& path, int shellId, bool refu
             name.fill('\0');
         m_host.RemovePlugin(plugin);
         plugin = nullptr;
-        message = EngineMessage{QString::fromUtf8(kShellRefusal), QString::fromUtf8(kShellRefusalCaption)};
+        message = EngineMessage{g_LangTexts().Row(kShellRefusalRow), g_LangTexts().Row(kShellRefusalCaptionRow)};
     });
     return plugin;
 }
@@ -402,9 +402,9 @@ EngineMessage CVstManager::ShowLoadedPlugins() const {
                 .toUpper()
                 .rightJustified(16, QLatin1Char('0'));
         text += QString::asprintf("%d:", i + 1) + QFile::decodeName(plugin.GetPath().c_str()) +
-                QStringLiteral("  [地址: 0x") + address + QStringLiteral("]\r\n");
+                g_LangTexts().Row(kPluginAddressRow).arg(address) + QStringLiteral("\r\n");
     }
-    return {text, QString::fromUtf8(kLoadedPluginsCaption)};
+    return {text, g_LangTexts().Row(kLoadedPluginsCaptionRow)};
 }
 
 void CVstManager::LoadAllInstruments() {

@@ -401,18 +401,28 @@ TEST_F(EnginePlugins, TestPanelNamesShowsAndAsksLoadedPlugIns) {
     EXPECT_EQ(engine->GetEffectDisplayName(1), QStringLiteral("NvVendor"));
     EXPECT_EQ(engine->GetEffectDisplayName(2), QString());
 
-    const EngineMessage loaded = engine->ShowLoadedPlugins();
-    EXPECT_EQ(loaded.caption, QStringLiteral("当前调用的插件"));
-    QString expected;
-    for (int i = 0; i < 2; ++i) {
-        const CSmpEffect& plugin = *engine->Host().GetPlugin(i);
-        expected += QStringLiteral("%1:%2  [地址: 0x%3]\r\n")
-                        .arg(i + 1)
-                        .arg(QString::fromStdString(plugin.GetPath()))
-                        .arg(QString::asprintf("%016llX", static_cast<unsigned long long>(
-                                                              reinterpret_cast<std::uintptr_t>(plugin.GetAEffect()))));
+    struct Language {
+        std::int32_t language;
+        const char* caption;
+        const char* line;
+    };
+    // Simplified Chinese last: the language the other tests expect.
+    for (const Language& l : {Language{CLangTexts::kEnglish, "Loaded plug-ins", "%1:%2  [address: 0x%3]\r\n"},
+                              Language{CLangTexts::kSimplifiedChinese, "当前调用的插件", "%1:%2  [地址: 0x%3]\r\n"}}) {
+        g_LangTexts().SetLanguage(l.language);
+        const EngineMessage loaded = engine->ShowLoadedPlugins();
+        EXPECT_EQ(loaded.caption, QString::fromUtf8(l.caption));
+        QString expected;
+        for (int i = 0; i < 2; ++i) {
+            const CSmpEffect& plugin = *engine->Host().GetPlugin(i);
+            expected += QString::fromUtf8(l.line)
+                            .arg(i + 1)
+                            .arg(QString::fromStdString(plugin.GetPath()))
+                            .arg(QString::asprintf("%016llX", static_cast<unsigned long long>(
+                                                                  reinterpret_cast<std::uintptr_t>(plugin.GetAEffect()))));
+        }
+        EXPECT_EQ(loaded.text, expected) << l.language;
     }
-    EXPECT_EQ(loaded.text, expected);
 
     EXPECT_EQ(engine->QueryTrackKeyNames(), QStringLiteral("Key 0 ch 2")) << "the last track's channel";
 
