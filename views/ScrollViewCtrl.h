@@ -135,8 +135,9 @@ public:
     using StyleToolbarSource = std::function<CStyleToolbarWindow*(bool make)>;
     void SetStyleToolbar(StyleToolbarSource toolbar) { m_styleToolbar = std::move(toolbar); }
     // With 1 the toolbar is placed just under the strip at x, at least 300
-    // pixels left of the view's right edge, and opened for the bar under the
-    // click; anything else hides it.
+    // pixels left of the view's right edge, 195 pixels wide and as tall as it
+    // is (the first time as tall as its layout asks), and opened for the bar
+    // under the click; anything else hides it.
     void ShowStyleToolbar(int show, int x, int y);
     // The edit selection's drag flag cleared: a click the strip took starts no range.
     void ClearSelectionDrag();

@@ -108,7 +108,10 @@ void CScrollViewCtrl::ShowStyleToolbar(int show, int x, int y) {
     const int left = std::max(std::min(x, GetClientSize().width() - CChordLane::kToolbarRightRoom), 0);
     const int top = (m_chordLane != nullptr ? m_chordLane->StripRect().bottom() + 1 : CChordLane::kButtonBottom) +
                     CChordLane::kToolbarGap;
-    window.setGeometry(QRect(mapToGlobal(QPoint(left, top)), QSize(CChordLane::kToolbarWidth, window.height())));
+    // A window never sized has no height of its own yet: it takes the height
+    // its layout asks for, and keeps the height it has from then on.
+    const int height = window.testAttribute(Qt::WA_Resized) ? window.height() : window.sizeHint().height();
+    window.setGeometry(QRect(mapToGlobal(QPoint(left, top)), QSize(CChordLane::kToolbarWidth, height)));
     toolbar->ShowForBar(1, x + 2, y);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/TreeCtrl.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -108,26 +109,27 @@ void CStyleEditToolbarDlg::BuildControls() {
     minorRow->addWidget(m_minorChoices[0]);
     minorRow->addWidget(m_minorChoices[1]);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(button(kModify, &CStyleEditToolbarDlg::OnModify));
-    buttons->addWidget(button(kApply, &CStyleEditToolbarDlg::OnApply));
-    auto* previews = new QHBoxLayout;
-    previews->addWidget(button(kPlay, &CStyleEditToolbarDlg::OnPlay));
-    previews->addWidget(button(kStop, &CStyleEditToolbarDlg::OnStop));
+    // Two buttons a row, "关闭" under "停止": the rows fit the 195 pixels the
+    // scroll view gives the window.
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(button(kModify, &CStyleEditToolbarDlg::OnModify), 0, 0);
+    buttons->addWidget(button(kApply, &CStyleEditToolbarDlg::OnApply), 0, 1);
+    buttons->addWidget(button(kPlay, &CStyleEditToolbarDlg::OnPlay), 1, 0);
+    buttons->addWidget(button(kStop, &CStyleEditToolbarDlg::OnStop), 1, 1);
     auto* close = Named(new QPushButton(this), kClose);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { Show(0, 0, 0); });
-    previews->addWidget(close);
+    buttons->addWidget(close, 2, 1);
 
+    // The layout keeps the window at least as large as its controls need:
+    // the scroll view's width and height are raised to that where they fall
+    // short.
     auto* column = new QVBoxLayout(this);
-    // The scroll view gives the window its width under the strip.
-    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addWidget(group);
     column->addLayout(minorRow);
     column->addWidget(m_degrees, 1);
     column->addWidget(m_tree, 1);
     column->addLayout(buttons);
-    column->addLayout(previews);
 }
 
 void CStyleEditToolbarDlg::LoadTexts() {
@@ -148,7 +150,15 @@ void CStyleEditToolbarDlg::Show(int show, int x, int) {
     }
     FillForBar(x);
     EnableByMode();
+    // The scroll view placed the window before it called.
+    m_place = geometry();
     CToolWindow::Show(true);
+}
+
+void CStyleEditToolbarDlg::OnInitDialog() {
+    // The first show centres the window; it belongs where the scroll view put it.
+    if (m_place)
+        setGeometry(*m_place);
 }
 
 void CStyleEditToolbarDlg::FillForBar(int x) {

@@ -3,10 +3,12 @@
 #include "app/toolwindows/ToolWindow.h"
 #include "views/ChordLane.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CDrawContext;
 class CShellServices;
@@ -34,6 +36,8 @@ struct StyleEditToolbarActions {
 // chord mode the bar takes another chord (the degree list, Maj/min and the
 // "锁定" box). Every change goes through the engine, each one undo step. The
 // mode, the minor choice and the chord kind carry over between openings.
+// Its controls fit the 195 pixels the scroll view gives it, and its layout
+// keeps it at least as large as they need (wider where a language needs it).
 // User-interface thread only; previews play on the engine's style player.
 class CStyleEditToolbarDlg final : public CToolWindow, public CStyleToolbarWindow {
 public:
@@ -65,7 +69,8 @@ public:
 
     using CToolWindow::Show;
     // 1 fills the window for the bar under x (the scroll view's client x) and
-    // shows it; anything else hides it.
+    // shows it where the scroll view placed it (also the first time, when the
+    // first show would centre it); anything else hides it.
     void Show(int show, int x, int y);
     // The bar under x with its section, chord and the style's tree.
     void FillForBar(int x);
@@ -96,6 +101,7 @@ public:
 
 protected:
     void LoadTexts() override;
+    void OnInitDialog() override;
 
 private:
     static constexpr int kCaptionRow = 1336;
@@ -131,6 +137,8 @@ private:
     // show keeps its kind until the user changes the box.
     bool m_lockLoaded = false;
     QString m_treeRoot;
+    // Where the scroll view put the window before the last Show with 1.
+    std::optional<QRect> m_place;
 
     QTreeWidget* m_degrees = nullptr;
     CTreeCtrl* m_tree = nullptr;

@@ -306,6 +306,84 @@ TEST_F(StyleEdit, TheToolbarOpensUnderTheStripOverTheClickedBar) {
     EXPECT_FALSE(Toolbar().isVisible());
 }
 
+// Every control of the toolbar is shown whole inside the window: visible, at
+// least as large as it asks to be at the least, and clear of the others.
+void ExpectEveryControlShown(Bar& bar) {
+    constexpr int kControls[] = {Bar::kSectionMode, Bar::kChordMode, Bar::kLock,  Bar::kMajor,
+                                 Bar::kMinor,       Bar::kDegreeList, Bar::kTree, Bar::kModify,
+                                 Bar::kApply,       Bar::kPlay,       Bar::kStop, Bar::kClose};
+    const QRect window = bar.rect();
+    const auto text = [](const QRect& rect) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+    };
+    std::vector<std::pair<int, QRect>> placed;
+    for (const int id : kControls) {
+        SCOPED_TRACE(id);
+        const auto* control = bar.findChild<QWidget*>(QString::number(id));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->isVisible());
+        const QRect rect(control->mapTo(&bar, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(window.contains(rect)) << text(rect) << " in " << text(window);
+        EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        for (const auto& [other, otherRect] : placed)
+            EXPECT_FALSE(rect.intersects(otherRect)) << text(rect) << " over " << other << " " << text(otherRect);
+        placed.emplace_back(id, rect);
+    }
+}
+
+// The first opening, in each language: the window stands under the strip over
+// the clicked bar, 195 pixels wide and as tall as its controls ask, every
+// control shown.
+class StyleEditLanguage : public StyleEdit, public ::testing::WithParamInterface<CLangTexts::UiLanguage> {};
+
+TEST_P(StyleEditLanguage, TheToolbarOpensAtItsFullSizeWithEveryControlShown) {
+    g_LangTexts().SetLanguage(GetParam());
+    Frame().ApplyUiTexts();
+    Generate();
+    ClickStrip(BarX(1) + 10);
+    Bar& bar = Toolbar();
+    ASSERT_TRUE(bar.isVisible());
+    // Read before the frame's events move anything.
+    EXPECT_EQ(View().mapFromGlobal(bar.geometry().topLeft()), QPoint(BarX(1) + 10, 59 + 3));
+    EXPECT_EQ(bar.width(), CChordLane::kToolbarWidth);
+    EXPECT_EQ(bar.height(), bar.sizeHint().height());
+    EXPECT_EQ(bar.windowTitle(), QString(g_LangTexts().Row(Bar::kBarCaptionRow)).replace(QStringLiteral("%d"), QStringLiteral("2")));
+    ExpectEveryControlShown(bar);
+    QApplication::processEvents();
+    ExpectEveryControlShown(bar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StyleEditLanguage,
+                         ::testing::Values(CLangTexts::kSimplifiedChinese, CLangTexts::kTraditionalChinese,
+                                           CLangTexts::kEnglish),
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == CLangTexts::kEnglish ? "English"
+                                                : testInfo.param == CLangTexts::kTraditionalChinese
+                                                    ? "TraditionalChinese"
+                                                    : "SimplifiedChinese");
+                         });
+
+// The height the window has once shown is its own: a reopening keeps it, and
+// no hand makes the window too small for its controls.
+TEST_F(StyleEdit, TheToolbarKeepsItsHeightAndNeverShrinksBelowItsControls) {
+    Generate();
+    OpenAtBar(1);
+    Bar& bar = Toolbar();
+    const int taller = bar.height() + 40;
+    bar.resize(bar.width(), taller);
+    QTest::keyClick(&bar, Qt::Key_Escape);
+    ASSERT_FALSE(bar.isVisible());
+    OpenAtBar(3);
+    EXPECT_EQ(bar.width(), CChordLane::kToolbarWidth);
+    EXPECT_EQ(bar.height(), taller);
+    ExpectEveryControlShown(bar);
+    bar.resize(CChordLane::kToolbarWidth, 30);
+    EXPECT_EQ(bar.width(), CChordLane::kToolbarWidth);
+    EXPECT_GT(bar.height(), 30);
+    ExpectEveryControlShown(bar);
+}
+
 TEST_F(StyleEdit, OpeningReadsTheBarsChordIntoTheListAndMajMin) {
     Generate();
     const struct {
