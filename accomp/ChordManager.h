@@ -353,6 +353,12 @@ public:
     // bar lies outside the bar grid (an empty start bar reads as -1) is
     // skipped. Returns 1.
     int CaptureStyleFromSong(const std::vector<FuncMouldInfo>& rows);
+    // The rows that make a section of the style: those of which CapturePattern
+    // would file at least one pattern (a kind among the five, a first bar in
+    // the bar grid and the song's bars, a mapped track that is there).
+    int CountStyleSections(const std::vector<FuncMouldInfo>& rows) const;
+    // The same count, with the box of kNoStyleSectionRow when it is 0.
+    platform::Reported<int> CheckStyleSections(const std::vector<FuncMouldInfo>& rows) const;
     // One pattern of the row's bars from the track (a drum pattern on channel
     // 9, else a chord pattern), filed for the type (1 the drums, 2 to 7 parts
     // 1 to 6) in the row's group; whether it was filed. False, filing nothing,
@@ -388,7 +394,9 @@ public:
     // rows, then written as a ".sy" file under the header: ExportStyle at
     // format version 100 (no parts 5 and 6, no part settings), ExportStyleAtLevel
     // at the level given (parts 5 and 6 and the part settings from 200 on).
-    // The writer's box on failure.
+    // The writer's box on failure. Rows that make no section (CountStyleSections
+    // gives 0) write nothing: 0 with the box of CheckStyleSections.
+    static constexpr int kNoStyleSectionRow = 1587;
     platform::Reported<int> ExportStyle(const std::filesystem::path& path, StyleHeaderInfo& header,
                                         const std::vector<FuncMouldInfo>& rows);
     platform::Reported<int> ExportStyleAtLevel(const std::filesystem::path& path, int level, StyleHeaderInfo& header,
@@ -475,8 +483,15 @@ private:
     CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
     // The same without telling the host: for a song that is not the document yet.
     CMidiTrack* AppendPartTrack(CMusicScore& song, int part, int channel);
+    // The part tracks capture reads: tracks 1 to 7, or with AdaptToMode the
+    // song's first visible tracks when it has any.
+    std::array<int, kPartCount> CaptureTracks() const;
+    // The track a pattern of the row would be captured from; null when the
+    // row's kind or first bar, or the track, rule it out.
+    const CMidiTrack* CaptureSource(int trackIndex, const FuncMouldInfo& row) const;
     // The first default meter set emptied, captured by the rows and written
-    // under the header at the level, its parts by the write version.
+    // under the header at the level, its parts by the write version; nothing
+    // written for rows that make no section.
     platform::Reported<int> CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion, int level,
                                                  StyleHeaderInfo& header, const std::vector<FuncMouldInfo>& rows);
     // The chord of the melodic part track's pattern that starts at the tick,

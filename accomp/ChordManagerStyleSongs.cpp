@@ -9,6 +9,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TempoMap.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 
@@ -76,20 +77,39 @@ QString SecondNameAt(const CMidiTrack& track, int tick, bool drums) {
 
 } // namespace
 
-bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int type) {
-    if (m_songHost == nullptr || !IsSectionKind(row.funcindex) || type < 1 || type > kPartCount)
-        return false;
-    CMusicScore& song = m_songHost->Song();
+const CMidiTrack* CChordManager::CaptureSource(int trackIndex, const FuncMouldInfo& row) const {
+    if (m_songHost == nullptr || !IsSectionKind(row.funcindex))
+        return nullptr;
+    const CMusicScore& song = m_songHost->Song();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     // A row whose first bar is not in the grid (an empty start cell reads as
     // -1) has nothing to capture.
     if (row.mstart < 0 || row.mstart >= grid.GetMeasureCount() || row.mstart >= song.GetBarCount())
-        return false;
+        return nullptr;
     if (trackIndex < 0 || trackIndex >= song.GetTrackCount())
+        return nullptr;
+    return song.GetTrack(trackIndex);
+}
+
+std::array<int, kPartCount> CChordManager::CaptureTracks() const {
+    std::array<int, kPartCount> tracks{};
+    for (int part = 0; part < kPartCount; ++part)
+        tracks[static_cast<std::size_t>(part)] = kFirstPartTrack + part;
+    if (AdaptToMode && m_songHost != nullptr) {
+        const std::vector<int>& visible = m_songHost->Song().GetVisibleTracks();
+        std::copy_n(visible.begin(), std::min<std::size_t>(visible.size(), tracks.size()), tracks.begin());
+    }
+    return tracks;
+}
+
+bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int type) {
+    if (type < 1 || type > kPartCount)
         return false;
-    const CMidiTrack* track = song.GetTrack(trackIndex);
+    const CMidiTrack* track = CaptureSource(trackIndex, row);
     if (track == nullptr)
         return false;
+    CMusicScore& song = m_songHost->Song();
+    const CMeasureInfo& grid = song.GetMeasureInfo();
     const MeasureStepInfo& bar = grid.GetMeasure(row.mstart);
     const int tick = bar.nTicks;
     const bool drums = track->GetChannel() == kDrumChannel;
@@ -120,18 +140,29 @@ bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int
 }
 
 int CChordManager::CaptureStyleFromSong(const std::vector<FuncMouldInfo>& rows) {
-    std::array<int, kPartCount> tracks{};
-    for (int part = 0; part < kPartCount; ++part)
-        tracks[static_cast<std::size_t>(part)] = kFirstPartTrack + part;
-    if (AdaptToMode && m_songHost != nullptr) {
-        const std::vector<int>& visible = m_songHost->Song().GetVisibleTracks();
-        std::copy_n(visible.begin(), std::min<std::size_t>(visible.size(), tracks.size()), tracks.begin());
-    }
+    const std::array<int, kPartCount> tracks = CaptureTracks();
     for (const FuncMouldInfo& row : rows) {
         for (int part = 0; part < kPartCount; ++part)
             CapturePattern(tracks[static_cast<std::size_t>(part)], row, part + 1);
     }
     return 1;
+}
+
+int CChordManager::CountStyleSections(const std::vector<FuncMouldInfo>& rows) const {
+    const std::array<int, kPartCount> tracks = CaptureTracks();
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const FuncMouldInfo& row) {
+        return std::any_of(tracks.begin(), tracks.end(),
+                           [&](int track) { return CaptureSource(track, row) != nullptr; });
+    }));
+}
+
+platform::Reported<int> CChordManager::CheckStyleSections(const std::vector<FuncMouldInfo>& rows) const {
+    const int sections = CountStyleSections(rows);
+    if (sections > 0)
+        return {sections, std::nullopt};
+    return {0, platform::MessageBoxRequest{g_LangTexts().Row(kNoStyleSectionRow),
+                                           g_LangTexts().Row(CLangTexts::kHintCaptionRow), platform::MsgButtons::Ok,
+                                           platform::MsgIcon::Information}};
 }
 
 int CChordManager::RenderChordList(int& startBar, const std::vector<CChord>& list, CMidiTrack& track,
@@ -254,6 +285,9 @@ platform::Reported<int> CChordManager::ExportStyleAtLevel(const std::filesystem:
 platform::Reported<int> CChordManager::CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion,
                                                             int level, StyleHeaderInfo& header,
                                                             const std::vector<FuncMouldInfo>& rows) {
+    // A style without a section is no style: nothing is written.
+    if (platform::Reported<int> sections = CheckStyleSections(rows); sections.value == 0)
+        return sections;
     StyleFileIo writer;
     writer.nWriteVersion = writeVersion;
     DefaultMeterSets[0].Reset();

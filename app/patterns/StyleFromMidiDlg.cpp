@@ -405,6 +405,10 @@ void CStyleFromMidiDlg::OnAnalyse() {
 void CStyleFromMidiDlg::OnExportStyle() {
     // The file holds what the window shows.
     SaveFields();
+    // Rows that make no section would write an empty style: the user is told
+    // so, and no file is asked for.
+    if (platform::ShowBox(m_engine.CheckStyleSections(State().rows)) == 0)
+        return;
     const QString path = m_actions.fileChooser().ChooseSaveFile(
         this, QString::fromStdString(m_engine.StylesFolder().string()), State().header.stylename,
         QStringLiteral("Style Files (*.sy)"));

@@ -325,6 +325,51 @@ TEST_F(StyleFromSong, ExportedStyleReadsBack) {
     EXPECT_EQ(settings[1].volume, 77);
 }
 
+// Rows that make no section (none starts at a bar of the song, or none is of
+// a section kind) write no file at any level: the box tells the user so. A
+// single row that does make a section is enough for the file.
+TEST_F(StyleFromSong, AStyleWithoutASectionIsNotWritten) {
+    const FuncMouldInfo noStart = Row(midi::kSectionMainA, -1, 1, "A_Main1_Maj3");
+    const FuncMouldInfo pastTheSong = Row(midi::kSectionIntro, 5000, 4, "PreInt1_Maj3_4");
+    const FuncMouldInfo noKind = Row(9, 0, 1, "other");
+    const auto path = m_folder.Path() / "empty.sy";
+    const std::vector<std::vector<FuncMouldInfo>> tables = {{}, {noStart}, {noStart, pastTheSong, noKind}};
+    for (const std::vector<FuncMouldInfo>& rows : tables) {
+        SCOPED_TRACE(rows.size());
+        EXPECT_EQ(m_engine.CountStyleSections(rows), 0);
+        midi::StyleHeaderInfo header;
+        for (const platform::Reported<int>& written :
+             {m_engine.ExportStyle(path, header, rows), m_engine.ExportStyleAtLevel(path, 200, header, rows)}) {
+            EXPECT_EQ(written.value, 0);
+            ASSERT_TRUE(written.box.has_value());
+            EXPECT_EQ(written.box->text.toStdString(),
+                      "没有可生成的风格段落:表中没有一行的起始小节在乐曲之内。请填写各行的起始小节后再生成风格。");
+            EXPECT_EQ(written.box->caption.toStdString(), "提示");
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    const platform::Reported<int> english = m_engine.CheckStyleSections({noStart});
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    EXPECT_EQ(english.value, 0);
+    ASSERT_TRUE(english.box.has_value());
+    EXPECT_EQ(english.box->text.toStdString(), "The style has no section to export: no row of the table starts at a "
+                                               "bar of the song. Give each row a start bar, then export again.");
+
+    const std::vector<FuncMouldInfo> rows = {noStart, Row(midi::kSectionFill, 3, 1, "Fill1_Maj3"), pastTheSong};
+    EXPECT_EQ(m_engine.CountStyleSections(rows), 1);
+    const platform::Reported<int> checked = m_engine.CheckStyleSections(rows);
+    EXPECT_EQ(checked.value, 1);
+    EXPECT_FALSE(checked.box.has_value());
+    midi::StyleHeaderInfo header;
+    const platform::Reported<int> written = m_engine.ExportStyle(path, header, rows);
+    EXPECT_EQ(written.value, 1);
+    EXPECT_FALSE(written.box.has_value());
+    StyleMeterSet read;
+    ASSERT_EQ(midi::StyleFileIo().LoadOwnStyle(path, read, header).value, 1);
+    EXPECT_EQ(read.groups[midi::kSectionFill].drums.size(), 1u);
+}
+
 // The visible tracks are named for the parts their channels play in the
 // standard style's "Main A": "NV_0n" for style channel 8 + n, "_min" for a
 // minor table; a channel the style does not route keeps its name.

@@ -561,6 +561,52 @@ TEST_F(StyleFromMidi, TheSongsTimeSignatureAndTempoComeFromItsDialogsAndReachThe
     EXPECT_EQ(header.beats, 4);
 }
 
+// An export whose rows make no section (none at all, start bars left empty or
+// past the song) tells the user so in the interface's language, asks for no
+// file and writes none; a row that starts on a bar of the song exports.
+TEST_F(StyleFromMidi, AnExportWithoutASectionSaysSoAndWritesNothing) {
+    Maker& maker = OpenSong(4);
+    Click(maker, Maker::kCreateTracks);
+    QApplication::processEvents();
+    const fs::path style = m_styles / "empty.sy";
+    m_files.Queue(QString::fromStdString(style.string()));
+    const int asked = m_files.Asked();
+    const std::vector<std::vector<TypedRow>> tables = {{}, {{0, 0, 0, 1}}, {{0, 0, 0, 1}, {3, 0, 40, 4}}};
+    for (const std::vector<TypedRow>& rows : tables) {
+        SCOPED_TRACE(rows.size());
+        TypeRows(maker, rows);
+        const std::size_t shown = m_boxes.Shown().size();
+        Click(maker, Maker::kExportStyle);
+        ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(m_boxes.Shown().back().text,
+                  U("没有可生成的风格段落:表中没有一行的起始小节在乐曲之内。请填写各行的起始小节后再生成风格。"));
+        EXPECT_EQ(m_boxes.Shown().back().caption, U("提示"));
+        EXPECT_EQ(m_files.Asked(), asked);
+        EXPECT_FALSE(fs::exists(style));
+        EXPECT_EQ(maker.SectionList().ItemCount(), static_cast<int>(rows.size())) << "the table stays as it was";
+    }
+    // In English the box speaks English.
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    Frame().ApplyUiTexts();
+    Click(maker, Maker::kExportStyle);
+    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("The style has no section to export: no row of the table "
+                                                          "starts at a bar of the song. Give each row a start bar, "
+                                                          "then export again."));
+    EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("Notice"));
+    EXPECT_FALSE(fs::exists(style));
+    // One row on a bar of the song (the empty part tracks hold one) is a
+    // section: the file is asked for and written.
+    TypeRows(maker, {{0, 0, 0, 1}, {0, 0, 1, 1}});
+    const std::size_t shown = m_boxes.Shown().size();
+    Click(maker, Maker::kExportStyle);
+    EXPECT_EQ(m_boxes.Shown().size(), shown);
+    EXPECT_EQ(m_files.Asked(), asked + 1);
+    midi::StyleMeterSet read;
+    midi::StyleHeaderInfo header;
+    ASSERT_EQ(midi::StyleFileIo().LoadOwnStyle(style, read, header).value, 1);
+    EXPECT_EQ(read.groups[midi::kSectionMainA].drums.size(), 1u);
+}
+
 // A song made into a style and back: the parts written bar by bar, the
 // sections in the table, their markers, the style file, the configuration
 // window generating with it, and the style opened again as a song.
