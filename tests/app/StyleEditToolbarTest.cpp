@@ -314,7 +314,12 @@ void ExpectEveryControlShown(Bar& bar) {
                                  Bar::kApply,       Bar::kPlay,       Bar::kStop, Bar::kClose};
     const QRect window = bar.rect();
     const auto text = [](const QRect& rect) {
-        return QStringLiteral("(%1,%2 %3x%4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+        return QStringLiteral("(%1,%2 %3x%4)")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .toStdString();
     };
     std::vector<std::pair<int, QRect>> placed;
     for (const int id : kControls) {
@@ -348,7 +353,9 @@ TEST_P(StyleEditLanguage, TheToolbarOpensAtItsFullSizeWithEveryControlShown) {
     EXPECT_EQ(View().mapFromGlobal(bar.geometry().topLeft()), QPoint(BarX(1) + 10, 59 + 3));
     EXPECT_EQ(bar.width(), CChordLane::kToolbarWidth);
     EXPECT_EQ(bar.height(), bar.sizeHint().height());
-    EXPECT_EQ(bar.windowTitle(), QString(g_LangTexts().Row(Bar::kBarCaptionRow)).replace(QStringLiteral("%d"), QStringLiteral("2")));
+    const QString caption =
+        QString(g_LangTexts().Row(Bar::kBarCaptionRow)).replace(QStringLiteral("%d"), QStringLiteral("2"));
+    EXPECT_EQ(bar.windowTitle(), caption);
     ExpectEveryControlShown(bar);
     QApplication::processEvents();
     ExpectEveryControlShown(bar);
