@@ -191,7 +191,7 @@ int RunApplication(int argc, char** argv) {
     engineServices.stage = stage;
     engineServices.tracks = [&services] { return SongPluginSlots(services.Song().OpenSong()); };
     engineServices.probe = [runner = CPluginProbeRunner(QCoreApplication::applicationFilePath())](
-                               const std::string& path) { return runner.Probe(path); };
+                               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
     engineServices.autoCheck = [&services] { return services.Settings().User().pluginAutoCheck != 0; };
     // Outlives the engine, whose worker reads the list file.
     platform::CUiPoster listFileBoxes;

@@ -5,12 +5,27 @@
 #include <cstdint>
 #include <string>
 
-// What a library is to the plug-in lists; the values are the lists' plug-in types.
+// What a library is to the plug-in lists. The answers 0 to 2 are the lists'
+// plug-in types; the others say why a probe got no answer at all, which only a
+// probe in a child (CPluginProbeRunner) can tell: the library may well be a
+// plug-in, so a scan tries it again alone and reports it when it leaves it out.
 enum PluginProbeResult : int {
     kProbeNotAPlugin = 0,
     kProbeInstrument = 1,
     kProbeEffect = 2,
+    // The child outlived the time limit and was killed.
+    kProbeTimedOut = 3,
+    // The child ended without an answer: a signal, an exit code, or an exit
+    // before the answer line (the library crashed or ended the process).
+    kProbeCrashed = 4,
+    // The child could not be started: nothing was asked.
+    kProbeNotStarted = 5,
 };
+
+// Whether the probe got no answer: the library timed out, crashed or was never asked.
+constexpr bool IsUnanswered(PluginProbeResult result) {
+    return result == kProbeTimedOut || result == kProbeCrashed || result == kProbeNotStarted;
+}
 
 // Asks a library whether it is a VST 2 plug-in and of which kind: loads it for
 // the moment of the question, makes its plug-in through a callback that answers
@@ -28,7 +43,8 @@ public:
     CPluginProbe(const CPluginProbe&) = delete;
     CPluginProbe& operator=(const CPluginProbe&) = delete;
 
-    // The library is freed before this returns, whatever the answer.
+    // The library is freed before this returns, whatever the answer; the answer
+    // is kProbeNotAPlugin, kProbeInstrument or kProbeEffect.
     PluginProbeResult Probe(const std::string& path);
 
 private:

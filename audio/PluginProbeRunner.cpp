@@ -35,11 +35,11 @@ void RunPluginProbeCommandIfAsked(int argc, char** argv) {
     std::_Exit(0);
 }
 
-PluginProbeResult ReadProbeAnswer(const QByteArray& output) {
+std::optional<PluginProbeResult> FindProbeAnswer(const QByteArray& output) {
     const QList<QByteArray> lines = output.trimmed().split('\n');
     const QByteArray last = lines.isEmpty() ? QByteArray() : lines.back().trimmed();
     if (!last.startsWith(kAnswerPrefix))
-        return kProbeNotAPlugin;
+        return std::nullopt;
     const QByteArray digits = last.mid(static_cast<qsizetype>(std::char_traits<char>::length(kAnswerPrefix)));
     if (digits == "1")
         return kProbeInstrument;
@@ -48,13 +48,23 @@ PluginProbeResult ReadProbeAnswer(const QByteArray& output) {
     return kProbeNotAPlugin;
 }
 
+PluginProbeResult ReadProbeAnswer(const QByteArray& output) {
+    return FindProbeAnswer(output).value_or(kProbeNotAPlugin);
+}
+
 CPluginProbeRunner::CPluginProbeRunner(QString program, int limitMs)
     : m_program(std::move(program)), m_limitMs(limitMs) {}
 
-PluginProbeResult CPluginProbeRunner::Probe(const std::string& path) const {
+PluginProbeResult CPluginProbeRunner::Probe(const std::string& path) const { return Probe(path, m_limitMs); }
+
+PluginProbeResult CPluginProbeRunner::Probe(const std::string& path, int limitMs) const {
     const platform::ChildOutput child = platform::RunChildForOutput(
-        {QFile::encodeName(m_program).toStdString(), kProbePluginArgument, path}, m_limitMs, kKeptOutputBytes);
-    if (!child.ended || child.exitCode != 0)
-        return kProbeNotAPlugin;
-    return ReadProbeAnswer(QByteArray::fromStdString(child.output));
+        {QFile::encodeName(m_program).toStdString(), kProbePluginArgument, path}, limitMs, kKeptOutputBytes);
+    if (!child.started)
+        return kProbeNotStarted;
+    if (!child.ended)
+        return kProbeTimedOut;
+    if (child.exitCode != 0)
+        return kProbeCrashed;
+    return FindProbeAnswer(QByteArray::fromStdString(child.output)).value_or(kProbeCrashed);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 // The program's command-line argument that makes it probe one library and exit:
@@ -18,7 +19,10 @@ void RunPluginProbeCommandIfAsked(int argc, char** argv);
 // Runs each probe in a child process of the program (the probe's argument and
 // the library's path as an argument list, never shell words), so that a library
 // that crashes or hangs while asked costs only that child. A child that
-// crashes, outlives the limit or answers nothing readable gives kProbeNotAPlugin.
+// outlives the limit gives kProbeTimedOut (it is killed), one that ends without
+// its answer line (a signal, an exit code, an exit before the answer)
+// kProbeCrashed, one that cannot be started kProbeNotStarted; an answer line
+// that names no plug-in type gives kProbeNotAPlugin.
 //
 // Threads: const and without shared state; any thread may probe, several at once.
 class CPluginProbeRunner {
@@ -28,13 +32,18 @@ public:
     // `program`: the executable that understands kProbePluginArgument.
     explicit CPluginProbeRunner(QString program, int limitMs = kDefaultLimitMs);
 
+    // With the runner's own limit.
     PluginProbeResult Probe(const std::string& path) const;
+    // With the limit given (the scan's rules choose it).
+    PluginProbeResult Probe(const std::string& path, int limitMs) const;
 
 private:
     QString m_program;
     int m_limitMs;
 };
 
-// The answer found in a child's standard output: its last line must be the
-// answer line; anything else gives kProbeNotAPlugin.
+// The answer on the last line of a child's standard output; none when that line
+// is no answer line. An answer that names no plug-in type is kProbeNotAPlugin.
+std::optional<PluginProbeResult> FindProbeAnswer(const QByteArray& output);
+// FindProbeAnswer, with kProbeNotAPlugin for no answer.
 PluginProbeResult ReadProbeAnswer(const QByteArray& output);

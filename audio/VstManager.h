@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -84,11 +85,15 @@ public:
 //   chain table, the queues' consumer side, the output stage's atomics and the
 //   output scratch buffers, which only it writes.
 // - The plug-in lists' worker (started by Init) reads the list file or scans
-//   the folders, with the probes in child processes on threads of its own; it
-//   touches nothing of the engine, and hands the lists it made to the
-//   user-interface thread, which puts them in and refills the selectors. The
-//   engine's destruction stops it (probes not yet begun are left out) and
-//   waits for it.
+//   the folders (FolderScan), with the probes in child processes on threads of
+//   its own; it touches nothing of the engine but the hand-over box, and hands
+//   the lists it made to the user-interface thread, which puts them in and
+//   refills the selectors. FinishPluginListing takes them at once, waiting for
+//   the worker. The engine's destruction stops it (probes not yet begun are
+//   left out) and waits for it.
+// - Every scan of the engine (the start-up's, RescanPlugins, the plug-in
+//   settings dialog's Update Plugins) is FolderScan: the same folders, probe
+//   and rules give the same lists.
 class CVstManager : public CPluginHost,
                     public midi::CPluginRouter,
                     public CDeviceRenderer,
@@ -137,6 +142,8 @@ public:
         // What a library is; any thread. Null: Init leaves the plug-in lists
         // empty and a scan finds nothing.
         PluginProbeFunction probe;
+        // How every scan of the engine probes.
+        PluginScanRules scanRules;
         // The folders file; empty: GetPluginFoldersPath().
         QString foldersPath;
         // Whether Init scans the folders even when the list file exists
@@ -193,6 +200,13 @@ public:
     bool IsListingPlugins() const { return m_listing; }
     // Whether lists are in and no worker is making new ones.
     bool HasPluginLists() const { return m_listsIn && !m_listing; }
+    // Waits for the plug-in lists' worker, if one was started and not yet
+    // waited for; any one thread (the user-interface thread may wait for it
+    // from a worker of its own while it shows a progress window).
+    void WaitForPluginListing();
+    // Puts in the worker's lists now, waiting for the worker if it still runs;
+    // nothing when they were handed over already. On the user-interface thread.
+    void FinishPluginListing();
 
     // The plug-in folders.
     const std::vector<QString>& GetPluginFolders() const { return m_folders; }
@@ -208,18 +222,28 @@ public:
     void FillFolderList(QListWidget& list) const;
 
     // Scans every folder and adds what it finds to the plug-in lists (whose
-    // earlier records stay); the selectors filled again. Returns 1.
+    // earlier records stay; the start-up's lists are put in first, waited for
+    // if need be); the selectors filled again. Returns 1.
     int RescanPlugins();
     // Removes the records of scans and of the list file; the number removed.
     int RemoveScannedPlugins();
-    // What a scan found, added to the lists; the selectors filled again.
+    // What a scan found, added to the lists (after the start-up's, waited for
+    // if need be), and its report kept as the last scan's; the selectors filled again.
     void AddScannedLists(PluginLists found);
-    // What asks a library what it is; callable from any thread.
-    const PluginProbeFunction& GetProbe() const { return m_services.probe; }
+    // The scan of the folders as they are now, with the engine's probe and
+    // rules: it holds copies of them, so it runs on any thread, and gives the
+    // lists with their report. Every scan of the engine runs one.
+    using FolderScanJob =
+        std::function<PluginLists(const std::atomic<bool>* cancel, const PluginScanProgress& progress)>;
+    FolderScanJob FolderScan() const;
+    // What the last scan left out and why (none after lists read from the list
+    // file or RemoveScannedPlugins).
+    const std::vector<DroppedPlugin>& DroppedPlugins() const { return m_lists.dropped; }
     // Appends the libraries of the folder (and, with recursive 1, of its
     // sub-folders) to the paths; the number of paths afterwards.
     int ScanFolder(const QString& folder, std::vector<QString>& paths, int recursive);
-    // Probes the library and files it in its list; false when it is no plug-in.
+    // Probes the library by the scan's rules and files it in its list; false
+    // when it is no plug-in or gave no answer.
     bool AddScannedPlugin(const QString& path, int scanned);
     bool SavePluginList();
     // The track property form's selectors: position 0 no plug-in, then the lists.
@@ -230,7 +254,8 @@ public:
     int FindEffectByTitle(const QString& path) const;
     // Reads the list file into empty lists and fills the selectors.
     void ReloadPluginList();
-    // What a library is, asked in a child process.
+    // What a library is, asked by the scan's rules (a second time alone when
+    // the first try got no answer).
     PluginProbeResult ProbePlugin(const QString& path) const;
 
     // Loads a library for a track slot: the plug-in's handle and its loaded
@@ -427,8 +452,11 @@ private:
     // Unloads the plug-ins (while stopped): no slot keeps one, the tables built again.
     void DropPlugins(const std::vector<CSmpEffect*>& plugins);
     void StartPluginListing();
-    // The lists the worker made, on the user-interface thread.
-    void TakePluginLists(PluginLists lists);
+    // The lists the worker left in the hand-over box, if still there, on the
+    // user-interface thread.
+    void TakeListedPlugins();
+    // What a scan left out, named in the debug log with why.
+    void LogDroppedPlugins(const std::vector<DroppedPlugin>& dropped) const;
     // The lists are in: what waits for them runs.
     void ListsIn();
     void RunWhenListsIn();
@@ -460,6 +488,9 @@ private:
     std::function<void()> m_whenListsIn;
     std::atomic<bool> m_stopListing{false};
     std::thread m_listWorker;
+    // The worker's lists until the user-interface thread takes them.
+    std::mutex m_listedLock;
+    std::optional<PluginLists> m_listed;
     // The worker's lists reach the user-interface thread through it; made with the worker.
     std::unique_ptr<platform::CUiPoster> m_poster;
     int m_testPluginIndex = -1;

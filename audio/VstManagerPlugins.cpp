@@ -4,6 +4,7 @@
 #include "audio/PluginBanks.h"
 #include "audio/PluginFolders.h"
 #include "model/FileOperater.h"
+#include "platform/DebugLog.h"
 #include "platform/PathUtils.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -84,22 +86,48 @@ void CVstManager::FillFolderList(QListWidget& list) const {
         list.insertItem(static_cast<int>(i), m_folders[i]);
 }
 
+CVstManager::FolderScanJob CVstManager::FolderScan() const {
+    return [folders = m_folders, probe = m_services.probe, rules = m_services.scanRules](
+               const std::atomic<bool>* cancel, const PluginScanProgress& progress) {
+        return ScanPluginFolders(folders, probe, rules, cancel, progress);
+    };
+}
+
 int CVstManager::RescanPlugins() {
-    AddScannedLists(ScanPluginFolders(m_folders, m_services.probe));
+    // Never beside the start-up's scan, whose lists would then replace these.
+    FinishPluginListing();
+    AddScannedLists(FolderScan()(nullptr, {}));
     return 1;
 }
 
 void CVstManager::AddScannedLists(PluginLists found) {
+    FinishPluginListing();
     for (VstPluginInfo& info : found.instruments)
         m_lists.instruments.push_back(std::move(info));
     for (VstPluginInfo& info : found.effects)
         m_lists.effects.push_back(std::move(info));
+    m_lists.dropped = std::move(found.dropped);
+    LogDroppedPlugins(m_lists.dropped);
     FillPluginSelectors();
     ListsIn();
 }
 
+void CVstManager::LogDroppedPlugins(const std::vector<DroppedPlugin>& dropped) const {
+    const PluginScanRules& rules = m_services.scanRules;
+    for (const DroppedPlugin& library : dropped) {
+        const std::string why =
+            library.reason == kProbeTimedOut
+                ? "its probe timed out (no answer within " + std::to_string(rules.limitMs) +
+                      " ms beside other probes, nor within " + std::to_string(rules.aloneLimitMs) + " ms alone)"
+            : library.reason == kProbeCrashed ? std::string("its probe crashed, also when probed alone")
+                                              : std::string("its probe could not be started, also alone");
+        WriteDebugLog("plug-in scan: left out " + NativePath(library.path) + ": " + why);
+    }
+}
+
 int CVstManager::RemoveScannedPlugins() {
     const auto scanned = [](const VstPluginInfo& info) { return info.scanned == 1; };
+    m_lists.dropped.clear();
     return static_cast<int>(std::erase_if(m_lists.instruments, scanned) + std::erase_if(m_lists.effects, scanned));
 }
 
@@ -109,7 +137,7 @@ int CVstManager::ScanFolder(const QString& folder, std::vector<QString>& paths, 
 }
 
 PluginProbeResult CVstManager::ProbePlugin(const QString& path) const {
-    return m_services.probe ? m_services.probe(NativePath(path)) : kProbeNotAPlugin;
+    return ProbeAll({path}, m_services.probe, m_services.scanRules).front();
 }
 
 bool CVstManager::AddScannedPlugin(const QString& path, int scanned) {
@@ -157,28 +185,51 @@ void CVstManager::ReloadPluginList() {
 }
 
 void CVstManager::StartPluginListing() {
-    if (m_listWorker.joinable())
+    if (m_listing || m_listWorker.joinable())
         return;
     const QString listPath = m_services.listPath.isEmpty() ? GetVstListPath() : m_services.listPath;
     const bool autoCheck = !m_services.autoCheck || m_services.autoCheck();
     const bool fromFile = !autoCheck && m_services.readPluginList && QFileInfo::exists(listPath);
     m_listing = true;
     m_poster = std::make_unique<platform::CUiPoster>();
-    m_listWorker = std::thread([this, fromFile, folders = m_folders, probe = m_services.probe,
-                                read = m_services.readPluginList] {
+    m_listWorker = std::thread([this, fromFile, scan = FolderScan(), read = m_services.readPluginList] {
         PluginLists lists;
         if (fromFile)
             read(lists);
         else
-            lists = ScanPluginFolders(folders, probe, &m_stopListing);
+            lists = scan(&m_stopListing, {});
+        {
+            const std::lock_guard lock(m_listedLock);
+            m_listed = std::move(lists);
+        }
         // Dropped with the poster when the engine goes first.
-        m_poster->Post([this, found = std::move(lists)]() mutable { TakePluginLists(std::move(found)); });
+        m_poster->Post([this] { TakeListedPlugins(); });
     });
 }
 
-void CVstManager::TakePluginLists(PluginLists lists) {
-    m_lists = std::move(lists);
+void CVstManager::WaitForPluginListing() {
+    if (m_listWorker.joinable())
+        m_listWorker.join();
+}
+
+void CVstManager::FinishPluginListing() {
+    if (!m_listing)
+        return;
+    WaitForPluginListing();
+    TakeListedPlugins();
+}
+
+void CVstManager::TakeListedPlugins() {
+    std::optional<PluginLists> lists;
+    {
+        const std::lock_guard lock(m_listedLock);
+        lists.swap(m_listed);
+    }
+    if (!lists)
+        return;
+    m_lists = std::move(*lists);
     m_listing = false;
+    LogDroppedPlugins(m_lists.dropped);
     FillPluginSelectors();
     ListsIn();
 }

@@ -90,6 +90,7 @@ ChildOutput RunChildForOutput(const std::vector<std::string>& args, int limitMs,
         ::close(pipeFds[0]);
         return result;
     }
+    result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     bool closed = false;
     while (!closed) {

@@ -8,7 +8,9 @@ namespace platform {
 
 // What a child run for its output left.
 struct ChildOutput {
-    // It ended by itself within the limit; otherwise it was killed.
+    // It was started; false when it could not be (then nothing else is set).
+    bool started = false;
+    // It ended by itself within the limit; otherwise it was killed (or never started).
     bool ended = false;
     // Its exit code; -1 when a signal ended it or it was killed.
     int exitCode = -1;

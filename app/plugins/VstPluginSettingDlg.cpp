@@ -3,6 +3,7 @@
 #include "audio/PluginScan.h"
 #include "audio/VstManager.h"
 #include "dialogs/ProgressDlg.h"
+#include "platform/PathUtils.h"
 #include "platform/WorkerThread.h"
 #include "texts/LangTexts.h"
 
@@ -17,6 +18,8 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 const CDialogImpl::ControlText CVstPluginSettingDlg::kControlTexts[] = {
@@ -26,25 +29,51 @@ const CDialogImpl::ControlText CVstPluginSettingDlg::kControlTexts[] = {
 
 namespace {
 
-// The scan of the folders on a thread of its own; it touches nothing of the engine.
+// The engine's scan job on a thread of its own; it touches nothing of the
+// engine. Its progress goes to the progress window.
 class CScanWorker : public CThread {
 public:
-    CScanWorker(std::vector<QString> folders, PluginProbeFunction probe)
-        : CThread(1), m_folders(std::move(folders)), m_probe(std::move(probe)) {}
+    CScanWorker(CVstManager::FolderScanJob scan, std::function<void(int)> progress)
+        : CThread(1), m_scan(std::move(scan)), m_progress(std::move(progress)) {}
     ~CScanWorker() override { Wait(-1); }
     PluginLists TakeFound() { return std::move(m_found); }
 
 protected:
     int Run() override {
-        m_found = ScanPluginFolders(m_folders, m_probe);
+        m_found = m_scan(nullptr, [this](std::size_t done, std::size_t planned) {
+            if (planned != 0)
+                m_progress(static_cast<int>(done * CProgressDlg::kRangeMaximum / planned));
+        });
         return 0;
     }
 
 private:
-    const std::vector<QString> m_folders;
-    const PluginProbeFunction m_probe;
+    const CVstManager::FolderScanJob m_scan;
+    const std::function<void(int)> m_progress;
     PluginLists m_found;
 };
+
+// Waits for the engine's start-up listing on a thread of its own.
+class CListingWait : public CThread {
+public:
+    explicit CListingWait(CVstManager& engine) : CThread(1), m_engine(engine) {}
+    ~CListingWait() override { Wait(-1); }
+
+protected:
+    int Run() override {
+        m_engine.WaitForPluginListing();
+        return 0;
+    }
+
+private:
+    CVstManager& m_engine;
+};
+
+// The progress window over the dialog, shown.
+void ShowProgress(CProgressDlg& progress, QWidget& dialog) {
+    progress.Create(dialog.isVisible() || dialog.parentWidget() == nullptr ? &dialog : dialog.parentWidget());
+    progress.show();
+}
 
 } // namespace
 
@@ -89,8 +118,9 @@ void CVstPluginSettingDlg::OnInitDialog() {
         m_plugins->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     if (m_services.engine != nullptr) {
         m_services.engine->FillFolderList(*m_folders);
+        FinishStartupListing();
         if (m_services.engine->InstrumentList().empty())
-            m_services.engine->RescanPlugins();
+            ScanBehindProgress();
     }
     FillPluginList();
     ShowAutoCheck();
@@ -119,7 +149,43 @@ void CVstPluginSettingDlg::FillPluginList() {
             m_plugins->insertTopLevelItem(static_cast<int>(k), row);
         }
     }
+    // What the last scan left out, below, greyed and without a number: no
+    // selector offers it.
+    const CLangTexts& table = g_LangTexts();
+    const QBrush grey = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (const DroppedPlugin& library : engine.DroppedPlugins()) {
+        const int why = library.reason == kProbeTimedOut ? kTimedOutRow
+                        : library.reason == kProbeCrashed ? kCrashedRow
+                                                          : kNotProbedRow;
+        auto* row = new QTreeWidgetItem({GetPathTitle(library.path), table.Row(why), library.path});
+        for (int column = 0; column < 3; ++column) {
+            row->setForeground(column, grey);
+            row->setToolTip(column, table.Row(kLeftOutTipRow));
+        }
+        m_plugins->addTopLevelItem(row);
+    }
     engine.FillPluginSelectors();
+}
+
+void CVstPluginSettingDlg::FinishStartupListing() {
+    CVstManager& engine = *m_services.engine;
+    if (engine.IsListingPlugins()) {
+        CListingWait wait(engine);
+        CProgressDlg progress;
+        ShowProgress(progress, *this);
+        progress.WaitFor(wait);
+    }
+    engine.FinishPluginListing();
+}
+
+void CVstPluginSettingDlg::ScanBehindProgress() {
+    CVstManager& engine = *m_services.engine;
+    FinishStartupListing();
+    CProgressDlg progress;
+    CScanWorker worker(engine.FolderScan(), progress.Reporter());
+    ShowProgress(progress, *this);
+    progress.WaitFor(worker);
+    engine.AddScannedLists(worker.TakeFound());
 }
 
 void CVstPluginSettingDlg::ShowAutoCheck() {
@@ -156,14 +222,10 @@ void CVstPluginSettingDlg::OnUpdate() {
     if (m_services.engine == nullptr)
         return;
     CVstManager& engine = *m_services.engine;
+    // The start-up's lists first, so that they do not replace this scan's later.
+    FinishStartupListing();
     engine.RemoveScannedPlugins();
-    {
-        CScanWorker worker(engine.GetPluginFolders(), engine.GetProbe());
-        CProgressDlg progress;
-        progress.Create(this);
-        progress.WaitFor(worker);
-        engine.AddScannedLists(worker.TakeFound());
-    }
+    ScanBehindProgress();
     FillPluginList();
     ShowAutoCheck();
     engine.SavePluginFolders();

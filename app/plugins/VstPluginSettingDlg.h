@@ -16,9 +16,14 @@ class QTreeWidget;
 // The plug-in folders, the scan and the plug-ins found, and whether the scan
 // runs at every start ("VST_AUTO_CHECK"). The folder list, the scan and the
 // plug-in lists are the engine's; the dialog shows them and starts the
-// operations. Update Plugins scans on a worker behind the progress window.
-// User-interface thread only (but for the scan's worker, which reads only the
-// folders it is handed and asks the engine's probe).
+// operations. Its scans (Update Plugins, and at opening when no instrument is
+// listed) are the engine's scan, run on a worker behind the progress window;
+// below the plug-ins it lists, greyed, the libraries the engine's last scan left
+// out because their probe got no answer, with why. Opening while the engine's
+// start-up listing still runs waits for it behind the progress window.
+// User-interface thread only (but for the scan's worker, which runs the
+// engine's scan job, a copy of what it needs, and the wait for the start-up
+// listing).
 class CVstPluginSettingDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 395;
@@ -30,7 +35,10 @@ public:
     enum Row : int {
         kCaptionRow = 1188, kFoldersRow = 1189, kAddRow = 1190, kDeleteRow = 1191, kUpdateRow = 1192,
         kAutoCheckRow = 1193, kPluginsRow = 1194, kNameColumnRow = 1195, kTypeColumnRow = 1196,
-        kPathColumnRow = 1197, kInstrumentTypeRow = 1198, kEffectTypeRow = 1199, kInvalidTypeRow = 1200
+        kPathColumnRow = 1197, kInstrumentTypeRow = 1198, kEffectTypeRow = 1199, kInvalidTypeRow = 1200,
+        // The type column of a library the last scan left out, by why, and the
+        // tip of its row.
+        kTimedOutRow = 1588, kCrashedRow = 1589, kNotProbedRow = 1590, kLeftOutTipRow = 1591
     };
     static constexpr int kNameWidth = 100;
     static constexpr int kTypeWidth = 80;
@@ -48,7 +56,8 @@ public:
     CVstPluginSettingDlg(Services services, QWidget* parent = nullptr);
 
     // The plug-in list from the engine's lists: the instruments first, then the
-    // effects, each numbered from "01: "; the track form's selectors refilled.
+    // effects, each numbered from "01: ", then (greyed, unnumbered) what the
+    // engine's last scan left out; the track form's selectors refilled.
     void FillPluginList();
 
     void OnAdd();
@@ -73,6 +82,12 @@ private:
     // The box from the setting; a value outside 0..2 is stored as 0 first.
     void ShowAutoCheck();
     QString TypeText(int type) const;
+    // The engine's scan on a worker behind the progress window; what it found
+    // added to the engine's lists.
+    void ScanBehindProgress();
+    // The engine's start-up listing, waited for behind the progress window when
+    // it still runs, and put in.
+    void FinishStartupListing();
 
     Services m_services;
     QListWidget* m_folders;

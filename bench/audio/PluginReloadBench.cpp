@@ -44,7 +44,7 @@ public:
             return places;
         };
         services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
-                             const std::string& path) { return runner.Probe(path); };
+                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         m_engine = std::make_unique<CVstManager>(std::move(services));
         m_ok = m_engine->AddScannedPlugin(QString::fromUtf8(kKars), 1) &&
                m_engine->AddScannedPlugin(QString::fromUtf8(kFreeverb), 1);

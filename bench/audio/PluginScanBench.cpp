@@ -1,8 +1,10 @@
 // The plug-in scan as the engine runs it at start-up: every library of the
 // default plug-in folders (Debian's plug-ins in /usr/lib/vst and /usr/lib/lxvst)
-// found, each probed in a child process, as many at once as there are cores.
-// The benchmark's time is the whole scan; "median_ms_per_library" the median of
-// the libraries' own probe times within it. The program is its own probe child.
+// found, each probed in a child process, as many at once as there are cores,
+// and those that gave no answer once more alone. The benchmark's time is the
+// whole scan; "median_ms_per_library" the median of the libraries' own probe
+// times within it (second tries counted too), "left_out" what the scan
+// reports it left out. The program is its own probe child.
 // The second benchmark probes the same libraries one at a time, so a library's
 // probe time is seen without the others' probes beside it.
 #include "audio/PluginFolders.h"
@@ -29,9 +31,9 @@ public:
     CTimedProbe() : m_runner(g_program) {}
 
     PluginProbeFunction Function() {
-        return [this](const std::string& path) {
+        return [this](const std::string& path, int limitMs) {
             const auto start = std::chrono::steady_clock::now();
-            const PluginProbeResult result = m_runner.Probe(path);
+            const PluginProbeResult result = m_runner.Probe(path, limitMs);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard guard(m_lock);
             m_probeMs.push_back(took.count());
@@ -61,6 +63,7 @@ void BM_ScanDefaultPluginFolders(benchmark::State& state) {
     timed.Report(state);
     state.counters["instruments"] = static_cast<double>(lists.instruments.size());
     state.counters["effects"] = static_cast<double>(lists.effects.size());
+    state.counters["left_out"] = static_cast<double>(lists.dropped.size());
 }
 BENCHMARK(BM_ScanDefaultPluginFolders)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
@@ -72,7 +75,7 @@ void BM_ProbeEachLibraryAlone(benchmark::State& state) {
     CTimedProbe timed;
     for (auto _ : state) {
         timed.Clear();
-        benchmark::DoNotOptimize(ProbeAll(paths, timed.Function(), 1));
+        benchmark::DoNotOptimize(ProbeAll(paths, timed.Function(), PluginScanRules{.threads = 1}));
     }
     timed.Report(state);
 }

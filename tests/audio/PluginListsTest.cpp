@@ -41,9 +41,8 @@ std::string Le32(std::uint32_t value) {
 std::string Entry(const std::string& text) { return Le32(static_cast<std::uint32_t>(text.size())) + text; }
 
 PluginProbeFunction ChildProbe() {
-    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](const std::string& path) {
-        return runner.Probe(path);
-    };
+    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
+               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
 }
 
 QStringList Names(const std::vector<VstPluginInfo>& list) {

@@ -56,7 +56,7 @@ std::vector<ProbeCase> FixtureCases() {
     return {
         {FixturePlugin("nvpf_no_entry"), kProbeNotAPlugin, false},
         {FixturePlugin("nvpf_wrong_magic"), kProbeNotAPlugin, false},
-        {FixturePlugin("nvpf_crash"), kProbeNotAPlugin, true},
+        {FixturePlugin("nvpf_crash"), kProbeCrashed, true},
         {FixturePlugin("nvpf_synth_inputs"), kProbeInstrument, false},
         {FixturePlugin("nvpf_shell"), kProbeEffect, false},
         {FixturePlugin("nvfx_double"), kProbeEffect, false},
@@ -94,8 +94,33 @@ TEST(PluginProbe, RefusesWhatIsNoPlugInAndOutlivesWhatCrashes) {
 
 TEST(PluginProbe, GivesUpOnALibraryThatNeverAnswers) {
     // A short limit, so that the test does not wait the program's ten seconds.
-    EXPECT_EQ(Runner(1500).Probe(FixturePlugin("nvpf_endless")), kProbeNotAPlugin);
+    EXPECT_EQ(Runner(1500).Probe(FixturePlugin("nvpf_endless")), kProbeTimedOut);
+    EXPECT_EQ(Runner().Probe(FixturePlugin("nvpf_endless"), 1500), kProbeTimedOut) << "the limit given";
     EXPECT_EQ(Runner().Probe(FixturePlugin("nvfx_synth")), kProbeInstrument) << "the runner goes on after a kill";
+}
+
+// A child that gives no answer line has crashed, whatever its exit code; one
+// that cannot be started asked nothing.
+TEST(PluginProbe, TellsNoAnswerFromAnAnswerOfNoPlugIn) {
+    const int limitMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
+    struct Case {
+        const char* program;
+        PluginProbeResult expected;
+    };
+    const Case cases[] = {
+        {"/bin/true", kProbeCrashed},
+        {"/bin/false", kProbeCrashed},
+        {"/nonexistent/program", kProbeNotStarted},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPluginProbeRunner(QString::fromUtf8(c.program), limitMs).Probe(FixturePlugin("nvfx_synth")),
+                  c.expected)
+            << c.program;
+    EXPECT_EQ(Runner().Probe(FixturePlugin("nvpf_no_entry")), kProbeNotAPlugin) << "an answer";
+    for (const PluginProbeResult result : {kProbeTimedOut, kProbeCrashed, kProbeNotStarted})
+        EXPECT_TRUE(IsUnanswered(result)) << result;
+    for (const PluginProbeResult result : {kProbeNotAPlugin, kProbeInstrument, kProbeEffect})
+        EXPECT_FALSE(IsUnanswered(result)) << result;
 }
 
 // The scan asks from workers, several at once.
@@ -103,7 +128,7 @@ TEST(PluginProbe, RunsFromSeveralThreadsAtOnce) {
     const CPluginProbeRunner runner = Runner();
     const std::string paths[] = {FixturePlugin("nvfx_synth"), FixturePlugin("nvfx_double"),
                                  FixturePlugin("nvpf_crash")};
-    const PluginProbeResult expected[] = {kProbeInstrument, kProbeEffect, kProbeNotAPlugin};
+    const PluginProbeResult expected[] = {kProbeInstrument, kProbeEffect, kProbeCrashed};
     PluginProbeResult results[3] = {};
     std::vector<std::thread> workers;
     for (int i = 0; i < 3; ++i)
@@ -154,6 +179,11 @@ TEST(PluginProbe, ReadsOnlyAnAnswerOnTheLastLine) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadProbeAnswer(QByteArray(c.output)), c.expected) << c.output;
+    // An answer line, or none.
+    EXPECT_EQ(FindProbeAnswer(QByteArray("probe-result: 3\n")), kProbeNotAPlugin);
+    EXPECT_EQ(FindProbeAnswer(QByteArray("trace\nprobe-result: 2\n")), kProbeEffect);
+    for (const char* output : {"", "trace only\n", "probe-result: 1\nlater words\n"})
+        EXPECT_EQ(FindProbeAnswer(QByteArray(output)), std::nullopt) << output;
 }
 
 // In this process: the library goes on every path, whatever the answer.

@@ -8,7 +8,10 @@
 //   4 crashes in its entry point;
 //   5 never returns from its entry point;
 //   6 a shell of several plug-ins (category 10), an effect by its flags; its
-//     unique ID is the one the host names while it is made, if any.
+//     unique ID is the one the host names while it is made, if any;
+//   7 a slow but sound instrument: its entry point takes kSlowSeconds before
+//     it answers, longer than the tests' short limit for a first try and far
+//     shorter than their limit for a try alone.
 
 #include "audio/vst2/Vst2Abi.h"
 
@@ -17,6 +20,8 @@
 #include <thread>
 
 namespace {
+
+constexpr int kSlowSeconds = 2;
 
 vst2::AEffect g_effect{};
 
@@ -43,11 +48,14 @@ vst2::AEffect* Make(vst2::HostCallback host) {
     }
     while (NV_PROBE_KIND == 5)
         std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (NV_PROBE_KIND == 7)
+        std::this_thread::sleep_for(std::chrono::seconds(kSlowSeconds));
     g_effect.magic = NV_PROBE_KIND == 2 ? 0x12345678 : vst2::kEffectMagic;
     g_effect.dispatcher = &Dispatch;
     g_effect.numInputs = NV_PROBE_KIND == 3 ? 2 : 0;
     g_effect.numOutputs = 2;
-    g_effect.flags = NV_PROBE_KIND == 3 ? vst2::effFlagsIsSynth | vst2::effFlagsCanReplacing : vst2::effFlagsCanReplacing;
+    g_effect.flags = NV_PROBE_KIND == 3 || NV_PROBE_KIND == 7 ? vst2::effFlagsIsSynth | vst2::effFlagsCanReplacing
+                                                             : vst2::effFlagsCanReplacing;
     g_effect.uniqueID = 0x4E765072; // "NvPr"
     // A shell makes the plug-in whose ID the host names while it is made.
     if (NV_PROBE_KIND == 6) {

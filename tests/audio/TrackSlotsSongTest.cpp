@@ -51,7 +51,7 @@ protected:
             return places;
         };
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path) { return runner.Probe(path); };
+                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         auto engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : instruments)
             EXPECT_TRUE(engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;

@@ -6,6 +6,7 @@
 #include "tests/audio/AudioRig.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TreePaths.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -30,7 +33,7 @@ protected:
     PluginSettings() {
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path) { return runner.Probe(path); };
+                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         services.foldersPath = FoldersPath();
         services.writePluginList = [this](const PluginLists& lists) {
             m_written = lists;
@@ -181,6 +184,82 @@ TEST_F(PluginSettings, UpdatePluginsRescansOnAWorkerAndWritesBothFiles) {
     CVstManager reader(std::move(services));
     reader.LoadPluginFolders();
     EXPECT_EQ(reader.GetPluginFolders(), m_engine->GetPluginFolders());
+}
+
+// The start-up's scan and Update Plugins are one scan: a library slower than a
+// first try is listed both times, one that crashes is reported both times, in
+// the list below the plug-ins, greyed, with why.
+TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut) {
+    const fs::path folder = m_scratch.Path() / "mixed";
+    fs::create_directories(folder);
+    for (const char* name : {"nvfx_synth", "nvfx_double", "nvpf_crash", "nvpf_slow", "nvpf_endless"})
+        fs::create_symlink(nvtest::FixturePlugin(name), folder / (std::string(name) + ".so"));
+    CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
+    services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
+                         const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+    services.foldersPath = FoldersPath();
+    services.writePluginList = [this](const PluginLists& lists) {
+        m_written = lists;
+        return true;
+    };
+    // The slow library's first try times out; a second try has a generous
+    // limit, but for the endless library, which the test does not wait so long for.
+    const int generousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
+    services.probe = [probe = services.probe](const std::string& path, int limitMs) {
+        return probe(path, path.ends_with("/nvpf_endless.so") ? std::min(limitMs, 1500) : limitMs);
+    };
+    services.scanRules = {.limitMs = 500, .aloneLimitMs = generousMs};
+    m_engine = std::make_unique<CVstManager>(std::move(services));
+    m_engine->LoadPluginFolders();
+    for (const QString& old : std::vector<QString>(m_engine->GetPluginFolders()))
+        m_engine->RemovePluginFolder(old);
+    const QString path = QString::fromStdString(folder.string());
+    m_engine->AddPluginFolder(path);
+    m_engine->Init();
+
+    // Opened at once, it waits for the start-up's scan.
+    auto dialog = MakeDialog();
+    EXPECT_FALSE(m_engine->IsListingPlugins());
+    const auto paths = [](const std::vector<VstPluginInfo>& list) {
+        QStringList names;
+        for (const VstPluginInfo& info : list)
+            names << info.pathname;
+        return names;
+    };
+    const QStringList instruments{path + "/nvfx_synth.so", path + "/nvpf_slow.so"};
+    const QStringList effects{path + "/nvfx_double.so"};
+    const std::vector<DroppedPlugin> dropped{{path + "/nvpf_crash.so", kProbeCrashed},
+                                             {path + "/nvpf_endless.so", kProbeTimedOut}};
+    EXPECT_EQ(paths(m_engine->InstrumentList()), instruments);
+    EXPECT_EQ(paths(m_engine->EffectList()), effects);
+    EXPECT_EQ(m_engine->DroppedPlugins(), dropped);
+
+    const auto rows = [&dialog] {
+        QStringList texts;
+        for (int row = 0; row < dialog->Plugins().topLevelItemCount(); ++row) {
+            const QTreeWidgetItem& item = *dialog->Plugins().topLevelItem(row);
+            texts << item.text(0) + " | " + item.text(1) + " | " + item.text(2);
+        }
+        return texts;
+    };
+    const QStringList shown{
+        "01: nvfx_synth | 插件乐器 | " + path + "/nvfx_synth.so",
+        "02: nvpf_slow | 插件乐器 | " + path + "/nvpf_slow.so",
+        "01: nvfx_double | 效果器 | " + path + "/nvfx_double.so",
+        "nvpf_crash | 检测时崩溃 | " + path + "/nvpf_crash.so",
+        "nvpf_endless | 检测超时 | " + path + "/nvpf_endless.so",
+    };
+    EXPECT_EQ(rows(), shown);
+    const QTreeWidgetItem& left = *dialog->Plugins().topLevelItem(3);
+    EXPECT_TRUE(left.toolTip(1).startsWith(QString::fromUtf8("未列入"))) << left.toolTip(1).toStdString();
+    EXPECT_NE(left.foreground(0), dialog->Plugins().topLevelItem(0)->foreground(0)) << "greyed";
+
+    dialog->findChild<QPushButton*>(QStringLiteral("3234"))->click();
+    EXPECT_EQ(paths(m_engine->InstrumentList()), instruments);
+    EXPECT_EQ(paths(m_engine->EffectList()), effects);
+    EXPECT_EQ(m_engine->DroppedPlugins(), dropped);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(paths(m_written.instruments), instruments);
 }
 
 TEST(VstStParamCtrl, TheSampleOrTheFacesName) {

@@ -52,7 +52,7 @@ protected:
             m_tracks.push_back(std::make_unique<CTrackPluginSlots>());
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path) { return runner.Probe(path); };
+                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         services.currentChannel = [] { return 4; };
         services.makeEditorWindow = [this] {
             return std::make_unique<CModalEditorWindow>(*m_engine, nullptr, nullptr);

@@ -1,0 +1,276 @@
+// The plug-in scan's rules: the probes beside one another, then every library
+// that gave no answer once more alone with a longer limit; what it still gets
+// no answer from is reported, never listed. Through an injected probe that
+// tells whether it runs alone, and through the probe's children with fixture
+// libraries (a slow one, one that crashes, one that never answers).
+#include "audio/PluginProbeRunner.h"
+#include "audio/PluginScan.h"
+#include "audio/VstManager.h"
+#include "platform/AppPaths.h"
+#include "tests/audio/AudioRig.h"
+#include "tests/audio/EngineServices.h"
+#include "tests/support/EnvironmentScope.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FakeWaveSystem.h"
+#include "tests/support/ProgramFolderScope.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TreePaths.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using nvtest::FixturePlugin;
+
+const int kGenerousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
+
+PluginProbeFunction ScanChildProbe() {
+    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
+               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+}
+
+QStringList ScannedNames(const std::vector<VstPluginInfo>& list) {
+    QStringList names;
+    for (const VstPluginInfo& info : list)
+        names << info.pluginname;
+    return names;
+}
+
+// A probe that answers by the library's name:
+//   "crowded.so": an instrument when no other probe runs beside it, else it
+//     times out; its first try is made to meet the others: it waits for them;
+//   "never.so" times out and "crash.so" crashes, whatever;
+//   "text.so" is no plug-in; any other is an effect, met by "crowded.so".
+// It notes every call's limit and whether another call ran beside it.
+class CCrowdProbe {
+public:
+    static constexpr std::size_t kLibraries = 5;
+
+    struct Call {
+        std::string name;
+        int limitMs;
+        bool alone;
+    };
+
+    PluginProbeFunction Function() {
+        return [this](const std::string& path, int limitMs) { return Probe(fs::path(path).filename().string(), limitMs); };
+    }
+    std::vector<Call> Calls() {
+        const std::lock_guard lock(m_lock);
+        return m_calls;
+    }
+
+private:
+    PluginProbeResult Probe(const std::string& name, int limitMs) {
+        std::unique_lock lock(m_lock);
+        const std::size_t index = m_calls.size();
+        // Any call running beside another is not alone, whichever came first.
+        m_calls.push_back({name, limitMs, m_running.empty()});
+        for (const std::size_t other : m_running)
+            m_calls[other].alone = false;
+        m_running.push_back(index);
+        m_met = m_met || m_running.size() == kLibraries;
+        m_changed.notify_all();
+        // The first round starts every library at once: "crowded.so" meets
+        // the others, and they wait for it, so that they surely overlap.
+        if (index < kLibraries)
+            m_changed.wait_for(lock, nvtest::kEventWaitLimit, [this] { return m_met; });
+        // Let another start beside it, if one is to.
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+        PluginProbeResult result = kProbeEffect;
+        if (name == "crowded.so")
+            result = m_calls[index].alone ? kProbeInstrument : kProbeTimedOut;
+        else if (name == "never.so")
+            result = kProbeTimedOut;
+        else if (name == "crash.so")
+            result = kProbeCrashed;
+        else if (name == "text.so")
+            result = kProbeNotAPlugin;
+        std::erase(m_running, index);
+        return result;
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    // The calls running now, by index.
+    std::vector<std::size_t> m_running;
+    // All of the first round have been running at once.
+    bool m_met = false;
+    std::vector<Call> m_calls;
+};
+
+class PluginScan : public ::testing::Test {
+protected:
+    // A folder with a file of each name given (contents do not matter to the
+    // injected probe) or links to the libraries given.
+    QString MakeFolder(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const fs::path folder = m_scratch.Path() / ("plugins" + std::to_string(m_folders++));
+        fs::create_directories(folder);
+        for (const auto& [name, target] : entries) {
+            if (target.empty())
+                std::ofstream(folder / name) << "not a library\n";
+            else
+                fs::create_symlink(target, folder / name);
+        }
+        return QString::fromStdString(folder.string());
+    }
+
+    nvtest::CScratchFolder m_scratch;
+    int m_folders = 0;
+};
+
+TEST_F(PluginScan, ALibraryThatTimesOutBesideOthersIsAskedAgainAloneAndListed) {
+    const QString folder = MakeFolder({{"a-effect.so", ""}, {"crash.so", ""}, {"crowded.so", ""}, {"never.so", ""},
+                                       {"text.so", ""}});
+    CCrowdProbe probe;
+    const PluginScanRules rules{.threads = CCrowdProbe::kLibraries, .limitMs = 1000, .aloneLimitMs = 5000};
+    std::mutex progressLock;
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    const PluginLists lists =
+        ScanPluginFolders({folder}, probe.Function(), rules, nullptr, [&](std::size_t done, std::size_t planned) {
+            const std::lock_guard lock(progressLock);
+            progress.emplace_back(done, planned);
+        });
+
+    EXPECT_EQ(ScannedNames(lists.instruments), QStringList{"crowded"});
+    EXPECT_EQ(ScannedNames(lists.effects), QStringList{"a-effect"});
+    EXPECT_EQ(lists.dropped, (std::vector<DroppedPlugin>{{folder + "/crash.so", kProbeCrashed},
+                                                         {folder + "/never.so", kProbeTimedOut}}))
+        << "in the order found; no word of what is no plug-in";
+
+    // Five beside one another, then the three without an answer each alone.
+    const std::vector<CCrowdProbe::Call> calls = probe.Calls();
+    ASSERT_EQ(calls.size(), 8u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(calls[i].limitMs, 1000) << calls[i].name;
+        EXPECT_FALSE(calls[i].alone) << calls[i].name;
+    }
+    std::map<std::string, int> again;
+    for (std::size_t i = 5; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].limitMs, 5000) << calls[i].name;
+        EXPECT_TRUE(calls[i].alone) << calls[i].name;
+        ++again[calls[i].name];
+    }
+    EXPECT_EQ(again, (std::map<std::string, int>{{"crash.so", 1}, {"crowded.so", 1}, {"never.so", 1}}));
+    // Told from the probing threads, in any order: each end once, the second
+    // tries planned once the first round has ended.
+    std::sort(progress.begin(), progress.end());
+    ASSERT_EQ(progress.size(), 8u);
+    for (std::size_t i = 0; i < progress.size(); ++i)
+        EXPECT_EQ(progress[i], (std::pair<std::size_t, std::size_t>{i + 1, i < 5 ? 5 : 8})) << i;
+}
+
+TEST_F(PluginScan, ACancelledScanAsksNothingMore) {
+    const QString folder = MakeFolder({{"never.so", ""}, {"crash.so", ""}});
+    std::atomic<bool> cancel{false};
+    int calls = 0;
+    const PluginLists lists = ScanPluginFolders(
+        {folder}, [&](const std::string&, int) { ++calls; cancel.store(true); return kProbeTimedOut; },
+        {.threads = 1}, &cancel);
+    EXPECT_EQ(calls, 1) << "neither the next library nor a second try";
+    EXPECT_TRUE(lists.instruments.empty());
+}
+
+// The probe's children: a library slower than the first try's limit is listed
+// after its try alone; one that crashes every time is reported.
+TEST_F(PluginScan, ChildrenListASlowLibraryAndReportOneThatCrashes) {
+    const QString folder = MakeFolder({{"a-text.so", ""},
+                                       {"b-synth.so", FixturePlugin("nvfx_synth")},
+                                       {"c-double.so", FixturePlugin("nvfx_double")},
+                                       {"d-crash.so", FixturePlugin("nvpf_crash")},
+                                       {"e-slow.so", FixturePlugin("nvpf_slow")}});
+    // The slow library's entry point takes longer than the first try's limit.
+    const PluginScanRules rules{.threads = 0, .limitMs = 500, .aloneLimitMs = kGenerousMs};
+    const PluginLists lists = ScanPluginFolders({folder}, ScanChildProbe(), rules);
+    EXPECT_EQ(ScannedNames(lists.instruments), (QStringList{"b-synth", "e-slow"}));
+    EXPECT_EQ(ScannedNames(lists.effects), QStringList{"c-double"});
+    EXPECT_EQ(lists.dropped, (std::vector<DroppedPlugin>{{folder + "/d-crash.so", kProbeCrashed}}));
+}
+
+TEST_F(PluginScan, ChildrenReportALibraryThatNeverAnswers) {
+    const QString folder = MakeFolder({{"endless.so", FixturePlugin("nvpf_endless")}});
+    const PluginLists lists = ScanPluginFolders({folder}, ScanChildProbe(), {.limitMs = 300, .aloneLimitMs = 1000});
+    EXPECT_TRUE(lists.instruments.empty());
+    EXPECT_TRUE(lists.effects.empty());
+    EXPECT_EQ(lists.dropped, (std::vector<DroppedPlugin>{{folder + "/endless.so", kProbeTimedOut}}));
+}
+
+// The engine's start-up scan and a rescan run the same scan: the same lists and
+// the same report, which the debug log names too.
+TEST_F(PluginScan, TheEnginesRescanGivesTheStartUpsListsAndReport) {
+    nvtest::CProgramFolderScope home;
+    nvtest::CEnvironmentScope noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+    const QString folder = MakeFolder({{"b-synth.so", FixturePlugin("nvfx_synth")},
+                                       {"c-double.so", FixturePlugin("nvfx_double")},
+                                       {"d-crash.so", FixturePlugin("nvpf_crash")},
+                                       {"e-slow.so", FixturePlugin("nvpf_slow")}});
+    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
+    CVstManager::Services services =
+        nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
+    services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
+    services.probe = ScanChildProbe();
+    services.scanRules = {.limitMs = 500, .aloneLimitMs = kGenerousMs};
+    CVstManager engine(std::move(services));
+    for (const QString& old : std::vector<QString>(engine.GetPluginFolders()))
+        engine.RemovePluginFolder(old);
+    engine.AddPluginFolder(folder);
+    engine.Init();
+    ASSERT_TRUE(nvtest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return !engine.IsListingPlugins();
+    }));
+    const std::vector<DroppedPlugin> dropped{{folder + "/d-crash.so", kProbeCrashed}};
+    EXPECT_EQ(ScannedNames(engine.InstrumentList()), (QStringList{"b-synth", "e-slow"}));
+    EXPECT_EQ(ScannedNames(engine.EffectList()), QStringList{"c-double"});
+    EXPECT_EQ(engine.DroppedPlugins(), dropped);
+
+    EXPECT_EQ(engine.RemoveScannedPlugins(), 3);
+    EXPECT_TRUE(engine.DroppedPlugins().empty()) << "the report goes with the records";
+    engine.RescanPlugins();
+    EXPECT_EQ(ScannedNames(engine.InstrumentList()), (QStringList{"b-synth", "e-slow"}));
+    EXPECT_EQ(ScannedNames(engine.EffectList()), QStringList{"c-double"});
+    EXPECT_EQ(engine.DroppedPlugins(), dropped);
+
+    std::ifstream log(platform::ProgramFolder() / "logo.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string line = "plug-in scan: left out " + folder.toStdString() + "/d-crash.so: its probe crashed";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << "once for each scan: " << text;
+    EXPECT_EQ(text.find("e-slow"), std::string::npos) << text;
+}
+
+// A single library asked by the engine follows the scan's rules too.
+TEST_F(PluginScan, TheEngineAsksASingleLibraryAgainAlone) {
+    nvtest::CEnvironmentScope noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
+    std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
+    CVstManager::Services services =
+        nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
+    services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
+    services.probe = ScanChildProbe();
+    services.scanRules = {.limitMs = 500, .aloneLimitMs = kGenerousMs};
+    CVstManager engine(std::move(services));
+    EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_slow"))), kProbeInstrument);
+    EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_crash"))), kProbeCrashed);
+    EXPECT_FALSE(engine.AddScannedPlugin(QString::fromStdString(FixturePlugin("nvpf_crash")), 1));
+}
+
+} // namespace
