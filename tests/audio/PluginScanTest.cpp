@@ -118,6 +118,16 @@ private:
 
 class PluginScan : public ::testing::Test {
 protected:
+    // An engine's services whose scan probes in children, the first try short
+    // and the try alone generous, with the test's folders file.
+    CVstManager::Services EngineServices(std::vector<std::unique_ptr<CTrackPluginSlots>>& tracks) const {
+        CVstManager::Services services =
+            nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
+        services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
+        services.probe = ScanChildProbe();
+        services.scanRules = {.limitMs = 500, .aloneLimitMs = kGenerousMs};
+        return services;
+    }
     // A folder with a file of each name given (contents do not matter to the
     // injected probe) or links to the libraries given.
     QString MakeFolder(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -222,12 +232,7 @@ TEST_F(PluginScan, TheEnginesRescanGivesTheStartUpsListsAndReport) {
                                        {"d-crash.so", FixturePlugin("nvpf_crash")},
                                        {"e-slow.so", FixturePlugin("nvpf_slow")}});
     std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
-    CVstManager::Services services =
-        nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
-    services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
-    services.probe = ScanChildProbe();
-    services.scanRules = {.limitMs = 500, .aloneLimitMs = kGenerousMs};
-    CVstManager engine(std::move(services));
+    CVstManager engine(EngineServices(tracks));
     for (const QString& old : std::vector<QString>(engine.GetPluginFolders()))
         engine.RemovePluginFolder(old);
     engine.AddPluginFolder(folder);
@@ -262,12 +267,7 @@ TEST_F(PluginScan, TheEnginesRescanGivesTheStartUpsListsAndReport) {
 TEST_F(PluginScan, TheEngineAsksASingleLibraryAgainAlone) {
     nvtest::CEnvironmentScope noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
     std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
-    CVstManager::Services services =
-        nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
-    services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
-    services.probe = ScanChildProbe();
-    services.scanRules = {.limitMs = 500, .aloneLimitMs = kGenerousMs};
-    CVstManager engine(std::move(services));
+    CVstManager engine(EngineServices(tracks));
     EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_slow"))), kProbeInstrument);
     EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_crash"))), kProbeCrashed);
     EXPECT_FALSE(engine.AddScannedPlugin(QString::fromStdString(FixturePlugin("nvpf_crash")), 1));

@@ -30,7 +30,9 @@ namespace {
 
 class PluginSettings : public ::testing::Test {
 protected:
-    PluginSettings() {
+    // The engine's services: the probe child, the test's folders file, and the
+    // lists it writes kept by the test.
+    CVstManager::Services Services() {
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
                              const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
@@ -39,7 +41,10 @@ protected:
             m_written = lists;
             return true;
         };
-        m_engine = std::make_unique<CVstManager>(std::move(services));
+        return services;
+    }
+    PluginSettings() {
+        m_engine = std::make_unique<CVstManager>(Services());
         m_engine->LoadPluginFolders();
         for (const QString& folder : std::vector<QString>(m_engine->GetPluginFolders()))
             m_engine->RemovePluginFolder(folder);
@@ -194,14 +199,7 @@ TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut)
     fs::create_directories(folder);
     for (const char* name : {"nvfx_synth", "nvfx_double", "nvpf_crash", "nvpf_slow", "nvpf_endless"})
         fs::create_symlink(nvtest::FixturePlugin(name), folder / (std::string(name) + ".so"));
-    CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
-    services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                         const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
-    services.foldersPath = FoldersPath();
-    services.writePluginList = [this](const PluginLists& lists) {
-        m_written = lists;
-        return true;
-    };
+    CVstManager::Services services = Services();
     // The slow library's first try times out; a second try has a generous
     // limit, but for the endless library, which the test does not wait so long for.
     const int generousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
