@@ -110,6 +110,10 @@ void CVstAudioDlg::FillDeviceLists() {
         for (const QString& driver : m_services.engine->ListAsioDrivers(kMaxDrivers))
             m_outputs->addItem(QString::fromLatin1(kAsioPrefix) + driver);
     }
+    // A PulseAudio output in use stays chosen, so that OK keeps it.
+    if (CVstManager::ParseDeviceName(m_outputName).mode == CVstManager::kDirectSound &&
+        m_outputs->findText(m_outputName, Qt::MatchFixedString) < 0)
+        m_outputs->addItem(m_outputName);
     FillChannelPairs();
     const int current = m_outputs->findText(m_outputName, Qt::MatchFixedString);
     m_outputs->setCurrentIndex(current >= 0 ? current : 0);
@@ -143,10 +147,13 @@ void CVstAudioDlg::OnOutputChanged() {
 
 void CVstAudioDlg::accept() {
     m_outputName = DeviceNameOf(m_outputs->currentText());
-    const bool asio = CVstManager::ParseDeviceName(m_outputName).mode == CVstManager::kAsio;
-    // The input follows the output: a JACK driver brings its own inputs.
+    const CVstManager::DeviceMode mode = CVstManager::ParseDeviceName(m_outputName).mode;
+    const bool asio = mode == CVstManager::kAsio;
+    // The input follows the output: a JACK driver brings its own inputs; a
+    // PulseAudio output keeps the input it had.
     if (m_services.engine != nullptr) {
-        m_inputName = asio ? m_outputName : m_services.engine->DefaultWaveInputName();
+        if (mode != CVstManager::kDirectSound)
+            m_inputName = asio ? m_outputName : m_services.engine->DefaultWaveInputName();
         if (IsListedBlock(m_blocks->currentIndex()))
             m_services.engine->SetBlockSizeIndex(m_blocks->currentIndex());
         if (asio)

@@ -94,6 +94,20 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersNoDriverAloneAndSelectsItForAWaveDevi
         << "no desktop sound settings to open";
 }
 
+// A PulseAudio output in use is offered and stays chosen: OK keeps it and the
+// input it had, where "No Driver" would have replaced both.
+TEST_F(AudioDeviceDialogWithoutJack, KeepsAPulseAudioOutputInUse) {
+    MakeEngine();
+    const auto dialog = MakeDialog(QStringLiteral("DS: Built-in Audio Analog Stereo"));
+    dialog->SetInputName(QStringLiteral("DS: Monitor of Built-in Audio"));
+    EXPECT_EQ(Entries(dialog->Outputs()),
+              (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Built-in Audio Analog Stereo")}));
+    EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("DS: Built-in Audio Analog Stereo"));
+    dialog->accept();
+    EXPECT_EQ(dialog->GetOutputName(), QStringLiteral("DS: Built-in Audio Analog Stereo"));
+    EXPECT_EQ(dialog->GetInputName(), QStringLiteral("DS: Monitor of Built-in Audio"));
+}
+
 TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
     MakeEngine();
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
