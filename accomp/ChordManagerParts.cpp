@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "accomp/PartTrackUtil.h"
 #include "accomp/SongAccompaniment.h"
+#include "model/BarChords.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MidiMessage.h"
@@ -95,14 +96,7 @@ CMidiTrack* CChordManager::FindPartTrack(int part) {
 }
 
 int CChordManager::FindPartTrackIndex(int part) {
-    if (m_songHost == nullptr)
-        return -1;
-    const CMusicScore& song = m_songHost->Song();
-    for (int i = 1; i < song.GetTrackCount(); ++i) {
-        if (song.GetTrack(i)->Accompaniment().GetKind() == part)
-            return i;
-    }
-    return -1;
+    return m_songHost == nullptr ? -1 : midi::FindPartTrackIndex(m_songHost->Song(), part);
 }
 
 CMidiTrack* CChordManager::AddPartTrackTo(CMusicScore& song, int part, int channel) {

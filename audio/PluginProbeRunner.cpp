@@ -48,10 +48,6 @@ std::optional<PluginProbeResult> FindProbeAnswer(const QByteArray& output) {
     return kProbeNotAPlugin;
 }
 
-PluginProbeResult ReadProbeAnswer(const QByteArray& output) {
-    return FindProbeAnswer(output).value_or(kProbeNotAPlugin);
-}
-
 CPluginProbeRunner::CPluginProbeRunner(QString program, int limitMs)
     : m_program(std::move(program)), m_limitMs(limitMs) {}
 

@@ -45,5 +45,3 @@ private:
 // The answer on the last line of a child's standard output; none when that line
 // is no answer line. An answer that names no plug-in type is kProbeNotAPlugin.
 std::optional<PluginProbeResult> FindProbeAnswer(const QByteArray& output);
-// FindProbeAnswer, with kProbeNotAPlugin for no answer.
-PluginProbeResult ReadProbeAnswer(const QByteArray& output);

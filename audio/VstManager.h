@@ -457,7 +457,7 @@ private:
     void TakeListedPlugins();
     // What a scan left out, named in the debug log with why.
     void LogDroppedPlugins(const std::vector<DroppedPlugin>& dropped) const;
-    // The lists are in: what waits for them runs.
+    // The lists are in: the selectors filled again, and what waits for them runs.
     void ListsIn();
     void RunWhenListsIn();
 

@@ -108,7 +108,6 @@ void CVstManager::AddScannedLists(PluginLists found) {
         m_lists.effects.push_back(std::move(info));
     m_lists.dropped = std::move(found.dropped);
     LogDroppedPlugins(m_lists.dropped);
-    FillPluginSelectors();
     ListsIn();
 }
 
@@ -180,7 +179,6 @@ void CVstManager::ReloadPluginList() {
     m_lists = {};
     if (m_services.readPluginList)
         m_services.readPluginList(m_lists);
-    FillPluginSelectors();
     ListsIn();
 }
 
@@ -230,11 +228,11 @@ void CVstManager::TakeListedPlugins() {
     m_lists = std::move(*lists);
     m_listing = false;
     LogDroppedPlugins(m_lists.dropped);
-    FillPluginSelectors();
     ListsIn();
 }
 
 void CVstManager::ListsIn() {
+    FillPluginSelectors();
     m_listsIn = true;
     RunWhenListsIn();
 }

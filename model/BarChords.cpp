@@ -26,12 +26,16 @@ const CChord* CBarChords::ChordAt(int tick) const {
 }
 
 const CMidiTrack* CBarChords::FindPart(int kind) const {
-    for (int i = 1; i < m_song.GetTrackCount(); ++i) {
-        const CMidiTrack* track = m_song.GetTrack(i);
-        if (track->Accompaniment().GetKind() == kind)
-            return track;
+    const int index = FindPartTrackIndex(m_song, kind);
+    return index >= 0 ? m_song.GetTrack(index) : nullptr;
+}
+
+int FindPartTrackIndex(const CMusicScore& song, int kind) {
+    for (int i = 1; i < song.GetTrackCount(); ++i) {
+        if (song.GetTrack(i)->Accompaniment().GetKind() == kind)
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 } // namespace midi

@@ -11,6 +11,10 @@ class CMidiTrack;
 inline constexpr int kBassPartKind = 1;
 inline constexpr int kGuitarPartKind = 3;
 
+// The first track after the tempo track whose accompaniment part is of the
+// kind; -1 when none is.
+int FindPartTrackIndex(const CMusicScore& song, int kind);
+
 // The chords of a song's bars as its accompaniment plays them. The engine
 // writes a bar's chord into every chord part and a chord change reaches all of
 // them, while a drum pattern plays no chord and keeps whatever its library or

@@ -180,7 +180,6 @@ void CVstPluginSettingDlg::FinishStartupListing() {
 
 void CVstPluginSettingDlg::ScanBehindProgress() {
     CVstManager& engine = *m_services.engine;
-    FinishStartupListing();
     CProgressDlg progress;
     CScanWorker worker(engine.FolderScan(), progress.Reporter());
     ShowProgress(progress, *this);

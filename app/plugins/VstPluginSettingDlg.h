@@ -83,7 +83,7 @@ private:
     void ShowAutoCheck();
     QString TypeText(int type) const;
     // The engine's scan on a worker behind the progress window; what it found
-    // added to the engine's lists.
+    // added to the engine's lists. The start-up listing is finished first.
     void ScanBehindProgress();
     // The engine's start-up listing, waited for behind the progress window when
     // it still runs, and put in.

@@ -158,7 +158,7 @@ TEST(PluginProbe, ChildTracesTheProbeAndAnswersLast) {
     EXPECT_EQ(Count(out, "PLUG> HostCallback (opcode 3)\n"), 1) << out;
     EXPECT_EQ(Count(out, "fixture> dispatcher opcode 1\n"), 1) << out;
     EXPECT_EQ(Count(out, "fixture> dispatcher opcode "), 1) << "only the close: " << out;
-    EXPECT_EQ(ReadProbeAnswer(QByteArray::fromStdString(out)), kProbeInstrument);
+    EXPECT_EQ(FindProbeAnswer(QByteArray::fromStdString(out)), kProbeInstrument);
     EXPECT_TRUE(out.ends_with("probe-result: 1\n")) << out;
 }
 
@@ -177,8 +177,9 @@ TEST(PluginProbe, ReadsOnlyAnAnswerOnTheLastLine) {
         {"", kProbeNotAPlugin},
         {"probe-result:\n", kProbeNotAPlugin},
     };
+    // No answer line counts as no plug-in there.
     for (const Case& c : cases)
-        EXPECT_EQ(ReadProbeAnswer(QByteArray(c.output)), c.expected) << c.output;
+        EXPECT_EQ(FindProbeAnswer(QByteArray(c.output)).value_or(kProbeNotAPlugin), c.expected) << c.output;
     // An answer line, or none.
     EXPECT_EQ(FindProbeAnswer(QByteArray("probe-result: 3\n")), kProbeNotAPlugin);
     EXPECT_EQ(FindProbeAnswer(QByteArray("trace\nprobe-result: 2\n")), kProbeEffect);
