@@ -87,10 +87,11 @@ CVstPluginSettingDlg::CVstPluginSettingDlg(Services services, QWidget* parent)
     auto* line = Placed(new QFrame(this), 8, 148, 460, 2);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    auto* add = Named(Placed(new QPushButton(this), 434, 26, 80, 24), kAdd);
-    auto* remove = Named(Placed(new QPushButton(this), 434, 56, 80, 24), kDelete);
-    auto* update = Named(Placed(new QPushButton(this), 434, 86, 80, 24), kUpdate);
-    auto* close = Named(Placed(new QPushButton(this), 434, 386, 80, 24), kCloseId);
+    // Wide enough for "Update Plugins" and the other languages' texts.
+    auto* add = Named(Placed(new QPushButton(this), 434, 26, 110, 24), kAdd);
+    auto* remove = Named(Placed(new QPushButton(this), 434, 56, 110, 24), kDelete);
+    auto* update = Named(Placed(new QPushButton(this), 434, 86, 110, 24), kUpdate);
+    auto* close = Named(Placed(new QPushButton(this), 434, 386, 110, 24), kCloseId);
     close->setDefault(true);
     m_plugins->setRootIsDecorated(false);
     m_plugins->setSelectionMode(QAbstractItemView::SingleSelection);
