@@ -561,6 +561,10 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_engine.SetAudioEngine(&engine);
     m_services.Devices().SetPluginHost(&engine);
     engine.SetPluginSelectors([this] { return m_windows.PluginSelectors(); });
+    engine.SetDeviceMessages([](const EngineMessage& message) {
+        platform::ShowBox(platform::MessageBoxRequest{message.text, message.caption, platform::MsgButtons::Ok,
+                                                      platform::MsgIcon::Warning});
+    });
     m_karaoke.SetSoundFile(&engine.SoundFile());
 }
 

@@ -58,9 +58,12 @@ private:
 
 CVstManager::CVstManager(Services services)
     : m_services(std::move(services)), m_owner(std::this_thread::get_id()),
-      m_devices(m_services.waves, m_services.midiOutputs, m_services.dsound), m_asio(m_services.asioClientName) {
+      m_side(std::make_unique<DeviceSide>(m_services)) {
     QObject::connect(&m_idleTimer, &QTimer::timeout, &m_idleTimer, [this] { OnIdle(); });
-    m_devices.WaveOut().SetSoundFile(&m_soundFile);
+    m_deviceWatch.setSingleShot(true);
+    m_deviceWatch.setInterval(m_services.deviceAnswerMs);
+    QObject::connect(&m_deviceWatch, &QTimer::timeout, &m_deviceWatch, [this] { OnDeviceWatch(); });
+    Devices().WaveOut().SetSoundFile(&m_soundFile);
     LoadPluginFolders();
 }
 
@@ -70,14 +73,58 @@ CVstManager::~CVstManager() {
         m_listWorker.join();
     StopEngine();
     m_idleTimer.stop();
-    m_devices.WaveIn().SetRenderer(nullptr);
-    m_devices.WaveIn().Close();
-    m_devices.WaveOut().Close();
-    m_devices.DSoundIn().SetRenderer(nullptr);
-    m_devices.DSoundIn().Close();
-    m_devices.DSoundOut().Close();
-    m_asio.UnloadDriver();
+    m_deviceThread->Post([this](const CDeviceJobToken&) { CloseDevices(); });
+    // A job a silent server still holds keeps the devices: the program is
+    // ending, and the job may still touch them if the server answers.
+    if (!m_deviceThread->Finish())
+        static_cast<void>(m_side.release());
     m_work.Close();
+}
+
+platform::CUiPoster& CVstManager::Poster() {
+    if (m_poster == nullptr)
+        m_poster = std::make_unique<platform::CUiPoster>();
+    return *m_poster;
+}
+
+void CVstManager::CloseDevices() {
+    StopStreams();
+    CEngineDevices& devices = Devices();
+    devices.WaveIn().SetRenderer(nullptr);
+    devices.WaveIn().Close();
+    devices.WaveOut().Close();
+    devices.DSoundIn().SetRenderer(nullptr);
+    devices.DSoundIn().Close();
+    devices.DSoundOut().Close();
+    Asio().UnloadDriver();
+}
+
+template <typename Outcome>
+void CVstManager::PostDeviceJob(std::function<Outcome()> job, std::function<void(Outcome)> apply) {
+    if (m_devicesPending++ == 0)
+        m_deviceWatch.start();
+    Poster();
+    m_deviceThread->Post([this, job = std::move(job), apply = std::move(apply)](const CDeviceJobToken& token) {
+        auto outcome = std::make_shared<Outcome>(job());
+        // The engine waits for a delivery under way before it goes; one that
+        // comes after it went delivers nothing.
+        token.Deliver([&] {
+            m_poster->Post([this, outcome, apply] {
+                // The watch measures the time since the last answer.
+                if (--m_devicesPending == 0)
+                    m_deviceWatch.stop();
+                else
+                    m_deviceWatch.start();
+                if (apply)
+                    apply(std::move(*outcome));
+            });
+        });
+    });
+}
+
+void CVstManager::OnDeviceWatch() {
+    if (m_devicesPending > 0 && m_deviceMessages)
+        m_deviceMessages({g_LangTexts().Row(kServerSilentRow), g_LangTexts().Row(CLangTexts::kErrorCaptionRow)});
 }
 
 bool CVstManager::StartSoundFile() {
@@ -91,10 +138,15 @@ void CVstManager::StopSoundFile() { m_soundFile.Close(); }
 
 void CVstManager::RecordToFile() {
     // Only a device of that name would open, and no input has it.
-    CSpecWaveInDevice& waveIn = m_devices.WaveIn();
-    if (!waveIn.IsOpen())
-        waveIn.OpenByName(QStringLiteral("c:\\rec.wav"), nullptr, nullptr, mmsys::kDefaultInstance,
-                          mmsys::kCallbackFunction);
+    PostDeviceJob<bool>(
+        [this] {
+            CSpecWaveInDevice& waveIn = Devices().WaveIn();
+            if (!waveIn.IsOpen())
+                waveIn.OpenByName(QStringLiteral("c:\\rec.wav"), nullptr, nullptr, mmsys::kDefaultInstance,
+                                  mmsys::kCallbackFunction);
+            return true;
+        },
+        {});
 }
 
 int CVstManager::ConvertMidiToMp3(const QString& midiPath, const QString& mp3Path) {
@@ -124,12 +176,13 @@ int CVstManager::Init() {
     if (m_initialised)
         return 1;
     m_initialised = true;
-    m_outputName = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
-    OpenOutputDevice(m_outputName, GetBlockSize());
-    if (m_asio.IsLoaded())
-        SelectAsioChannels(ReadSetting(kAsioInKey, {}), ReadSetting(kAsioOutKey, {}));
-    if (ParseDeviceName(m_outputName).mode != kAsio)
-        OpenInputDevice(ReadSetting(kWaveInKey, m_outputName), GetBlockSize());
+    DeviceRequest request;
+    // Without a setting the device thread names the default wave output.
+    request.output = ReadSetting(kWaveOutKey, {});
+    request.input = ReadSetting(kWaveInKey, {});
+    request.asioChannels = std::pair{ReadSetting(kAsioInKey, {}), ReadSetting(kAsioOutKey, {})};
+    request.blockSize = GetBlockSize();
+    RequestDevices(std::move(request), {});
     StartEngine();
     StartPluginListing();
     return 1;
@@ -140,73 +193,126 @@ int CVstManager::GetBlockSize() const {
 }
 
 int CVstManager::OpenOutputDevice(const QString& name, int blockSize) {
-    const DeviceName parsed = ParseDeviceName(name);
-    m_outputMode = parsed.mode;
-    m_outputName = name;
-    CSpecWaveOutDevice& waveOut = m_devices.WaveOut();
-    waveOut.Close();
-    waveOut.FreeBlocks();
-    m_devices.DSoundOut().Close();
-    int result = 0;
-    int hostBlock = blockSize;
-    switch (parsed.mode) {
-    case kWave:
-        m_asio.SetRenderer(nullptr);
-        m_asio.UnloadDriver();
-        result = waveOut.OpenForEngine(parsed.device);
-        if (result == 1 && blockSize > 0)
-            waveOut.AllocateBlocks(kSampleRate / blockSize);
-        break;
-    case kDirectSound:
-        m_asio.SetRenderer(nullptr);
-        m_asio.UnloadDriver();
-        if (blockSize > 0)
-            result = m_devices.DSoundOut().OpenByName(parsed.device, CDSoundDevice::kOutputFlags,
-                                                      static_cast<std::uint32_t>(blockSize));
-        break;
-    case kAsio:
-        m_asio.UnloadDriver();
-        result = m_asio.LoadDriver(parsed.device, blockSize) ? 1 : 0;
-        if (result == 1) {
-            m_host.SetSampleRate(m_asio.GetSampleRate());
-            m_asio.SetRenderer(this);
-            // JACK sets the cycle: the host renders whole cycles.
-            hostBlock = m_asio.GetBufferSize();
-        }
-        break;
-    }
-    if (hostBlock > 0)
-        m_host.SetBlockSize(hostBlock);
-    return result;
+    return ApplyOutput(name, OpenOutput(name, blockSize));
 }
 
 int CVstManager::OpenInputDevice(const QString& name, int blockSize) {
+    return ApplyInput(OpenInput(name, blockSize, NeedsCapture()));
+}
+
+CVstManager::OutputOpened CVstManager::OpenOutput(const QString& name, int blockSize) {
     const DeviceName parsed = ParseDeviceName(name);
-    m_inputMode = parsed.mode;
-    CSpecWaveInDevice& waveIn = m_devices.WaveIn();
+    CSpecAsioHost& asio = Asio();
+    CSpecWaveOutDevice& waveOut = Devices().WaveOut();
+    waveOut.Close();
+    waveOut.FreeBlocks();
+    Devices().DSoundOut().Close();
+    asio.SetRenderer(nullptr);
+    asio.UnloadDriver();
+    OutputOpened opened;
+    opened.hostBlock = blockSize;
+    switch (parsed.mode) {
+    case kWave:
+        opened.result = waveOut.OpenForEngine(parsed.device);
+        if (opened.result == 1 && blockSize > 0)
+            waveOut.AllocateBlocks(kSampleRate / blockSize);
+        break;
+    case kDirectSound:
+        if (blockSize > 0)
+            opened.result = Devices().DSoundOut().OpenByName(parsed.device, CDSoundDevice::kOutputFlags,
+                                                             static_cast<std::uint32_t>(blockSize));
+        break;
+    case kAsio:
+        opened.result = asio.LoadDriver(parsed.device, blockSize) ? 1 : 0;
+        if (opened.result == 1) {
+            opened.sampleRate = asio.GetSampleRate();
+            // JACK sets the cycle: the host renders whole cycles.
+            opened.hostBlock = asio.GetBufferSize();
+        }
+        break;
+    }
+    return opened;
+}
+
+int CVstManager::ApplyOutput(const QString& name, const OutputOpened& opened) {
+    m_outputMode = ParseDeviceName(name).mode;
+    m_outputName = name;
+    m_streamsPlan.reset();
+    const bool wasOpen = CloseRenderGate();
+    if (opened.sampleRate > 0)
+        m_host.SetSampleRate(opened.sampleRate);
+    if (opened.hostBlock > 0)
+        m_host.SetBlockSize(opened.hostBlock);
+    m_renderGate.store(wasOpen);
+    return opened.result;
+}
+
+CVstManager::InputOpened CVstManager::OpenInput(const QString& name, int blockSize, bool needsCapture) {
+    const DeviceName parsed = ParseDeviceName(name);
+    CSpecWaveInDevice& waveIn = Devices().WaveIn();
     waveIn.Close();
-    m_devices.DSoundIn().Close();
+    Devices().DSoundIn().Close();
+    InputOpened opened{0, parsed.mode, parsed.device};
     if (parsed.mode == kDirectSound) {
-        m_inputName = parsed.device;
         // Opened when a loaded instrument takes input; until then, whether it is listed.
-        if (!NeedsCapture())
-            return m_devices.DSoundIn().FindDevice(m_inputName) ? 1 : 0;
-        return m_devices.DSoundIn().OpenByName(m_inputName, CDSoundDevice::kCaptureFlags,
-                                               static_cast<std::uint32_t>(std::max(blockSize, 1)));
+        if (!needsCapture)
+            opened.result = Devices().DSoundIn().FindDevice(parsed.device) ? 1 : 0;
+        else
+            opened.result = Devices().DSoundIn().OpenByName(parsed.device, CDSoundDevice::kCaptureFlags,
+                                                            static_cast<std::uint32_t>(std::max(blockSize, 1)));
+        return opened;
     }
     if (parsed.mode != kWave) {
-        m_inputName.clear();
-        return 0;
+        opened.name.clear();
+        return opened;
     }
-    m_inputName = parsed.device;
     if (blockSize > 0) {
         const int count = kSampleRate / blockSize;
         waveIn.SetBufferCount(count);
         waveIn.SetFramesPerBuffer((kSampleRate + count - 1) / count);
     }
-    if (!NeedsCapture())
-        return 1;
-    return waveIn.OpenByName(m_inputName, nullptr, nullptr, mmsys::kDefaultInstance, mmsys::kCallbackFunction);
+    opened.result = !needsCapture ? 1
+                                  : waveIn.OpenByName(parsed.device, nullptr, nullptr, mmsys::kDefaultInstance,
+                                                      mmsys::kCallbackFunction);
+    return opened;
+}
+
+int CVstManager::ApplyInput(const InputOpened& opened) {
+    m_inputMode = opened.mode;
+    m_inputName = opened.name;
+    m_streamsPlan.reset();
+    return opened.result;
+}
+
+CVstManager::DevicesOpened CVstManager::OpenRequested(const DeviceRequest& request) {
+    StopStreams();
+    DevicesOpened opened;
+    opened.output = request.output.isEmpty() ? DefaultWaveOutputName() : request.output;
+    opened.outputOpened = OpenOutput(opened.output, request.blockSize);
+    const bool jack = ParseDeviceName(opened.output).mode == kAsio;
+    if (jack && Asio().IsLoaded() && request.asioChannels)
+        SelectAsioChannels(request.asioChannels->first, request.asioChannels->second);
+    // A JACK driver brings its own inputs.
+    if (request.withInput && !jack)
+        opened.inputOpened =
+            OpenInput(request.input.isEmpty() ? opened.output : request.input, request.blockSize, request.needsCapture);
+    return opened;
+}
+
+void CVstManager::RequestDevices(DeviceRequest request, std::function<void(const DevicesOpened&)> then) {
+    request.needsCapture = NeedsCapture();
+    m_streamsPlan.reset();
+    ++m_opensPending;
+    PostDeviceJob<DevicesOpened>([this, request] { return OpenRequested(request); },
+                                 [this, then = std::move(then)](DevicesOpened opened) {
+                                     --m_opensPending;
+                                     ApplyOutput(opened.output, opened.outputOpened);
+                                     if (opened.inputOpened)
+                                         ApplyInput(*opened.inputOpened);
+                                     if (then)
+                                         then(opened);
+                                     StartStreamsIfNeeded();
+                                 });
 }
 
 bool CVstManager::NeedsCapture() const {
@@ -214,25 +320,26 @@ bool CVstManager::NeedsCapture() const {
                        [](const TrackChain& chain) { return chain.instrument->GetAEffect()->numInputs > 0; });
 }
 
-void CVstManager::StartCapture() {
-    CSpecWaveInDevice& waveIn = m_devices.WaveIn();
+void CVstManager::StartCapture(const QString& input) {
+    CSpecWaveInDevice& waveIn = Devices().WaveIn();
     if (!waveIn.IsOpen())
-        waveIn.OpenByName(m_inputName, nullptr, nullptr, mmsys::kDefaultInstance, mmsys::kCallbackFunction);
+        waveIn.OpenByName(input, nullptr, nullptr, mmsys::kDefaultInstance, mmsys::kCallbackFunction);
     waveIn.SetRenderer(this);
     if (waveIn.IsOpen() && waveIn.Start() == 1)
         return;
     waveIn.SetRenderer(nullptr);
     // Without a capture the output's blocks clock the render.
-    m_devices.WaveOut().StartClock(*this);
+    Devices().WaveOut().StartClock(*this);
 }
 
-void CVstManager::StartDSound() {
-    CSpecDSoundOutDevice& output = m_devices.DSoundOut();
+void CVstManager::StartDSound(const StreamPlan& plan) {
+    CSpecDSoundOutDevice& output = Devices().DSoundOut();
     output.Start();
-    if (m_inputMode == kDirectSound && !m_inputName.isEmpty() && NeedsCapture()) {
-        CSpecDSoundInDevice& capture = m_devices.DSoundIn();
+    if (plan.inputMode == kDirectSound && !plan.inputName.isEmpty() && plan.capture) {
+        CSpecDSoundInDevice& capture = Devices().DSoundIn();
         if (!capture.IsOpen())
-            capture.OpenByName(m_inputName, CDSoundDevice::kCaptureFlags, static_cast<std::uint32_t>(GetBlockSize()));
+            capture.OpenByName(plan.inputName, CDSoundDevice::kCaptureFlags,
+                               static_cast<std::uint32_t>(plan.blockSize));
         capture.SetRenderer(this);
         if (capture.IsOpen() && capture.Start() == 1)
             return;
@@ -246,40 +353,77 @@ void CVstManager::StartEngine() {
     if (m_running)
         return;
     const int bufSize = ReadSetting(kWaveOutBufSizeKey, {}).toInt();
-    m_idleTimer.start(m_devices.WaveOut().IdlePeriodMs(bufSize));
+    m_idleTimer.start(Devices().WaveOut().IdlePeriodMs(bufSize));
     m_host.ResetTime();
-    if (m_outputMode == kAsio && m_asio.IsLoaded()) {
-        m_asio.Start();
-    } else if (m_outputMode == kDirectSound && m_devices.DSoundOut().IsOpen()) {
-        StartDSound();
-    } else if (m_outputMode == kWave && m_devices.WaveOut().IsOpen()) {
-        if (m_inputMode == kWave && !m_inputName.isEmpty() && NeedsCapture())
-            StartCapture();
-        else
-            m_devices.WaveOut().StartClock(*this);
-    }
     m_running = true;
+    m_renderGate.store(true);
+    StartStreamsIfNeeded();
 }
 
 void CVstManager::StopEngine() {
     if (!m_running)
         return;
     // The idle timer goes on at its period: plug-ins keep their idle calls.
-    CSpecWaveInDevice& waveIn = m_devices.WaveIn();
+    CloseRenderGate();
+    m_running = false;
+}
+
+bool CVstManager::CloseRenderGate() {
+    const bool wasOpen = m_renderGate.exchange(false);
+    while (m_rendersUnderWay.load() != 0)
+        std::this_thread::yield();
+    // A captured block queued before the gate closed renders on the work thread.
+    for (int wait = 0; wait < kStopWaits && m_work.IsBusy(); ++wait)
+        std::this_thread::sleep_for(kStopWait);
+    return wasOpen;
+}
+
+void CVstManager::StartStreamsIfNeeded() {
+    // The devices asked for start once they are open.
+    if (!m_running || m_opensPending > 0)
+        return;
+    const StreamPlan plan{m_outputMode, m_inputMode, m_inputName, NeedsCapture(), GetBlockSize()};
+    if (m_streamsPlan == plan)
+        return;
+    m_streamsPlan = plan;
+    PostDeviceJob<bool>(
+        [this, plan] {
+            StopStreams();
+            StartStreams(plan);
+            return true;
+        },
+        {});
+}
+
+void CVstManager::StartStreams(const StreamPlan& plan) {
+    CSpecAsioHost& asio = Asio();
+    if (plan.outputMode == kAsio && asio.IsLoaded()) {
+        asio.SetRenderer(this);
+        asio.Start();
+    } else if (plan.outputMode == kDirectSound && Devices().DSoundOut().IsOpen()) {
+        StartDSound(plan);
+    } else if (plan.outputMode == kWave && Devices().WaveOut().IsOpen()) {
+        if (plan.inputMode == kWave && !plan.inputName.isEmpty() && plan.capture)
+            StartCapture(plan.inputName);
+        else
+            Devices().WaveOut().StartClock(*this);
+    }
+}
+
+void CVstManager::StopStreams() {
+    CSpecWaveInDevice& waveIn = Devices().WaveIn();
     waveIn.Stop();
     waveIn.SetRenderer(nullptr);
     if (waveIn.IsOpen())
         waveIn.Reset();
-    m_devices.WaveOut().StopClock();
-    CSpecDSoundInDevice& capture = m_devices.DSoundIn();
+    Devices().WaveOut().StopClock();
+    CSpecDSoundInDevice& capture = Devices().DSoundIn();
     capture.Stop();
     capture.SetRenderer(nullptr);
-    m_devices.DSoundOut().StopClock();
-    m_devices.DSoundOut().Stop();
-    m_asio.Stop();
-    for (int wait = 0; wait < kStopWaits && m_work.IsBusy(); ++wait)
-        std::this_thread::sleep_for(kStopWait);
-    m_running = false;
+    Devices().DSoundOut().StopClock();
+    Devices().DSoundOut().Stop();
+    Asio().Stop();
+    Asio().SetRenderer(nullptr);
 }
 
 void CVstManager::OnIdle() {
@@ -382,12 +526,12 @@ void CVstManager::WriteOutputBlock(const float* const* buffers, int frames) {
             out[i] = in[i] * level;
         scaled[c] = out;
     }
-    if (m_asio.IsStarted())
-        m_asio.DeliverOutput(scaled[0], scaled[1], n);
-    else if (m_devices.DSoundOut().IsOpen())
-        m_devices.DSoundOut().WriteOutput(scaled[0], scaled[1], n);
+    if (Asio().IsStarted())
+        Asio().DeliverOutput(scaled[0], scaled[1], n);
+    else if (Devices().DSoundOut().IsOpen())
+        Devices().DSoundOut().WriteOutput(scaled[0], scaled[1], n);
     else
-        m_devices.WaveOut().WriteOutput(scaled[0], scaled[1], n);
+        Devices().WaveOut().WriteOutput(scaled[0], scaled[1], n);
 }
 
 midi::ClockTime CVstManager::BlockStart(int /*frames*/) {
@@ -396,20 +540,26 @@ midi::ClockTime CVstManager::BlockStart(int /*frames*/) {
     const midi::ClockTime now = m_services.clock->ReadClock().now;
     if (!now.IsSet())
         return {};
-    if (m_asio.IsStarted()) {
+    if (Asio().IsStarted()) {
         // The cycle's first frame, moved onto the messages' clock by how long ago it began.
         const std::int64_t jackNow = static_cast<std::int64_t>(jack_get_time()) * 1000;
-        return {now.clock, now.nanos - (jackNow - m_asio.GetLastSwitchNanos())};
+        return {now.clock, now.nanos - (jackNow - Asio().GetLastSwitchNanos())};
     }
     // The block plays after the blocks already queued.
-    CSpecWaveOutDevice& waveOut = m_devices.WaveOut();
+    CSpecWaveOutDevice& waveOut = Devices().WaveOut();
     const std::int64_t queued = std::int64_t{waveOut.GetBusyCount()} * waveOut.GetFramesPerBlock();
     return {now.clock, now.nanos + queued * 1'000'000'000 / kSampleRate};
 }
 
 bool CVstManager::Render(const float* const input[2], int frames, bool now) {
-    const midi::ClockTime start = BlockStart(frames);
-    return now ? m_work.RunInline(input, frames, 2, start) == 1 : m_work.Queue(input, frames, 2, start) == 1;
+    ++m_rendersUnderWay;
+    bool rendered = false;
+    if (m_renderGate.load()) {
+        const midi::ClockTime start = BlockStart(frames);
+        rendered = now ? m_work.RunInline(input, frames, 2, start) == 1 : m_work.Queue(input, frames, 2, start) == 1;
+    }
+    --m_rendersUnderWay;
+    return rendered;
 }
 
 bool CVstManager::RenderNow(const float* const input[2], int frames, std::uint32_t /*stamp*/) {
@@ -429,6 +579,23 @@ void CVstManager::ShowAudioDeviceDialog(const DeviceDialog& dialog) {
         ReopenSettingsDevices();
 }
 
+void CVstManager::ListDevices(std::function<void(const DeviceListing&)> then) {
+    PostDeviceJob<DeviceListing>(
+        [this] {
+            DeviceListing listing;
+            listing.asioDrivers = ListAsioDrivers(kMaxListedDrivers);
+            if (m_services.dsound != nullptr)
+                listing.pulseOutputs = CDSoundOutputList(*m_services.dsound).GetDescriptions();
+            listing.defaultWaveOutput = DefaultWaveOutputName();
+            ListAsioChannelPairs(listing.asioInputPairs, listing.asioOutputPairs);
+            return listing;
+        },
+        [then = std::move(then)](DeviceListing listing) {
+            if (then)
+                then(listing);
+        });
+}
+
 std::vector<QString> CVstManager::ListAsioDrivers(int most) const {
     std::vector<QString> drivers = CAsioHost::DriverNames();
     if (static_cast<int>(drivers.size()) > most)
@@ -443,61 +610,75 @@ QString CVstManager::DefaultWaveOutputName() const {
 
 QString CVstManager::DefaultWaveInputName() const { return QStringLiteral("MME: ") + QString::fromLatin1(kWaveMapper); }
 
-int CVstManager::PreviewOutputDevice(const QString& name, int blockSize) {
-    int opened = 0;
-    WhileStopped([&] { opened = OpenOutputDevice(name, blockSize); });
-    return opened;
+void CVstManager::PreviewOutputDevice(const QString& name, int blockSize) {
+    DeviceRequest request;
+    request.output = name;
+    request.withInput = false;
+    request.blockSize = blockSize;
+    RequestDevices(std::move(request), {});
 }
 
 void CVstManager::ApplyDevices(const QString& input, const QString& output) {
-    WhileStopped([&] {
-        const bool outputOpened = OpenOutputDevice(output, GetBlockSize()) == 1;
+    DeviceRequest request;
+    request.output = output;
+    request.input = input;
+    request.blockSize = GetBlockSize();
+    RequestDevices(std::move(request), [input](const DevicesOpened& opened) {
+        const bool outputOpened = opened.outputOpened.result == 1;
         // A JACK driver brings its own inputs.
-        const bool inputOpened = ParseDeviceName(output).mode == kAsio ? outputOpened
-                                                                      : OpenInputDevice(input, GetBlockSize()) == 1;
+        const bool inputOpened = opened.inputOpened ? opened.inputOpened->result == 1 : outputOpened;
         QSettings settings(QStringLiteral("notavera"));
         settings.beginGroup(QString::fromLatin1(kSection));
-        settings.setValue(QString::fromLatin1(kWaveOutKey), outputOpened ? output : QString());
+        settings.setValue(QString::fromLatin1(kWaveOutKey), outputOpened ? opened.output : QString());
         settings.setValue(QString::fromLatin1(kWaveInKey), inputOpened ? input : QString());
     });
 }
 
 void CVstManager::ReopenSettingsDevices() {
-    const QString output = ReadSetting(kWaveOutKey, DefaultWaveOutputName());
-    const QString input = ReadSetting(kWaveInKey, output);
-    WhileStopped([&] {
-        OpenOutputDevice(output, GetBlockSize());
-        if (ParseDeviceName(output).mode != kAsio)
-            OpenInputDevice(input, GetBlockSize());
-    });
+    DeviceRequest request;
+    request.output = ReadSetting(kWaveOutKey, {});
+    request.input = ReadSetting(kWaveInKey, {});
+    request.blockSize = GetBlockSize();
+    RequestDevices(std::move(request), {});
 }
 
 void CVstManager::ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const {
-    if (!m_asio.IsLoaded())
+    const CSpecAsioHost& asio = m_side->asio;
+    if (!asio.IsLoaded())
         return;
-    inputs = m_asio.ChannelPairs(true);
-    outputs = m_asio.ChannelPairs(false);
+    inputs = asio.ChannelPairs(true);
+    outputs = asio.ChannelPairs(false);
 }
 
 int CVstManager::SelectAsioChannels(const QString& inputName, const QString& outputName) {
-    return m_asio.SelectChannels(inputName, outputName) ? 1 : 0;
+    return Asio().SelectChannels(inputName, outputName) ? 1 : 0;
 }
 
 void CVstManager::SetAsioChannelPairs(int inputPair, int outputPair) {
-    if (!m_asio.IsLoaded())
-        return;
-    const QString input = inputPair < 1 ? QString() : m_asio.ChannelName(true, 2 * inputPair - 2);
-    const QString output = outputPair < 1 ? QString() : m_asio.ChannelName(false, 2 * outputPair - 2);
-    WhileStopped([&] {
-        m_asio.SilenceOutputs();
-        SelectAsioChannels(input, output);
-    });
+    const std::optional<StreamPlan> plan = m_streamsPlan;
+    PostDeviceJob<bool>(
+        [this, inputPair, outputPair, plan] {
+            CSpecAsioHost& asio = Asio();
+            if (!asio.IsLoaded())
+                return false;
+            const QString input = inputPair < 1 ? QString() : asio.ChannelName(true, 2 * inputPair - 2);
+            const QString output = outputPair < 1 ? QString() : asio.ChannelName(false, 2 * outputPair - 2);
+            StopStreams();
+            asio.SilenceOutputs();
+            SelectAsioChannels(input, output);
+            if (plan)
+                StartStreams(*plan);
+            return true;
+        },
+        {});
 }
 
 void CVstManager::ShowAsioControlPanel() {
-    if (!m_asio.IsLoaded())
-        return;
-    WhileStopped([this] { m_host.SetSampleRate(m_asio.GetSampleRate()); });
+    PostDeviceJob<double>([this] { return Asio().IsLoaded() ? Asio().GetSampleRate() : 0.0; },
+                          [this](double rate) {
+                              if (rate > 0)
+                                  WhileStopped([&] { m_host.SetSampleRate(rate); });
+                          });
 }
 
 std::vector<QString> CVstManager::ReloadTrackPlugins() {

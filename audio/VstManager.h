@@ -5,6 +5,7 @@
 #include "audio/TrackRenderer.h"
 #include "audio/WorkThread.h"
 #include "audio/devices/DeviceRenderer.h"
+#include "audio/devices/DeviceThread.h"
 #include "audio/devices/EngineAsioHost.h"
 #include "audio/devices/EngineDevices.h"
 #include "audio/soundfiles/WriteSoundFile.h"
@@ -67,10 +68,21 @@ public:
 // a loaded instrument takes input, and then clocks it.
 //
 // Threads:
-// - The user-interface thread (the one that built the engine) opens and
-//   closes devices, starts and stops the engine, loads and unloads, builds the
-//   chain table and the queues (only while stopped and no message is on its
-//   way in, see below), and runs the idle timer.
+// - The user-interface thread (the one that built the engine) starts and
+//   stops the engine, loads and unloads, builds the chain table and the
+//   queues (only while stopped and no message is on its way in, see below),
+//   and runs the idle timer. It never touches a device: it asks the device
+//   thread and takes the answers through the poster (Init, RequestDevices,
+//   ListDevices...). Stopping the engine closes the render gate and waits for
+//   the renders under way; the devices go on, rendering silence.
+// - The device thread (CDeviceThread) lists, opens, starts, stops and closes
+//   the devices, one job after another, each of which may wait for a sound
+//   server; it touches only the devices and hands every outcome to the
+//   user-interface thread, which applies the block size and the sample rate
+//   to the plug-ins. A job unanswered for a while (deviceAnswerMs) costs a message
+//   (SetDeviceMessages), never a wait. The synchronous device functions
+//   (OpenOutputDevice, OpenInputDevice) run on the calling thread while no
+//   device job is under way (IsDeviceWorkPending false): tests and benchmarks.
 // - The clock's thread (timed messages) and the user-interface thread
 //   (at-once ones) send through RouteTrackMessage / SendTrackMessage into the
 //   track queues: a single-producer ring for timed messages and a tried list
@@ -163,6 +175,8 @@ public:
         std::function<int()> currentChannel;
         // A track's MIDI channel, 0-based.
         std::function<int(int track)> trackChannel;
+        // How long a device job may go unanswered before the user is told.
+        int deviceAnswerMs = 10000;
         // Makes the window a plug-in's editor runs in; null shows none.
         std::function<std::unique_ptr<CEffectEditorWindow>()> makeEditorWindow;
     };
@@ -187,11 +201,17 @@ public:
     CVstManager(const CVstManager&) = delete;
     CVstManager& operator=(const CVstManager&) = delete;
 
-    // Opens the devices the settings name and starts the engine; once, after
-    // the main window shows. The plug-in lists come later, from a worker (the
-    // list file when "VST_AUTO_CHECK" is off and the file exists, else a scan).
-    // Returns 1.
+    // Starts the engine and has the device thread open the devices the
+    // settings name; once, after the main window shows. The plug-in lists come
+    // later, from a worker (the list file when "VST_AUTO_CHECK" is off and the
+    // file exists, else a scan). Returns 1.
     int Init();
+    // The message when a sound server does not answer.
+    static constexpr int kServerSilentRow = 1592;
+    // Where the engine's messages about devices go (the window layer shows them).
+    void SetDeviceMessages(std::function<void(const EngineMessage&)> show) { m_deviceMessages = std::move(show); }
+    // Whether a device job is under way or waits, or an outcome is not yet applied.
+    bool IsDeviceWorkPending() const { return m_devicesPending > 0; }
     // The track property form's selectors, once the frame has them.
     void SetPluginSelectors(std::function<std::vector<QComboBox*>()> selectors) {
         m_services.selectors = std::move(selectors);
@@ -362,25 +382,42 @@ public:
     // (ApplyDevices). On Cancel the devices the settings name open again.
     using DeviceDialog = std::function<bool(QString& input, QString& output)>;
     void ShowAudioDeviceDialog(const DeviceDialog& dialog);
-    // The ASIO drivers to offer, at most that many.
+    // The most ASIO drivers listed.
+    static constexpr int kMaxListedDrivers = 40;
+    // What the audio device dialog offers, listed on the device thread.
+    struct DeviceListing {
+        // The ASIO drivers ("JACK" while a server runs).
+        std::vector<QString> asioDrivers;
+        // The PulseAudio outputs by description.
+        std::vector<QString> pulseOutputs;
+        // What the default wave output is named (DefaultWaveOutputName).
+        QString defaultWaveOutput;
+        // The loaded ASIO driver's stereo pairs.
+        std::vector<QString> asioInputPairs;
+        std::vector<QString> asioOutputPairs;
+    };
+    // Lists them after the device jobs asked for before; `then` gets them on
+    // this thread, unless the engine is gone by then.
+    void ListDevices(std::function<void(const DeviceListing&)> then);
+    // The ASIO drivers to offer, at most that many. Device thread.
     std::vector<QString> ListAsioDrivers(int most) const;
     // The default wave output and input as the settings name them: "MME: "
     // and the first entry of the output list ("Wave Mapper" when it is
-    // empty), and "MME: Wave Mapper".
+    // empty), and "MME: Wave Mapper". The output is listed: device thread.
     QString DefaultWaveOutputName() const;
     QString DefaultWaveInputName() const;
-    // Opens the output for a preview, the engine stopped meanwhile and started
-    // again when it ran. 1 when it opened.
-    int PreviewOutputDevice(const QString& name, int blockSize);
-    // With the engine stopped meanwhile: opens the devices at the engine's
-    // block size and writes "WaveIn" and "WaveOut" (empty for one that did not open).
+    // Has the output opened for a preview.
+    void PreviewOutputDevice(const QString& name, int blockSize);
+    // Has the devices opened at the engine's block size; once they are, writes
+    // "WaveIn" and "WaveOut" (empty for one that did not open).
     void ApplyDevices(const QString& input, const QString& output);
-    // Opens again the devices the settings name.
+    // Has the devices the settings name opened again.
     void ReopenSettingsDevices();
 
-    // The ASIO host's stereo pairs; the lists stay as they are without a driver.
+    // The ASIO host's stereo pairs; the lists stay as they are without a
+    // driver. Device thread.
     void ListAsioChannelPairs(std::vector<QString>& inputs, std::vector<QString>& outputs) const;
-    // 1 with a loaded driver.
+    // 1 with a loaded driver. Device thread.
     int SelectAsioChannels(const QString& inputName, const QString& outputName);
     // 1-based pairs; 0 for every channel of the side.
     void SetAsioChannelPairs(int inputPair, int outputPair);
@@ -417,8 +454,9 @@ public:
 
     CSmpVSTHost& Host() { return m_host; }
     CTrackRenderer& Renderer() { return m_renderer; }
-    CEngineDevices& Devices() { return m_devices; }
-    CSpecAsioHost& Asio() { return m_asio; }
+    // The devices: touched on the device thread, or while no device work is pending.
+    CEngineDevices& Devices() { return m_side->devices; }
+    CSpecAsioHost& Asio() { return m_side->asio; }
 
     // What a name of a device stands for: its kind, and the device name after the prefix.
     struct DeviceName {
@@ -430,16 +468,84 @@ public:
     static QString ReadSetting(const char* key, const QString& fallback);
 
 private:
+    // The devices, kept on the heap so that a device job a silent server still
+    // holds when the engine goes can keep them (see ~CVstManager).
+    struct DeviceSide {
+        DeviceSide(const Services& services)
+            : devices(services.waves, services.midiOutputs, services.dsound), asio(services.asioClientName) {}
+        CEngineDevices devices;
+        CSpecAsioHost asio;
+    };
+    // What the devices' streams were started with.
+    struct StreamPlan {
+        DeviceMode outputMode;
+        DeviceMode inputMode;
+        QString inputName;
+        bool capture;
+        int blockSize;
+        friend bool operator==(const StreamPlan&, const StreamPlan&) = default;
+    };
+    // What opening an output gave: 1 when it opened, the block the plug-ins
+    // render and the rate (0: as before).
+    struct OutputOpened {
+        int result = 0;
+        int hostBlock = 0;
+        double sampleRate = 0;
+    };
+    struct InputOpened {
+        int result = 0;
+        DeviceMode mode = kWave;
+        QString name;
+    };
+    // What the device thread is asked to open: the output (empty: the default
+    // wave output) and, unless it is a JACK output, the input (empty: the
+    // output's name); the ASIO channels are chosen by name when given.
+    struct DeviceRequest {
+        QString output;
+        bool withInput = true;
+        QString input;
+        std::optional<std::pair<QString, QString>> asioChannels;
+        int blockSize = 0;
+        bool needsCapture = false;
+    };
+    struct DevicesOpened {
+        QString output;
+        OutputOpened outputOpened;
+        std::optional<InputOpened> inputOpened;
+    };
+
     void OnIdle();
+    // Device thread: the device work itself.
+    OutputOpened OpenOutput(const QString& name, int blockSize);
+    InputOpened OpenInput(const QString& name, int blockSize, bool needsCapture);
+    DevicesOpened OpenRequested(const DeviceRequest& request);
+    void StartStreams(const StreamPlan& plan);
+    void StopStreams();
+    void CloseDevices();
+    // User-interface thread: an outcome applied.
+    int ApplyOutput(const QString& name, const OutputOpened& opened);
+    int ApplyInput(const InputOpened& opened);
+    // The job runs on the device thread and its outcome is handed to `apply`
+    // here, unless the engine is gone by then.
+    template <typename Outcome>
+    void PostDeviceJob(std::function<Outcome()> job, std::function<void(Outcome)> apply);
+    void RequestDevices(DeviceRequest request, std::function<void(const DevicesOpened&)> then);
+    // The streams started for the devices and the loaded instruments, once
+    // the devices are open.
+    void StartStreamsIfNeeded();
+    // Closes the render gate and waits for the renders under way; whether it was open.
+    bool CloseRenderGate();
+    void OnDeviceWatch();
+    platform::CUiPoster& Poster();
     // Closes the routing and waits for the senders under way; reopens at the end of the scope.
     class CRoutingPause;
     // The chain table and the queues of the song's tracks, the routes with them.
     void BuildTables();
     // Whether a loaded instrument takes input.
     bool NeedsCapture() const;
-    void StartCapture();
+    void StartCapture(const QString& input);
     // Starts the PulseAudio output, clocked by its capture or by itself.
-    void StartDSound();
+    void StartDSound(const StreamPlan& plan);
     midi::ClockTime BlockStart(int frames);
     bool Render(const float* const input[2], int frames, bool now);
     // Stops the engine, runs the change, starts it again when it ran.
@@ -463,14 +569,24 @@ private:
 
     Services m_services;
     const std::thread::id m_owner;
+    std::unique_ptr<DeviceSide> m_side;
     CSmpVSTHost m_host;
     CTrackRenderer m_renderer{m_host, *this};
     CWorkThread m_work{m_renderer};
     // Before the devices, which write into it from their threads until they close.
     audio::CWriteSoundFile m_soundFile;
-    CEngineDevices m_devices;
-    CSpecAsioHost m_asio;
     QTimer m_idleTimer;
+    // Tells the user when a device job goes unanswered.
+    QTimer m_deviceWatch;
+    std::function<void(const EngineMessage&)> m_deviceMessages;
+    // Device jobs asked for whose outcome is not applied yet, and the opens among them.
+    int m_devicesPending = 0;
+    int m_opensPending = 0;
+    std::optional<StreamPlan> m_streamsPlan;
+    // Renders pass only while it is open (the engine runs); a render counts
+    // itself in and out so that closing it can wait for those under way.
+    std::atomic<bool> m_renderGate{false};
+    std::atomic<int> m_rendersUnderWay{0};
     int m_idleRounds = 0;
 
     bool m_initialised = false;
@@ -491,8 +607,10 @@ private:
     // The worker's lists until the user-interface thread takes them.
     std::mutex m_listedLock;
     std::optional<PluginLists> m_listed;
-    // The worker's lists reach the user-interface thread through it; made with the worker.
+    // The workers' outcomes reach the user-interface thread through it; made at first use.
     std::unique_ptr<platform::CUiPoster> m_poster;
+    // Last of the members: it is ended first, before anything its jobs touch.
+    std::unique_ptr<CDeviceThread> m_deviceThread = std::make_unique<CDeviceThread>();
     int m_testPluginIndex = -1;
     std::unique_ptr<CEffectEditorWindow> m_editorWindow;
     // The test panel's window: none is ever given.

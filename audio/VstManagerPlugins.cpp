@@ -189,7 +189,7 @@ void CVstManager::StartPluginListing() {
     const bool autoCheck = !m_services.autoCheck || m_services.autoCheck();
     const bool fromFile = !autoCheck && m_services.readPluginList && QFileInfo::exists(listPath);
     m_listing = true;
-    m_poster = std::make_unique<platform::CUiPoster>();
+    Poster();
     m_listWorker = std::thread([this, fromFile, scan = FolderScan(), read = m_services.readPluginList] {
         PluginLists lists;
         if (fromFile)

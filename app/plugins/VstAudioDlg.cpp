@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -84,39 +85,54 @@ void CVstAudioDlg::LoadTexts() {
         SetCommonText(*cancel, kCancelButton);
 }
 
-void CVstAudioDlg::OnInitDialog() { FillDeviceLists(); }
+void CVstAudioDlg::OnInitDialog() {
+    FillDeviceLists();
+    if (m_services.engine == nullptr)
+        return;
+    // The devices are listed on the engine's device thread; the list shows
+    // what is in use until they come.
+    m_outputs->setEnabled(false);
+    m_services.engine->ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CVstManager::DeviceListing& listing) {
+        if (dialog != nullptr)
+            dialog->TakeListing(listing);
+    });
+}
 
 QString CVstAudioDlg::DeviceNameOf(const QString& entry) const {
-    // "No Driver" plays through the default wave output.
-    if (entry == QString::fromLatin1(kNoDriver) && m_services.engine != nullptr)
-        return m_services.engine->DefaultWaveOutputName();
+    // "No Driver" plays through the default wave output; empty while it is
+    // not listed yet, which the engine opens all the same.
+    if (entry == QString::fromLatin1(kNoDriver))
+        return m_defaultWaveOutput;
     return entry;
 }
 
-void CVstAudioDlg::FillChannelPairs() {
-    std::vector<QString> inputs;
-    std::vector<QString> outputs;
-    if (m_services.engine != nullptr)
-        m_services.engine->ListAsioChannelPairs(inputs, outputs);
-    FillPairs(*m_inputPairs, inputs);
-    FillPairs(*m_outputPairs, outputs);
+void CVstAudioDlg::FillChannelPairs(const CVstManager::DeviceListing& listing) {
+    FillPairs(*m_inputPairs, listing.asioInputPairs);
+    FillPairs(*m_outputPairs, listing.asioOutputPairs);
 }
 
-void CVstAudioDlg::FillDeviceLists() {
+void CVstAudioDlg::FillOutputs(const CVstManager::DeviceListing& listing) {
     m_filling = true;
     m_outputs->clear();
     m_outputs->addItem(QString::fromLatin1(kNoDriver));
-    if (m_services.engine != nullptr) {
-        for (const QString& driver : m_services.engine->ListAsioDrivers(kMaxDrivers))
-            m_outputs->addItem(QString::fromLatin1(kAsioPrefix) + driver);
-    }
-    // A PulseAudio output in use stays chosen, so that OK keeps it.
-    if (CVstManager::ParseDeviceName(m_outputName).mode == CVstManager::kDirectSound &&
+    for (const QString& driver : listing.asioDrivers)
+        m_outputs->addItem(QString::fromLatin1(kAsioPrefix) + driver);
+    for (const QString& output : listing.pulseOutputs)
+        m_outputs->addItem(QString::fromLatin1(kPulsePrefix) + output);
+    // An output in use stays chosen, so that OK keeps it, listed or not.
+    if (m_outputName.compare(QString::fromLatin1(kNoDriver), Qt::CaseInsensitive) != 0 &&
+        CVstManager::ParseDeviceName(m_outputName).mode != CVstManager::kWave &&
         m_outputs->findText(m_outputName, Qt::MatchFixedString) < 0)
         m_outputs->addItem(m_outputName);
-    FillChannelPairs();
     const int current = m_outputs->findText(m_outputName, Qt::MatchFixedString);
     m_outputs->setCurrentIndex(current >= 0 ? current : 0);
+    m_filling = false;
+}
+
+void CVstAudioDlg::FillDeviceLists() {
+    FillOutputs({});
+    FillChannelPairs({});
+    m_filling = true;
     m_blocks->clear();
     for (int size : CVstManager::kBlockSizes)
         m_blocks->addItem(QString::asprintf("%d samples    (%d b/s)", size, CVstManager::kSampleRate / size));
@@ -132,17 +148,34 @@ void CVstAudioDlg::FillDeviceLists() {
         m_blockSize = m_services.engine->GetBlockSize();
     }
     m_filling = false;
-    OnOutputChanged();
+    EnableAsioLists();
+}
+
+void CVstAudioDlg::TakeListing(const CVstManager::DeviceListing& listing) {
+    m_defaultWaveOutput = listing.defaultWaveOutput;
+    FillOutputs(listing);
+    FillChannelPairs(listing);
+    m_outputs->setEnabled(true);
+    m_listed = true;
+    EnableAsioLists();
+}
+
+void CVstAudioDlg::EnableAsioLists() {
+    const bool asio = m_outputs->currentText().left(5).compare(QStringLiteral("ASIO:"), Qt::CaseInsensitive) == 0;
+    for (QComboBox* list : {m_inputPairs, m_outputPairs, m_blocks})
+        list->setEnabled(asio);
 }
 
 void CVstAudioDlg::OnOutputChanged() {
-    const QString entry = m_outputs->currentText();
-    if (m_services.engine != nullptr)
-        m_services.engine->PreviewOutputDevice(DeviceNameOf(entry), m_blockSize);
-    FillChannelPairs();
-    const bool asio = entry.left(5).compare(QStringLiteral("ASIO:"), Qt::CaseInsensitive) == 0;
-    for (QComboBox* list : {m_inputPairs, m_outputPairs, m_blocks})
-        list->setEnabled(asio);
+    EnableAsioLists();
+    if (m_services.engine == nullptr)
+        return;
+    m_services.engine->PreviewOutputDevice(DeviceNameOf(m_outputs->currentText()), m_blockSize);
+    // Listed after the preview, so that the pairs are those of the output previewed.
+    m_services.engine->ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CVstManager::DeviceListing& listing) {
+        if (dialog != nullptr)
+            dialog->FillChannelPairs(listing);
+    });
 }
 
 void CVstAudioDlg::accept() {

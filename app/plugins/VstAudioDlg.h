@@ -1,17 +1,19 @@
 #pragma once
 
+#include "audio/VstManager.h"
 #include "dialogs/DialogImpl.h"
 
 #include <QString>
 
 #include <functional>
 
-class CVstManager;
 class QComboBox;
 class QPushButton;
 
-// The audio engine's output: "No Driver" (the default wave output) or one of
-// the ASIO drivers ("ASIO: JACK" while a JACK server runs). Moving through the
+// The audio engine's output: "No Driver" (the default wave output), one of
+// the ASIO drivers ("ASIO: JACK" while a JACK server runs) or a PulseAudio
+// output ("DS: " and its description), listed by the engine's device thread
+// while the dialog shows the output in use. Moving through the
 // list previews the output at once, the engine stopped and started again
 // around it. The hidden pair and block lists are filled and read as the
 // engine's settings. OK hands back the devices chosen, the input following the
@@ -27,7 +29,7 @@ public:
     enum Row : int { kCaptionRow = 1540, kSoundAndAudioRow = 1541, kDriverRow = 1542, kAsioPanelRow = 1543 };
     static constexpr const char* kNoDriver = "No Driver";
     static constexpr const char* kAsioPrefix = "ASIO: ";
-    static constexpr int kMaxDrivers = 40;
+    static constexpr const char* kPulsePrefix = "DS: ";
     static constexpr int kDefaultBlockSize = 735;
 
     struct Services {
@@ -45,6 +47,10 @@ public:
     int GetBlockSize() const { return m_blockSize; }
 
     void FillDeviceLists();
+    // The engine's lists are in.
+    void TakeListing(const CVstManager::DeviceListing& listing);
+    // Whether they are.
+    bool IsListed() const { return m_listed; }
     void OnOutputChanged();
     // The engine's device name for an entry of the output list.
     QString DeviceNameOf(const QString& entry) const;
@@ -68,7 +74,10 @@ private:
     static constexpr int kHiddenLabel = -1;
     static const ControlText kControlTexts[];
 
-    void FillChannelPairs();
+    void FillOutputs(const CVstManager::DeviceListing& listing);
+    void FillChannelPairs(const CVstManager::DeviceListing& listing);
+    // The pair and block lists are for an ASIO output only.
+    void EnableAsioLists();
 
     Services m_services;
     QString m_inputName;
@@ -81,6 +90,8 @@ private:
     QPushButton* m_asioPanel;
     QPushButton* m_soundAndAudio;
     bool m_filling = false;
+    bool m_listed = false;
+    QString m_defaultWaveOutput;
 };
 
 // Runs the dialog for the engine over the window; the desktop's sound

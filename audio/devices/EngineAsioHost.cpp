@@ -78,11 +78,13 @@ asio::Time* CSpecAsioHost::BufferSwitchTimeInfo(asio::Time* time, int half, int 
     }
     const auto stamp = static_cast<std::uint32_t>(time->systemNanos / 1000);
     const float* const input[2] = {m_floatInputs[0].data(), m_floatInputs[1].data()};
-    // A refused block is not rendered: the outputs keep what they held.
-    if (processNow == 1)
-        renderer->RenderNow(input, frames, stamp);
-    else
+    if (processNow != 1) {
         renderer->QueueInput(input, frames, stamp);
+        return time;
+    }
+    // A refused block leaves silence, not the half played before.
+    if (!renderer->RenderNow(input, frames, stamp))
+        DeliverOutput(m_zeros.data(), m_zeros.data(), frames);
     return time;
 }
 

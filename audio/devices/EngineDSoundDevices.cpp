@@ -43,7 +43,9 @@ void CSpecDSoundOutDevice::OnHalfReady(int half) {
         return;
     const int frames = std::min(GetHalfFrames(), static_cast<int>(m_silence.size()));
     const float* const silence[2] = {m_silence.data(), m_silence.data()};
-    m_renderer->RenderNow(silence, frames, 0);
+    // A refused render leaves silence, not the half played before, which the loop would repeat.
+    if (!m_renderer->RenderNow(silence, frames, 0))
+        WriteOutput(m_silence.data(), m_silence.data(), frames);
 }
 
 void CSpecDSoundOutDevice::StartClock(CDeviceRenderer& renderer) {

@@ -14,6 +14,9 @@
 #include "dialogs/TrackPropertyDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "model/MidiTrack.h"
+#include "playback/DSound.h"
+#include "playback/JackSession.h"
+#include "playback/RtAudioWaveSystem.h"
 #include "shell/AppSettings.h"
 #include "shell/ShellServices.h"
 
@@ -33,6 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -168,6 +176,79 @@ TEST_F(FramePluginsTest, TheSettingMenuOpensTheAudioDevicesOverTheFramesEngine) 
     }));
     EXPECT_EQ(outputs, QStringList{QString::fromLatin1(CVstAudioDlg::kNoDriver)}) << "no JACK server runs";
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A sound server that takes every connection and never answers, as a hung one
+// does: a listening socket on which nobody accepts.
+class CSilentServer {
+public:
+    explicit CSilentServer(const std::filesystem::path& path) : m_path(path) {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        m_listening = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                      ::listen(m_fd, 16) == 0;
+    }
+    ~CSilentServer() { Close(); }
+    CSilentServer(const CSilentServer&) = delete;
+    CSilentServer& operator=(const CSilentServer&) = delete;
+
+    bool IsListening() const { return m_listening; }
+    QByteArray Address() const { return QByteArray("unix:") + QByteArray::fromStdString(m_path.string()); }
+    // The connections waiting in it are reset.
+    void Close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        std::filesystem::remove(m_path);
+    }
+
+private:
+    std::filesystem::path m_path;
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
+// The engine's devices as the program lists and opens them, through PulseAudio
+// whose server never answers: the window goes on, the user is told, and the
+// devices open once the server goes.
+TEST_F(FramePluginsTest, ASoundServerThatNeverAnswersDoesNotHoldTheWindow) {
+    CSilentServer server(nvtest::TestFilePath(".sock"));
+    ASSERT_TRUE(server.IsListening());
+    const nvtest::CEnvironmentScope pulseServer("PULSE_SERVER", server.Address());
+    const nvtest::CEnvironmentScope noJack("JACK_DEFAULT_SERVER", "nvnobody");
+    CVstManager::Services services = Services();
+    const auto pulse = std::make_shared<CDSoundDll>();
+    services.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(std::make_shared<midi::CJackSession>(), pulse);
+    services.dsound = pulse;
+    services.deviceAnswerMs = 200;
+    CVstManager engine(std::move(services));
+    CMainFrame& frame = Frame();
+    frame.AttachAudioEngine(engine);
+    // What the frame does once its window is on the screen.
+    engine.Init();
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(5);
+    EXPECT_TRUE(nvtest::WaitFor([&turns] { return turns >= 20; })) << "the window's event loop turns";
+    EXPECT_TRUE(nvtest::WaitFor([this] { return !m_boxes.Shown().empty(); })) << "the user is told";
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().front().text, g_LangTexts().Row(CVstManager::kServerSilentRow));
+    EXPECT_TRUE(engine.IsDeviceWorkPending()) << "the server still holds the device thread";
+    bool listed = false;
+    EXPECT_TRUE(RunDialog<CVstAudioDlg>(commands::kSettingAudioDevices, [&](CVstAudioDlg& dialog) {
+        listed = dialog.IsListed();
+        dialog.reject();
+    })) << "the audio device dialog opens meanwhile";
+    EXPECT_FALSE(listed) << "its lists wait for the server";
+    server.Close();
+    EXPECT_TRUE(nvtest::WaitForDevices(engine)) << "a server that goes away ends the wait";
+    EXPECT_TRUE(engine.IsRunning());
+    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "told once";
+    m_frame->Plugins().CloseEditor();
+    m_frame.reset();
 }
 
 TEST_F(FramePluginsTest, AProgramChosenInThePluginWindowIsOneUndoStep) {

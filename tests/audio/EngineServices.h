@@ -2,6 +2,7 @@
 
 #include "audio/VstManager.h"
 #include "playback/MidiOutputDevice.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
 
 #include <memory>
@@ -23,6 +24,12 @@ inline CVstManager::Services EngineServices(std::shared_ptr<CFakeWaveSystem> sys
         return list;
     };
     return services;
+}
+
+// Handles events until the device jobs the engine was asked for are done and
+// their outcomes applied; whether they were within the tests' wait limit.
+inline bool WaitForDevices(CVstManager& engine) {
+    return WaitFor([&engine] { return !engine.IsDeviceWorkPending(); });
 }
 
 } // namespace nvtest

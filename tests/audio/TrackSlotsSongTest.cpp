@@ -118,6 +118,7 @@ TEST_F(SongSlots, PluginsTheirProgramsAndParametersComeBackWithTheSong) {
     ASSERT_GE(pingPong, 0);
     ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine->StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(*engine));
 
     EXPECT_FALSE(Slots().SetPlugin(0, kars, *engine).has_value());
     EXPECT_FALSE(Slots().SetPlugin(2, pingPong, *engine).has_value());
@@ -277,6 +278,7 @@ TEST_F(SongSlots, ACopiedSlotPlaysTheSamePluginAndNamesNoneOnceItIsUnloaded) {
     engine->RebindTrackSlots();
     engine->RebuildTrackQueues();
     engine->StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(*engine));
     EXPECT_EQ(engine->RouteTrackMessage(NoteOn(60, 110), 1, 0, {}), midi::CPluginRouter::kToDevice);
     EXPECT_EQ(Loudest(20), 0);
     EXPECT_EQ(Slots().GetSlot(0).loadedIndex, -1);

@@ -3,6 +3,7 @@
 // a JACK client, track 2 through the built-in synthesizer. A JACK input of the
 // test listens to the audio engine's outputs alone.
 #include "audio/VstManager.h"
+#include "tests/audio/EngineServices.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "playback/MidiInputDevice.h"
@@ -90,6 +91,7 @@ protected:
         // Only the engine's outputs exist yet: the synthesizer's come with the
         // playback's output. They are there once it runs.
         m_engine->StartEngine();
+        ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
         ASSERT_TRUE(m_ears.Open());
         ASSERT_EQ(m_ears.ConnectToPlayers(), 2);
         m_playback.OutPort().SetPluginRouter(&m_router);
@@ -237,7 +239,9 @@ TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
                                              QStringLiteral("system:playback_3+system:playback_4")}));
 
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     engine.SetAsioChannelPairs(1, 2);
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     EXPECT_TRUE(engine.IsRunning()) << "the engine runs again after the change";
     CSpecAsioHost& asio = engine.Asio();
     const int in = asio.CountInputBuffers();
@@ -247,6 +251,7 @@ TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
     ASSERT_EQ(in, 3);
 
     engine.SetAsioChannelPairs(0, 0);
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     for (int buffer = 0; buffer < asio.CountBuffers(); ++buffer)
         EXPECT_TRUE(asio.IsChannelEnabled(buffer)) << "pair 0: every channel of the side";
     EXPECT_EQ(engine.SelectAsioChannels(QStringLiteral("nothing"), QStringLiteral("SYSTEM:PLAYBACK_3")), 1);

@@ -102,6 +102,8 @@ TEST_F(VstManager, InitOpensTheDevicesTheSettingsName) {
     {
         const auto engine = Make();
         ASSERT_EQ(engine->Init(), 1);
+        EXPECT_TRUE(engine->IsDeviceWorkPending()) << "the device thread opens them";
+        ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the first wave output";
         EXPECT_EQ(engine->GetInputName(), QStringLiteral("Wave Mapper")) << "\"WaveIn\" absent: the output's name";
         EXPECT_TRUE(engine->IsRunning());
@@ -112,6 +114,7 @@ TEST_F(VstManager, InitOpensTheDevicesTheSettingsName) {
         Set(CVstManager::kWaveInKey, QStringLiteral("mme: Mic"));
         const auto engine = Make();
         engine->Init();
+        ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetOutputName(), QStringLiteral("MME: Speakers"));
         EXPECT_EQ(engine->GetInputName(), QStringLiteral("Mic"));
         EXPECT_TRUE(engine->Devices().WaveOut().IsOpen());
@@ -120,6 +123,7 @@ TEST_F(VstManager, InitOpensTheDevicesTheSettingsName) {
         Set(CVstManager::kWaveOutKey, QStringLiteral("ASIO: JACK"));
         const auto engine = Make();
         engine->Init();
+        ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetOutputMode(), CVstManager::kAsio);
         EXPECT_TRUE(engine->GetInputName().isEmpty()) << "an ASIO output opens no input";
         EXPECT_FALSE(engine->Devices().WaveOut().IsOpen());
@@ -155,10 +159,12 @@ TEST_F(VstManager, TheIdlePeriodFollowsTheOutputsBlocksOrTheBufferSizeSetting) {
         EXPECT_EQ(engine->GetIdlePeriodMs(), 0) << "no timer before the first start";
         engine->OpenOutputDevice(QString::fromLatin1(c.output), c.blockSize);
         engine->StartEngine();
+        ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetIdlePeriodMs(), c.periodMs);
         engine->StopEngine();
         EXPECT_EQ(engine->GetIdlePeriodMs(), c.periodMs) << "a stop keeps the idle period";
         engine->StartEngine();
+        ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetIdlePeriodMs(), c.periodMs);
     }
 }
@@ -169,6 +175,7 @@ TEST_F(VstManager, TheIdleTimerGivesPluginsTheirIdleCallsWhileStopped) {
     CSmpEffect* synth = Put(*engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
     engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
     engine->StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(*engine));
     engine->StopEngine();
     const int before = engine->CountIdleRounds();
     while (engine->CountIdleRounds() < before + 3)
@@ -197,26 +204,6 @@ TEST_F(VstManager, TheBlockTableAndTheOutputsBlocks) {
     }
 }
 
-TEST_F(VstManager, StartingOrStoppingTwiceChangesNothingTheSecondTime) {
-    const auto engine = Make();
-    engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
-    CSpecWaveOutDevice& out = engine->Devices().WaveOut();
-    engine->StartEngine();
-    ASSERT_TRUE(engine->IsRunning());
-    const int primed = out.GetBusyCount();
-    EXPECT_EQ(primed, CSpecWaveOutDevice::kPrimeBlocks) << "the output's clock started once";
-    engine->StartEngine();
-    EXPECT_EQ(out.GetBusyCount(), primed) << "no second clock";
-    engine->StopEngine();
-    EXPECT_FALSE(engine->IsRunning());
-    const int period = engine->GetIdlePeriodMs();
-    engine->StopEngine();
-    EXPECT_FALSE(engine->IsRunning());
-    EXPECT_EQ(engine->GetIdlePeriodMs(), period);
-    // Stopped, the returned blocks render nothing more.
-    m_system->Play(1000);
-    EXPECT_EQ(out.GetBusyCount(), 0);
-}
 
 class VstManagerQueues : public VstManager {
 protected:
@@ -312,6 +299,7 @@ TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
     engine.RebuildTrackQueues();
     ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     struct Case {
         int level;
         bool muted;
@@ -329,6 +317,36 @@ TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
     }
 }
 
+// Stopped, the engine renders nothing, its output going on with silence; a
+// second start or stop changes nothing.
+TEST_F(VstManagerWaveOut, AStopSilencesThePluginsAndASecondStartOrStopChangesNothing) {
+    AddTracks(2);
+    CVstManager engine(EngineServices());
+    Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
+    engine.RebuildTrackQueues();
+    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    CSpecWaveOutDevice& out = engine.Devices().WaveOut();
+    engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
+    ASSERT_TRUE(engine.IsRunning());
+    const int primed = out.GetBusyCount();
+    EXPECT_EQ(primed, CSpecWaveOutDevice::kPrimeBlocks) << "the output's clock started once";
+    engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
+    EXPECT_EQ(out.GetBusyCount(), primed) << "no second clock";
+    engine.StopEngine();
+    EXPECT_FALSE(engine.IsRunning());
+    const int period = engine.GetIdlePeriodMs();
+    engine.StopEngine();
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(engine.GetIdlePeriodMs(), period);
+    ASSERT_TRUE(engine.SendTrackMessage(NoteOn(60, 100), 1, 0));
+    EXPECT_EQ(LoudestOfNextBlocks(6), 0) << "nothing rendered while stopped";
+    EXPECT_GT(out.GetBusyCount(), 0) << "silent blocks keep the output going";
+    engine.StartEngine();
+    EXPECT_GT(LoudestOfNextBlocks(6), 0) << "the note waited in its queue";
+}
+
 // The sound file keeps the blocks the output plays while it records, and only them.
 TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
     const nvtest::CProgramFolderScope folder;
@@ -338,6 +356,7 @@ TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
     engine.RebuildTrackQueues();
     ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     ASSERT_TRUE(engine.SendTrackMessage(NoteOn(64, 100), 1, 0));
     ASSERT_GT(LoudestOfNextBlocks(6), 0) << "heard before recording, so not kept";
     ASSERT_TRUE(engine.StartSoundFile());
@@ -371,6 +390,7 @@ TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
     EXPECT_NEAR(kept, loudest, 2) << "the note played while recording is in the file";
     EXPECT_EQ(engine.ConvertMidiToMp3(QStringLiteral("a.mid"), QStringLiteral("a.mp3")), 0);
     engine.RecordToFile();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     EXPECT_FALSE(engine.Devices().WaveIn().IsOpen()) << "no input is named c:\\rec.wav";
 }
 
@@ -398,6 +418,7 @@ TEST_F(VstManager, ReloadingASongsPluginsShowsTheNoticeAndRestartsARunningEngine
     CVstManager engine(std::move(services));
     engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     Put(engine, 2, 0, nvtest::FixturePlugin("nvfx_synth"));
     // Loaded outside the plug-in lists, which are empty here: the reload keeps it.
     m_tracks[2]->GetSlot(0).listIndex = -1;

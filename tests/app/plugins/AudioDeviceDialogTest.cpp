@@ -38,6 +38,7 @@ protected:
         auto dialog = std::make_unique<CVstAudioDlg>(std::move(services));
         dialog->SetOutputName(output);
         dialog->show();
+        EXPECT_TRUE(nvtest::WaitFor([&dialog] { return dialog->IsListed(); })) << "the engine lists the devices";
         return dialog;
     }
     static QStringList Entries(const QComboBox& list) {
@@ -60,6 +61,8 @@ protected:
             output = dialog->GetOutputName();
             return true;
         });
+        // The engine opens what the dialog chose on its device thread.
+        ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
     }
 
     nvtest::CScratchFolder m_scratch;
@@ -79,7 +82,7 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersNoDriverAloneAndSelectsItForAWaveDevi
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
     EXPECT_EQ(Entries(dialog->Outputs()), QStringList{QStringLiteral("No Driver")});
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("No Driver"));
-    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the default wave output previewed";
+    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the output in use stays";
     EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
     for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()}) {
         EXPECT_FALSE(hidden->isVisible());
@@ -106,6 +109,33 @@ TEST_F(AudioDeviceDialogWithoutJack, KeepsAPulseAudioOutputInUse) {
     dialog->accept();
     EXPECT_EQ(dialog->GetOutputName(), QStringLiteral("DS: Built-in Audio Analog Stereo"));
     EXPECT_EQ(dialog->GetInputName(), QStringLiteral("DS: Monitor of Built-in Audio"));
+}
+
+// The engine's lists as the dialog offers them: JACK, then the PulseAudio
+// outputs by description; the output in use stays chosen; "No Driver" is the
+// default wave output the engine named.
+TEST_F(AudioDeviceDialogWithoutJack, OffersTheListedJackAndPulseAudioOutputs) {
+    CVstAudioDlg dialog({});
+    dialog.SetOutputName(QStringLiteral("DS: Speakers"));
+    dialog.show();
+    EXPECT_FALSE(dialog.IsListed());
+    EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Speakers")}))
+        << "what is in use, before the lists come";
+    CVstManager::DeviceListing listing;
+    listing.asioDrivers = {QStringLiteral("JACK")};
+    listing.pulseOutputs = {QStringLiteral("NvNull"), QStringLiteral("Speakers")};
+    listing.defaultWaveOutput = QStringLiteral("MME: Card");
+    listing.asioOutputPairs = {QStringLiteral("system:playback_1 / system:playback_2")};
+    dialog.TakeListing(listing);
+    EXPECT_TRUE(dialog.IsListed());
+    EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK"),
+                                                      QStringLiteral("DS: NvNull"), QStringLiteral("DS: Speakers")}));
+    EXPECT_EQ(dialog.Outputs().currentText(), QStringLiteral("DS: Speakers"));
+    EXPECT_EQ(Entries(dialog.OutputPairs()), QStringList{QStringLiteral("system:playback_1 / system:playback_2")});
+    EXPECT_EQ(dialog.DeviceNameOf(QStringLiteral("No Driver")), QStringLiteral("MME: Card"));
+    dialog.Outputs().setCurrentIndex(2);
+    dialog.accept();
+    EXPECT_EQ(dialog.GetOutputName(), QStringLiteral("DS: NvNull"));
 }
 
 TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
@@ -175,6 +205,7 @@ protected:
 };
 
 TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
+    ASSERT_EQ(m_engine->OpenOutputDevice(QStringLiteral("ASIO: JACK"), m_engine->GetBlockSize()), 1);
     const auto dialog = MakeDialog(QStringLiteral("ASIO: JACK"));
     EXPECT_EQ(Entries(dialog->Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK")}));
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("ASIO: JACK"));
@@ -186,7 +217,9 @@ TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
     for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()})
         EXPECT_TRUE(hidden->isEnabled());
     dialog->Outputs().setCurrentIndex(0);
+    ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
     EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_EQ(dialog->OutputPairs().itemText(0), QStringLiteral("无通道")) << "the pairs listed after the preview";
     EXPECT_FALSE(m_engine->Asio().IsLoaded());
     EXPECT_FALSE(dialog->Blocks().isEnabled());
 }
@@ -194,8 +227,10 @@ TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
 TEST_F(AudioDeviceDialogOnJack, CancelAfterPreviewingJackOpensTheSettingsDeviceAgain) {
     QSettings(QStringLiteral("notavera")).setValue(QStringLiteral("Settings/WaveOut"), QStringLiteral("MME: Wave Mapper"));
     m_engine->StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
     RunEngineDialog([this](CVstAudioDlg& dialog) {
         dialog.Outputs().setCurrentIndex(1);
+        ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
         EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kAsio);
         EXPECT_TRUE(m_engine->IsRunning()) << "the preview restarts the running engine";
         dialog.reject();

@@ -214,7 +214,7 @@ TEST_F(AsioSwitch, TheBlockRendersAtOnceOrQueuedAndComesBackToTheOutputs) {
     renderer.Refuse(true);
     Fill(kOutput1, 0, 0.0625f);
     m_host.BufferSwitchTimeInfo(&time, 0, 1);
-    EXPECT_EQ(Half(kOutput1, 0)[0], 0.0625f) << "a refused block leaves the half as it was";
+    EXPECT_EQ(Half(kOutput1, 0)[0], 0.0f) << "a refused block leaves silence, not the half played before";
 
     // A block shorter than the driver's: the rest of the half is silent.
     const float shortBlock[2] = {0.5f, 0.5f};

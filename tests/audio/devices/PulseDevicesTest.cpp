@@ -353,6 +353,7 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
     CListeningDevice ears(m_dll);
     ASSERT_TRUE(Listen(ears));
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     ASSERT_TRUE(nvtest::WaitUntil([&] { return engine.Devices().DSoundOut().GetReadyHalf() >= 0; }))
         << "the output's halves clock the render";
     ASSERT_TRUE(nvtest::WaitUntil([&] { return ears.Halves() >= 4; }));
@@ -360,7 +361,13 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
     ASSERT_TRUE(engine.SendTrackMessage(0x90u | (60u << 8) | (110u << 16), 1, 0));
     EXPECT_TRUE(nvtest::WaitUntil([&] { return ears.Peak() > 1000; })) << "loudest heard: " << ears.Peak();
     engine.StopEngine();
-    EXPECT_EQ(engine.Devices().DSoundOut().IsRunning(), 0);
+    EXPECT_EQ(engine.Devices().DSoundOut().IsRunning(), 1) << "a stopped engine's output goes on";
+    // What the buffer still held when the engine stopped has played by then.
+    const int heard = ears.Halves();
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return ears.Halves() >= heard + 8; }));
+    ears.RestartPeak();
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return ears.Halves() >= heard + 12; }));
+    EXPECT_LT(ears.Peak(), 100) << "silence, not the last half played again";
 }
 
 // An instrument that takes input: the capture opens with the engine and each
@@ -372,6 +379,7 @@ TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
     ASSERT_EQ(engine.OpenInputDevice(QStringLiteral("DS: NvMic"), 441), 1);
     EXPECT_TRUE(engine.Devices().DSoundIn().IsOpen()) << "a loaded instrument takes input";
     engine.StartEngine();
+    ASSERT_TRUE(nvtest::WaitForDevices(engine));
     EXPECT_EQ(engine.Devices().DSoundIn().IsRunning(), 1);
     // Ten changes of the ready half: the capture has filled many halves.
     int changes = 0;
@@ -385,7 +393,7 @@ TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
         return changes >= 10;
     }));
     engine.StopEngine();
-    EXPECT_EQ(engine.Devices().DSoundIn().IsRunning(), 0);
+    EXPECT_EQ(engine.Devices().DSoundIn().IsRunning(), 1) << "the devices go on while the engine is stopped";
     EXPECT_GT(engine.Host().GetTimeInfo().samplePos, 0.0) << "the output does not clock: the captured halves rendered";
 }
 
