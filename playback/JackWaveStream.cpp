@@ -35,8 +35,12 @@ std::int16_t ToPcm(float sample) {
 
 bool CJackWaveStream::Fits(midi::CJackSession& session, const WaveFormat& format) {
     midi::CJackClient* client = session.Client();
-    return client != nullptr && format.formatTag == kWaveFormatPcm && format.bitsPerSample == 16 &&
-           format.channels != 0 && format.channels <= kMaxChannels && format.samplesPerSec == client->SampleRate();
+    if (client == nullptr || format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
+        format.channels == 0 || format.channels > kMaxChannels)
+        return false;
+    const std::uint64_t rate = format.samplesPerSec;
+    const std::uint64_t server = client->SampleRate();
+    return rate * kMaxRateRatio >= server && rate <= server * kMaxRateRatio;
 }
 
 std::unique_ptr<CJackWaveStream> CJackWaveStream::Open(std::shared_ptr<midi::CJackSession> session,
@@ -67,7 +71,8 @@ std::unique_ptr<CJackWaveStream> CJackWaveStream::Make(std::shared_ptr<midi::CJa
     midi::CJackClient* client = session->Client();
     if (client == nullptr)
         return nullptr;
-    std::unique_ptr<CJackWaveStream> stream(new CJackWaveStream(session, device, format.channels, capture, render));
+    std::unique_ptr<CJackWaveStream> stream(new CJackWaveStream(session, device, format.channels, format.samplesPerSec,
+                                                                client->SampleRate(), capture, render));
     const char* prefix = render != nullptr ? "play" : "record";
     const unsigned long ours = render != nullptr ? JackPortIsOutput : JackPortIsInput;
     for (std::size_t i = 0; i < stream->m_channels; ++i) {
@@ -79,15 +84,19 @@ std::unique_ptr<CJackWaveStream> CJackWaveStream::Make(std::shared_ptr<midi::CJa
     }
     const std::size_t cycle = jack_get_buffer_size(client->Handle());
     // What the thread renders on top of a queue just short of the target still fits.
-    const std::size_t fits = (Ring::kSlots - 1) / stream->m_channels - kChunkFrames;
-    stream->m_queueTarget = std::min(2 * cycle + kChunkFrames, fits);
+    const std::size_t rendered = stream->m_converter.MostOutputFrames(kChunkFrames);
+    const std::size_t fits = (Ring::kSlots - 1) / stream->m_channels - rendered;
+    stream->m_queueTarget = std::min(2 * cycle + rendered, fits);
     return stream;
 }
 
 CJackWaveStream::CJackWaveStream(std::shared_ptr<midi::CJackSession> session, std::string device, int channels,
-                                 CWaveCapture* capture, CWaveRender* render)
+                                 std::uint32_t formatRate, std::uint32_t serverRate, CWaveCapture* capture,
+                                 CWaveRender* render)
     : m_session(std::move(session)), m_device(std::move(device)), m_channels(static_cast<std::size_t>(channels)),
-      m_capture(capture), m_render(render) {}
+      m_capture(capture), m_render(render),
+      m_converter(m_channels, render != nullptr ? formatRate : serverRate,
+                  render != nullptr ? serverRate : formatRate) {}
 
 CJackWaveStream::~CJackWaveStream() {
     Stop();
@@ -99,6 +108,7 @@ bool CJackWaveStream::Start() {
     if (m_pump.joinable())
         return true;
     m_ring = std::make_unique<Ring>();
+    m_converter.Restart();
     m_framesIn = 0;
     m_framesOut = 0;
     m_stopAsked = false;
@@ -165,7 +175,12 @@ void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) 
 }
 
 void CJackWaveStream::Pump() {
-    std::vector<std::int16_t> pcm(kChunkFrames * m_channels);
+    Buffers buffers;
+    // Room for a chunk on either side of the converter.
+    const std::size_t most = std::max(kChunkFrames, m_converter.MostOutputFrames(kChunkFrames)) * m_channels;
+    buffers.pcm.reserve(most);
+    buffers.ring.reserve(most);
+    buffers.converted.reserve(most);
     std::size_t pass = 0;
     std::unique_lock<std::mutex> lock(m_stopLock);
     while (!m_stopped.wait_for(lock, kPumpPeriod, [this] { return m_stopAsked; })) {
@@ -173,31 +188,42 @@ void CJackWaveStream::Pump() {
         if (m_followPlayback && pass++ % kFollowPasses == 0)
             FollowPlayback();
         if (m_render != nullptr)
-            FillRing(pcm);
+            FillRing(buffers);
         else
-            DrainRing(pcm);
+            DrainRing(buffers);
         lock.lock();
     }
 }
 
-void CJackWaveStream::FillRing(std::vector<std::int16_t>& pcm) {
+void CJackWaveStream::FillRing(Buffers& buffers) {
     while (QueuedFrames() < m_queueTarget) {
-        m_render->Render(reinterpret_cast<std::uint8_t*>(pcm.data()), kChunkFrames);
-        for (std::int16_t sample : pcm)
-            m_ring->Write(ToFloat(sample));
-        m_framesIn.fetch_add(kChunkFrames, std::memory_order_release);
+        buffers.pcm.resize(kChunkFrames * m_channels);
+        m_render->Render(reinterpret_cast<std::uint8_t*>(buffers.pcm.data()), kChunkFrames);
+        buffers.ring.clear();
+        for (std::int16_t sample : buffers.pcm)
+            buffers.ring.push_back(ToFloat(sample));
+        buffers.converted.clear();
+        m_converter.Convert(buffers.ring.data(), kChunkFrames, buffers.converted);
+        for (float sample : buffers.converted)
+            m_ring->Write(sample);
+        m_framesIn.fetch_add(buffers.converted.size() / m_channels, std::memory_order_release);
     }
 }
 
-void CJackWaveStream::DrainRing(std::vector<std::int16_t>& pcm) {
+void CJackWaveStream::DrainRing(Buffers& buffers) {
     while (const std::size_t frames = std::min(QueuedFrames(), kChunkFrames)) {
-        float sample = 0.0f;
-        for (std::size_t i = 0; i < frames * m_channels; ++i) {
+        buffers.ring.resize(frames * m_channels);
+        for (float& sample : buffers.ring)
             m_ring->Read(sample);
-            pcm[i] = ToPcm(sample);
-        }
         m_framesOut.fetch_add(frames, std::memory_order_release);
-        m_capture->Capture(reinterpret_cast<const std::uint8_t*>(pcm.data()), frames);
+        buffers.converted.clear();
+        m_converter.Convert(buffers.ring.data(), frames, buffers.converted);
+        buffers.pcm.clear();
+        for (float sample : buffers.converted)
+            buffers.pcm.push_back(ToPcm(sample));
+        const std::size_t converted = buffers.pcm.size() / m_channels;
+        if (converted != 0)
+            m_capture->Capture(reinterpret_cast<const std::uint8_t*>(buffers.pcm.data()), converted);
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "playback/JackSession.h"
+#include "playback/RateConverter.h"
 #include "playback/SpscRing.h"
 #include "playback/WaveDriver.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,7 +20,8 @@ namespace mmsys {
 // A stream of 16-bit PCM between the program and one client of the JACK server
 // through audio ports of the program's JACK session: an output plays into the
 // client's first inputs, an input records from its first outputs, one port a
-// channel, at the server's rate.
+// channel. The ports run at the server's rate; the stream's own thread converts
+// between it and the format's.
 //
 // Threads: opened, started, stopped and destroyed on one thread other than
 // JACK's. The cycle, on JACK's process thread, only moves samples between the
@@ -30,9 +33,12 @@ namespace mmsys {
 // following the graph, through the session.
 class CJackWaveStream : public CWaveStream, private midi::CJackCycleUser {
 public:
+    // How many times faster or slower than the server's a format's rate can be.
+    static constexpr std::uint32_t kMaxRateRatio = 8;
+
     // Null when no server runs, the device has too few ports of the side, or
-    // the format is not 16-bit PCM at the server's rate. Exactly one of
-    // capture and render is given.
+    // the format is not 16-bit PCM at a rate within kMaxRateRatio of the
+    // server's. Exactly one of capture and render is given.
     static std::unique_ptr<CJackWaveStream> Open(std::shared_ptr<midi::CJackSession> session,
                                                  const std::string& device, const WaveFormat& format,
                                                  CWaveCapture* capture, CWaveRender* render);
@@ -51,8 +57,8 @@ private:
     using Ring = midi::CSpscRing<float, 1 << 15>;
 
     CJackWaveStream(std::shared_ptr<midi::CJackSession> session, std::string device, int channels,
-                    CWaveCapture* capture, CWaveRender* render);
-    // Whether the session's server runs at the format's rate and the format is one a stream takes.
+                    std::uint32_t formatRate, std::uint32_t serverRate, CWaveCapture* capture, CWaveRender* render);
+    // Whether the session's server runs and the format is one a stream takes at its rate.
     static bool Fits(midi::CJackSession& session, const WaveFormat& format);
     static std::unique_ptr<CJackWaveStream> Make(std::shared_ptr<midi::CJackSession> session,
                                                  const std::string& device, const WaveFormat& format,
@@ -63,9 +69,15 @@ private:
     void RunCycle(jack_nframes_t first, jack_nframes_t frames) override;
     void Pump();
     // On the stream's thread: renders while the ring has less than a few
-    // cycles queued, or captures every whole frame queued.
-    void FillRing(std::vector<std::int16_t>& pcm);
-    void DrainRing(std::vector<std::int16_t>& pcm);
+    // cycles queued, or captures every whole frame queued, converting the rate
+    // in the thread's buffers.
+    struct Buffers {
+        std::vector<std::int16_t> pcm;
+        std::vector<float> ring;
+        std::vector<float> converted;
+    };
+    void FillRing(Buffers& buffers);
+    void DrainRing(Buffers& buffers);
     // Frames the ring holds whole; on either thread.
     std::size_t QueuedFrames() const;
 
@@ -74,6 +86,8 @@ private:
     const std::size_t m_channels;
     CWaveCapture* m_capture;
     CWaveRender* m_render;
+    // From the ports' rate to the format's for an input, the other way for an output.
+    CRateConverter m_converter;
     std::vector<jack_port_t*> m_ports;
     // How many frames an output keeps queued: two of the server's cycles and a render.
     std::size_t m_queueTarget = 0;

@@ -15,7 +15,8 @@ namespace mmsys {
 // names them, listed and streamed through ports of the program's JACK
 // session, so RtAudio opens no JACK client of its own). The default device
 // (-1) is the default device of the first of them that has devices. Streams
-// take 16-bit PCM at the device's rate; outputs offer volume control. While a
+// take 16-bit PCM, JACK's at any rate near the server's (converted to it), the
+// others' at the device's rate; outputs offer volume control. While a
 // JACK server plays to physical ports, the last JACK input, kStereoMixName,
 // records what the system plays (CJackWaveStream::OpenStereoMix); without such
 // a JACK server, PulseAudio's default monitor does, when a PulseAudio library

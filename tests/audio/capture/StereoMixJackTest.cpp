@@ -57,7 +57,14 @@ TEST_F(StereoMixJack, StereoMixIsACaptureDeviceThatTheRecordingMixerTakesForItsO
     EXPECT_EQ(lines.At(lines.FindStereoMix())->GetName(), QStringLiteral("Stereo Mix"));
 }
 
-TEST_F(StereoMixJack, StereoMixRecordsWhatThePlaybackPortsAreFedFromWhenTheyStart) {
+// A server at the recording's own rate, and one at a user's server's usual
+// 48 kHz, from which the streams convert to 44.1 kHz and back.
+class StereoMixJackAtRate : public nvtest::CJackServerTest, public ::testing::WithParamInterface<int> {
+protected:
+    StereoMixJackAtRate() : CJackServerTest(GetParam()) {}
+};
+
+TEST_P(StereoMixJackAtRate, StereoMixRecordsWhatThePlaybackPortsAreFedFromWhenTheyStart) {
     const auto session = std::make_shared<midi::CJackSession>("nvmix");
     const auto system = std::make_shared<mmsys::CRtAudioWaveSystem>(session);
     CCaptureDevices devices(system);
@@ -92,5 +99,7 @@ TEST_F(StereoMixJack, StereoMixRecordsWhatThePlaybackPortsAreFedFromWhenTheyStar
     EXPECT_NEAR(peaks[1], 12000, 600);
     EXPECT_NEAR(rising * 2.0, 1000.0, 20.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerRates, StereoMixJackAtRate, ::testing::Values(44100, 48000));
 
 } // namespace
