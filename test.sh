@@ -43,9 +43,9 @@ tests/fuzz/run.sh 20 1
 # played from a MIDI input thread, the audio engine's work thread, track
 # queues, device thread and devices (the PulseAudio devices' notification threads among them), the plug-in lists' scan worker,
 # and the pattern preview's timer. Only they are built.
-tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests nv_piano_roll_tests
-    nv_toolwindows_tests nv_audio_tests nv_audio_plugin_tests nv_audio_devices_tests nv_accomp_engine_tests
-    nv_plugin_window_tests nv_pulse_tests nv_audio_dialog_tests)
+tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_app_karaoke_jack_tests nv_views_tests
+    nv_piano_roll_tests nv_toolwindows_tests nv_audio_tests nv_audio_plugin_tests nv_audio_devices_tests
+    nv_accomp_engine_tests nv_plugin_window_tests nv_pulse_tests nv_audio_dialog_tests)
 step ThreadSanitizer build
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DNV_UNITY_BATCH=0

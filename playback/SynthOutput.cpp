@@ -16,7 +16,7 @@ std::uint32_t PackShort(const std::uint8_t* bytes, std::size_t length) {
 
 std::vector<SynthAudioDriver> SynthAudioDrivers(SynthAudioDriver choice) {
     if (choice == SynthAudioDriver::kAutomatic)
-        return {SynthAudioDriver::kPulseAudio, SynthAudioDriver::kJack, SynthAudioDriver::kAlsa};
+        return {SynthAudioDriver::kJack, SynthAudioDriver::kPulseAudio, SynthAudioDriver::kAlsa};
     return {choice};
 }
 

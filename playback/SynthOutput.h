@@ -22,8 +22,11 @@ enum class SynthAudioDriver : std::int32_t {
     kAlsa = 3,
 };
 
-// The drivers tried for a choice, in order: automatic tries PipeWire or
-// PulseAudio, then JACK, then ALSA; any other choice tries only itself.
+// The drivers tried for a choice, in order: automatic tries JACK, then
+// PipeWire or PulseAudio, then ALSA; any other choice tries only itself. JACK
+// comes first as it does for the wave devices, so that while a JACK server runs
+// everything the program sounds goes to it, where "Stereo Mix" records it, also
+// when a PulseAudio server apart from it runs too.
 std::vector<SynthAudioDriver> SynthAudioDrivers(SynthAudioDriver choice);
 // Tries the choice's drivers in order until one opens; that one, or none.
 std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,

@@ -1,11 +1,13 @@
 // The karaoke panel on a JACK server with the dummy driver: a song played by
 // the built-in synthesizer is captured from "Stereo Mix" into an MP3 file,
-// which libmpg123 reads back.
+// which libmpg123 reads back; on a server at the recording's rate alone, and on
+// one at 48 kHz with a PulseAudio server of the desktop beside it.
 #include "app/MainFrame.h"
 #include "audio/capture/CaptureDevices.h"
 #include "audio/capture/Mp3Recorder.h"
 #include "commands/CommandIds.h"
 #include "dialogs/KalaokCtrlDlg.h"
+#include "playback/DSound.h"
 #include "playback/JackSession.h"
 #include "playback/RtAudioWaveSystem.h"
 #include "playback/SoftSynth.h"
@@ -18,12 +20,16 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/audio/capture/Mp3Readback.h"
 #include "tests/support/GeneratedSong.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/JackServerTest.h"
+#include "tests/support/PulseServer.h"
 
 #include <QAbstractButton>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -31,24 +37,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KaraokeJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPlace {
+// The sound servers the program finds.
+struct Servers {
+    const char* name;
+    int jackRate;
+    bool pulseAudio; // a PulseAudio server runs beside JACK
+};
+
+void PrintTo(const Servers& servers, std::ostream* out) { *out << servers.name; }
+
+class KaraokeJack : public nvtest::CJackServerTest,
+                    public ::testing::WithParamInterface<Servers>,
+                    protected nvtest::CFrameTestPlace {
 protected:
     using Dlg = CKalaokCtrlDlg;
 
+    KaraokeJack() : CJackServerTest(GetParam().jackRate) {}
     ~KaraokeJack() override { static_cast<void>(Global::Instance().Devices().InitMixers(nullptr, nullptr)); }
 
+    void SetUp() override {
+        CJackServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !GetParam().pulseAudio)
+            return;
+        const std::string pulseAudio = nvtest::FindPulseAudio();
+        if (pulseAudio.empty())
+            GTEST_SKIP() << "pulseaudio is not installed (package pulseaudio); scripts/deps.sh installs it";
+        ASSERT_TRUE(m_pulse.Start(pulseAudio)) << "the PulseAudio server with the null sink did not start";
+    }
+
+    // The PulseAudio server's address goes back to what it was once the test's server has gone.
+    nvtest::CEnvironmentScope m_pulseServer{"PULSE_SERVER", qgetenv("PULSE_SERVER")};
+    nvtest::CPulseServer m_pulse;
     midi::CSystemMidiOutputs m_outputs;
 };
 
-TEST_F(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
+TEST_P(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
     if (midi::CSoftSynth::FindSoundFont().empty())
         GTEST_SKIP() << "no General MIDI sound font is installed";
     const fs::path song = m_home.Folder() / "generated.mid";
     ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(song, 2, 16, nvtest::Density::kTypical));
 
     // The capture devices, "Stereo Mix" among them, as the program lists them
-    // for its mixer's recording lines.
-    const auto waves = std::make_shared<mmsys::CRtAudioWaveSystem>(std::make_shared<midi::CJackSession>("nvkaraoke"));
+    // for its mixer's recording lines: through JACK and PulseAudio.
+    const auto waves = std::make_shared<mmsys::CRtAudioWaveSystem>(std::make_shared<midi::CJackSession>("nvkaraoke"),
+                                                                   std::make_shared<CDSoundDll>());
     const std::vector<QString> names = CWaveInDeviceList(*waves).GetNames();
     ASSERT_NE(std::find(names.begin(), names.end(), QStringLiteral("Stereo Mix")), names.end());
     const auto stage = std::make_shared<COutputStage>();
@@ -107,5 +139,10 @@ TEST_F(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
     EXPECT_GT(peaks[0], 300) << "the song is heard on the left";
     EXPECT_GT(peaks[1], 300) << "and on the right";
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, KaraokeJack,
+                         ::testing::Values(Servers{"JackAlone", nvtest::CJackServerTest::kSampleRate, false},
+                                           Servers{"Jack48kBesidePulseAudio", 48000, true}),
+                         [](const ::testing::TestParamInfo<Servers>& info) { return std::string(info.param.name); });
 
 } // namespace

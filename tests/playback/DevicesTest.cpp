@@ -88,10 +88,11 @@ TEST(SynthAudioDriver, TheFirstDriverOfTheChoiceThatOpensPlays) {
         std::vector<D> tried;
         std::optional<D> opened;
     };
-    const std::vector<D> all = {D::kPulseAudio, D::kJack, D::kAlsa};
+    // Automatic tries them all, JACK first.
+    const std::vector<D> all = {D::kJack, D::kPulseAudio, D::kAlsa};
     const Case cases[] = {
-        {D::kAutomatic, all, {D::kPulseAudio}, D::kPulseAudio},
-        {D::kAutomatic, {D::kJack, D::kAlsa}, {D::kPulseAudio, D::kJack}, D::kJack},
+        {D::kAutomatic, all, {D::kJack}, D::kJack},
+        {D::kAutomatic, {D::kPulseAudio, D::kAlsa}, {D::kJack, D::kPulseAudio}, D::kPulseAudio},
         {D::kAutomatic, {D::kAlsa}, all, D::kAlsa},
         {D::kAutomatic, {}, all, std::nullopt},
         {D::kJack, all, {D::kJack}, D::kJack},
