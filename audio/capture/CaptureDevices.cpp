@@ -34,10 +34,25 @@ void CCaptureDevice::Post(std::uint32_t id, std::uintptr_t param1) {
     m_queueSignal.notify_all();
 }
 
+int CCaptureDevice::CurrentId() const {
+    mmsys::WaveInCaps caps;
+    if (m_system.GetInputCaps(m_id, caps) && caps.name == m_caps.name)
+        return m_id;
+    const int count = m_system.CountInputs();
+    for (int id = 0; id < count; ++id) {
+        if (m_system.GetInputCaps(id, caps) && caps.name == m_caps.name)
+            return id;
+    }
+    return -1;
+}
+
 void CCaptureDevice::StartRecording(IReceiver* receiver) {
     std::lock_guard lock(m_lock);
     if (m_handle != nullptr)
         return;
+    const int id = CurrentId();
+    if (id < 0)
+        throw CCaptureError(kDeviceNotFound);
     m_receiver = receiver;
     m_returned = 0;
     {
@@ -51,7 +66,7 @@ void CCaptureDevice::StartRecording(IReceiver* receiver) {
         m_receiver = nullptr;
         throw CCaptureError(kCantCreateThread);
     }
-    m_handle = mmsys::CWaveInHandle::Open(m_system, m_id, m_format,
+    m_handle = mmsys::CWaveInHandle::Open(m_system, id, m_format,
                                           [this](std::uint32_t message, std::uintptr_t param1, std::uintptr_t) {
                                               Post(message, param1);
                                           });

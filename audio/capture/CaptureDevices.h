@@ -69,7 +69,9 @@ private:
     IReceiver* m_sink = nullptr;
 };
 
-// One wave input that records 44,100 Hz 16-bit stereo.
+// One wave input that records 44,100 Hz 16-bit stereo. It is known by its
+// name: a start opens the input of that name wherever the system lists it
+// then, as other devices may have come or gone since it was listed.
 class CCaptureDevice {
 public:
     enum State : int { kStarting = 0, kRecording = 1, kStopping = 2 };
@@ -79,13 +81,15 @@ public:
     CCaptureDevice(const CCaptureDevice&) = delete;
     CCaptureDevice& operator=(const CCaptureDevice&) = delete;
 
+    // The id it was listed under.
     int GetId() const { return m_id; }
     const QString& GetName() const { return m_caps.name; }
     bool IsOpen() const;
     // The buffer block; null before the first run.
     const std::uint8_t* GetBlock() const { return m_block.get(); }
 
-    // A device already recording is left as it is. Throws CCaptureError.
+    // A device already recording is left as it is. Throws CCaptureError,
+    // kDeviceNotFound when the system no longer lists it.
     void StartRecording(IReceiver* receiver);
     // Hands the partly filled buffer to the receiver and closes the device.
     void StopRecording();
@@ -95,6 +99,8 @@ private:
         std::uint32_t id;
         mmsys::WaveHeader* header;
     };
+    // The id the system lists the device under now; -1 when it is gone.
+    int CurrentId() const;
     void Post(std::uint32_t id, std::uintptr_t param1);
     void RunThread();
     bool TakeMessage(Message& message);

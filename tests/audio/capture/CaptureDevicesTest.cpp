@@ -76,6 +76,39 @@ TEST_F(CaptureDevicesTest, NamesThatMatchNoListedDeviceAreNotFound) {
     }
 }
 
+// The devices are listed once; by the start, sound servers' clients may have
+// come or gone and moved the chosen device up or down the system's list.
+TEST_F(CaptureDevicesTest, AStartOpensTheDeviceOfItsNameWhereTheSystemListsItThen) {
+    using Input = CSineCaptureSystem::Input;
+    const Input line{QStringLiteral("Line In")};
+    const Input mix{QStringLiteral("Stereo Mix")};
+    const Input metronome{QStringLiteral("metro"), 0};
+    struct Case {
+        const char* what;
+        std::vector<Input> now;
+        int opened; // -1: not found
+    };
+    const Case cases[] = {
+        {"unchanged", {line, mix}, 1},
+        {"a device came before it", {line, metronome, mix}, 2},
+        {"the device before it went", {mix}, 0},
+        {"it went", {line, metronome}, -1},
+    };
+    for (const Case& c : cases) {
+        m_system->inputs = {line, mix};
+        m_devices.reset();
+        CCaptureDevice& device = Devices().FindCaptureDevice(QStringLiteral("Stereo Mix"));
+        m_system->inputs = c.now;
+        m_system->openedId = -1;
+        CCollectingReceiver receiver;
+        const std::string thrown = ThrownText([&] { device.StartRecording(&receiver); });
+        EXPECT_EQ(m_system->openedId, c.opened) << c.what;
+        EXPECT_EQ(thrown, c.opened < 0 ? "Device not found." : "") << c.what;
+        EXPECT_EQ(device.IsOpen(), c.opened >= 0) << c.what;
+        device.StopRecording();
+    }
+}
+
 TEST_F(CaptureDevicesTest, TenSecondsArriveAsFiveWholeBuffersAndThePartBeforeStop) {
     CCollectingReceiver receiver;
     const std::size_t frames = 5 * kBufferFrames + 22050;

@@ -65,6 +65,8 @@ public:
     double frequency = 1000.0;
     bool failOpen = false;
     bool failStart = false;
+    // The id the last input opened was asked for; -1 before one.
+    int openedId = -1;
     // Paces the stream; none lets it run free.
     const CCollectingReceiver* pace = nullptr;
 
@@ -82,6 +84,7 @@ public:
                                                   mmsys::CWaveCapture& capture) override {
         if (failOpen || id < 0 || id >= CountInputs())
             return nullptr;
+        openedId = id;
         return std::make_unique<CStream>(*this, capture);
     }
     std::unique_ptr<mmsys::CWaveStream> OpenOutput(int, const mmsys::WaveFormat&, mmsys::CWaveRender&) override {
