@@ -12,6 +12,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/StartHeap.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
@@ -31,9 +32,12 @@
 #include <QApplication>
 #include <QScopeGuard>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +70,21 @@ std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
     for (int track = 0; song != nullptr && track < song->GetTrackCount(); ++track)
         trackSlots.push_back(&song->GetTrack(track)->GetPluginSlots());
     return trackSlots;
+}
+
+// How long the objects of the run may take to go once its event loop has ended.
+constexpr std::chrono::seconds kTeardownLimit{10};
+
+// Ends the process with the code unless it has ended within the limit. The
+// settings and the user's files are written before the event loop ends; only
+// workers are left, and one that a sound server which no longer answers holds
+// would keep the process from ending for ever.
+void EndProcessWithin(std::chrono::seconds limit, int code) {
+    std::thread([limit, code] {
+        std::this_thread::sleep_for(limit);
+        WriteDebugLog("The run's objects did not go in time: a sound server holds a device; the process ends.");
+        std::_Exit(code);
+    }).detach();
 }
 
 } // namespace
@@ -126,7 +145,9 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
         if (started)
             started();
     });
-    return signalled ? *signalled : QApplication::exec();
+    const int code = signalled ? *signalled : QApplication::exec();
+    EndProcessWithin(kTeardownLimit, code);
+    return code;
 }
 
 int RunApplication(int argc, char** argv) {
