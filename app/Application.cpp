@@ -99,7 +99,8 @@ QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves, const std::function<void()>& started) {
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves, const std::function<void()>& started,
+        const std::function<void(int)>& loopEnded) {
     CMainFrame frame(services, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
@@ -146,7 +147,8 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
             started();
     });
     const int code = signalled ? *signalled : QApplication::exec();
-    EndProcessWithin(kTeardownLimit, code);
+    if (loopEnded)
+        loopEnded(code);
     return code;
 }
 
@@ -247,5 +249,6 @@ int RunApplication(int argc, char** argv) {
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
-               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), [&startHeap] { startHeap.End(); });
+               std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), [&startHeap] { startHeap.End(); },
+               [](int code) { EndProcessWithin(kTeardownLimit, code); });
 }

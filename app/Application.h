@@ -26,10 +26,13 @@ int RunApplication(int argc, char** argv);
 // close, 0 when the frame's initialisation did not complete.
 // The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine);
 // the karaoke panel captures from the wave system, when given. The start-up
-// call, when given, runs once the frame's window is first on the screen.
+// call, when given, runs once the frame's window is first on the screen; the
+// end call, when given, with the exit code once the event loop has ended,
+// before the frame goes.
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
-        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, const std::function<void()>& started = {});
+        std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, const std::function<void()>& started = {},
+        const std::function<void(int)>& loopEnded = {});
 
 // The window system the program asks Qt for: the user's own choice
 // (QT_QPA_PLATFORM) stands; otherwise X11 wherever an X display is reachable,
