@@ -101,7 +101,7 @@ void CVstManager::CloseDevices() {
 
 template <typename Outcome>
 void CVstManager::PostDeviceJob(std::function<Outcome()> job, std::function<void(Outcome)> apply) {
-    if (m_devicesPending++ == 0)
+    if (m_devicesPending++ == 0 && !m_toldSilent)
         m_deviceWatch.start();
     Poster();
     m_deviceThread->Post([this, job = std::move(job), apply = std::move(apply)](const CDeviceJobToken& token) {
@@ -110,11 +110,14 @@ void CVstManager::PostDeviceJob(std::function<Outcome()> job, std::function<void
         // comes after it went delivers nothing.
         token.Deliver([&] {
             m_poster->Post([this, outcome, apply] {
-                // The watch measures the time since the last answer.
-                if (--m_devicesPending == 0)
+                // The watch measures the time since the last answer; the user is
+                // told once until every job has answered.
+                if (--m_devicesPending == 0) {
                     m_deviceWatch.stop();
-                else
+                    m_toldSilent = false;
+                } else if (!m_toldSilent) {
                     m_deviceWatch.start();
+                }
                 if (apply)
                     apply(std::move(*outcome));
             });
@@ -123,7 +126,10 @@ void CVstManager::PostDeviceJob(std::function<Outcome()> job, std::function<void
 }
 
 void CVstManager::OnDeviceWatch() {
-    if (m_devicesPending > 0 && m_deviceMessages)
+    if (m_devicesPending == 0 || m_toldSilent)
+        return;
+    m_toldSilent = true;
+    if (m_deviceMessages)
         m_deviceMessages({g_LangTexts().Row(kServerSilentRow), g_LangTexts().Row(CLangTexts::kErrorCaptionRow)});
 }
 

@@ -579,6 +579,8 @@ private:
     // Tells the user when a device job goes unanswered.
     QTimer m_deviceWatch;
     std::function<void(const EngineMessage&)> m_deviceMessages;
+    // Whether the user was told of the jobs under way.
+    bool m_toldSilent = false;
     // Device jobs asked for whose outcome is not applied yet, and the opens among them.
     int m_devicesPending = 0;
     int m_opensPending = 0;
