@@ -80,11 +80,30 @@ bool MayReadScoreFile(const QString& path) {
            platform::CMessageBox::Show(midi::CJpFileReader::NewerVersionQuestion(version)) == platform::MsgResult::Yes;
 }
 
-// Shows what a reader reported; whether the read song can be taken over.
+// "Open the part that could be read as a new song without a name?"
+constexpr int kOpenReadPartRow = 1593;
+
+// Shows what a reader reported; whether the read song can be taken over. A
+// file read in part is one box that says what is wrong and where, and asks
+// before the part read replaces the open song.
 bool ReportRead(const fileio::ReadResult& result) {
-    for (const platform::MessageBoxRequest& message : result.messages)
-        platform::CMessageBox::Show(message);
-    return result.Usable();
+    if (result.status != fileio::ReadStatus::kPartial) {
+        for (const platform::MessageBoxRequest& message : result.messages)
+            platform::CMessageBox::Show(message);
+        return result.Usable();
+    }
+    platform::MessageBoxRequest question;
+    QStringList texts;
+    for (const platform::MessageBoxRequest& message : result.messages) {
+        texts << message.text;
+        if (question.caption.isEmpty())
+            question.caption = message.caption;
+    }
+    texts << g_LangTexts().Row(kOpenReadPartRow);
+    question.text = texts.join(QStringLiteral("\n\n"));
+    question.buttons = platform::MsgButtons::YesNo;
+    question.icon = platform::MsgIcon::Warning;
+    return platform::CMessageBox::Show(question) == platform::MsgResult::Yes;
 }
 
 // Reads the file on the worker thread behind the progress window, which stays

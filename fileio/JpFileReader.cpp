@@ -366,7 +366,8 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         if (version >= jp::kTrackClefVersion && !m_context.variantFile) {
             std::int32_t clef = 0;
             ReadInt32(is, clef);
-            track.Settings().SetTrackClef(clef >= 0 && clef <= 4 ? clef : 0);
+            // -1 is a clef still to be chosen, as the writer stores it.
+            track.Settings().SetTrackClef(clef >= -1 && clef <= 4 ? clef : 0);
         }
         // A track of a file that never stored its clef has none set; its clef list
         // still needs a real clef.

@@ -525,7 +525,8 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
              bytes(path, std::string(cut.begin(), cut.end()));
          },
          "Errors were found while reading the file; please open it and save it under another name!\n"
-         "The file is damaged at byte 26.",
+         "The file is damaged at byte 26.\n\n"
+         "Open the part that could be read as a new song without a name?",
          false},
     };
     Frame().OnCommand(kSettingLanguageEnglish);

@@ -41,6 +41,10 @@
 
 namespace {
 
+// "Open the part that could be read as a new song without a name?"
+constexpr int kOpenReadPartRow = 1593;
+constexpr int kDamagedAtRow = 1284;
+
 using nvtest::PathText;
 using platform::MsgResult;
 
@@ -534,9 +538,9 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     EXPECT_EQ(after.work.cursorTick, before.work.cursorTick);
 }
 
-// A file that failed in a track shows what could be read, as a song without a
-// file, so that Save cannot write it over the damaged one; the box names the
-// byte the damage was found at.
+// A file that failed in a track shows, once the user agrees, what could be
+// read, as a song without a file, so that Save cannot write it over the damaged
+// one; the one box names the byte the damage was found at.
 TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
     SpeakSimplifiedChinese();
     // A note, then a system common byte that no track may hold.
@@ -544,14 +548,81 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
                     "4D 54 72 6B 00 00 00 0A 00 90 3C 40 00 F4 00 FF 2F 00"),
         ".mid");
+    m_boxes.QueueAnswer(platform::MsgResult::Yes);
     EXPECT_EQ(m_frame.Files().OpenFile(PathText(damaged)), 1);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text,
-              QStringLiteral("读文件时发现出错，请打开后另存文件！\n文件在第 27 字节处已损坏。"));
+              QStringLiteral("读文件时发现出错，请打开后另存文件！\n文件在第 27 字节处已损坏。\n\n") +
+                  g_LangTexts().Row(kOpenReadPartRow));
+    EXPECT_EQ(m_boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
     EXPECT_FALSE(m_frame.Files().HasFile());
     EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(damaged));
+}
+
+// A file cut short in its second track: one box says what is wrong and where,
+// in the interface's language, and No keeps the open song as it was.
+TEST_F(SongRoad, ATruncatedMidiFileKeepsTheOpenSongUnlessTheUserOpensItsReadPart) {
+    const std::filesystem::path midi = MakeMidiFile("kept.mid");
+    std::ifstream in(midi, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Cut inside the second track: the header promises more tracks than follow.
+    const std::size_t second = bytes.find("MTrk", bytes.find("MTrk") + 4);
+    ASSERT_NE(second, std::string::npos);
+    bytes.resize(second + 12);
+    const std::filesystem::path cut = m_home.Folder() / "cut.mid";
+    std::ofstream(cut, std::ios::binary) << bytes;
+    for (const CLangTexts::UiLanguage language : {CLangTexts::kEnglish, CLangTexts::kTraditionalChinese}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        g_LangTexts().SetLanguage(language);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
+        const CMusicScore* song = &m_frame.GetSong();
+        const std::string notes = nvtest::Describe(*song->GetTrack(1));
+        const std::size_t shown = m_boxes.Shown().size();
+        m_boxes.QueueAnswer(platform::MsgResult::No);
+        EXPECT_EQ(m_frame.Files().OpenFile(PathText(cut)), 0);
+        ASSERT_EQ(m_boxes.Shown().size(), shown + 1) << "one box";
+        const QString text = m_boxes.Shown().back().text;
+        // "The file is damaged at byte %1.": where, whichever byte the reader stopped at.
+        EXPECT_TRUE(text.contains(g_LangTexts().Row(kDamagedAtRow).section(QStringLiteral("%1"), 0, 0)))
+            << text.toStdString();
+        EXPECT_EQ(m_boxes.Shown().back().buttons, platform::MsgButtons::YesNo);
+        EXPECT_TRUE(text.endsWith(g_LangTexts().Row(kOpenReadPartRow))) << text.toStdString();
+        EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
+        EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+        EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
+        EXPECT_TRUE(m_frame.Files().HasFile());
+    }
+}
+
+// A score file this program wrote, opened and saved again unchanged, is
+// written with the bytes it was read from: once from a MIDI file, once from a
+// new song; the second save of each compared with the first.
+TEST_F(SongRoad, ASavedSongOpenedAndSavedAgainUnchangedKeepsItsBytes) {
+    const auto bytesOf = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    for (const bool fromMidi : {true, false}) {
+        SCOPED_TRACE(fromMidi);
+        if (fromMidi)
+            ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("melody.mid"))), 1);
+        else
+            m_frame.OnCommand(commands::kFileNew);
+        const std::filesystem::path first = m_home.Folder() / "first.jp";
+        const std::filesystem::path second = m_home.Folder() / "second.jp";
+        ASSERT_EQ(m_frame.Files().SaveScoreFile(PathText(first)), 1);
+        m_frame.OnCommand(commands::kFileNew);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(first)), 1);
+        ASSERT_EQ(m_frame.Files().SaveScoreFile(PathText(second)), 1);
+        const std::string written = bytesOf(first);
+        const std::string again = bytesOf(second);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(again.size(), written.size());
+        const auto differ = std::mismatch(written.begin(), written.end(), again.begin(), again.end());
+        EXPECT_TRUE(again == written) << "first difference at byte " << (differ.first - written.begin());
+    }
 }
 
 // A header of more tracks than a song can hold with its tempo track is refused
