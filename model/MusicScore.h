@@ -200,6 +200,10 @@ public:
     // the key shift chosen. The caller decides whether the choice runs at all.
     int AutoSelectKey();
     int AssignTrackChannels();
+    // Gives the tracks on the drum channel (9) whose clef is still automatic the
+    // one-line percussion clef, from measure 0: a MIDI file names no clef, and
+    // the automatic choice would write drum keys as pitches. How many got it.
+    int GiveDrumTracksPercussionClef();
     // Gives every track without a name (the tempo track aside) "Track N", N its
     // index. A name is an event at the track's start, which moves every later
     // event's index: name before the measures are analysed. How many were named.

@@ -149,6 +149,19 @@ int CMusicScore::AssignTrackChannels() {
     return changed;
 }
 
+int CMusicScore::GiveDrumTracksPercussionClef() {
+    int given = 0;
+    for (const TrackPtr& track : m_tracks) {
+        midi::CTrackScoreSettings& settings = track->Settings();
+        if (track->GetChannel() != 9 || settings.GetTrackClef() != -1)
+            continue;
+        settings.SetTrackClef(ClefItem::kPercussion);
+        settings.GetClefs().SetInitialClef(ClefItem::kPercussion);
+        ++given;
+    }
+    return given;
+}
+
 int CMusicScore::NameUnnamedTracks() {
     int named = 0;
     for (int t = 1; t < GetTrackCount(); ++t) {

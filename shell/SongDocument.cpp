@@ -183,6 +183,9 @@ void CSongDocument::PrepareReadMidiSong() {
     CMusicScore& song = Song();
     NameUntitledSong();
     song.PrepareLoadedSong(0);
+    // The channels are known once a format-0 song is split by them; the
+    // clefs are set before the analysis would choose one.
+    song.GiveDrumTracksPercussionClef();
     song.ShowAllTracks();
     // The tracks window names unnamed tracks; named now, the analysis that
     // follows sees the events where they stay.

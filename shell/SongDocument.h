@@ -86,8 +86,8 @@ public:
     // A new song of one track, titled as the interface names untitled songs.
     void NewSong();
     // Opening a MIDI file, around the first analysis, which the window layer runs
-    // between them. Before it: the read song prepared, its notation, every track
-    // shown (track 1 current).
+    // between them. Before it: the read song prepared, its drum tracks given the
+    // percussion clef, its notation, every track shown (track 1 current).
     void PrepareReadMidiSong();
     // After it: the bar lines, the play ranges, the lyrics, track names when there
     // are several parts, the key when it is to be chosen, the channels, the

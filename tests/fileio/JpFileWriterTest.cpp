@@ -237,6 +237,28 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
 }
 
+// A drum track keeps the clef its score file holds, whichever it is, through
+// the read and the preparation of the score-file open: only a MIDI file's drum
+// tracks are given the percussion clef.
+TEST_F(JpFileWriter, ADrumTrackKeepsItsStoredClef) {
+    midi::CMidiTrack& drums = nvtest::AddTrack(m_song);
+    drums.InsertNote(0, nvtest::NoteOnEvent(9, 42, 100, 96));
+    drums.Events().Normalize();
+    drums.Properties().UpdateChannel();
+    ASSERT_EQ(drums.GetChannel(), 9);
+    for (const int clef : {ClefItem::kTreble, ClefItem::kBass, ClefItem::kAlto, ClefItem::kPercussion}) {
+        SCOPED_TRACE("clef " + std::to_string(clef));
+        drums.Settings().SetTrackClef(clef);
+        drums.Settings().GetClefs().SetInitialClef(clef);
+        CMusicScore song;
+        ASSERT_EQ(Read(Write(m_song), song), fileio::ReadStatus::kRead);
+        song.PrepareLoadedSong(1);
+        const midi::CTrackScoreSettings& read = song.GetTrack(2)->Settings();
+        EXPECT_EQ(read.GetTrackClef(), clef);
+        EXPECT_EQ(read.GetClefs().GetItems(), drums.Settings().GetClefs().GetItems());
+    }
+}
+
 // Whatever the writer writes, the reader reads back whole: a track holding a
 // symbol of each kind a track can hold, a tempo mark among them, then the
 // sections after the tracks (page layout, title block, page numbers, track

@@ -1,9 +1,11 @@
 #include "fileio/MidiFileReader.h"
 
 #include "fileio/MidiFileWriter.h"
+#include "model/Clef.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "shell/SongDocument.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
@@ -15,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,6 +213,49 @@ TEST_F(MidiFileReader, SmallFilesNoteForNote) {
         EXPECT_EQ(result.status, ReadStatus::kRead);
         EXPECT_TRUE(result.messages.empty());
         EXPECT_EQ(NotesOf(song), c.notes);
+    }
+}
+
+// The clef of every track of a file read and prepared as the MIDI open does:
+// a track on the drum channel (9, the tenth) takes the one-line percussion
+// clef from measure 0; any other keeps the automatic clef that the analysis
+// chooses by its notes. Each track as {track clef, clef of measure 0}.
+TEST_F(MidiFileReader, DrumTracksTakeThePercussionClef) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+        std::vector<std::pair<int, int>> clefs;
+    };
+    const std::string tempo = "00 FF 51 03 07 A1 20 " + kEnd;
+    const std::pair<int, int> automatic{-1, ClefItem::kTreble};
+    const std::pair<int, int> percussion{ClefItem::kPercussion, ClefItem::kPercussion};
+    const Case cases[] = {
+        {"a piano and a drum track",
+         File(1, 3, 96, {Track(tempo), Track("00 90 30 40 60 80 30 00 " + kEnd), Track("00 99 24 64 60 89 24 00 " + kEnd)}),
+         {automatic, automatic, percussion}},
+        {"a drum track that starts with its program",
+         File(1, 2, 96, {Track(tempo), Track("00 C9 00 00 99 2A 64 60 89 2A 00 " + kEnd)}),
+         {automatic, percussion}},
+        {"the eleventh channel is no drum channel",
+         File(1, 2, 96, {Track(tempo), Track("00 9A 24 64 60 8A 24 00 " + kEnd)}),
+         {automatic, automatic}},
+        {"format 0 split by channels",
+         File(0, 1, 96, {Track("00 90 3C 40 00 99 24 64 60 80 3C 00 00 89 24 00 " + kEnd)}),
+         {automatic, automatic, percussion}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSongDocument document;
+        midi::CMidiFileReader reader(document.Song());
+        reader.SetPath(nvtest::SaveTestFile(c.file, ".mid"));
+        ASSERT_EQ(reader.ReadFile().status, ReadStatus::kRead);
+        document.PrepareReadMidiSong();
+        std::vector<std::pair<int, int>> clefs;
+        for (int t = 0; t < document.Song().GetTrackCount(); ++t) {
+            const midi::CTrackScoreSettings& settings = document.Song().GetTrack(t)->Settings();
+            clefs.emplace_back(settings.GetTrackClef(), settings.GetClefs().GetItems().front().kind);
+        }
+        EXPECT_EQ(clefs, c.clefs);
     }
 }
 

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using nvtest::Describe;
@@ -152,6 +156,34 @@ TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
     EXPECT_EQ(m_song.GetTrack(3)->GetName(), QStringLiteral("F0Track10"));
     for (int t = 0; t < 4; ++t)
         EXPECT_TRUE(nvtest::DeltasAreConsistent(m_song.GetTrack(t)->GetEvents())) << Describe(*m_song.GetTrack(t));
+}
+
+// Only a drum track whose clef is still the automatic one takes the percussion
+// clef; a clef the track holds stays, and so does its clef list.
+TEST_F(Song, DrumTracksWithAnAutomaticClefTakeThePercussionClef) {
+    struct Case {
+        int channel;
+        int clef;
+        int expected;
+    };
+    const Case cases[] = {{9, -1, ClefItem::kPercussion}, {9, ClefItem::kBass, ClefItem::kBass},
+                          {9, ClefItem::kTreble, ClefItem::kTreble}, {0, -1, -1}, {10, -1, -1}};
+    for (const Case& c : cases) {
+        midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+        track.Properties().SetChannel(c.channel);
+        track.Settings().SetTrackClef(c.clef);
+        if (c.clef >= 0)
+            track.Settings().GetClefs().SetInitialClef(c.clef);
+    }
+    EXPECT_EQ(m_song.GiveDrumTracksPercussionClef(), 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const midi::CTrackScoreSettings& settings = m_song.GetTrack(static_cast<int>(i))->Settings();
+        SCOPED_TRACE("track " + std::to_string(i));
+        EXPECT_EQ(settings.GetTrackClef(), cases[i].expected);
+        ASSERT_EQ(settings.GetClefs().GetItems().size(), 1u);
+        EXPECT_EQ(settings.GetClefs().GetItems().front().kind, std::max(cases[i].expected, 0))
+            << "measure 0 has the track's clef, treble while automatic";
+    }
 }
 
 TEST_F(Song, SplitFormatZeroRefusesOtherSongs) {
