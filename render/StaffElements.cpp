@@ -388,8 +388,11 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
         draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
         Painter().FrameNote(*dc, draw.note->GetStaffRect());
         // StaffAccidental has applied the display mode: what it gives is drawn.
-        Painter().DrawAccidental(dc, x, y0 - 5, 10, StaffAccidental(*note),
-                                 Painter().Font(CNotationPainter::kAccidentalFont), draw.colour, 1);
+        // On the percussion staff a head stands for a drum, not a pitch: no
+        // accidental goes before it.
+        if (draw.staffKind != ClefItem::kPercussion)
+            Painter().DrawAccidental(dc, x, y0 - 5, 10, StaffAccidental(*note),
+                                     Painter().Font(CNotationPainter::kAccidentalFont), draw.colour, 1);
         CNotationPainter::DrawLedgerLines(dc, x, width, y0, draw.step);
     } else {
         const int glyph = CNotationPainter::GetRestGlyph(draw.rest);

@@ -407,6 +407,25 @@ TEST_F(StaffNotes, TheNotesAccidentalStandsLeftOfItsHead) {
     EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text)[1].pos, QPoint(90, 196 - 5 - 3));
 }
 
+// A head on the percussion staff stands for a drum: the sharp its key would
+// take is not drawn, on any other staff it is.
+TEST_F(StaffNotes, OnlyThePercussionStaffLeavesTheAccidentalOut) {
+    m_note.SetStep(4);
+    m_note.SetAccidental(midi::CNoteOnMessage::kSharp);
+    struct KindCase {
+        int staffKind;
+        std::vector<int> codes;
+    };
+    for (const KindCase& c : {KindCase{ClefItem::kTreble, {207, 210}}, KindCase{ClefItem::kBass, {207, 210}},
+                              KindCase{ClefItem::kTenor, {207, 210}}, KindCase{ClefItem::kPercussion, {207}}}) {
+        StaffNoteDraw draw = Note(0, 0);
+        draw.staffKind = c.staffKind;
+        gdi::CDcState dc;
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
+        EXPECT_EQ(Codes(dc), c.codes) << c.staffKind;
+    }
+}
+
 TEST_F(StaffNotes, RestsTakeTheirGlyphAndAWholeBarRestIsCentredInItsMeasure) {
     struct RestCase {
         int code;
