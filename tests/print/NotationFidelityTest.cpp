@@ -2,7 +2,8 @@
 // the printed pages, read back from their recorded drawing, show every note of
 // every track once, spelled for the song's key in both rows, with its length,
 // inside the page's margins and the systems' final bar lines, no glyph of a row
-// over another.
+// over another. A drum track's staff is the one-line percussion staff, without
+// key signature or accidentals, every head on its line.
 #include "app/MainFrame.h"
 #include "layout/PageSize.h"
 #include "layout/PagesManager.h"
@@ -36,6 +37,7 @@ constexpr int kQ = kPpq;
 constexpr int kE = kPpq / 2;
 constexpr int kS = kPpq / 4;
 constexpr int kH = 2 * kPpq;
+constexpr int kDrumChannel = 9;
 
 // ---- The expected spelling, worked out from the pitch and the key alone.
 
@@ -242,6 +244,14 @@ std::vector<FidelityCase> Cases() {
             sung[i].lyric = words[i];
         cases.push_back({"Lyrics", Song({{0, 4, 4}}, 0, {{"Melody", sung}})});
     }
+    // Bass drum, hi-hats, snare, hand clap and crash under a melody in D major:
+    // F sharp, G sharp, A sharp, D sharp and C sharp as pitches.
+    cases.push_back({"DrumTrack", Song({{0, 4, 4}}, 2,
+                                       {{"Melody", Run(0, {{62, kQ}, {66, kQ}, {69, kH}, {74, kQ}, {73, kQ}, {71, kH}})},
+                                        {"Drums",
+                                         Run(0, {{36, kQ}, {42, kE}, {44, kE}, {38, kQ}, {46, kQ}, {36, kE}, {0, kE},
+                                                 {39, kQ}, {49, kH}}),
+                                         kDrumChannel}})});
     {
         std::vector<SmfTrack> tracks;
         for (int t = 0; t < 15; ++t)
@@ -302,6 +312,9 @@ struct TrackRead {
     std::vector<nvtest::ReadDigit> digits;
     std::vector<nvtest::ReadHead> heads;
     nvtest::Clef clef = nvtest::Clef::Other;
+    int lines = 0;
+    int staffRows = 0;
+    int keyAccidentals = 0;
 };
 
 std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
@@ -312,6 +325,9 @@ std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
             if (row.staff) {
                 read.heads.insert(read.heads.end(), row.heads.begin(), row.heads.end());
                 read.clef = row.clef;
+                read.lines = row.lines;
+                ++read.staffRows;
+                read.keyAccidentals += row.keyAccidentals;
             } else
                 read.digits.insert(read.digits.end(), row.digits.begin(), row.digits.end());
         }
@@ -348,6 +364,7 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
         const auto found = read.find(static_cast<int>(t));
         ASSERT_NE(found, read.end()) << "the track's rows are printed";
         const TrackRead& rows = found->second;
+        const bool drums = c.song.tracks[t].channel == kDrumChannel;
 
         std::vector<SmfNote> notes = c.song.tracks[t].notes;
         std::stable_sort(notes.begin(), notes.end(),
@@ -361,7 +378,9 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
             const int alteration = s.alteration != KeyAlteration(fifths, s.letter)
                                        ? (s.alteration == 0 ? nvtest::kNatural : s.alteration)
                                        : 0;
-            expectedHeads.push_back(HeadToken(alteration, StaffStep(s, rows.clef), Units(note.length)));
+            // A drum's head stands on the percussion staff's line, with no accidental.
+            expectedHeads.push_back(drums ? HeadToken(0, 0, Units(note.length))
+                                          : HeadToken(alteration, StaffStep(s, rows.clef), Units(note.length)));
         }
 
         std::vector<std::string> readDigits;
@@ -379,7 +398,13 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
                 headUnits += h.length;
             if (h.kind != nvtest::HeadKind::Rest)
                 readHeads.push_back(HeadToken(h.accidental, h.step, h.length));
+            if (drums && h.kind != nvtest::HeadKind::Rest)
+                EXPECT_EQ(h.stem, 1) << "a drum's stem goes up";
         }
+        EXPECT_EQ(rows.clef == nvtest::Clef::Percussion, drums) << "the percussion clef";
+        EXPECT_EQ(rows.lines, drums ? 1 : 5) << "staff lines";
+        EXPECT_EQ(rows.keyAccidentals, drums ? 0 : std::abs(fifths) * rows.staffRows)
+            << "the key signature at each staff's start";
         // Chords are read lowest first, as the expected notes are sorted.
         EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
         EXPECT_EQ(readHeads, expectedHeads) << "staff heads";

@@ -23,6 +23,9 @@ constexpr int kWholeHead = 119;
 constexpr int kStaffDot = 46;
 constexpr int kTrebleClef = 38;
 constexpr int kBassClef = 63;
+constexpr int kPercussionClef = 139;
+// A key signature's sharp and flat, drawn in the staff face.
+const std::set<int> kKeyAccidentals = {35, 98};
 const std::map<int, int> kRestLengths = {{238, 384}, {183, 192}, {206, 96}, {228, 48}, {197, 24}, {168, 12}};
 const std::set<int> kFlags = {106, 144, 145, 114, 74, 146, 147, 82, 239};
 // The accidental glyphs of the symbol face, as the read values.
@@ -54,9 +57,35 @@ struct Staff {
     double left = 0;
     double right = 0;
     double space = 0;
+    int lines = 5;
 };
 
-// Runs of five long horizontal lines at one spacing across one width.
+bool IsStaffGlyph(const Command& c, int code) { return c.kind == Kind::Text && IsFace(c, "Staff") && c.code == code; }
+
+// Long lines that are no five-line staff's, with the percussion clef drawn
+// across one near its left end: the one-line staves. Their spacing is the
+// five-line staves', or on a page without them half the clef's height.
+void AddOneLineStaves(const std::vector<Command>& commands, const std::vector<const Command*>& freeLines,
+                      std::vector<Staff>& staves) {
+    const std::optional<double> space =
+        staves.empty() ? std::nullopt : std::optional<double>(staves.front().space);
+    for (const Command* line : freeLines) {
+        const double y = line->pos.y();
+        const double left = std::min(line->pos.x(), line->end.x());
+        for (const Command& c : commands) {
+            if (!IsStaffGlyph(c, kPercussionClef) || c.ink.top() > y || c.ink.bottom() < y ||
+                c.ink.left() < left || c.ink.left() > left + 4 * c.ink.height())
+                continue;
+            staves.push_back({y, y, left, static_cast<double>(std::max(line->pos.x(), line->end.x())),
+                              space.value_or(c.ink.height() / 2), 1});
+            break;
+        }
+    }
+    std::sort(staves.begin(), staves.end(), [](const Staff& a, const Staff& b) { return a.top < b.top; });
+}
+
+// Runs of five long horizontal lines at one spacing across one width, and the
+// one-line staves, from the top.
 std::vector<Staff> FindStaves(const std::vector<Command>& commands) {
     std::vector<const Command*> lines;
     for (const Command& c : commands)
@@ -66,24 +95,30 @@ std::vector<Staff> FindStaves(const std::vector<Command>& commands) {
         return std::make_pair(a->pos.y(), a->pos.x()) < std::make_pair(b->pos.y(), b->pos.x());
     });
     std::vector<Staff> staves;
-    for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+    std::vector<const Command*> freeLines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 4 >= lines.size()) {
+            freeLines.push_back(lines[i]);
+            continue;
+        }
         const int left = std::min(lines[i]->pos.x(), lines[i]->end.x());
         const int right = std::max(lines[i]->pos.x(), lines[i]->end.x());
         const int space = lines[i + 1]->pos.y() - lines[i]->pos.y();
-        if (space <= 0)
-            continue;
-        bool run = true;
+        bool run = space > 0;
         for (std::size_t k = 1; k < 5 && run; ++k) {
             const Command& line = *lines[i + k];
             run = line.pos.y() - lines[i]->pos.y() == static_cast<int>(k) * space &&
                   std::min(line.pos.x(), line.end.x()) == left && std::max(line.pos.x(), line.end.x()) == right;
         }
-        if (!run)
+        if (!run) {
+            freeLines.push_back(lines[i]);
             continue;
+        }
         staves.push_back({static_cast<double>(lines[i]->pos.y()), static_cast<double>(lines[i + 4]->pos.y()),
                           static_cast<double>(left), static_cast<double>(right), static_cast<double>(space)});
         i += 4;
     }
+    AddOneLineStaves(commands, freeLines, staves);
     return staves;
 }
 
@@ -426,8 +461,12 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
 
 Clef ReadClef(const std::vector<const Command*>& commands) {
     for (const Command* c : commands) {
-        if (c->kind == Kind::Text && IsFace(*c, "Staff") && (c->code == kTrebleClef || c->code == kBassClef))
-            return c->code == kTrebleClef ? Clef::Treble : Clef::Bass;
+        if (IsStaffGlyph(*c, kTrebleClef))
+            return Clef::Treble;
+        if (IsStaffGlyph(*c, kBassClef))
+            return Clef::Bass;
+        if (IsStaffGlyph(*c, kPercussionClef))
+            return Clef::Percussion;
     }
     return Clef::Other;
 }
@@ -510,6 +549,11 @@ ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
         staffRow.system = system;
         staffRow.index = index;
         staffRow.clef = ReadClef(rows[k].staffCommands);
+        staffRow.lines = rows[k].staff.lines;
+        staffRow.keyAccidentals = static_cast<int>(
+            std::count_if(rows[k].staffCommands.begin(), rows[k].staffCommands.end(), [](const Command* c) {
+                return c->kind == Kind::Text && IsFace(*c, "Staff") && kKeyAccidentals.count(c->code) != 0;
+            }));
         staffRow.heads = ReadStaff(rows[k].staff, rows[k].staffCommands);
         ReadRow numbered;
         numbered.system = system;

@@ -10,9 +10,10 @@ namespace nvtest {
 
 // A printed page read back from its recorded drawing commands into the notes its
 // rows show, without the program's analysis: only where glyphs, lines and
-// paths are drawn. Rows are told apart by the staves' five lines: each staff
-// row is followed by its numbered row (score type "staff above numbered
-// notation"), down to the next staff.
+// paths are drawn. Rows are told apart by the staves' five lines, or a
+// percussion staff's one line with its clef at the start: each staff row is
+// followed by its numbered row (score type "staff above numbered notation"),
+// down to the next staff.
 //
 // Lengths are in quarters times 96 (a quarter is 96): the numbered row's
 // from its underlines, dashes and dots; the staff's from its head kind, flags
@@ -43,7 +44,7 @@ struct ReadHead {
     // The head's (or rest's) glyph box (the first head's of notes read as one).
     QRectF ink;
     // Half spaces above the staff's bottom line (0 on it, 1 in the space
-    // above); meaningless for a rest.
+    // above; a one-line staff's line is its bottom line); meaningless for a rest.
     int step = 0;
     // -2 to 2 as drawn before the head (a natural is 3), 0 for none.
     int accidental = 0;
@@ -61,7 +62,7 @@ struct ReadHead {
 // A natural drawn before a head.
 constexpr int kNatural = 3;
 
-enum class Clef { Treble, Bass, Other };
+enum class Clef { Treble, Bass, Percussion, Other };
 
 struct ReadRow {
     bool staff = false;
@@ -69,6 +70,10 @@ struct ReadRow {
     int index = 0;
     int system = 0;
     Clef clef = Clef::Other;
+    // A staff's lines: 5, or 1 for a percussion staff.
+    int lines = 0;
+    // The sharps and flats of the key signatures the staff shows.
+    int keyAccidentals = 0;
     std::vector<ReadDigit> digits;
     std::vector<ReadHead> heads;
     // The boxes of every glyph and stroke the row drew for its notes, and of

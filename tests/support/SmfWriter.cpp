@@ -84,7 +84,11 @@ ByteVector SmfBytes(const SmfSong& song) {
     file.insert(file.end(), tempoChunk.begin(), tempoChunk.end());
 
     for (std::size_t t = 0; t < song.tracks.size(); ++t) {
-        const auto channel = static_cast<std::uint8_t>(t % 16);
+        // Only a track that says so plays drums.
+        const std::size_t slot = t % 15;
+        const auto channel = static_cast<std::uint8_t>(song.tracks[t].channel >= 0 ? song.tracks[t].channel
+                                                       : slot < 9                  ? slot
+                                                                                   : slot + 1);
         TrackEvents events;
         events.AddText(0, 0x03, song.tracks[t].name);
         for (const SmfNote& note : song.tracks[t].notes) {

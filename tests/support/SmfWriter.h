@@ -33,6 +33,9 @@ struct SmfKeySignature {
 struct SmfTrack {
     std::string name;
     std::vector<SmfNote> notes;
+    // The channel (0 to 15) the track plays on; -1 for the next one in track
+    // order that is not the drum channel (9).
+    int channel = -1;
 };
 
 struct SmfSong {
@@ -42,7 +45,7 @@ struct SmfSong {
     std::vector<SmfTrack> tracks;
 };
 
-// The file's bytes; track n plays on channel n - 1.
+// The file's bytes.
 ByteVector SmfBytes(const SmfSong& song);
 
 } // namespace nvtest
