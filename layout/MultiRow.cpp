@@ -84,6 +84,7 @@ void CMultiRow::CopySystem(const CMultiRow& other) {
     m_leftIndent = other.m_leftIndent;
     m_rightIndent = other.m_rightIndent;
     m_heightChange = other.m_heightChange;
+    m_partRowSpacing = other.m_partRowSpacing;
     SetCurrentRow(other.IsCurrentRow());
     SetLine(other.GetLines(), other.GetLineIndex());
     SetPageRect(other.GetPageRect());

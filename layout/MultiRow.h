@@ -6,6 +6,7 @@
 #include "symbols/RgnSelCtrl.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CSystemHost;
@@ -120,6 +121,11 @@ public:
         m_rightIndent = right;
     }
     void SetTimeSigWidth(int width) { m_timeSigWidth = width; }
+    // The spacing between the rows of a part of a line too tall for a page,
+    // the same on every page the line goes on over; none for a whole line,
+    // whose rows stand as its page spaces them.
+    std::optional<float> GetPartRowSpacing() const { return m_partRowSpacing; }
+    void SetPartRowSpacing(std::optional<float> spacing) { m_partRowSpacing = spacing; }
     int GetHitKind() const { return m_hitKind; }
     int GetHeightChange() const { return m_heightChange; }
 
@@ -139,6 +145,7 @@ private:
     std::int32_t m_keySigWidth = 40;
     std::int32_t m_timeSigWidth = 30;
     std::vector<CMonoRow*> m_rows;
+    std::optional<float> m_partRowSpacing;
     mutable int m_hitKind = 0;
     std::int32_t m_heightChange = 60;
     float m_widthUnits = 0.0f;

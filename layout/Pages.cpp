@@ -9,6 +9,8 @@
 #include "model/SymbolScene.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -18,13 +20,20 @@ float ContentHeight(const PageLayoutGeometry& geometry) {
     return geometry.zoom > 0.0f ? static_cast<float>(pixels) / geometry.zoom : 0.0f;
 }
 
-// The vertical room one line asks of a page: its rows' heights, and its
-// spacings at their largest and smallest.
+// Sums of fractional spacings may pass a height they fill exactly by their
+// rounding.
+constexpr float kRoundingRoom = 0.01f;
+
+// The vertical room one line asks of a page: its rows' heights with the
+// spacings that do not change, and the other spacings at their largest and
+// smallest; how many of these there are, and how many of them stand above a
+// system rather than between the rows of one.
 struct LineRoom {
     float used = 0.0f;
     float gapsMax = 0.0f;
     float gapsMin = 0.0f;
     int gapCount = 0;
+    int systemGapCount = 0;
 
     float Largest() const { return used + gapsMax; }
     float Smallest() const { return used + gapsMin; }
@@ -33,24 +42,28 @@ struct LineRoom {
         gapsMax += other.gapsMax;
         gapsMin += other.gapsMin;
         gapCount += other.gapCount;
+        systemGapCount += other.systemGapCount;
         return *this;
     }
 };
 
 // The room of the track rows from `from` up to `to` of a line as one system,
-// placed as CSinglePage::RestackFromOffsets places them.
-LineRoom RoomOfRows(std::vector<CMonoRow>& rows, int from, int to, bool firstOnPage, const LayoutParams& params) {
+// placed as CSinglePage::RestackFromOffsets places them; the spacing between
+// its rows is fixed for a part of a line too tall for a page.
+LineRoom RoomOfRows(std::vector<CMonoRow>& rows, int from, int to, bool firstOnPage, const LayoutParams& params,
+                    std::optional<float> partSpacing = std::nullopt) {
     LineRoom room;
     int shown = 0;
     for (int r = from; r < to; ++r)
         shown += rows[static_cast<std::size_t>(r)].ShownRowCount();
-    const auto addGap = [&room](int largest, int smallest) {
+    const auto addGap = [&room](int largest, int smallest, bool aboveSystem) {
         room.gapsMax += static_cast<float>(largest);
         room.gapsMin += static_cast<float>(smallest);
         ++room.gapCount;
+        room.systemGapCount += aboveSystem ? 1 : 0;
     };
     if (shown > 1 && !firstOnPage)
-        addGap(params.nSystemSpacing, params.nMinSystemSpacing);
+        addGap(params.nSystemSpacing, params.nMinSystemSpacing, true);
     int placed = 0;
     for (int r = from; r < to; ++r) {
         CMonoRow& row = rows[static_cast<std::size_t>(r)];
@@ -63,38 +76,73 @@ LineRoom RoomOfRows(std::vector<CMonoRow>& rows, int from, int to, bool firstOnP
             if (!isShown)
                 continue;
             ++placed;
-            if (placed > 1 || shown == 1)
-                addGap(params.nRowSpacing, params.nMinRowSpacing);
+            // A system of one row has a row spacing above it.
+            if (shown == 1)
+                addGap(params.nRowSpacing, params.nMinRowSpacing, true);
+            else if (placed > 1 && partSpacing.has_value())
+                room.used += *partSpacing;
+            else if (placed > 1)
+                addGap(params.nRowSpacing, params.nMinRowSpacing, false);
             room.used += static_cast<float>(partHeight);
         }
     }
     return room;
 }
 
-// How many track rows from `from` on begin a page of a line too tall for one,
-// after what the page holds already: rows are taken while they fit at the
-// smallest spacings, up to the first that needs its spacings narrowed; the
-// first row (if any) is taken in any case. `room` becomes the room of what
-// was taken (nothing to adjust when even the first row does not fit).
-int RowsThatFit(std::vector<CMonoRow>& rows, int from, const LineRoom& kept, float height,
-                const LayoutParams& params, LineRoom& room) {
+// The spacing between the rows of every part of a line too tall for a page:
+// the one that a page of only its rows needs for as many of them as fit at
+// the smallest spacings, so that every part has its rows spaced as a full
+// page has them. None for a line that fits on a page.
+std::optional<float> PartRowSpacing(std::vector<CMonoRow>& rows, float height, const LayoutParams& params) {
     const int count = static_cast<int>(rows.size());
-    int end = std::min(from + 1, count);
-    room = kept;
-    room += RoomOfRows(rows, from, end, true, params);
-    if (height < room.Smallest()) {
-        room = LineRoom{};
-        return end;
-    }
-    while (end < count && room.Largest() <= height) {
-        LineRoom more = kept;
-        more += RoomOfRows(rows, from, end + 1, true, params);
+    if (RoomOfRows(rows, 0, count, true, params).Smallest() <= height)
+        return std::nullopt;
+    LineRoom full;
+    for (int end = 1; end <= count; ++end) {
+        const LineRoom more = RoomOfRows(rows, 0, end, true, params);
         if (height < more.Smallest())
             break;
-        room = more;
-        ++end;
+        full = more;
     }
-    return end;
+    const int rowGaps = full.gapCount - full.systemGapCount;
+    const float narrowing = rowGaps > 0 ? (height - full.Largest()) / static_cast<float>(rowGaps) : 0.0f;
+    return static_cast<float>(params.nRowSpacing) + std::min(0.0f, narrowing);
+}
+
+// How many track rows from `from` on of a line too tall for the page it is
+// placed on the page takes, after what the page holds already: those that fit
+// with the line's part spacing. A line that begins the page takes its first
+// row in any case; one placed under others may take none. `room` becomes the
+// room of what the page holds then (nothing to adjust when even the first row
+// of a line that begins the page does not fit).
+int RowsThatFit(std::vector<CMonoRow>& rows, int from, const LineRoom& kept, float height, bool beginsPage,
+                const LayoutParams& params, std::optional<float> partSpacing, LineRoom& room) {
+    const int count = static_cast<int>(rows.size());
+    room = kept;
+    int end = from;
+    for (; end < count; ++end) {
+        LineRoom more = kept;
+        more += RoomOfRows(rows, from, end + 1, beginsPage, params, partSpacing);
+        if (height + kRoundingRoom < more.Largest())
+            break;
+        room = more;
+    }
+    if (end > from || !beginsPage || end == count)
+        return end;
+    room += RoomOfRows(rows, from, end + 1, beginsPage, params, partSpacing);
+    if (height < room.Smallest())
+        room = LineRoom{};
+    return end + 1;
+}
+
+// How much the spacings of a page holding `room` grow: a page too full
+// narrows all of them that may change alike; spare room goes to the spacings
+// above its systems only, so that a page is never stretched between the rows
+// of a system.
+float GapAdjust(const LineRoom& room, float height) {
+    const float spare = height - room.Largest();
+    const int gaps = spare < 0.0f ? room.gapCount : room.systemGapCount;
+    return gaps > 0 ? spare / static_cast<float>(gaps) : 0.0f;
 }
 
 } // namespace
@@ -131,13 +179,15 @@ void CPagesManager::BuildPages() {
         m_pages.back().SetGapAdjust(std::min(0.0f, m_pages.back().GetGapAdjust()));
 }
 
-void CPagesManager::DropPagesAfterTheMusic() {
+int CPagesManager::MusicEndBar() const {
     const CMusicScore* song = Song();
-    if (song == nullptr)
-        return;
+    return song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : std::numeric_limits<int>::max();
+}
+
+void CPagesManager::DropPagesAfterTheMusic() {
     // The empty bars that fill up the last line are not printed: a page of
     // nothing else would come out blank.
-    const int musicEnd = song->GetMeasureInfo().GetSongMeasureCount();
+    const int musicEnd = MusicEndBar();
     while (m_pages.size() > 1 && m_pages.back().GetSystems().front().CRgnSelCtrl::GetFirstBar() >= musicEnd)
         m_pages.pop_back();
 }
@@ -149,24 +199,35 @@ void CPagesManager::FitPage(CSinglePage& page, int firstLine, int firstRow, int&
     if (firstLine == 0 && firstRow == 0)
         kept.used = static_cast<float>(params.nTitleHeight);
     endLine = firstLine;
+    endRowCount = firstRow;
     for (int l = firstLine; l < GetLineCount(); ++l) {
         std::vector<CMonoRow>& rows = m_lineRows[static_cast<std::size_t>(l)].rows;
         const int count = static_cast<int>(rows.size());
-        const int from = l == firstLine ? firstRow : 0;
+        const bool beginsPage = l == firstLine;
+        const int from = beginsPage ? firstRow : 0;
+        const std::optional<float> partSpacing = PartRowSpacing(rows, height, params);
         LineRoom total = kept;
-        total += RoomOfRows(rows, from, count, l == firstLine, params);
-        if (height < total.Smallest()) {
-            // A line taller than the page is split: the page takes the rows
-            // that fit, the next page goes on with the rest. Any other line
-            // goes whole to the next page.
+        total += RoomOfRows(rows, from, count, beginsPage, params, partSpacing);
+        // The parts of a line too tall for a page keep their spacings.
+        const float needed = partSpacing.has_value() ? total.Largest() - kRoundingRoom : total.Smallest();
+        if (height < needed) {
+            // A line that fits on a page goes whole to the next page. One
+            // taller than a page is split: the page takes the rows that fit
+            // under what it holds, the next page goes on with the rest.
+            // A line of only the empty bars after the music is not begun
+            // under others: the pages it would go on over are left out.
             // Before the page has a size there is nothing to split by: the
             // line keeps a page of its own.
-            if (l == firstLine && height <= 0.0f) {
+            if (beginsPage && height <= 0.0f) {
                 kept = LineRoom{};
                 endRowCount = count;
-            } else if (l == firstLine) {
+            } else if (beginsPage || (partSpacing.has_value() && Line(l).nFirstBar < MusicEndBar())) {
                 const LineRoom before = kept;
-                endRowCount = RowsThatFit(rows, from, before, height, params, kept);
+                const int end = RowsThatFit(rows, from, before, height, beginsPage, params, partSpacing, kept);
+                if (end > from) {
+                    endLine = l;
+                    endRowCount = end;
+                }
             }
             break;
         }
@@ -176,10 +237,11 @@ void CPagesManager::FitPage(CSinglePage& page, int firstLine, int firstRow, int&
         if (total.Smallest() < height && height < total.Largest())
             break;
     }
-    page.SetGapAdjust(kept.gapCount > 0 ? (height - kept.Largest()) / static_cast<float>(kept.gapCount) : 0.0f);
+    page.SetGapAdjust(GapAdjust(kept, height));
 }
 
 bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount) {
+    const float height = ContentHeight(PageLayoutGeometry::Of(Host()));
     std::vector<CMultiRow>& systems = page.GetSystems();
     systems.clear();
     for (int l = firstLine; l <= endLine && l < static_cast<int>(m_lineRows.size()); ++l) {
@@ -192,6 +254,7 @@ bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstR
         CMultiRow& system = systems.emplace_back();
         system.Attach(Host());
         system.SetLine(this, l);
+        system.SetPartRowSpacing(PartRowSpacing(rows, height, Params()));
         for (int r = from; r < to; ++r)
             system.AddTrackRow(&rows[static_cast<std::size_t>(r)]);
     }

@@ -29,9 +29,10 @@ struct LineRows {
 // The page layout of the song its host's scene names: breaks its bars into
 // lines, builds one track row per visible track and line,
 // distributes the lines over pages as systems (a line taller than a page as
-// several systems of its rows, one a page) and places them between the page
-// margins. The song's layout record holds the parameters and what the
-// user fixed; every layout reads it first and stores its result back into it.
+// several systems of its rows, one a page, from where the page before has
+// room) and places them between the page margins. The song's layout record
+// holds the parameters and what the user fixed; every layout reads it first
+// and stores its result back into it.
 //
 // Geometry: heights and spacings are layout units; a page's content height and
 // every y are compared and placed at zoom 1 and shown at the page zoom, so
@@ -97,7 +98,8 @@ public:
     // How far the page reaches from its first line and track row (the end
     // line and how many of its track rows the page holds), and its gap
     // adjustment. Lines go whole to a page; only a line that does not fit on
-    // a page of its own is split by track rows, continued on the next page.
+    // a page of its own is split by track rows: the page takes those that fit
+    // under what it holds, and the next page goes on with the rest.
     void FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount);
     // Pages that hold only the empty bars after the music go; the first stays.
     void DropPagesAfterTheMusic();
@@ -147,6 +149,8 @@ private:
     // The scene of the host's rows, and its song (null without one).
     const CSymbolScene& Scene() const { return Host().GetRowHost().GetScene(); }
     CMusicScore* Song() const { return Scene().GetLiveSong(); }
+    // The bar after the song's music; past every bar without a song.
+    int MusicEndBar() const;
     // The layout record's parameters; their defaults without a song.
     const LayoutParams& Params() const;
     // A zoom, paper or indent change re-places the current page only; any

@@ -9,6 +9,7 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -77,8 +78,12 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
     const VerticalScale pixel{geometry.zoom, static_cast<float>(geometry.page.top + geometry.margins.top)};
     const CMusicScore* song = Scene().GetLiveSong();
     const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
+    // The adjustment grows the spacings above the systems; between the rows
+    // of a system it only narrows them, and a part of a line too tall for a
+    // page keeps its own.
     const float systemGap = static_cast<float>(params.nSystemSpacing) + m_gapAdjust;
-    const float rowGap = static_cast<float>(params.nRowSpacing) + m_gapAdjust;
+    const float loneRowGap = static_cast<float>(params.nRowSpacing) + m_gapAdjust;
+    const float rowGap = static_cast<float>(params.nRowSpacing) + std::min(0.0f, m_gapAdjust);
     // Names placed for another geometry stand where its rows stood.
     const bool geometryChanged = m_laidOutFor.has_value() && !(*m_laidOutFor == geometry);
 
@@ -88,6 +93,7 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
         system.PlaceSides();
         platform::Rect bounds = system.GetPageRect();
         const int shown = system.CountShownRows();
+        const float betweenRows = system.GetPartRowSpacing().value_or(rowGap);
         if (shown > 1 && i > 0)
             y += systemGap;
         float top = y;
@@ -115,8 +121,10 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
                     continue;
                 ++placed;
                 // A line showing one row stands a row spacing below the one before.
-                if (placed > 1 || shown == 1)
-                    y += rowGap;
+                if (placed > 1)
+                    y += betweenRows;
+                else if (shown == 1)
+                    y += loneRowGap;
                 if (entry.isNumbered && placed == 1)
                     top = y;
                 const int rowTop = pixel(y);

@@ -37,8 +37,9 @@ void PlaceNumberLabel(CSystemHost& host, CSongPages& records, CLabelCtrl& label,
 
 // One laid-out page: its systems top to bottom, each one line of the layout
 // (or the part of a line too tall for a page that the page holds),
-// and how much every spacing on it grows (or shrinks) so that the page is
-// filled. The symbols placed on the page and its number label live in the
+// and how much the spacings on it grow (or shrink) so that the page is
+// filled: a shrinking narrows every spacing, a growth widens only those above
+// its systems. The symbols placed on the page and its number label live in the
 // song's layout record under the page's index. Copying a page copies its
 // systems, which then point their rows at the copies.
 // User-interface thread only.
@@ -59,9 +60,11 @@ public:
     std::unique_ptr<CSymbolBase> RemoveSymbolAt(int index);
     // Places the systems one under another from the page top (below the title
     // block on the first page), each shown row after a row spacing and each
-    // system of several rows after a system spacing, every spacing grown by
-    // the gap adjustment; y runs in layout units from the zoomed content
-    // origin. Records the geometry it placed for.
+    // system of several rows after a system spacing, every spacing above a
+    // system grown by the gap adjustment and every one between the rows of a
+    // system narrowed by it when it is negative (a part of a line too tall
+    // for a page keeps the spacing it was given); y runs in layout units from
+    // the zoomed content origin. Records the geometry it placed for.
     void RestackFromOffsets(const LayoutParams& params);
     // Whether the page was last placed for this geometry.
     bool IsLaidOutFor(const PageLayoutGeometry& geometry) const { return m_laidOutFor == geometry; }

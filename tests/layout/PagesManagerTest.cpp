@@ -15,6 +15,7 @@
 
 #include "tests/support/RowHost.h"
 #include "tests/support/SystemHost.h"
+#include "tests/support/SystemRows.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -95,13 +96,17 @@ protected:
     LayoutParams& Params() { return Record().GetParams(); }
     CPagesUndo& Record() { return SongPages(song).GetPagesUndo(); }
 
-    // Every track row of every line gets the height, its staff hidden by the
-    // score type; the pages are built and placed again from them.
+    // Both rows of every track row of every line get the height, shown as
+    // the score type shows them; the pages are built and placed again from
+    // them.
     void RebuildPagesWithRowHeight(int height) {
         for (LineRows& line : engine.GetLineRows()) {
             for (CMonoRow& row : line.rows) {
-                row.GetNumberedRow().SetBaseHeight(height);
-                row.GetNumberedRow().SetExtraHeight(0);
+                for (CRgnSelCtrl* part : {static_cast<CRgnSelCtrl*>(&row.GetNumberedRow()),
+                                          static_cast<CRgnSelCtrl*>(&row.GetStaffRow())}) {
+                    part->SetBaseHeight(height);
+                    part->SetExtraHeight(0);
+                }
             }
         }
         engine.BuildPages();
@@ -128,6 +133,18 @@ protected:
         std::iota(visible.begin(), visible.end(), 0);
         song.SetVisibleTracks(visible);
         return visible;
+    }
+
+    // The song shows its first `tracks` tracks in the score type, its music
+    // ending in the bar, laid out with both rows of every track row of the
+    // height.
+    void LayOutTracks(int tracks, int scoreType, int lastBar, int rowHeight) {
+        ShowTracks(tracks);
+        SetScoreType(scoreType);
+        song.GetTrack(0)->Clear();
+        EndMusicInBar(lastBar);
+        engine.Relayout();
+        RebuildPagesWithRowHeight(rowHeight);
     }
 
     std::vector<int> SystemsPerPage() {
@@ -468,45 +485,44 @@ TEST_F(PageLayout, ALineTallerThanThePageGetsAPageOfItsOwn) {
 }
 
 // Lines of many tracks: one that does not fit on a page goes on over the
-// next pages in parts of its track rows, each part on a page of its own
-// holding the line's bars; a line that fits is never split.
+// next pages in parts of its track rows, each part holding the line's bars and
+// as many track rows as fit with the spacing that a full page of them has; the
+// first part begins under the line before when that page has room for a track
+// row of it. A line that fits on a page is never split.
 TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
     struct Case {
         const char* what;
         int tracks;
         int scoreType;
         int rowHeight;
-        // Track rows of the systems on the first pages, one system a page.
-        std::vector<int> rowsPerPage;
+        // The track rows of each system, page by page.
+        std::vector<std::vector<int>> pages;
     };
-    // Rows of 150 a track: page 1 holds 108 + 5 x 165 = 933 and not
-    // 108 + 6 x 151; the next 6 x 151 = 906 (squeezed from 990) and no more.
-    // Both rows of 80 a track: 108 + 5 x 162 = 918 (squeezed), then 6 x 162.
+    // The content is 988 high, 880 of it under the first page's title; four
+    // lines of 4 bars. Rows of 150, one a track, 15 apart: the first page
+    // holds 5 x 150 + 4 x 15 = 810, a page 6 x 150 + 5 x 15 = 975; the 4 rows
+    // left (645) leave room for 20 + 150 + 15 + 150 of the next line.
+    // Both rows of 80 a track: a page holds 6 tracks only with their 11
+    // spacings narrowed from 15 to 15 + (988 - 1125) / 11, about 2.55, which
+    // every part of a line keeps: 5 tracks under the title, 6 a page, and one
+    // track more after each 165.1 of a page.
     const Case cases[] = {
-        {"15 tracks of one row", 15, 0, 150, {5, 6, 4, 6, 6, 3}},
-        {"15 tracks of two rows", 15, 2, 80, {5, 6, 4, 6, 6, 3}},
-        {"4 tracks fit on a page", 4, 0, 150, {4, 4, 4}},
-        // The last page holds the second part of the last line, squeezed like
-        // the same part on any other page.
-        {"12 tracks of two rows", 12, 2, 80, {5, 6, 1, 6, 6}},
+        {"15 tracks of one row",
+         15,
+         0,
+         150,
+         {{5}, {6}, {4, 2}, {6}, {6}, {1, 4}, {6}, {5, 1}, {6}, {6}, {2}}},
+        {"15 tracks of two rows", 15, 2, 80, {{5}, {6}, {4, 1}, {6}, {6}, {2, 3}, {6}, {6}, {6}, {6}, {3}}},
+        {"4 tracks fit on a page", 4, 0, 150, {{4}, {4}, {4}, {4}}},
+        {"12 tracks of two rows", 12, 2, 80, {{5}, {6}, {1, 4}, {6}, {2, 3}, {6}, {3, 2}, {6}, {4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<int> visible = ShowTracks(c.tracks);
-        SetScoreType(c.scoreType);
-        song.GetTrack(0)->Clear();
-        EndMusicInBar(12);
-        engine.Relayout();
-        for (LineRows& line : engine.GetLineRows()) {
-            for (CMonoRow& row : line.rows) {
-                row.GetStaffRow().SetBaseHeight(c.rowHeight);
-                row.GetStaffRow().SetExtraHeight(0);
-            }
-        }
-        RebuildPagesWithRowHeight(c.rowHeight);
+        LayOutTracks(c.tracks, c.scoreType, 12, c.rowHeight);
         engine.StoreLayout();
+        const std::vector<int> visible = song.GetVisibleTracks();
 
-        std::vector<int> rowsPerPage;
+        std::vector<std::vector<int>> pages;
         // The visible indices every line shows, in page order.
         std::vector<std::vector<int>> shownByLine(engine.GetLineRows().size());
         for (int p = 0; p < engine.GetPageCount(); ++p) {
@@ -516,29 +532,82 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
             ASSERT_NE(number, nullptr);
             const int numberTop = number->GetPageRect().top;
             int lowest = 0;
+            std::vector<int>& systems = pages.emplace_back();
             for (CMultiRow& system : page.GetSystems()) {
                 const LineEntry& line = engine.GetLines().at(static_cast<std::size_t>(system.GetLineIndex()));
                 EXPECT_EQ(system.CRgnSelCtrl::GetFirstBar(), line.nFirstBar);
                 EXPECT_EQ(system.CRgnSelCtrl::GetBarCount(), line.nBarCount);
-                if (p < static_cast<int>(c.rowsPerPage.size()))
-                    rowsPerPage.push_back(system.GetTrackRowCount());
-                for (int r = 0; r < system.GetTrackRowCount(); ++r) {
-                    CMonoRow& row = system.GetTrackRow(r);
-                    shownByLine[static_cast<std::size_t>(system.GetLineIndex())].push_back(row.GetVisibleIndex());
-                    const bool blank = row.HasBlankBars() != 0;
-                    if (row.GetNumberedRow().IsShown(blank))
-                        lowest = std::max(lowest, row.GetNumberedRow().GetPageRect().bottom);
-                    if (row.GetStaffRow().IsShown(blank))
-                        lowest = std::max(lowest, row.GetStaffRow().GetPageRect().bottom);
-                }
+                systems.push_back(system.GetTrackRowCount());
+                for (int r = 0; r < system.GetTrackRowCount(); ++r)
+                    shownByLine[static_cast<std::size_t>(system.GetLineIndex())].push_back(
+                        system.GetTrackRow(r).GetVisibleIndex());
+                for (const platform::Rect& row : nvtest::ShownRowRects(system))
+                    lowest = std::max(lowest, row.bottom);
                 EXPECT_LE(system.GetPageRect().bottom, 1100 - 56) << "above the bottom margin";
             }
             EXPECT_LE(lowest, 1100 - 56) << "every row above the bottom margin";
             EXPECT_GE(numberTop, lowest) << "the page number under the music";
         }
-        EXPECT_EQ(rowsPerPage, c.rowsPerPage);
+        EXPECT_EQ(pages, c.pages);
         for (const std::vector<int>& shown : shownByLine)
             EXPECT_EQ(shown, visible) << "every track once a line, in track order";
+    }
+}
+
+// Whether the lines fit on a page or not, the rows of a system stand at most
+// the row spacing apart: a page is never stretched between them, also not one
+// holding a single line with room to spare or only the last part of a line
+// too tall for a page; the spare room of a page goes between its systems.
+// Every part of a line too tall for a page has its rows spaced as the others;
+// each line that fits on a page is held whole by one page.
+TEST_F(PageLayout, NoPageSplitsASystemThatFitsOrStretchesTheRowsOfOne) {
+    struct Case {
+        const char* what;
+        int tracks, scoreType, rowHeight;
+        bool linesFit;
+    };
+    const Case cases[] = {
+        {"lines of one track of two rows, four a page", 1, 2, 80, true},
+        {"lines of 4 tracks of two rows, one a page", 4, 2, 80, true},
+        {"lines of 3 tracks of one row, one a page", 3, 0, 150, true},
+        {"lines of 15 tracks of one row", 15, 0, 150, false},
+        {"lines of 15 tracks of two rows", 15, 2, 80, false},
+        {"lines of 12 tracks, staff over numbered", 12, 3, 80, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayOutTracks(c.tracks, c.scoreType, 40, c.rowHeight);
+        ASSERT_GT(engine.GetPageCount(), 1);
+
+        std::vector<int> partsOfLine(engine.GetLineRows().size(), 0);
+        // The gaps between the rows of each line, on every page it is on.
+        std::vector<std::vector<int>> gapsOfLine(engine.GetLineRows().size());
+        for (int p = 0; p < engine.GetPageCount(); ++p) {
+            SCOPED_TRACE(p);
+            for (CMultiRow& system : engine.GetPages()[static_cast<std::size_t>(p)].GetSystems()) {
+                const auto line = static_cast<std::size_t>(system.GetLineIndex());
+                ++partsOfLine.at(line);
+                for (const int gap : nvtest::RowGaps(system)) {
+                    EXPECT_LE(gap, Params().nRowSpacing) << "never stretched";
+                    // A page may narrow them, down to the least spacing.
+                    EXPECT_GE(gap, Params().nMinRowSpacing - 1);
+                    gapsOfLine.at(line).push_back(gap);
+                }
+                for (const platform::Rect& row : nvtest::ShownRowRects(system)) {
+                    EXPECT_GE(row.top, 56) << "under the top margin";
+                    EXPECT_LE(row.bottom, 1100 - 56) << "above the bottom margin";
+                }
+            }
+        }
+        for (const int parts : partsOfLine)
+            EXPECT_EQ(parts == 1, c.linesFit) << parts << " parts of a line";
+        if (c.linesFit)
+            continue;
+        for (const std::vector<int>& gaps : gapsOfLine) {
+            ASSERT_FALSE(gaps.empty());
+            const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+            EXPECT_LE(*most - *least, 1) << "every part of a line too tall for a page spaces its rows alike";
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "tests/print/PrintUnits.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SystemRows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -816,6 +817,30 @@ TEST_F(TallSystemPrint, EveryTrackOfEveryLineReachesAPageAboveTheBottomMargin) {
     std::iota(everyTrack.begin(), everyTrack.end(), 0);
     for (const std::vector<int>& rows : rowsOfLine)
         EXPECT_EQ(rows, everyTrack) << "every track once a line, in track order";
+}
+
+// Every part of a line too tall for a page has its rows spaced alike where the
+// page view shows them, at most the row spacing apart, the last part of a
+// line too: no page is stretched to fill.
+TEST_F(TallSystemPrint, EveryPartOfALineHasItsRowsSpacedAlike) {
+    const float spacing = static_cast<float>(SongPages(Frame().GetSong()).GetPagesUndo().GetParams().nRowSpacing) *
+                          Global::Instance().Pages().PageZoom();
+    ASSERT_GT(Pages(), Layout().GetLineCount());
+    std::vector<std::vector<int>> gapsOfLine(static_cast<std::size_t>(Layout().GetLineCount()));
+    for (int page = 0; page < Pages(); ++page) {
+        ViewedPage(page);
+        for (CMultiRow& system : Layout().GetPages()[static_cast<std::size_t>(page)].GetSystems()) {
+            const std::vector<int> gaps = nvtest::RowGaps(system);
+            std::vector<int>& line = gapsOfLine.at(static_cast<std::size_t>(system.GetLineIndex()));
+            line.insert(line.end(), gaps.begin(), gaps.end());
+        }
+    }
+    for (const std::vector<int>& gaps : gapsOfLine) {
+        ASSERT_FALSE(gaps.empty());
+        const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+        EXPECT_LE(*most - *least, 1) << "spaced alike on every page";
+        EXPECT_LE(*most, spacing + 1.0f) << "never stretched";
+    }
 }
 
 TEST_F(TallSystemPrint, ThePageViewAndPrintingCountTheSamePages) {

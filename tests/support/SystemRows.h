@@ -4,7 +4,9 @@
 #include "layout/MultiRow.h"
 #include "layout/SystemHost.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace nvtest {
 
@@ -26,6 +28,31 @@ inline void StackTrackRows(CSystemHost& host, CMultiRow& system, std::span<CMono
         system.AddTrackRow(&row);
     }
     system.SetLine(&lines, line);
+}
+
+// The page rectangles of the system's shown rows, top to bottom.
+inline std::vector<platform::Rect> ShownRowRects(CMultiRow& system) {
+    std::vector<platform::Rect> rects;
+    for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+        CMonoRow& row = system.GetTrackRow(r);
+        const bool blank = row.HasBlankBars() != 0;
+        if (row.GetNumberedRow().IsShown(blank))
+            rects.push_back(row.GetNumberedRow().GetPageRect());
+        if (row.GetStaffRow().IsShown(blank))
+            rects.push_back(row.GetStaffRow().GetPageRect());
+    }
+    std::sort(rects.begin(), rects.end(),
+              [](const platform::Rect& a, const platform::Rect& b) { return a.top < b.top; });
+    return rects;
+}
+
+// The room between each shown row of the system and the next, in page pixels.
+inline std::vector<int> RowGaps(CMultiRow& system) {
+    const std::vector<platform::Rect> rows = ShownRowRects(system);
+    std::vector<int> gaps;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        gaps.push_back(rows[r].top - rows[r - 1].bottom);
+    return gaps;
 }
 
 } // namespace nvtest
