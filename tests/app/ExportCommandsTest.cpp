@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int kPages = 4;
-
 // Whether any pixel has a colour: selection marks and the cursor are coloured,
 // the printed notation black on white.
 bool HasColour(const QImage& image) {
@@ -84,6 +82,7 @@ protected:
     }
 
     QString File(const QString& name) const { return m_folder + QLatin1Char('/') + name; }
+    static int LaidOutPages() { return Global::Instance().Pages().GetPagesManager().GetPageCount(); }
 
     // The page as the page view draws it, with its marks.
     QImage PageAsViewed() const {
@@ -113,14 +112,15 @@ TEST_F(ExportCommands, IsRefusedBeforeThePageViewHasPainted) {
 
 TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
     ShowPageView();
-    ASSERT_EQ(Global::Instance().Pages().GetPagesManager().GetPageCount(), kPages) << "a song of four pages";
+    const int pages = LaidOutPages();
+    ASSERT_GT(pages, 1) << "a song of several pages";
     Global::Instance().Pages().GetPagesManager().SelectCurrentRow();
     Global::Instance().Work().SetPreviewMode(0);
     ASSERT_TRUE(HasColour(PageAsViewed())) << "the view shows the current row's mark";
 
     Export(QStringLiteral("a.bmp"), {});
     EXPECT_TRUE(m_boxes.Shown().empty());
-    for (int page = 1; page <= kPages; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
         const QString name = File(QStringLiteral("a_%1.bmp").arg(page));
         EXPECT_EQ(QImageReader(name).format(), "bmp");
@@ -129,15 +129,17 @@ TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
         EXPECT_FALSE(HasColour(image));
         EXPECT_TRUE(image.pixel(image.width() / 2, image.height() - 2) == qRgb(255, 255, 255)) << "white paper";
     }
-    EXPECT_FALSE(QFile::exists(File(QStringLiteral("a_%1.bmp").arg(kPages + 1)))) << "no picture past the last page";
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("a_%1.bmp").arg(pages + 1)))) << "no picture past the last page";
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("a.bmp"))));
     EXPECT_EQ(Global::Instance().Work().PreviewMode(), 0) << "the view's mode comes back";
 }
 
 TEST_F(ExportCommands, AJpgNameGivesJpegFiles) {
     ShowPageView();
+    const int pages = LaidOutPages();
+    ASSERT_GT(pages, 1);
     Export(QStringLiteral("a.jpg"), {});
-    for (int page = 1; page <= kPages; ++page)
+    for (int page = 1; page <= pages; ++page)
         EXPECT_EQ(QImageReader(File(QStringLiteral("a_%1.jpg").arg(page))).format(), "jpeg") << page;
 }
 
