@@ -46,6 +46,20 @@ constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
 constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
                                                                                          "G-", "G--", "G---"};
 constexpr std::array<const char*, 4> kKeyCounts = {"49", "61", "76", "88"};
+
+// The pattern of a duration with its dots. A dot after a dash would make a
+// dotted quarter of the note, so a dotted note of whole beats takes dashes
+// instead: a dotted half is "G--", a dotted whole "G-----".
+QString DottedPattern(const QString& pattern, int dots) {
+    const int beats = 1 + static_cast<int>(pattern.count(QLatin1Char('-')));
+    // In quarters of a beat: the note, then each dot half of the one before.
+    int quarters = 4 * beats;
+    for (int dot = 1, added = 2 * beats; dot <= dots; ++dot, added /= 2)
+        quarters += added;
+    if (beats == 1 || quarters % 4 != 0)
+        return pattern + QString(dots, QLatin1Char('.'));
+    return QStringLiteral("G") + QString(quarters / 4 - 1, QLatin1Char('-'));
+}
 constexpr int kDefaultKeyCount = 1;
 
 constexpr std::array<CDialogImpl::ControlText, 16> kControlTexts = {{
@@ -328,7 +342,7 @@ void CMidiKeyboardDlg::ShowDurationPattern() {
     QString pattern = QString::fromLatin1(kDurationPatterns[static_cast<std::size_t>(index)]);
     const int dots = input.InputDurationModifier();
     if (dots == 1 || dots == 2)
-        pattern += QString(dots, QLatin1Char('.'));
+        pattern = DottedPattern(pattern, dots);
     if (input.GetTripletInput() != 0)
         pattern += QLatin1Char('S');
     Control<QLineEdit>(kDurationPattern)->setText(pattern);

@@ -477,6 +477,34 @@ TEST_F(MidiKeyboard, TheRestButtonEntersARestAtTheCursor) {
     global.Work().SetWorkMode(CWorkState::kWorkNormal);
 }
 
+// Each duration with its dots enters the length its buttons show: a rest of
+// it moves the cursor that far (a quarter is 96 ticks).
+TEST_F(MidiKeyboard, EachDurationWithItsDotsEntersTheLengthItShows) {
+    Global& global = Global::Instance();
+    global.NoteInput().SetTripletInput(0);
+    struct Case {
+        int duration;
+        int dots;
+        const char* pattern;
+        int ticks;
+    };
+    const Case cases[] = {{3, 1, "G.", 144},  {3, 2, "G..", 168},     {4, 0, "G-", 192},      {4, 1, "G--", 288},
+                          {6, 0, "G---", 384}, {6, 1, "G-----", 576}, {6, 2, "G------", 672}, {2, 1, "T.", 72}};
+    Song().SetCurrentTrack(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        nvtest::StartMidiNoteInput(96);
+        global.NoteInput().SetInputDurationModifier(0);
+        Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + c.duration).click();
+        if (c.dots != 0)
+            Part<QAbstractButton>(c.dots == 1 ? CMidiKeyboardDlg::kDot : CMidiKeyboardDlg::kDoubleDot).click();
+        EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
+        Part<QAbstractButton>(CMidiKeyboardDlg::kRest).click();
+        EXPECT_EQ(global.Work().CursorTick(), 96 + c.ticks);
+        global.Work().SetWorkMode(CWorkState::kWorkNormal);
+    }
+}
+
 TEST_F(MidiKeyboard, TheInstrumentButtonAsksForATrackFirst) {
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Song().ClearTracks();
