@@ -56,6 +56,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -65,8 +66,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -99,6 +102,33 @@ bool ShowIfRefreshFailed(bool refreshed) {
         platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
     return refreshed;
 }
+
+// The documents' menu while one of their windows is open, the frame's own
+// otherwise. A modal dialog takes the activation from the document window and
+// the window system may or may not give it back when the dialog closes, so the
+// menu goes by the open windows, not by the active one.
+void FollowDocumentWindows(const commands::CFrameCommands& commands, QMenuBar* bar, const QMdiArea& area) {
+    const QList<QMdiSubWindow*> windows = area.subWindowList();
+    commands.InstallMenus(bar, std::any_of(windows.begin(), windows.end(),
+                                           [](const QMdiSubWindow* window) { return !window->isHidden(); }));
+}
+
+// Tells when a watched window shows or hides: the area tells nothing when its
+// last window hides.
+class CShownWatch final : public QObject {
+public:
+    CShownWatch(QObject* parent, std::function<void()> changed) : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow(const CAppSettings& settings) { return settings.ProductVariant() == 1 ? 207 : 211; }
@@ -303,8 +333,8 @@ bool CMainFrame::Create() {
 
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow* window) { m_commands->InstallMenus(menuBar(), window != nullptr); });
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, m_commands.get(),
+            [this] { FollowDocumentWindows(*m_commands, menuBar(), *m_mdiArea); });
 
     // The glyph painter adds the music fonts before any font of theirs is
     // made, and the windows made from here on draw with them; the menus and
@@ -386,6 +416,11 @@ int CMainFrame::InitFrame() {
                           .tracksChanged = [this] { m_windows.RebuildTrackRows(); }});
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
+    // Made by the commands, it goes with them, before the windows hide as the frame goes.
+    auto* shown =
+        new CShownWatch(m_commands.get(), [this] { FollowDocumentWindows(*m_commands, menuBar(), *m_mdiArea); });
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        window->installEventFilter(shown);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
     m_drawing.Context().SetViews(*m_windows.ScoreViews());
     m_windows.PageView()->SetDrawContext(m_drawing.Context());

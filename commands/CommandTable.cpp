@@ -145,7 +145,7 @@ constexpr FrameMenuItem kFrameFileItems[] = {{kFileNew, "新建(&N)\tCtrl+N", 23
                                             {kSeparator, nullptr},
                                             {kAppExit, "退出(&X)", 255}};
 constexpr FrameMenuItem kFrameViewItems[] = {{kViewToolBar, "工具栏(&T)", 1428}, {kViewStatusBar, "状态条(&S)", 321}};
-constexpr FrameMenuItem kFrameHelpItems[] = {{kAppAbout, "&About Harrowfield...", 1429}};
+constexpr FrameMenuItem kFrameHelpItems[] = {{kAppAbout, "&About Notavera...", 1429}};
 
 constexpr FramePopup kFrameMenuPopups[] = {
     {"文件(&F)", 238, kFrameFileItems}, {"视图(&V)", 1427, kFrameViewItems}, {"帮助(&H)", 335, kFrameHelpItems}};

@@ -24,6 +24,7 @@
 #include "tests/support/Utf8Texts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +392,46 @@ TEST_F(MainFrame, CommandsTheFrameDoesNotHandleReachTheActiveWindow) {
     frame.MdiArea()->setActiveSubWindow(scroll);
     frame.OnCommand(1022);
     EXPECT_EQ(received, 1022);
+}
+
+// Whether the menu bar shows the documents' menu: its popups are the child menu's.
+bool ShowsDocumentMenu(CMainFrame& frame) {
+    const QList<QAction*> popups = frame.menuBar()->actions();
+    const QList<QMenu*>& child = frame.Commands().ChildMenu();
+    if (popups.size() != child.size())
+        return false;
+    return std::equal(popups.begin(), popups.end(), child.begin(),
+                      [](const QAction* popup, const QMenu* menu) { return popup->menu() == menu; });
+}
+
+// A modal dialog takes the activation from the document windows; however the
+// window system hands it back when the dialog closes with Escape, the menu stays
+// the documents' while one of their windows is open, and only then.
+TEST_F(MainFrame, TheMenuFollowsTheOpenDocumentWindowsWhateverADialogLeaves) {
+    CMainFrame& frame = Frame();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.MdiArea()->setActiveSubWindow(frame.Windows().ChildFrame(CChildFrame::kScroll));
+    ASSERT_TRUE(ShowsDocumentMenu(frame));
+    const int dialogs[] = {commands::kAppAbout, commands::kSettingSkin, commands::kSettingGlobalParameters};
+    for (int round = 0; round < 20; ++round) {
+        for (const int command : dialogs) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", command " << command);
+            const bool shown = nvtest::RunModal<QDialog>([&] { frame.OnCommand(command); },
+                                                         [](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            ASSERT_TRUE(shown);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(ShowsDocumentMenu(frame));
+        }
+    }
+    const CChildFrame::Kind kinds[] = {CChildFrame::kPage, CChildFrame::kScroll, CChildFrame::kTracks};
+    for (const CChildFrame::Kind kind : kinds)
+        frame.Windows().ChildFrame(kind)->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.menuBar()->actions().size(), frame.Commands().FrameMenu().size());
+    frame.Windows().ChildFrame(CChildFrame::kScroll)->show();
+    frame.MdiArea()->setActiveSubWindow(frame.Windows().ChildFrame(CChildFrame::kScroll));
+    EXPECT_TRUE(ShowsDocumentMenu(frame));
 }
 
 // The menu bar's popup titles while a document window is active, and the text the

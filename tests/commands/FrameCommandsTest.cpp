@@ -140,7 +140,7 @@ TEST_F(FrameCommandsTest, FrameMenuHoldsItsResourceTexts) {
     EXPECT_EQ(menu[1]->title(), Utf8("视图(&V)"));
     EXPECT_EQ(ItemTexts(menu[1]), (std::vector<QString>{Utf8("工具栏(&T)"), Utf8("状态条(&S)")}));
     EXPECT_EQ(menu[2]->title(), Utf8("帮助(&H)"));
-    EXPECT_EQ(ItemTexts(menu[2]), std::vector<QString>{QStringLiteral("&About Harrowfield...")});
+    EXPECT_EQ(ItemTexts(menu[2]), std::vector<QString>{QStringLiteral("&About Notavera...")});
 }
 
 TEST_F(FrameCommandsTest, MenuBarShowsTheChildMenuOnlyWhileAChildFrameIsActive) {
@@ -251,7 +251,7 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), QStringLiteral("&Open...\tCtrl+O"));
     EXPECT_EQ(m_commands.FrameMenu()[1]->title(), QStringLiteral("&View"));
     EXPECT_EQ(m_commands.FrameMenu()[1]->actions()[0]->text(), QStringLiteral("&Toolbar"));
-    EXPECT_EQ(m_commands.FrameMenu()[2]->actions()[0]->text(), QStringLiteral("&About Harrowfield..."));
+    EXPECT_EQ(m_commands.FrameMenu()[2]->actions()[0]->text(), QStringLiteral("&About Notavera..."));
     // Tips without a row of their own take the menu text, bare.
     const struct {
         int id;

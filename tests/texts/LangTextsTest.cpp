@@ -93,6 +93,8 @@ const RowCase kRowCases[] = {
     {1266, "Print the first %1 bars only?", "只打印前%1小节吗?", "只列印前%1小節嗎?"},
     {1275, "Cannot open the chosen file!", "不能打开所选文件!", "不能打開所選檔案!"},
     {1344, "Ready", "就绪", "就緒"},
+    // The frame's own Help menu names this program.
+    {1429, "&About Notavera...", "关于Notavera(&A)...", "關於Notavera(&A)..."},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -132,7 +134,7 @@ TEST_F(LangTexts, HoldsRowsZeroTo1456) {
     EXPECT_EQ(Text(1384), "尚未提供此功能");
     EXPECT_EQ(Text(1385), "符号的功能描述:");
     EXPECT_EQ(Text(1426), "不能创建程序文件夹 %1");
-    EXPECT_EQ(Text(1429), "关于Harrowfield(&A)...");
+    EXPECT_EQ(Text(1429), "关于Notavera(&A)...");
     EXPECT_EQ(Text(1430), "打开(&O)...");
     EXPECT_EQ(Text(1431), "MIDIIn录制开始时出错!");
     EXPECT_EQ(Text(1442), "当前符号，至少需要一行数据，请添加!");
