@@ -267,7 +267,7 @@ TEST_F(SymbolsModify, TheRangeIsChosenWithTheSelectionDialog) {
     QString before;
     QString chosen;
     InDialog([&](Dlg& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify Symbos By Range"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify Symbols By Range"));
         before = dialog.RangeText();
         QTimer::singleShot(0, [] {
             auto* selection = dynamic_cast<CEditSelectDlg*>(QApplication::activeModalWidget());

@@ -57,6 +57,10 @@ const RowCase kRowCases[] = {
     {238, "&File", "文件(&F)", "檔案(&F)"},
     {239, "&New...", "新建(&N)", "新增(&N)"},
     {240, "&Open...", "打开(&O)", "開啟檔案(&O)"},
+    // English items take English mnemonics, unique in their menu.
+    {247, "Import MusicXM&L...", "导入MusicXML(&L)", "導入MusicXML(&L)"},
+    {248, "Output NoteScr&ipt...", "导出音符文本(&E)", "導出音符文本(&E)"},
+    {249, "Impor&t NoteScript...", "导入音符文本(&T)", "導入音符文本(&T)"},
     {275, "&Measure &Property", "小节属性(&M)", "小節屬性(&M)"},
     {318, "&Global Parameter", "全局参数&G)", "全局參數(&G)"},
     {337, "&About Notavera...", "关于Notavera(&A...)", "關於Notavera(&A...)"},
