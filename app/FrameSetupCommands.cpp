@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 
+#include "app/HelpManual.h"
 #include "app/plugins/VstAudioDlg.h"
 #include "commands/CommandIds.h"
 #include "dialogs/IniSettingDlg.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
-constexpr int kHelpMissingRow = 1494;
-constexpr int kHelpRefusedRow = 1495;
-const char* const kHelpFileName = "NOTAVERA.CHM";
+// The manual's folder in the program folder.
+const char* const kManualFolder = "manual";
 const QString kScoreFileFilter = QStringLiteral("Music Files (*.jp);;Notavera File (*.jp)");
 
 } // namespace
@@ -72,15 +72,8 @@ void CMainFrame::OnFileVersion() {
 }
 
 void CMainFrame::OnHelpManual() {
-    const QString path = QDir(GetAppDir()).filePath(QString::fromLatin1(kHelpFileName));
-    const auto tell = [this, &path](int row) {
-        platform::CMessageBox::Show(g_LangTexts().Row(row).arg(QDir::toNativeSeparators(path)), m_windowTitle,
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    };
-    if (!QFileInfo(path).isFile())
-        tell(kHelpMissingRow);
-    else if (!platform::OpenDocument(path))
-        tell(kHelpRefusedRow);
+    CHelpManual(QDir(GetAppDir()).filePath(QString::fromLatin1(kManualFolder)), platform::OpenDocument)
+        .Show(g_LangTexts().GetLanguage(), *this);
 }
 
 void CMainFrame::RunAudioDeviceDialog() {

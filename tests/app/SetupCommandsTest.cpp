@@ -3,6 +3,7 @@
 // language shown at once and taken back by Cancel, the fields it refuses),
 // the format version of a score file, the manual handed to the desktop, and
 // the audio engine's dialogs, offered only while an engine installed them.
+#include "app/HelpManual.h"
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -217,43 +219,34 @@ TEST_F(SetupCommands, FileVersionShowsTheStoredVersionOrOnlyTheReadersMessage) {
     EXPECT_EQ(m_boxes.Shown().size(), shown + 1);
 }
 
-TEST_F(SetupCommands, TheManualGoesToTheDesktopAsAFileUrlAndAMissingOrRefusedOneIsNamed) {
+TEST_F(SetupCommands, TheManualOfTheLanguageGoesToTheDesktopAsAFileUrlOrToTheProgramsViewer) {
     CMainFrame& frame = Frame();
-    const QString manual = QDir(GetAppDir()).filePath(QStringLiteral("NOTAVERA.CHM"));
+    const QDir manuals(QDir(GetAppDir()).filePath(QStringLiteral("manual")));
     const std::filesystem::path bin = m_home.Folder() / "bin";
     const std::filesystem::path record = m_home.Folder() / "opened";
     std::filesystem::create_directories(bin);
     const nvtest::CEnvironmentScope path("PATH", QByteArray::fromStdString(bin.string()));
-    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-    const auto helpBox = [&](const char* text) {
-        return platform::MessageBoxRequest{QString::fromUtf8(text).arg(manual), frame.WindowTitle(),
-                                           platform::MsgButtons::Ok, platform::MsgIcon::Warning};
-    };
 
-    frame.OnCommand(commands::kHelpContents);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown().back(), helpBox("帮助文件 %1 不存在。"));
-    EXPECT_TRUE(m_boxes.Shown().back().text.contains(manual)) << "the whole path named";
-    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    frame.OnCommand(commands::kHelpContents);
-    ASSERT_EQ(m_boxes.Shown().size(), 2u);
-    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("The help file %1 is missing.").arg(manual));
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-
-    std::ofstream(manual.toStdString()) << "manual";
     frame.OnCommand(commands::kHelpContents); // no opener on the PATH
-    ASSERT_EQ(m_boxes.Shown().size(), 3u);
-    EXPECT_EQ(m_boxes.Shown().back(), helpBox("无法打开帮助文件 %1。"));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    QTextBrowser* viewer = CHelpManual::Viewer(frame);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->source(), QUrl::fromLocalFile(manuals.filePath(QStringLiteral("manual-zh_CN.html"))));
+    EXPECT_TRUE(viewer->isVisible());
+    viewer->close();
 
     nvtest::WriteShellScript(bin / "xdg-open", "printf '%s\\n' \"$1\" > '" + record.string() + ".part' && mv '" +
                                                    record.string() + ".part' '" + record.string() + "'\n");
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.OnCommand(commands::kHelpContents);
     ASSERT_TRUE(nvtest::WaitFor([&] { return std::filesystem::exists(record); }));
-    EXPECT_EQ(m_boxes.Shown().size(), 3u);
+    EXPECT_TRUE(m_boxes.Shown().empty());
     std::ifstream in(record);
     std::string opened;
     std::getline(in, opened);
-    EXPECT_EQ(QString::fromStdString(opened), QUrl::fromLocalFile(manual).toString());
+    EXPECT_EQ(QString::fromStdString(opened),
+              QUrl::fromLocalFile(manuals.filePath(QStringLiteral("manual-en.html"))).toString());
 }
 
 TEST_F(SetupCommands, TheServicesAskForATextFileThroughTheFramesChooser) {
