@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 5> kSectionKindNames = {u"A段", u"加花", u"B段", u"前间奏", u"尾奏"};
+// The section kinds' names: "A段", "加花", "B段", "前间奏", "尾奏".
+constexpr std::array<int, 5> kSectionKindRows = {1621, 1552, 1622, 1623, 1624};
 
 // The words that name a part in a chord library's path: Chinese, English. Part 0
 // is the extension itself, which every chord library's path holds.
@@ -31,9 +32,9 @@ bool HoldsEither(const QString& path, const QString& chinese, const QString& eng
 } // namespace
 
 QString CAppUtil::SectionKindName(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(kSectionKindNames.size()))
+    if (kind < 0 || kind >= static_cast<int>(kSectionKindRows.size()))
         return {};
-    return QString::fromUtf16(kSectionKindNames[static_cast<std::size_t>(kind)]);
+    return g_LangTexts().Row(kSectionKindRows[static_cast<std::size_t>(kind)]);
 }
 
 QString CAppUtil::MakeSectionName(int kind, int index) {

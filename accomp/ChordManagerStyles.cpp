@@ -18,9 +18,9 @@ constexpr int kSectionBarsRow = 1522;
 constexpr int kStyleFilesInfoRow = 1523;
 constexpr int kDefaultLevel = 200;
 // The tree's group names by kind, and its variation name.
-constexpr std::array<const char16_t*, StyleMeterSet::kGroupCount> kGroupNames = {u"A段伴奏", u"加花", u"B段伴奏",
-                                                                                 u"前间奏", u"尾奏"};
-constexpr const char16_t* kVariationName = u"伴奏%1";
+// ("A段伴奏", "加花", "B段伴奏", "前间奏", "尾奏"; "伴奏%1").
+constexpr std::array<int, StyleMeterSet::kGroupCount> kGroupNameRows = {1551, 1552, 1553, 1623, 1624};
+constexpr int kVariationNameRow = 1625;
 
 } // namespace
 
@@ -175,11 +175,11 @@ void CChordManager::FillSectionTree(CTreeCtrl& tree, const StyleMeterSet* meterS
     auto* root = new QTreeWidgetItem(&tree, {meterSet->name});
     QTreeWidgetItem* selected = nullptr;
     for (int kind = 0; kind < StyleMeterSet::kGroupCount; ++kind) {
-        auto* group = new QTreeWidgetItem(root, {QString::fromUtf16(kGroupNames[static_cast<std::size_t>(kind)])});
+        auto* group = new QTreeWidgetItem(root, {g_LangTexts().Row(kGroupNameRows[static_cast<std::size_t>(kind)])});
         const StyleSectionGroup& patterns = meterSet->groups[static_cast<std::size_t>(kind)];
         const int count = CountVariations(patterns);
         for (int variation = 0; variation < count; ++variation) {
-            const QString name = QString::fromUtf16(kVariationName).arg(variation + 1) +
+            const QString name = g_LangTexts().Row(kVariationNameRow).arg(variation + 1) +
                                  g_LangTexts().Row(kSectionBarsRow).arg(GetVariationBars(patterns, variation));
             auto* item = new QTreeWidgetItem(group, {name});
             if (kind == selectKind && variation == selectVariation)

@@ -81,7 +81,7 @@ bool MayReadScoreFile(const QString& path) {
 }
 
 // "Open the part that could be read as a new song without a name?"
-constexpr int kOpenReadPartRow = 1593;
+constexpr int kOpenReadPartRow = 1753;
 
 // Shows what a reader reported; whether the read song can be taken over. A
 // file read in part is one box that says what is wrong and where, and asks

@@ -760,6 +760,7 @@ void CMainFrame::ApplyUiTexts() {
     // The category names that style names are made of follow the language too.
     m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
     statusBar()->showMessage(IdleMessage());
+    m_devices.RefreshStatus();
     m_toolWindows->ApplyTexts();
     m_songLibrary.ApplyTexts();
     m_meterSearch.ApplyTexts();

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,6 +39,14 @@ void CDialogImpl::done(int code) {
     QDialog::done(code);
     if (!m_template.keptForLife && m_initialised)
         EndWindow();
+}
+
+void CDialogImpl::keyPressEvent(QKeyEvent* event) {
+    if (m_template.child && event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CDialogImpl::InitDialog() {

@@ -47,6 +47,12 @@ public:
     // The end of a modal run: the window goes. A child dialog stays.
     void done(int code) override;
 
+protected:
+    // Escape in a child dialog is its window's: the window closes, the pane stays.
+    void keyPressEvent(QKeyEvent* event) override;
+
+public:
+
     // The common buttons' texts, rows 195 to 198 of the text table.
     enum CommonButton { kOkButton = 195, kCancelButton, kApplyButton, kCloseButton };
     static void SetCommonText(QAbstractButton& button, CommonButton text);

@@ -1,24 +1,34 @@
 #include "dialogs/GlobalParaAllDlg.h"
 
+#include "texts/LangTexts.h"
 #include "ui/DialogTabCtrl.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// "全局参数", and the tabs "全局变量" and "播放显示".
+constexpr int kCaptionRow = 1593;
+constexpr int kLayoutTabRow = 1594;
+constexpr int kPlayLinesTabRow = 1595;
+
+} // namespace
+
 CGlobalParaAllDlg::CGlobalParaAllDlg(Targets targets, QWidget* parent)
     : CDialogImpl({.id = kDialogId}, parent), m_settings(targets.settings), m_resources(targets.resources),
       m_tabs(Named(new CDialogTabCtrl(this), kTabsId)),
       m_layoutPage(new CGlobalParaSheet1Dlg(std::move(targets.layout), this)),
       m_playLinesPage(new CGlobalParaSheet2Dlg(targets.settings, this)) {
-    // The same fixed texts in every language.
-    setWindowTitle(QStringLiteral("全局参数"));
-    m_tabs->AddDialogPage(kLayoutPage, QStringLiteral("全局变量"), m_layoutPage);
-    m_tabs->AddDialogPage(kPlayLinesPage, QStringLiteral("播放显示"), m_playLinesPage);
+    const CLangTexts& texts = g_LangTexts();
+    setWindowTitle(texts.Row(kCaptionRow));
+    m_tabs->AddDialogPage(kLayoutPage, texts.Row(kLayoutTabRow), m_layoutPage);
+    m_tabs->AddDialogPage(kPlayLinesPage, texts.Row(kPlayLinesTabRow), m_playLinesPage);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = Named(buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole), 1);
-    Named(buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole), 2);
+    QPushButton* ok = Named(buttons->addButton(texts.Row(kOkButton), QDialogButtonBox::AcceptRole), 1);
+    Named(buttons->addButton(texts.Row(kCancelButton), QDialogButtonBox::RejectRole), 2);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -3,6 +3,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "render/NvRes.h"
 #include "shell/PlayLines.h"
+#include "texts/LangTexts.h"
 #include "ui/ColorStatic.h"
 
 #include <QCheckBox>
@@ -19,6 +20,19 @@
 namespace {
 
 constexpr ColorRef kDefaultLineColour = 0x0080FF;
+
+// The three lines' group titles, then the labels and buttons of the page.
+constexpr int kPageLineRow = 1596;
+constexpr int kScrollLineRow = 1597;
+constexpr int kInputLineRow = 1598;
+constexpr int kLineWidthRow = 1599;
+constexpr int kColourRow = 441;
+constexpr int kTransparencyRow = 1600;
+constexpr int kRefreshRow = 1601;
+constexpr int kRoundHeadRow = 1602;
+constexpr int kFollowNotesRow = 1603;
+// "恢复默认值".
+constexpr int kRestoreRow = 1258;
 
 // One line's row of controls: its width field, its swatch and its colour button.
 struct LineControls {
@@ -43,13 +57,14 @@ CGlobalParaSheet2Dlg::Values CGlobalParaSheet2Dlg::DefaultValues() {
 
 CGlobalParaSheet2Dlg::CGlobalParaSheet2Dlg(const UserSettings& settings, QWidget* parent)
     : CDialogImpl({.id = kDialogId, .child = true}, parent), m_values(ValuesOf(settings)) {
+    const CLangTexts& texts = g_LangTexts();
     auto* layout = new QGridLayout(this);
-    const auto lineGroup = [this, layout](const char* title, int widthId, int swatchId, int buttonId, int row) {
-        auto* group = new QGroupBox(QString::fromUtf8(title), this);
+    const auto lineGroup = [this, layout, &texts](int titleRow, int widthId, int swatchId, int buttonId, int row) {
+        auto* group = new QGroupBox(texts.Row(titleRow), this);
         auto* inside = new QGridLayout(group);
-        inside->addWidget(new QLabel(QStringLiteral("线宽："), group), 0, 0);
+        inside->addWidget(new QLabel(texts.Row(kLineWidthRow), group), 0, 0);
         LineControls controls{Named(new QLineEdit(group), widthId), Named(new CColorStatic(group), swatchId),
-                              Named(new QPushButton(QStringLiteral("颜色"), group), buttonId)};
+                              Named(new QPushButton(texts.Row(kColourRow), group), buttonId)};
         controls.colour->setAutoDefault(false);
         controls.swatch->setMinimumSize(48, 20);
         inside->addWidget(controls.width, 0, 1);
@@ -58,9 +73,9 @@ CGlobalParaSheet2Dlg::CGlobalParaSheet2Dlg(const UserSettings& settings, QWidget
         layout->addWidget(group, row, 0, 1, 2);
         return controls;
     };
-    const LineControls page = lineGroup("页面窗口播放定位线：", kPageWidth, kPageSwatch, kPageColour, 0);
-    const LineControls scroll = lineGroup("卷轴窗口播放定位线：", kScrollWidth, kScrollSwatch, kScrollColour, 1);
-    const LineControls input = lineGroup("音符输入定位线：", kInputWidth, kInputSwatch, kInputColour, 2);
+    const LineControls page = lineGroup(kPageLineRow, kPageWidth, kPageSwatch, kPageColour, 0);
+    const LineControls scroll = lineGroup(kScrollLineRow, kScrollWidth, kScrollSwatch, kScrollColour, 1);
+    const LineControls input = lineGroup(kInputLineRow, kInputWidth, kInputSwatch, kInputColour, 2);
     m_pageWidth = page.width;
     m_pageSwatch = page.swatch;
     m_scrollWidth = scroll.width;
@@ -70,17 +85,17 @@ CGlobalParaSheet2Dlg::CGlobalParaSheet2Dlg(const UserSettings& settings, QWidget
 
     m_transparency = Named(new QLineEdit(this), kTransparency);
     m_refresh = Named(new QLineEdit(this), kRefresh);
-    layout->addWidget(Named(new QLabel(QStringLiteral("透明度:[ 30-255 ]"), this), 3594), 3, 0);
+    layout->addWidget(Named(new QLabel(texts.Row(kTransparencyRow), this), 3594), 3, 0);
     layout->addWidget(m_transparency, 3, 1);
-    layout->addWidget(Named(new QLabel(QStringLiteral("刷新间隔:"), this), 3596), 4, 0);
+    layout->addWidget(Named(new QLabel(texts.Row(kRefreshRow), this), 3596), 4, 0);
     layout->addWidget(m_refresh, 4, 1);
-    m_roundHead = Named(new QCheckBox(QStringLiteral("圆头播放线"), this), kRoundHead);
+    m_roundHead = Named(new QCheckBox(texts.Row(kRoundHeadRow), this), kRoundHead);
     layout->addWidget(m_roundHead, 5, 0, 1, 2);
-    auto* restore = Named(new QPushButton(QStringLiteral("恢复默认值"), this), kRestore);
+    auto* restore = Named(new QPushButton(texts.Row(kRestoreRow), this), kRestore);
     restore->setAutoDefault(false);
     layout->addWidget(restore, 6, 0);
     // Never shown: it carries the play-position mode through the page.
-    m_followNotes = Named(new QCheckBox(QStringLiteral("按选中轨的音符位置播放"), this), kFollowNotes);
+    m_followNotes = Named(new QCheckBox(texts.Row(kFollowNotesRow), this), kFollowNotes);
     m_followNotes->hide();
     layout->setRowStretch(7, 1);
 

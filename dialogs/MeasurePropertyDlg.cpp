@@ -25,18 +25,15 @@ const CDialogImpl::ControlText CMeasurePropertyDlg::kControlTexts[] = {
     {kCurrentLabel, 955},   {kCountUnitLabel, 960}, {kStartGapLabel, 953}, {kEndGapLabel, 954},
     {kApplyGapsToAll, 958}, {kOffsetLabel, 956},    {kOffsetForward, 959}, {kKeyLabel, 962},
     {kMeterLabel, 963},     {kFactorLabel, 961},    {kFactorForward, 959}, {kHideMeasure, 951},
-    {kHideBarLine, 952},    {kDefault, 950},        {kApply, 957}};
+    {kHideBarLine, 952},    {kDefault, 950},        {kApply, 957},
+    {kCountLabel, kCountLabelRow}, {kStemLabel, kStemLabelRow}, {kStemForward, 959},
+    {kHideMeasureForward, 959}, {kHideBarLineForward, 959}};
 
 namespace {
 
 // The words of a track's bar record the dialog shows beside the hidden flag.
 constexpr std::size_t kBarLineHiddenWord = midi::TrackBarRecord::kBarLineHiddenWord;
 constexpr std::size_t kStemWord = 3;
-
-// Labels and buttons whose text is the same in every language.
-const char* const kCountLabelText = "向后应用:";
-const char* const kStemLabelText = "五线谱符干方向:";
-const char* const kForwardText = "向后应用";
 
 bool SameSettings(const MeasureStepInfo& a, const MeasureStepInfo& b) {
     return a.keyDisplayMode == b.keyDisplayMode && a.meterDisplayMode == b.meterDisplayMode &&
@@ -69,12 +66,7 @@ CMeasurePropertyDlg::CMeasurePropertyDlg(CSongDocument& document, int cursorTick
 }
 
 void CMeasurePropertyDlg::BuildControls() {
-    const auto label = [this](int id, const char* text = nullptr) {
-        auto* control = Named(new QLabel(this), id);
-        if (text != nullptr)
-            control->setText(QString::fromUtf8(text));
-        return control;
-    };
+    const auto label = [this](int id) { return Named(new QLabel(this), id); };
     const auto edit = [this](int id) { return Named(new QLineEdit(this), id); };
     const auto button = [this](int id, void (CMeasurePropertyDlg::*handler)()) {
         auto* control = Named(new QPushButton(this), id);
@@ -83,7 +75,6 @@ void CMeasurePropertyDlg::BuildControls() {
     };
     const auto forward = [this](int id, MeasureWrite measure, BarWrite bar) {
         auto* control = Named(new QPushButton(this), id);
-        control->setText(QString::fromUtf8(kForwardText));
         connect(control, &QPushButton::clicked, this, [this, measure, bar] {
             if (SaveControls())
                 ApplyForward(measure, bar);
@@ -108,7 +99,7 @@ void CMeasurePropertyDlg::BuildControls() {
     int row = 0;
     grid->addWidget(label(kCurrentLabel), row, 0);
     grid->addWidget(m_measureEdit, row++, 1, 1, 2);
-    grid->addWidget(label(kCountLabel, kCountLabelText), row, 0);
+    grid->addWidget(label(kCountLabel), row, 0);
     grid->addWidget(m_countEdit, row, 1);
     grid->addWidget(label(kCountUnitLabel), row++, 2);
     grid->addWidget(label(kStartGapLabel), row, 0);
@@ -130,7 +121,7 @@ void CMeasurePropertyDlg::BuildControls() {
     grid->addWidget(
         forward(kFactorForward, [this](MeasureStepInfo& measure) { measure.widthFactor = m_widthFactor; }, nullptr),
         row++, 2);
-    grid->addWidget(label(kStemLabel, kStemLabelText), row, 0);
+    grid->addWidget(label(kStemLabel), row, 0);
     grid->addWidget(m_stem, row, 1);
     grid->addWidget(forward(kStemForward, nullptr,
                             [this](midi::TrackBarRecord& bar) { bar.values[kStemWord] = Selection(*m_stem); }),

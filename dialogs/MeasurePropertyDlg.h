@@ -70,6 +70,9 @@ private:
     static constexpr int kMeterLabel = 3110;
     static constexpr int kFactorLabel = 3018;
     static constexpr int kStemLabel = 3114;
+    // "向后应用:" and "五线谱符干方向:".
+    static constexpr int kCountLabelRow = 1616;
+    static constexpr int kStemLabelRow = 1617;
     static const ControlText kControlTexts[];
     // "Default", "Show", "Hide": the display modes 0, 1, 2 of the key and the meter.
     static constexpr int kDisplayModeRows[] = {964, 965, 966};

@@ -38,6 +38,7 @@ const CDialogImpl::ControlText CMusicScoreInfoDlg::kControlTexts[] = {
     {kKeyLabel.id, kKeyLabel.row},
     {kTempoLabel.id, kTempoLabel.row},
     {kApplyId, kApplyButton},
+    {kResetLayoutId, kResetLayoutRow},
 };
 
 namespace {
@@ -126,9 +127,11 @@ CTitle& CMusicScoreInfoDlg::Title() const { return SongPages(m_document.Song()).
 bool CMusicScoreInfoDlg::IsShown() const { return m_shown && window()->isVisible(); }
 
 void CMusicScoreInfoDlg::LoadTexts() {
-    // The dialog run on its own keeps the texts it was made with.
+    // A pane has no caption of its own.
     if (m_mode == Mode::kToolPane)
         LoadControlTexts(kControlTexts);
+    else
+        LoadControlTexts(kCaptionRow, kControlTexts);
 }
 
 void CMusicScoreInfoDlg::SetTexts() {

@@ -87,6 +87,10 @@ protected:
 private:
     static constexpr int kFontRow = 671;
     static constexpr int kShowRow = 672;
+    // "标题栏信息", the caption of the dialog run on its own.
+    static constexpr int kCaptionRow = 664;
+    // "设为默认位置".
+    static constexpr int kResetLayoutRow = 1614;
     // The label before each edit, with its resource text and its row.
     struct FieldLabel {
         int id;

@@ -25,7 +25,11 @@ const CDialogImpl::ControlText CPageNumberDlg::kControlTexts[] = {
 
 namespace {
 
-constexpr const char* kFormatTexts[] = {"1,2,3,...", "-1-,-2-,-3-,...", "第1页,第2页,第3页,..."};
+// The formats' choices: the digits alone, between dashes, and worded
+// ("第1页,第2页,第3页,...").
+constexpr const char* kDigitsChoice = "1,2,3,...";
+constexpr const char* kDashedChoice = "-1-,-2-,-3-,...";
+constexpr int kWordedChoiceRow = 1618;
 
 // Selects the item of the index; an index the list does not hold selects its
 // first item.
@@ -40,8 +44,8 @@ CPageNumberDlg::CPageNumberDlg(CSongDocument& document, QWidget* parent)
       m_format(Named(new QComboBox(this), kFormatId)), m_firstNumber(Named(new QLineEdit(this), kFirstNumberId)),
       m_show(Named(new QCheckBox(this), kShowId)) {
     m_firstNumber->setValidator(new QIntValidator(INT_MIN, INT_MAX, m_firstNumber));
-    for (const char* text : kFormatTexts)
-        m_format->addItem(QString::fromUtf8(text));
+    m_format->addItems({QString::fromLatin1(kDigitsChoice), QString::fromLatin1(kDashedChoice),
+                        g_LangTexts().Row(kWordedChoiceRow)});
     auto* font = Named(new QPushButton(this), kFontId);
     auto* placeholder = Named(new QLabel(this), kSampleId);
     placeholder->setMinimumSize(160, 28);

@@ -26,6 +26,11 @@ const CDialogImpl::ControlText CScoreRowProertyDlg::kControlTexts[] = {
     {kHideBarLinesId, 973},
     {kEmptyOnLineId, kApplyButton},
     {kBarLinesOnLineId, kApplyButton},
+    {kNameOnLineId, kApplyButton},
+    {kEmptyOnTrackId, kOnTrackRow},
+    {kBarLinesOnTrackId, kOnTrackRow},
+    {kNameOnTrackId, kOnTrackRow},
+    {kHideNameId, kHideNameRow},
     {kGroupId, 974},
 };
 
@@ -33,9 +38,9 @@ namespace {
 
 constexpr int kMostGap = 500;
 
-// An apply button with its template text; it does not take Enter for itself.
-QPushButton* ApplyButton(QWidget* parent, int id, const char* templateText) {
-    auto* button = CDialogImpl::Named(new QPushButton(QString::fromUtf8(templateText), parent), id);
+// An apply button; it does not take Enter for itself.
+QPushButton* ApplyButton(QWidget* parent, int id) {
+    auto* button = CDialogImpl::Named(new QPushButton(parent), id);
     button->setAutoDefault(false);
     return button;
 }
@@ -49,7 +54,7 @@ CScoreRowProertyDlg::CScoreRowProertyDlg(const PageRowServices& services, CRgnSe
       m_gap(*this, kGapId, kGapSpinId, CSpinEdit::kClamped),
       m_hideEmpty(Named(new QCheckBox(this), kHideEmptyId)),
       m_hideBarLines(Named(new QCheckBox(this), kHideBarLinesId)),
-      m_hideName(Named(new QCheckBox(QStringLiteral("隐藏音轨名"), this), kHideNameId)) {
+      m_hideName(Named(new QCheckBox(this), kHideNameId)) {
     m_gap.SetRange(0, kMostGap);
     m_gap.Write(row.GetExtraHeight());
 
@@ -61,10 +66,9 @@ CScoreRowProertyDlg::CScoreRowProertyDlg(const PageRowServices& services, CRgnSe
         QPushButton* onTrack;
     };
     const Line table[] = {
-        {m_hideEmpty, ApplyButton(this, kEmptyOnLineId, "应用"), ApplyButton(this, kEmptyOnTrackId, "应用到当前轨")},
-        {m_hideBarLines, ApplyButton(this, kBarLinesOnLineId, "应用"),
-         ApplyButton(this, kBarLinesOnTrackId, "应用到当前轨")},
-        {m_hideName, ApplyButton(this, kNameOnLineId, "应用"), ApplyButton(this, kNameOnTrackId, "应用到当前轨")},
+        {m_hideEmpty, ApplyButton(this, kEmptyOnLineId), ApplyButton(this, kEmptyOnTrackId)},
+        {m_hideBarLines, ApplyButton(this, kBarLinesOnLineId), ApplyButton(this, kBarLinesOnTrackId)},
+        {m_hideName, ApplyButton(this, kNameOnLineId), ApplyButton(this, kNameOnTrackId)},
     };
     for (int r = 0; r < 3; ++r) {
         lines->addWidget(table[r].box, r, 0);

@@ -53,6 +53,9 @@ private:
     static constexpr int kStaffCaptionRow = 970;
     static constexpr int kGapLabelId = 3112;
     static constexpr int kGroupId = 3459;
+    // "应用到当前轨" and "隐藏音轨名".
+    static constexpr int kOnTrackRow = 1440;
+    static constexpr int kHideNameRow = 1620;
     static const ControlText kControlTexts[];
 
     // The edit read, then the bars first..end (held to the track's records) of

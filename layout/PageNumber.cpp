@@ -1,6 +1,7 @@
 #include "layout/PageNumber.h"
 
 #include "symbols/LabelCtrl.h"
+#include "texts/LangTexts.h"
 
 #include <istream>
 #include <ostream>
@@ -8,9 +9,14 @@
 CPageNumber::CPageNumber() : m_font(MakePlainFont(QStringLiteral("宋体"), 16, 1.0f)) {}
 
 QString CPageNumber::GetPageText(int pageIndex) const {
-    static const char* const kFormats[] = {"%d", "-%d-", "第%d页"};
-    const bool known = m_pageNumberFormat >= kPlain && m_pageNumberFormat <= kChinese;
-    return QString::asprintf(kFormats[known ? m_pageNumberFormat : kPlain], pageIndex + m_firstPageNumber);
+    // "第%1页": the worded format reads in the interface's language.
+    constexpr int kWordedRow = 1619;
+    const int number = pageIndex + m_firstPageNumber;
+    if (m_pageNumberFormat == kChinese)
+        return g_LangTexts().Row(kWordedRow).arg(number);
+    if (m_pageNumberFormat == kDashed)
+        return QStringLiteral("-%1-").arg(number);
+    return QString::number(number);
 }
 
 void CPageNumber::UpdatePageLabel(const CSymbolScene& scene, CLabelCtrl& label, int pageIndex,

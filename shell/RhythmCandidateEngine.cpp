@@ -2,6 +2,7 @@
 
 #include "fileio/UserDict.h"
 #include "platform/PathUtils.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -474,9 +475,11 @@ void CRhythmCandidateEngine::HitTestCandidates(int x, int y) {
 }
 
 QString CRhythmCandidateEngine::ChoiceHintText(int choiceMode) const {
+    // How a candidate is chosen: after Space, by double click, by single click.
+    constexpr int kAfterSpaceRow = 1611;
+    constexpr int kDoubleClickRow = 1612;
+    constexpr int kSingleClickRow = 1613;
     if (m_selectAfterSpace)
-        return QStringLiteral("输入音符数字，按空格后选择组合：1,按数字键选择；2,鼠标单击选择。");
-    if (choiceMode != 0)
-        return QStringLiteral("双击输入：1,F1-F12或英文字母选定，回车输入；2,鼠标单击选定，双击输入。");
-    return QStringLiteral("单击输入：1,鼠标左键单击选择并输入；2,F1-F12或英文字母选择输入。");
+        return g_LangTexts().Row(kAfterSpaceRow);
+    return g_LangTexts().Row(choiceMode != 0 ? kDoubleClickRow : kSingleClickRow);
 }

@@ -43,6 +43,20 @@ bool CDlgContainerCtrl::SelectPage(int index) {
     return true;
 }
 
+QSize CDlgContainerCtrl::sizeHint() const {
+    QSize size;
+    for (const QWidget* page : m_pages)
+        size = size.expandedTo(page->sizeHint());
+    return size;
+}
+
+QSize CDlgContainerCtrl::minimumSizeHint() const {
+    QSize size;
+    for (const QWidget* page : m_pages)
+        size = size.expandedTo(page->minimumSizeHint());
+    return size;
+}
+
 void CDlgContainerCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (QWidget* page = CurrentPage())

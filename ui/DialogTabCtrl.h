@@ -37,6 +37,10 @@ public:
     int CurrentIndex() const { return m_current; }
     QWidget* CurrentPage() const { return m_current < 0 ? nullptr : m_pages[static_cast<std::size_t>(m_current)]; }
 
+    // Room for the largest page, so that the window opens with every page whole.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "shell/NoteInput.h"
+#include "texts/LangTexts.h"
 #include "views/NumberedInputMark.h"
 
 #include <QMouseEvent>
@@ -18,6 +19,8 @@ constexpr NumberedMarkStyle kPreviewStyle{{-9, -17}, {-13, -17}, 9, 3, 17, 3, 3}
 // The velocity line's left end and its distance above the bottom.
 constexpr int kVelocityX = 8;
 constexpr int kVelocityAboveBottom = 18;
+// "力度=%1".
+constexpr int kVelocityRow = 1615;
 
 } // namespace
 
@@ -38,7 +41,7 @@ void CNotePreviewCtrl::DrawNote(gdi::CDcState& dc) {
     const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(m_velocityFont.Font());
     const std::uint32_t oldColour = dc.SetTextColor(0);
     dc.TextOut(kVelocityX, rect().bottom() - kVelocityAboveBottom,
-               QStringLiteral("力度=%1").arg(m_input.PaletteVelocity()));
+               g_LangTexts().Row(kVelocityRow).arg(m_input.PaletteVelocity()));
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);
 }

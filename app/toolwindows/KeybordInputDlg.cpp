@@ -11,6 +11,7 @@
 #include "shell/ScoreViewPeers.h"
 #include "shell/SelectedNotes.h"
 #include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
 #include "ui/EditCtrlEx.h"
 
 #include <QKeyEvent>
@@ -29,11 +30,24 @@ const QString kEmptyPreview = QStringLiteral("|");
 // The code the piano's rest key adds.
 const QString kRestCode = QStringLiteral("0");
 
-// A button's id, text and place: x from the client's left (or, when fromRight,
-// its distance from the right edge) and its width, on the row 58 above B.
+// The buttons' texts: "鼠标输入", "MIDI键盘输入", "设置", "输入规则", "编辑收藏",
+// "删除收藏", "清空输入".
+constexpr int kMouseInputRow = 433;
+constexpr int kMidiInputRow = 1604;
+constexpr int kSettingsRow = 1605;
+constexpr int kRulesRow = 1606;
+constexpr int kEditFavouritesRow = 1607;
+constexpr int kRemoveFavouriteRow = 1608;
+constexpr int kClearInputRow = 1609;
+// "键盘输入：%1", the caption with the chosen candidate's code.
+constexpr int kChosenCaptionRow = 1610;
+
+// A button's id, the row of its text and its place: x from the client's left
+// (or, when fromRight, its distance from the right edge) and its width, on the
+// row 58 above B.
 struct ButtonPlace {
     int id;
-    const char* text;
+    int row;
     int x;
     bool fromRight;
     int width;
@@ -41,13 +55,13 @@ struct ButtonPlace {
 constexpr int kButtonRise = 58;
 constexpr int kButtonHeight = 23;
 constexpr std::array<ButtonPlace, 7> kButtons = {{
-    {CKeybordInputDlg::kMouseInput, "鼠标输入", 4, false, 80},
-    {CKeybordInputDlg::kMidiInput, "MIDI键盘输入", 90, false, 80},
-    {CKeybordInputDlg::kSettings, "设置", 176, false, 40},
-    {CKeybordInputDlg::kRules, "输入规则", 100, true, 80},
-    {CKeybordInputDlg::kEditFavourites, "编辑收藏", 180, true, 80},
-    {CKeybordInputDlg::kRemoveFavourite, "删除收藏", 260, true, 80},
-    {CKeybordInputDlg::kClearInput, "清空输入", 341, true, 80},
+    {CKeybordInputDlg::kMouseInput, kMouseInputRow, 4, false, 80},
+    {CKeybordInputDlg::kMidiInput, kMidiInputRow, 90, false, 80},
+    {CKeybordInputDlg::kSettings, kSettingsRow, 176, false, 40},
+    {CKeybordInputDlg::kRules, kRulesRow, 100, true, 80},
+    {CKeybordInputDlg::kEditFavourites, kEditFavouritesRow, 180, true, 80},
+    {CKeybordInputDlg::kRemoveFavourite, kRemoveFavouriteRow, 260, true, 80},
+    {CKeybordInputDlg::kClearInput, kClearInputRow, 341, true, 80},
 }};
 
 // The last item between blanks; the whole text when it has no blank.
@@ -77,6 +91,7 @@ QString CandidateKeyName(int key, bool afterSpace) {
 CKeybordInputDlg::CKeybordInputDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, Services services)
     : CToolWindow(windowTemplate, frame), m_services(std::move(services)) {
     BuildControls();
+    LoadTexts();
 }
 
 CKeybordInputDlg::~CKeybordInputDlg() = default;
@@ -117,7 +132,7 @@ void CKeybordInputDlg::BuildControls() {
                     kPianoPlace);
     m_piano->AddListener(this);
     for (const ButtonPlace& place : kButtons) {
-        auto* button = Named(new QPushButton(QString::fromUtf8(place.text), this), place.id);
+        auto* button = Named(new QPushButton(this), place.id);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
     }
@@ -313,7 +328,13 @@ void CKeybordInputDlg::AppendCode(const QString& code, int key) {
 }
 
 void CKeybordInputDlg::UpdateTitle() {
-    setWindowTitle(QStringLiteral("键盘输入：") + Engine().SelectedCandidateCode());
+    setWindowTitle(g_LangTexts().Row(kChosenCaptionRow).arg(Engine().SelectedCandidateCode()));
+}
+
+void CKeybordInputDlg::LoadTexts() {
+    CToolWindow::LoadTexts();
+    for (const ButtonPlace& place : kButtons)
+        Control<QPushButton>(place.id)->setText(g_LangTexts().Row(place.row));
 }
 
 void CKeybordInputDlg::SetChoiceMode(int mode) {

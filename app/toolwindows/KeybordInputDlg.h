@@ -80,7 +80,7 @@ public:
     // and empties the code; no chosen candidate inserts nothing and keeps it.
     // Without the combination the whole text goes in.
     void CommitInput(const QString& text);
-    // "键盘输入：" and the chosen candidate's code.
+    // "键盘输入：%1" and the chosen candidate's code.
     void UpdateTitle();
     // 0: a click on a candidate inserts it; 1: a click selects, a double click inserts.
     void SetChoiceMode(int mode);
@@ -107,6 +107,8 @@ public:
     int PianoHeight() const { return m_pianoHeight; }
 
 protected:
+    // The caption and the buttons' texts in the interface's language.
+    void LoadTexts() override;
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SettingsFile.h"
 #include "symbols/LabelCtrl.h"
+#include "symbols/catalogue/ShippedSymbolTexts.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "texts/LangTexts.h"
 #include "ui/NamePrompt.h"
@@ -219,7 +220,7 @@ void CSymbolsSmartAddingDlg::FillGroupList() {
     const QSignalBlocker blocker(m_groupList);
     m_groupList->clear();
     for (const SymbolGroup& group : m_library.Groups())
-        m_groupList->addItem(group.name);
+        m_groupList->addItem(CShippedSymbolTexts::Shown(group.name));
 }
 
 void CSymbolsSmartAddingDlg::Refresh(std::optional<int> group) {
@@ -248,13 +249,17 @@ void CSymbolsSmartAddingDlg::PublishGroup() const {
 void CSymbolsSmartAddingDlg::UpdateCaption() {
     // Without the group list the caption names the group shown.
     const bool groupCaption = m_library.ExtendedLayout() == 0 && !m_showGroups;
-    setWindowTitle(groupCaption ? GroupCaption() : g_LangTexts().Row(kCaptionRow));
+    setWindowTitle(groupCaption ? CShippedSymbolTexts::Shown(GroupCaption()) : g_LangTexts().Row(kCaptionRow));
 }
 
 void CSymbolsSmartAddingDlg::SetTexts() {
     const CLangTexts& texts = g_LangTexts();
     const bool extended = m_library.ExtendedLayout() != 0;
     UpdateCaption();
+    for (int row = 0; row < m_groupList->count(); ++row) {
+        if (const SymbolGroup* group = GroupAt(row))
+            m_groupList->item(row)->setText(CShippedSymbolTexts::Shown(group->name));
+    }
     m_groupLabel->setText(texts.Row(1113));
     m_layoutSwitch->setText(texts.Row(extended ? kSimplifyRow : kExtendRow));
     m_showGroupsBox->setText(texts.Row(1117));
@@ -407,7 +412,7 @@ QString CSymbolsSmartAddingDlg::DescribeEntry(const SymbolEntry& entry, bool ext
     if (entry.placement >= 0 && entry.placement <= 3)
         text += separator + texts.Row(kPlacementRow) + texts.Row(kFirstPlacementRow + entry.placement);
     if (extended || !entry.text.isEmpty())
-        text += separator + texts.Row(kFunctionRow) + entry.text;
+        text += separator + texts.Row(kFunctionRow) + CShippedSymbolTexts::Shown(entry.text);
     return text;
 }
 

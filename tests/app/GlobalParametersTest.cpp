@@ -75,30 +75,32 @@ protected:
     static QLineEdit& Field(Dlg& dialog, int id) { return Control<QLineEdit>(dialog.PlayLinesPage(), id); }
 };
 
-// The page's texts in the language of the moment; the tabs and the caption
-// are the same in every language.
+// The dialog's and the page's texts in the language of the moment.
 TEST_F(GlobalParameters, OpensOnTheLayoutPageWithTheNoteParametersAtTheirDefaults) {
     const struct {
         std::int32_t language;
+        const char* caption;
+        const char* layoutTab;
+        const char* playLinesTab;
         const char* arcType;
         const char* firstName;
         const char* nameTitle;
         const char* valueTitle;
         const char* flatness;
     } cases[] = {
-        {CLangTexts::kSimplifiedChinese, "连音线参数", "[线]---减(增)时线粗细(*H)", "参数名        ", "参数值",
+        {CLangTexts::kSimplifiedChinese, "全局参数", "全局变量", "播放显示", "连音线参数", "[线]---减(增)时线粗细(*H)", "参数名        ", "参数值",
          "连音线扁度(0.01-0.50)"},
-        {CLangTexts::kEnglish, "Arc Line", "[Note Line]-----Width(*H)", "Name      ", "Value", "Arc Flat(0.01-0.50)"},
+        {CLangTexts::kEnglish, "Global Parameter", "Global Variables", "Play Display", "Arc Line", "[Note Line]-----Width(*H)", "Name      ", "Value", "Arc Flat(0.01-0.50)"},
     };
     Frame();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arcType);
         g_LangTexts().SetLanguage(c.language);
         Run([&](Dlg& dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("全局参数"));
+            EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
             EXPECT_EQ(dialog.Tabs().Tabs().count(), 2);
-            EXPECT_EQ(dialog.Tabs().Tabs().tabText(0), QStringLiteral("全局变量"));
-            EXPECT_EQ(dialog.Tabs().Tabs().tabText(1), QStringLiteral("播放显示"));
+            EXPECT_EQ(dialog.Tabs().Tabs().tabText(0), QString::fromUtf8(c.layoutTab));
+            EXPECT_EQ(dialog.Tabs().Tabs().tabText(1), QString::fromUtf8(c.playLinesTab));
             EXPECT_EQ(dialog.Tabs().Tabs().currentIndex(), Dlg::kLayoutPage);
             EXPECT_EQ(dialog.Tabs().Container()->CurrentPage(), &dialog.LayoutPage());
             EXPECT_TRUE(dialog.LayoutPage().isVisible());

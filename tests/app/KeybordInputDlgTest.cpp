@@ -11,6 +11,7 @@
 #include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoOctNumCtrl.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "commands/CommandIds.h"
 #include "dialogs/InputCollectDlg.h"
 #include "dialogs/KeybordInputSettingDlg.h"
 #include "fileio/SafeFileWrite.h"
@@ -241,7 +242,8 @@ TEST_F(KeybordInput, InChoiceModeOneKeysAndClicksOnlySelect) {
     Type("12 2");
     EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(Engine().SelectedCandidate(), 2);
-    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("键盘输入：12F"));
+    // The caption names the chosen candidate's code.
+    EXPECT_TRUE(Window()->windowTitle().endsWith(QStringLiteral("12F"))) << Window()->windowTitle().toStdString();
 
     Type(" ");
     NoteEditTexts();
@@ -488,17 +490,18 @@ TEST_F(KeybordInput, TheControlsStandWhereTheLayoutPutsThem) {
         int id;
         int x;
         int width;
-        const char* text;
-    } buttons[] = {{CKeybordInputDlg::kMouseInput, 4, 80, "鼠标输入"},
-                   {CKeybordInputDlg::kMidiInput, 90, 80, "MIDI键盘输入"},
-                   {CKeybordInputDlg::kSettings, 176, 40, "设置"},
-                   {CKeybordInputDlg::kRules, 693 - 100, 80, "输入规则"},
-                   {CKeybordInputDlg::kEditFavourites, 693 - 180, 80, "编辑收藏"},
-                   {CKeybordInputDlg::kRemoveFavourite, 693 - 260, 80, "删除收藏"},
-                   {CKeybordInputDlg::kClearInput, 693 - 341, 80, "清空输入"}};
+        const char* english;
+    } buttons[] = {{CKeybordInputDlg::kMouseInput, 4, 80, "Input By Mouse"},
+                   {CKeybordInputDlg::kMidiInput, 90, 80, "MIDI Keyboard Input"},
+                   {CKeybordInputDlg::kSettings, 176, 40, "Settings"},
+                   {CKeybordInputDlg::kRules, 693 - 100, 80, "Input Rules"},
+                   {CKeybordInputDlg::kEditFavourites, 693 - 180, 80, "Edit Favourites"},
+                   {CKeybordInputDlg::kRemoveFavourite, 693 - 260, 80, "Remove Favourite"},
+                   {CKeybordInputDlg::kClearInput, 693 - 341, 80, "Clear Input"}};
+    Frame().OnCommand(commands::kSettingLanguageEnglish);
     for (const auto& b : buttons) {
-        EXPECT_EQ(Button(b.id).geometry(), QRect(b.x, bottom - 58, b.width, 23)) << b.text;
-        EXPECT_EQ(Button(b.id).text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(Button(b.id).geometry(), QRect(b.x, bottom - 58, b.width, 23)) << b.english;
+        EXPECT_EQ(Button(b.id).text(), QString::fromUtf8(b.english));
     }
 
     // A wider window keeps its height; the right-hand buttons follow the edge.

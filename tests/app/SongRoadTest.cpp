@@ -42,7 +42,7 @@
 namespace {
 
 // "Open the part that could be read as a new song without a name?"
-constexpr int kOpenReadPartRow = 1593;
+constexpr int kOpenReadPartRow = 1753;
 constexpr int kDamagedAtRow = 1284;
 
 using nvtest::PathText;

@@ -80,7 +80,7 @@ const RowCase kRowCases[] = {
     {645, "  Avoiding Losing Your Data, Please Save Your Work Before You Do This Parsing!",
      "  该操作数据处理量较大,请保存好您的作品,然后再操作!", "  該操作數據處理量較大,請保存好您的作品,然後再操作!"},
     {696, "First", "第一音符", "第一音符"},
-    {776, "唢呐", "唢呐", "嗩吶"},
+    {776, "Suona", "唢呐", "嗩吶"},
     {850, R"(NOTICE: Please Select Line In Types To "Stereo";  And Then Adjust Recording Volume Or Playing Volume.)",
      R"(录音提示:  请将"录音线路"设成"立体声",  然后根据录音效果,  适当调整录音音量和播放音量.)",
      R"(錄音提示:  請將"錄音線路"設置為"立體聲"選項,  然後根據錄音效果,  適當調整錄音音量和播放音量.)"},
@@ -130,7 +130,7 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1594);
+    EXPECT_EQ(CLangTexts::kRowCount, 1754);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
@@ -179,15 +179,13 @@ TEST_F(LangTexts, RowsNoFillCoversKeepWhatTheyHold) {
 }
 
 // The language menu names each language in that language.
-TEST_F(LangTexts, EnglishShowsChineseOnlyInTheChineseInstrumentGroupsRow228AndTheLanguageNames) {
+TEST_F(LangTexts, EnglishShowsChineseOnlyInRow228AndTheLanguageNames) {
     m_table.SetLanguage(CLangTexts::kEnglish);
     std::set<int> chinese;
     for (int row = 0; row < CLangTexts::kRowCount; ++row)
         if (nvtest::HasCjkCharacter(m_table.Row(row)))
             chinese.insert(row);
-    std::set<int> expected{228, 788, 1345, 1346};
-    for (int row = 775; row <= 786; ++row)
-        expected.insert(row);
+    const std::set<int> expected{228, 1345, 1346};
     EXPECT_EQ(chinese, expected);
 }
 

@@ -97,14 +97,12 @@ TEST(UiTextData, EnglishDrumNamesCarryTheKeyNumberOnlyInTheirTwoRanges) {
 }
 
 // The language menu names each language in that language.
-TEST(UiTextData, EnglishTextsHoldNoChineseButTheChineseInstrumentGroupsAndLanguageNames) {
+TEST(UiTextData, EnglishTextsHoldNoChineseButTheLanguageNames) {
     std::set<int> chineseRows;
     for (const RowText& entry : texts::EnglishTexts())
         if (nvtest::HasCjkCharacter(QStringView(entry.text).toString()))
             chineseRows.insert(entry.row);
-    std::set<int> expected{788, 1345, 1346};
-    for (int row = 775; row <= 786; ++row)
-        expected.insert(row);
+    const std::set<int> expected{1345, 1346};
     EXPECT_EQ(chineseRows, expected);
 }
 
