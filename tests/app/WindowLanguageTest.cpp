@@ -1,0 +1,272 @@
+// The windows a user opens from the main frame, in each interface language and
+// after switching to it at run time: every text they show is of that language,
+// every control lies whole inside its window at the size it opens, and the
+// dialogs close with Escape.
+#include "accomp/AppUtil.h"
+#include "app/FrameSongInfo.h"
+#include "app/MainFrame.h"
+#include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "commands/CommandIds.h"
+#include "dialogs/GlobalParaAllDlg.h"
+#include "dialogs/MeasurePropertyDlg.h"
+#include "dialogs/MusicScoreInfoDlg.h"
+#include "dialogs/PageNumberDlg.h"
+#include "editing/dialogs/SymbolsSmartAddingDlg.h"
+#include "layout/PageNumber.h"
+#include "shell/Global.h"
+#include "shell/RhythmCandidateEngine.h"
+#include "texts/LangTexts.h"
+#include "texts/UiTextData.h"
+#include "ui/DialogTabCtrl.h"
+
+#include "tests/app/FrameTestBench.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace window_language {
+
+using commands::kSettingLanguageEnglish;
+using commands::kSettingLanguageSimplified;
+using commands::kSettingLanguageTraditional;
+
+struct Language {
+    const char* name;
+    int command;
+    std::int32_t id;
+};
+const Language kLanguages[] = {
+    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish},
+    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
+    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
+};
+
+// Texts that stay in their own script whatever the interface's language: the
+// language menu's names of the two Chinese interfaces.
+const QStringList kAllowedTexts = {QStringLiteral("简体中文"), QStringLiteral("繁體中文")};
+
+const QRegularExpression kHan(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+
+// The characters of a text that belong to another language than the
+// interface's: in English every Han character; in one Chinese the characters
+// that only the other Chinese column of the text table uses.
+class CForeignCharacters {
+public:
+    explicit CForeignCharacters(std::int32_t language) : m_language(language) {
+        if (language == CLangTexts::kEnglish)
+            return;
+        const std::set<char16_t> simplified = Characters(texts::SimplifiedChineseTexts());
+        const std::set<char16_t> traditional = Characters(texts::TraditionalChineseTexts());
+        const std::set<char16_t>& other = language == CLangTexts::kSimplifiedChinese ? traditional : simplified;
+        const std::set<char16_t>& own = language == CLangTexts::kSimplifiedChinese ? simplified : traditional;
+        for (const char16_t c : other) {
+            if (own.count(c) == 0)
+                m_foreign.insert(c);
+        }
+    }
+
+    QString In(QString text) const {
+        for (const QString& allowed : kAllowedTexts)
+            text.remove(allowed);
+        QString found;
+        if (m_language == CLangTexts::kEnglish) {
+            for (const QRegularExpressionMatch& match : kHan.globalMatch(text))
+                found += match.captured();
+            return found;
+        }
+        for (const QChar c : text) {
+            if (m_foreign.count(c.unicode()) != 0)
+                found += c;
+        }
+        return found;
+    }
+
+private:
+    static std::set<char16_t> Characters(std::span<const texts::RowText> rows) {
+        std::set<char16_t> characters;
+        for (const texts::RowText& row : rows)
+            characters.insert(row.text.begin(), row.text.end());
+        return characters;
+    }
+
+    std::int32_t m_language;
+    std::set<char16_t> m_foreign;
+};
+
+// Every text a window shows: its title, and its controls' texts, titles, tab
+// names, list entries and tooltips.
+QStringList WindowTexts(const QWidget& window) {
+    QStringList shown{window.windowTitle()};
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        shown << widget->toolTip();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            shown << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            shown << button->text();
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            shown << group->title();
+        else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                shown << tabs->tabText(i);
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                shown << combo->itemText(i);
+        } else if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+        }
+    }
+    shown.removeAll(QString());
+    return shown;
+}
+
+// The controls shown in the window that lie partly outside it or are smaller
+// than they need to show their text, by object name and class.
+QStringList CutControls(const QWidget& window) {
+    QStringList cut;
+    const QRect inside = window.rect();
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<const QLabel*>(widget) != nullptr ||
+                             qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+                             qobject_cast<const QComboBox*>(widget) != nullptr ||
+                             qobject_cast<const QGroupBox*>(widget) != nullptr;
+        if (!control || !widget->isVisibleTo(&window))
+            continue;
+        const QRect placed(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        const QSize needed = widget->minimumSizeHint();
+        if (!inside.contains(placed) || placed.width() < needed.width() || placed.height() < needed.height())
+            cut << QStringLiteral("%1 %2 at %3,%4 %5x%6 in %7x%8")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                       .arg(placed.x())
+                       .arg(placed.y())
+                       .arg(placed.width())
+                       .arg(placed.height())
+                       .arg(inside.width())
+                       .arg(inside.height());
+    }
+    return cut;
+}
+
+class WindowLanguage : public nvtest::CFrameTest {
+protected:
+    // Shows the texts of the language that are not its own, with what held them.
+    static void ExpectOwnLanguage(const CForeignCharacters& foreign, const QStringList& texts) {
+        for (const QString& text : texts)
+            EXPECT_EQ(foreign.In(text), QString()) << text.toStdString();
+    }
+    static void ExpectWhole(const QWidget& window) {
+        EXPECT_EQ(CutControls(window), QStringList()) << window.windowTitle().toStdString();
+    }
+    // Presses Escape where the focus is in the window (the window itself when
+    // nothing in it has the focus).
+    static void PressEscape(QWidget& window) {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* target = focused != nullptr && window.isAncestorOf(focused) ? focused : &window;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+    // Runs the modal dialog the open starts: checks its texts and that it is
+    // whole, lets the look check more, then presses Escape, which must close it.
+    template <class Dialog>
+    void CheckModal(const CForeignCharacters& foreign, const std::function<void()>& open,
+                    const std::function<void(Dialog&)>& look = {}) {
+        bool closed = false;
+        EXPECT_TRUE(nvtest::RunModal<Dialog>(open, [&](Dialog& dialog) {
+            ExpectOwnLanguage(foreign, WindowTexts(dialog));
+            ExpectWhole(dialog);
+            if (look)
+                look(dialog);
+            PressEscape(dialog);
+            closed = !dialog.isVisible();
+        }));
+        EXPECT_TRUE(closed) << "Escape left the dialog open";
+    }
+};
+
+TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        // Switched at run time, after the frame was made in simplified Chinese.
+        Frame().OnCommand(language.command);
+        ASSERT_EQ(g_LangTexts().GetLanguage(), language.id);
+        const CForeignCharacters foreign(language.id);
+        {
+            SCOPED_TRACE("global parameters");
+            CheckModal<CGlobalParaAllDlg>(
+                foreign, [this] { Frame().OnCommand(commands::kSettingGlobalParameters); },
+                [&](CGlobalParaAllDlg& dialog) {
+                    dialog.Tabs().SetCurSel(CGlobalParaAllDlg::kPlayLinesPage);
+                    ExpectWhole(dialog);
+                });
+        }
+        {
+            SCOPED_TRACE("song information");
+            CFrameSongInfo songInfo(Frame());
+            CheckModal<CMusicScoreInfoDlg>(foreign, [&] { songInfo.RunSongInfoDialog(&Frame()); });
+        }
+        {
+            SCOPED_TRACE("measure properties");
+            CheckModal<CMeasurePropertyDlg>(foreign, [this] {
+                CMeasurePropertyDlg dialog(Frame().Document(), 0, &Frame());
+                dialog.exec();
+            });
+        }
+        {
+            SCOPED_TRACE("page numbers");
+            CheckModal<CPageNumberDlg>(foreign, [this] {
+                CPageNumberDlg dialog(Frame().Document(), &Frame());
+                dialog.exec();
+            });
+        }
+        {
+            SCOPED_TRACE("keyboard input");
+            auto* window = dynamic_cast<CKeybordInputDlg*>(Frame().ToolWindows().Get(ToolWindowId::kKeybordInput));
+            ASSERT_NE(window, nullptr);
+            window->Show(true);
+            ExpectOwnLanguage(foreign, WindowTexts(*window));
+            ExpectOwnLanguage(foreign, {Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(0),
+                                        Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(1)});
+            window->Show(false);
+        }
+        {
+            SCOPED_TRACE("symbol palette");
+            for (QDialog* dialog : Frame().findChildren<QDialog*>()) {
+                auto* palette = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog);
+                if (palette == nullptr)
+                    continue;
+                const std::vector<SymbolGroup>& groups = Global::Instance().SymbolTools().SymbolsLibrary().Groups();
+                ASSERT_FALSE(groups.empty());
+                QStringList described;
+                for (const SymbolGroup& group : groups) {
+                    for (const SymbolEntry& entry : group.entries)
+                        described << CSymbolsSmartAddingDlg::DescribeEntry(entry, true);
+                }
+                ExpectOwnLanguage(foreign, WindowTexts(*palette) + described);
+            }
+        }
+        {
+            SCOPED_TRACE("generated labels");
+            CPageNumber numbers;
+            numbers.SetPageNumberFormat(CPageNumber::kChinese);
+            QStringList generated{numbers.GetPageText(0), Frame().Devices().PlayStatusText()};
+            for (int kind = 0; kind < 5; ++kind)
+                generated << CAppUtil::MakeSectionName(kind, 0);
+            ExpectOwnLanguage(foreign, generated);
+        }
+    }
+}
+
+} // namespace window_language
