@@ -39,6 +39,7 @@
 #include "views/PianoRollDlg.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/app/InterfaceLanguages.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/LocaleScope.h"
 #include "tests/support/NamedDevices.h"
@@ -75,16 +76,8 @@ using commands::kSettingLanguageEnglish;
 using commands::kSettingLanguageSimplified;
 using commands::kSettingLanguageTraditional;
 
-struct Language {
-    const char* name;
-    int command;
-    std::int32_t id;
-};
-const Language kLanguages[] = {
-    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
-    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
-    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish},
-};
+using Language = nvtest::InterfaceLanguage;
+constexpr const auto& kLanguages = nvtest::kInterfaceLanguages;
 
 // "檔案(&F)": the File menu's title.
 constexpr int kFileMenuRow = 238;

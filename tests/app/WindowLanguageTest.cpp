@@ -21,6 +21,7 @@
 #include "ui/DialogTabCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/app/InterfaceLanguages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,20 +40,6 @@
 
 namespace window_language {
 
-using commands::kSettingLanguageEnglish;
-using commands::kSettingLanguageSimplified;
-using commands::kSettingLanguageTraditional;
-
-struct Language {
-    const char* name;
-    int command;
-    std::int32_t id;
-};
-const Language kLanguages[] = {
-    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish},
-    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
-    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
-};
 
 // Texts that stay in their own script whatever the interface's language: the
 // language menu's names of the two Chinese interfaces.
@@ -197,9 +184,9 @@ protected:
 };
 
 TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole) {
-    for (const Language& language : kLanguages) {
+    for (const nvtest::InterfaceLanguage& language : nvtest::kInterfaceLanguages) {
         SCOPED_TRACE(language.name);
-        // Switched at run time, after the frame was made in simplified Chinese.
+        // Switched at run time, after the frame was made in the system's language.
         Frame().OnCommand(language.command);
         ASSERT_EQ(g_LangTexts().GetLanguage(), language.id);
         const CForeignCharacters foreign(language.id);
