@@ -18,10 +18,29 @@ std::array<int, 4> TripletLengthsFor(int ticksPerQuarter) {
 namespace {
 
 constexpr int kNoKind = 4;
-// Notes within this many ticks of a triplet length count as triplet notes.
-constexpr int kLengthTolerance = 2;
-// A note within less than this many ticks of a slot belongs to it.
-constexpr int kSlotTolerance = 7;
+
+// How far a played triplet note may lie off its place, in ticks at 96 per
+// quarter. A song of another resolution scales them, so that a player's notes
+// are found alike at every resolution.
+struct PlayedTolerances {
+    // Notes within this many ticks of a triplet length count as triplet notes.
+    int length = 2;
+    // A note within less than this many ticks of a slot belongs to it.
+    int slot = 7;
+    // A note this far past the third slot or farther closes the group.
+    int close = 5;
+    // A note played this much early still opens a group on its beat.
+    int early = 3;
+
+    static PlayedTolerances At(int ticksPerQuarter) {
+        constexpr int kReference = 96;
+        const auto scaled = [ticksPerQuarter](int ticks) {
+            return std::max(1, (ticks * ticksPerQuarter + kReference / 2) / kReference);
+        };
+        const PlayedTolerances reference;
+        return {scaled(reference.length), scaled(reference.slot), scaled(reference.close), scaled(reference.early)};
+    }
+};
 
 int TickOfBeat(const CMeasureInfo& grid, int measure, int beat) { return MeasureBeatStepToTick(grid, measure, beat, 0); }
 
@@ -89,6 +108,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
         return;
     const std::array<int, 4> lengths = Lengths();
     const auto lengthOf = [&lengths](int kind) { return kind >= 0 && kind < 4 ? lengths[static_cast<std::size_t>(kind)] : 0; };
+    const PlayedTolerances tolerance = PlayedTolerances::At(Song().GetPPQ());
     TripletGroup working;
     bool open = false;
     int nextFree = 0;
@@ -100,12 +120,12 @@ void CTripletGroups::Rebuild(bool findGroups) {
         const int tick = events[static_cast<std::size_t>(i)].GetTick();
         int kind = -1;
         for (int k = 0; k < 4 && kind < 0; ++k) {
-            if (std::abs(note->GetNoteLength() - lengths[static_cast<std::size_t>(k)]) <= kLengthTolerance)
+            if (std::abs(note->GetNoteLength() - lengths[static_cast<std::size_t>(k)]) <= tolerance.length)
                 kind = k;
         }
         if (tick < nextFree)
             continue;
-        if (open && tick >= m_buildingSlots[2] + 5) {
+        if (open && tick >= m_buildingSlots[2] + tolerance.close) {
             m_groups.push_back(working);
             nextFree = m_buildingSlots[2] + lengthOf(working.kind);
             working = TripletGroup{};
@@ -118,7 +138,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
             continue;
         }
         if (!open) {
-            StartGroup(working, kind, tick + 3);
+            StartGroup(working, kind, tick + tolerance.early);
             if (m_owner->Events().HasNoteOnInRange(m_buildingSlots[0], tick) != 0) {
                 nextFree = m_buildingSlots[2] + lengthOf(kind);
                 continue;
@@ -128,7 +148,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
         }
         int slot = -1;
         for (int j = 0; j < 3 && slot < 0; ++j) {
-            if (std::abs(m_buildingSlots[static_cast<std::size_t>(j)] - tick) < kSlotTolerance)
+            if (std::abs(m_buildingSlots[static_cast<std::size_t>(j)] - tick) < tolerance.slot)
                 slot = j;
         }
         if (slot >= 0 && kind == working.kind) {

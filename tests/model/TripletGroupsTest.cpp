@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 class Triplets : public ::testing::Test {
@@ -166,6 +170,79 @@ TEST_F(Triplets, EachSongFindsTripletsOfItsOwnTicksPerQuarter) {
     EXPECT_EQ(fine.Analysis().GetTripletGroups().FindAt(400), 0);
     EXPECT_EQ(m_track->Analysis().GetTripletGroups().FindAt(400), -1) << "past this song's triplet";
 }
+
+// A player's notes lie a few ticks off their places and lengths: about a
+// 32nd of a beat off the place and a 48th off the length, at each resolution
+// songs are kept in.
+struct PlayedCase {
+    int ticksPerQuarter;
+    int kind;
+    friend void PrintTo(const PlayedCase& c, std::ostream* os) { *os << c.ticksPerQuarter << " kind " << c.kind; }
+};
+
+class PlayedTriplets : public Triplets, public ::testing::WithParamInterface<PlayedCase> {
+protected:
+    void SetUp() override {
+        Triplets::SetUp();
+        ASSERT_TRUE(m_song.SetPPQ(GetParam().ticksPerQuarter));
+    }
+    int Off() const { return GetParam().ticksPerQuarter / 32; }
+    int Held() const { return GetParam().ticksPerQuarter / 48; }
+};
+
+TEST_P(PlayedTriplets, FormTheirGroup) {
+    const int ppq = GetParam().ticksPerQuarter;
+    const int kind = GetParam().kind;
+    const int length = TripletLengthsFor(ppq)[static_cast<std::size_t>(kind)];
+    // A half triplet fills the second bar; the others start on beat 1, a
+    // sixteenth triplet in the beat's second half. The first note comes early.
+    const int first = kind == 3 ? 4 * ppq : (kind == 0 ? ppq + 3 * length : ppq);
+    Note(first - Off(), length - Held(), 60);
+    Note(first + length + Off(), length + Held(), 64);
+    Note(first + 2 * length - Off() / 2, length - Held(), 67);
+    const std::vector<TripletGroup>& groups = Analyze();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].kind, kind);
+    EXPECT_EQ(groups[0].bar, kind == 3 ? 1 : 0);
+    EXPECT_EQ(groups[0].beat, kind == 3 ? 0 : 1);
+    EXPECT_EQ(groups[0].firstHalf, kind == 0 ? 0 : 1);
+    EXPECT_EQ(groups[0].slotFilled, (std::array<std::int32_t, 3>{1, 1, 1}));
+}
+
+// Ordinary notes played alike (kind unused).
+class PlayedOrdinaryNotes : public PlayedTriplets {};
+
+TEST_P(PlayedOrdinaryNotes, FormNoTriplets) {
+    const int ppq = GetParam().ticksPerQuarter;
+    // A dotted eighth and a sixteenth, two eighths, four sixteenths, a dotted
+    // sixteenth, a 32nd and an eighth.
+    const std::vector<int> eighths = {6, 2, 4, 4, 2, 2, 2, 2, 3, 1, 4};
+    int tick = 0;
+    for (std::size_t i = 0; i < eighths.size(); ++i) {
+        const int length = eighths[i] * ppq / 8;
+        // Late and early in turn, after a first note on the bar's start.
+        const int off = i == 0 ? 0 : (i % 2 == 0 ? Off() : -Off());
+        Note(tick + off, length - Held(), i % 2 == 0 ? 60 : 64);
+        tick += length;
+    }
+    EXPECT_TRUE(Analyze().empty());
+}
+
+std::vector<PlayedCase> PlayedCases(const std::vector<int>& kinds) {
+    std::vector<PlayedCase> cases;
+    for (const int ppq : {96, 120, 192, 240, 360})
+        for (const int kind : kinds)
+            cases.push_back({ppq, kind});
+    return cases;
+}
+
+std::string PlayedCaseName(const ::testing::TestParamInfo<PlayedCase>& param) {
+    const std::string kind = param.param.kind >= 0 ? "Kind" + std::to_string(param.param.kind) : "";
+    return "At" + std::to_string(param.param.ticksPerQuarter) + kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PlayedTriplets, ::testing::ValuesIn(PlayedCases({0, 1, 2, 3})), PlayedCaseName);
+INSTANTIATE_TEST_SUITE_P(Resolutions, PlayedOrdinaryNotes, ::testing::ValuesIn(PlayedCases({-1})), PlayedCaseName);
 
 TEST_F(Triplets, GridCellsCoveredByGroups) {
     for (int tick : {0, 64, 128})
