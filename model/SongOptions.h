@@ -23,8 +23,9 @@ struct SongOptions {
     bool transposedDisplay = true;
     // How the numbered notation of a pitch is spelled.
     PitchSpelling spelling = PitchSpelling::kDefault;
-    // Triplet groups are looked for only while triplet input is on.
-    bool findTriplets = false;
+    // Triplet groups are looked for while the application has triplets in use,
+    // as it has from the start.
+    bool findTriplets = true;
 
     int LimitMeasureCount(int count) const { return std::min(count, measureLimit); }
 

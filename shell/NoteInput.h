@@ -60,7 +60,9 @@ public:
     void SetInputOctaveShift(std::int32_t shift) { m_values.inputOctaveShift = shift; }
     std::int32_t InputDurationModifier() const { return m_values.inputDurationModifier; }
     void SetInputDurationModifier(std::int32_t modifier) { m_values.inputDurationModifier = modifier; }
-    // Set while triplet input is on; triplet groups are looked for only then.
+    // Triplet groups are looked for only while this is set: from the start, so
+    // that the triplets of an opened file are found, and again whenever triplet
+    // input is switched on.
     std::int32_t TripletsInUse() const { return m_values.tripletsInUse; }
     void SetTripletsInUse(std::int32_t flag) { m_values.tripletsInUse = flag; }
     // The next notes are entered as triplets.
@@ -155,7 +157,7 @@ public:
         std::int32_t inputDuration = 3;
         std::int32_t inputOctaveShift = 5;
         std::int32_t inputDurationModifier = 0;
-        std::int32_t tripletsInUse = 0;
+        std::int32_t tripletsInUse = 1;
         std::int32_t tripletInput = 0;
         std::int32_t snapToDuration = 1;
         std::int32_t chordEntry = 0;

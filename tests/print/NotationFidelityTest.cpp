@@ -1,9 +1,10 @@
 // Small songs written as MIDI files, opened as a user opens them and printed:
 // the printed pages, read back from their recorded drawing, show every note of
-// every track once, spelled for the song's key in both rows, with its length,
-// inside the page's margins and the systems' final bar lines, no glyph of a row
-// over another. A drum track's staff is the one-line percussion staff, without
-// key signature or accidentals, every head on its line.
+// every track once, spelled for the song's key in both rows, with its length
+// (a triplet's under its "3", found from the notes alone), inside the page's
+// margins and the systems' final bar lines, no glyph of a row over another. A
+// drum track's staff is the one-line percussion staff, without key signature or
+// accidentals, every head on its line.
 #include "app/MainFrame.h"
 #include "layout/PageSize.h"
 #include "layout/PagesManager.h"
@@ -107,7 +108,16 @@ int StaffStep(const Spelled& s, nvtest::Clef clef) {
 
 // Lengths in the reader's units (a quarter is 96); a triplet note's is two
 // thirds of the note it is written as.
-int Units(int ticks) { return ticks * 96 / kPpq; }
+constexpr int kUnitsPerQuarter = 96;
+int Units(int ticks) { return ticks * kUnitsPerQuarter / kPpq; }
+
+// Three of a sixteenth, an eighth, a quarter or a half in the time of two.
+bool IsTripletUnits(int units) {
+    for (const int written : {24, 48, 96, 192})
+        if (3 * units == 2 * written)
+            return true;
+    return false;
+}
 
 std::string Alteration(int value) {
     switch (value) {
@@ -120,15 +130,41 @@ std::string Alteration(int value) {
     }
 }
 
-std::string DigitToken(int accidental, int digit, int octave, int length) {
+// A note's length, with "*3" for one under a triplet's "3".
+std::string LengthToken(int length, bool triplet) { return "/" + std::to_string(length) + (triplet ? "*3" : ""); }
+
+std::string DigitToken(int accidental, int digit, int octave, int length, bool triplet) {
     std::string token = Alteration(accidental) + std::to_string(digit);
     token += std::string(static_cast<std::size_t>(std::max(octave, 0)), '\'');
     token += std::string(static_cast<std::size_t>(std::max(-octave, 0)), ',');
-    return token + "/" + std::to_string(length);
+    return token + LengthToken(length, triplet);
 }
 
-std::string HeadToken(int accidental, int step, int length) {
-    return Alteration(accidental) + "s" + std::to_string(step) + "/" + std::to_string(length);
+std::string HeadToken(int accidental, int step, int length, bool triplet) {
+    return Alteration(accidental) + "s" + std::to_string(step) + LengthToken(length, triplet);
+}
+
+// A note as both rows must show it: its key, its length in the reader's units
+// and whether it stands under a triplet's "3".
+struct ShownNote {
+    int key;
+    int length;
+    bool triplet;
+};
+
+std::string ExpectedDigit(const ShownNote& note, int fifths) {
+    const Spelled s = Spell(note.key, fifths);
+    return DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), note.length, note.triplet);
+}
+
+std::string ExpectedHead(const ShownNote& note, int fifths, nvtest::Clef clef, bool drums) {
+    // A drum's head stands on the percussion staff's line, with no accidental.
+    if (drums)
+        return HeadToken(0, 0, note.length, note.triplet);
+    const Spelled s = Spell(note.key, fifths);
+    const int alteration =
+        s.alteration != KeyAlteration(fifths, s.letter) ? (s.alteration == 0 ? nvtest::kNatural : s.alteration) : 0;
+    return HeadToken(alteration, StaffStep(s, clef), note.length, note.triplet);
 }
 
 // ---- The songs.
@@ -136,9 +172,6 @@ std::string HeadToken(int accidental, int step, int length) {
 struct FidelityCase {
     std::string name;
     SmfSong song;
-    // Triplet input switched on before the song is opened: triplet groups are
-    // looked for only then.
-    bool tripletsInUse = false;
     friend void PrintTo(const FidelityCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -211,8 +244,7 @@ std::vector<FidelityCase> Cases() {
     cases.push_back({"Triplets", Song({{0, 4, 4}}, 0,
                                       {{"Melody", Run(0, {{60, kQ / 3}, {62, kQ / 3}, {64, kQ / 3}, {65, kQ},
                                                           {67, kQ / 3}, {69, kQ / 3}, {71, kQ / 3}, {72, kQ},
-                                                          {67, kH}, {64, kH}})}}),
-                     true});
+                                                          {67, kH}, {64, kH}})}})});
     {
         std::vector<SmfNote> chords;
         int tick = 0;
@@ -262,7 +294,94 @@ std::vector<FidelityCase> Cases() {
     return cases;
 }
 
-// ---- The test.
+// ---- Triplets: songs of one triplet kind, at a file's resolution.
+
+// The melody's keys in turn, no two neighbours alike, so that notes played
+// over one another still pair with their own ends.
+constexpr int kMelody[8] = {60, 64, 67, 72, 71, 69, 65, 62};
+
+// A run of notes of the lengths (the reader's units) in turn, each marked as a
+// triplet note when its length is one.
+std::vector<ShownNote> Shown(const std::vector<int>& lengths) {
+    std::vector<ShownNote> notes;
+    for (const int length : lengths)
+        notes.push_back({kMelody[notes.size() % 8], length, IsTripletUnits(length)});
+    return notes;
+}
+
+// Two bars of 4/4 of each triplet kind, with ordinary notes beside them: whole
+// beats of triplets, a triplet after an ordinary note, a group in a bar's
+// second half.
+std::vector<ShownNote> TripletBars(int kind) {
+    switch (kind) {
+    case 0: return Shown({16, 16, 16, 16, 16, 16, 48, 16, 16, 16, 192, 24, 24, 48, 16, 16, 16, 16, 16, 16, 192});
+    case 1: return Shown({32, 32, 32, 32, 32, 32, 96, 32, 32, 32, 48, 48, 32, 32, 32, 192});
+    case 2: return Shown({64, 64, 64, 192, 192, 64, 64, 64});
+    default: return Shown({128, 128, 128, 96, 96, 192});
+    }
+}
+
+// Ordinary eighths and sixteenths and dotted rhythms: nothing of them is a
+// triplet.
+std::vector<ShownNote> OrdinaryBars() { return Shown({72, 24, 24, 24, 24, 24, 48, 48, 36, 12, 48, 144, 48, 192}); }
+
+struct TripletCase {
+    std::string name;
+    int ticksPerQuarter = kPpq;
+    std::vector<ShownNote> notes;
+    // Played: every note starts and ends a few ticks off its place.
+    bool played = false;
+    friend void PrintTo(const TripletCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// How far a player's note lies off, in ticks at 480 per quarter: where it
+// starts and how much longer it is held.
+constexpr int kStartsOff[7] = {6, -5, 10, -8, 3, -10, 7};
+constexpr int kLengthsOff[5] = {-8, 5, -6, 8, -3};
+
+int PlayedOff(int ticksAt480, int ticksPerQuarter) {
+    const int scaled = ticksAt480 * ticksPerQuarter;
+    return (scaled + (scaled < 0 ? -240 : 240)) / 480;
+}
+
+SmfSong TripletSong(const TripletCase& c) {
+    SmfSong song = Song({{0, 4, 4}}, 0, {{"Melody", {}}});
+    song.ticksPerQuarter = c.ticksPerQuarter;
+    const auto ticks = [&c](const ShownNote& note) { return note.length * c.ticksPerQuarter / kUnitsPerQuarter; };
+    int end = 0;
+    for (const ShownNote& note : c.notes)
+        end += ticks(note);
+    int tick = 0;
+    for (std::size_t i = 0; i < c.notes.size(); ++i) {
+        const int length = ticks(c.notes[i]);
+        const int start = c.played && i > 0 ? tick + PlayedOff(kStartsOff[i % 7], c.ticksPerQuarter) : tick;
+        const int held = c.played ? PlayedOff(kLengthsOff[i % 5], c.ticksPerQuarter) : 0;
+        // The last note ends with the song.
+        song.tracks.front().notes.push_back({start, std::min(length + held, end - start), c.notes[i].key, {}});
+        tick += length;
+    }
+    return song;
+}
+
+std::vector<TripletCase> TripletCases() {
+    static constexpr const char* kKinds[4] = {"Sixteenth", "Eighth", "Quarter", "Half"};
+    std::vector<TripletCase> cases;
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const int ticksPerQuarter : {96, 120, 192, 480, 960})
+            cases.push_back({std::string(kKinds[kind]) + "TripletsAt" + std::to_string(ticksPerQuarter),
+                             ticksPerQuarter, TripletBars(kind)});
+        cases.push_back({std::string(kKinds[kind]) + "TripletsPlayed", kPpq, TripletBars(kind), true});
+    }
+    for (const int ticksPerQuarter : {96, 192, 960})
+        cases.push_back({"EighthTripletsPlayedAt" + std::to_string(ticksPerQuarter), ticksPerQuarter, TripletBars(1),
+                         true});
+    cases.push_back({"OrdinaryRhythms", kPpq, OrdinaryBars()});
+    cases.push_back({"OrdinaryRhythmsPlayed", kPpq, OrdinaryBars(), true});
+    cases.push_back({"OrdinaryRhythmsAt96Played", 96, OrdinaryBars(), true});
+    return cases;
+}
+
+// ---- The tests.
 
 // A 96-dpi device of A4.
 print::DeviceMetrics A4At96() {
@@ -272,16 +391,12 @@ print::DeviceMetrics A4At96() {
     return print::DeviceMetrics::Of(image);
 }
 
-class NotationFidelity : public nvtest::CFrameTest, public ::testing::WithParamInterface<FidelityCase> {
+// A song written as a MIDI file, opened as a user opens it (triplets are
+// looked for from the program's start) and printed.
+class CPrintedSongTest : public nvtest::CFrameTest {
 protected:
-    void TearDown() override {
-        Global::Instance().NoteInput().SetTripletsInUse(0);
-        CFrameTest::TearDown();
-    }
-
     // The song written, opened and printed; the pages read back.
-    std::vector<nvtest::ReadPage> PrintSong(const SmfSong& song, bool tripletsInUse) {
-        Global::Instance().NoteInput().SetTripletsInUse(tripletsInUse ? 1 : 0);
+    std::vector<nvtest::ReadPage> PrintSong(const SmfSong& song) {
         const std::filesystem::path path = nvtest::SaveTestFile(nvtest::SmfBytes(song), ".mid");
         EXPECT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         print::CPrintCtrl& printing = Frame().Printing().PrintCtrl();
@@ -306,6 +421,8 @@ protected:
 
     int m_bottomMargin = 0;
 };
+
+class NotationFidelity : public CPrintedSongTest, public ::testing::WithParamInterface<FidelityCase> {};
 
 // What one track's rows read back over all pages, in order.
 struct TrackRead {
@@ -334,27 +451,65 @@ std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
     return tracks;
 }
 
-// The sum of the bars' lengths up to the bar in which the last note ends.
+// The sum of the bars' lengths up to the bar in which the last note ends, in
+// the reader's units.
 int SongUnits(const SmfSong& song) {
     int end = 0;
     for (const SmfTrack& track : song.tracks)
         for (const SmfNote& note : track.notes)
             end = std::max(end, note.tick + note.length);
     int tick = 0;
+    int units = 0;
     for (std::size_t m = 0; tick < end; ++m) {
         const auto& meters = song.meters;
         std::size_t in = 0;
         for (std::size_t k = 0; k < meters.size(); ++k)
             if (meters[k].tick <= tick)
                 in = k;
-        tick += meters[in].numerator * 4 * kPpq / meters[in].denominator;
+        tick += meters[in].numerator * 4 * song.ticksPerQuarter / meters[in].denominator;
+        units += meters[in].numerator * 4 * kUnitsPerQuarter / meters[in].denominator;
     }
-    return Units(tick);
+    return units;
+}
+
+// Both rows of a track show the notes, in order and lowest of a chord first,
+// spelled for the key, with their lengths and triplet marks; rests fill the
+// bars up to `barUnits`.
+void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, int fifths, int barUnits,
+                    bool drums = false) {
+    std::vector<std::string> expectedDigits;
+    std::vector<std::string> expectedHeads;
+    for (const ShownNote& note : notes) {
+        expectedDigits.push_back(ExpectedDigit(note, fifths));
+        expectedHeads.push_back(ExpectedHead(note, fifths, rows.clef, drums));
+    }
+    std::vector<std::string> readDigits;
+    int digitUnits = 0;
+    for (const nvtest::ReadDigit& d : rows.digits) {
+        if (d.chordIndex == 0)
+            digitUnits += d.length;
+        if (d.digit != 0)
+            readDigits.push_back(DigitToken(d.accidental, d.digit, d.octave, d.length, d.triplet));
+    }
+    std::vector<std::string> readHeads;
+    int headUnits = 0;
+    for (const nvtest::ReadHead& h : rows.heads) {
+        if (h.chordIndex == 0)
+            headUnits += h.length;
+        if (h.kind != nvtest::HeadKind::Rest)
+            readHeads.push_back(HeadToken(h.accidental, h.step, h.length, h.triplet));
+        if (drums && h.kind != nvtest::HeadKind::Rest)
+            EXPECT_EQ(h.stem, 1) << "a drum's stem goes up";
+    }
+    EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
+    EXPECT_EQ(readHeads, expectedHeads) << "staff heads";
+    EXPECT_EQ(digitUnits, barUnits) << "the numbered row's bars add up";
+    EXPECT_EQ(headUnits, barUnits) << "the staff's bars add up";
 }
 
 TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     const FidelityCase& c = GetParam();
-    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song, c.tripletsInUse);
+    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song);
     ASSERT_FALSE(pages.empty());
     const int fifths = c.song.keys.front().fifths;
     const std::map<int, TrackRead> read = ByTrack(pages);
@@ -369,48 +524,14 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
         std::vector<SmfNote> notes = c.song.tracks[t].notes;
         std::stable_sort(notes.begin(), notes.end(),
                          [](const SmfNote& a, const SmfNote& b) { return std::tie(a.tick, a.key) < std::tie(b.tick, b.key); });
-        std::vector<std::string> expectedDigits;
-        std::vector<std::string> expectedHeads;
-        const int written = SongUnits(c.song);
-        for (const SmfNote& note : notes) {
-            const Spelled s = Spell(note.key, fifths);
-            expectedDigits.push_back(DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), Units(note.length)));
-            const int alteration = s.alteration != KeyAlteration(fifths, s.letter)
-                                       ? (s.alteration == 0 ? nvtest::kNatural : s.alteration)
-                                       : 0;
-            // A drum's head stands on the percussion staff's line, with no accidental.
-            expectedHeads.push_back(drums ? HeadToken(0, 0, Units(note.length))
-                                          : HeadToken(alteration, StaffStep(s, rows.clef), Units(note.length)));
-        }
-
-        std::vector<std::string> readDigits;
-        int digitUnits = 0;
-        for (const nvtest::ReadDigit& d : rows.digits) {
-            if (d.chordIndex == 0)
-                digitUnits += d.length;
-            if (d.digit != 0)
-                readDigits.push_back(DigitToken(d.accidental, d.digit, d.octave, d.length));
-        }
-        std::vector<std::string> readHeads;
-        int headUnits = 0;
-        for (const nvtest::ReadHead& h : rows.heads) {
-            if (h.chordIndex == 0)
-                headUnits += h.length;
-            if (h.kind != nvtest::HeadKind::Rest)
-                readHeads.push_back(HeadToken(h.accidental, h.step, h.length));
-            if (drums && h.kind != nvtest::HeadKind::Rest)
-                EXPECT_EQ(h.stem, 1) << "a drum's stem goes up";
-        }
+        std::vector<ShownNote> shown;
+        for (const SmfNote& note : notes)
+            shown.push_back({note.key, Units(note.length), IsTripletUnits(Units(note.length))});
+        ExpectRowsShow(rows, shown, fifths, SongUnits(c.song), drums);
         EXPECT_EQ(rows.clef == nvtest::Clef::Percussion, drums) << "the percussion clef";
         EXPECT_EQ(rows.lines, drums ? 1 : 5) << "staff lines";
         EXPECT_EQ(rows.keyAccidentals, drums ? 0 : std::abs(fifths) * rows.staffRows)
             << "the key signature at each staff's start";
-        // Chords are read lowest first, as the expected notes are sorted.
-        EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
-        EXPECT_EQ(readHeads, expectedHeads) << "staff heads";
-        // Rests fill the bars the notes leave.
-        EXPECT_EQ(digitUnits, written) << "the numbered row's bars add up";
-        EXPECT_EQ(headUnits, written) << "the staff's bars add up";
     }
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -439,5 +560,24 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
 
 INSTANTIATE_TEST_SUITE_P(Songs, NotationFidelity, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
+
+// Triplets are not marked in a MIDI file: the program finds them from the
+// notes' lengths and places, played a few ticks off too, at each file's
+// resolution, and both rows draw them under their "3" with the beams and
+// underlines of the notes they are written as; ordinary rhythms stay as they
+// are.
+class TripletFidelity : public CPrintedSongTest, public ::testing::WithParamInterface<TripletCase> {};
+
+TEST_P(TripletFidelity, BothRowsShowTheTripletsUnderTheirThree) {
+    const TripletCase& c = GetParam();
+    const SmfSong song = TripletSong(c);
+    const std::map<int, TrackRead> read = ByTrack(PrintSong(song));
+    const auto found = read.find(0);
+    ASSERT_NE(found, read.end()) << "the track's rows are printed";
+    ExpectRowsShow(found->second, c.notes, 0, 2 * 4 * kUnitsPerQuarter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, TripletFidelity, ::testing::ValuesIn(TripletCases()),
+                         [](const ::testing::TestParamInfo<TripletCase>& param) { return param.param.name; });
 
 } // namespace

@@ -179,27 +179,52 @@ int DottedLength(int length, int dots) {
     return total;
 }
 
+// The path a triplet mark stands on or under: the nearest path across the
+// mark's centre just below it (the numbered row's arc, a beam or bracket under
+// a "3" over the staff) or just above it (the beam or bracket over a "3" under
+// stems down), at most `reach` off the mark.
+const Command* TripletMarkPath(const Command& mark, const std::vector<const Command*>& commands, double reach) {
+    const double x = mark.ink.center().x();
+    const Command* nearest = nullptr;
+    double nearestGap = reach;
+    for (const Command* c : commands) {
+        const QRectF span = c->path.boundingRect();
+        if ((c->kind != Kind::FillPath && c->kind != Kind::StrokePath) || span.left() > x || span.right() < x)
+            continue;
+        double gap = 0;
+        if (span.top() > mark.ink.top())
+            gap = span.top() - mark.ink.bottom();
+        else if (span.bottom() < mark.ink.bottom())
+            gap = mark.ink.top() - span.bottom();
+        else
+            continue;
+        if (gap <= nearestGap) {
+            nearestGap = gap;
+            nearest = c;
+        }
+    }
+    return nearest;
+}
+
 // Notes under a triplet mark take two thirds of the length they are written
-// with: the group's notes are the chords over which the path just under the
-// mark (the numbered row's arc, the staff's beam) reaches, within `reach`.
+// with: the group's notes are the chords over which the mark's path (the
+// numbered row's arc, the staff's beam or bracket) reaches, within `reach`.
 template <class Item>
 void ApplyTriplets(const std::vector<std::vector<Item*>>& chords, const std::vector<const Command*>& commands,
                    double reach) {
     for (const Command* mark : commands) {
         if (!IsTripletMark(*mark))
             continue;
-        const double x = mark->ink.center().x();
-        for (const Command* c : commands) {
-            const QRectF span = c->path.boundingRect();
-            if (c->kind != Kind::FillPath || span.left() > x || span.right() < x || span.top() <= mark->ink.top() ||
-                span.top() > mark->ink.bottom() + 3 * reach)
-                continue;
-            for (const std::vector<Item*>& chord : chords)
-                if (chord.front()->x >= span.left() - reach && chord.front()->x <= span.right() + reach)
-                    for (Item* item : chord)
-                        item->length = item->length * 2 / 3;
-            break;
-        }
+        const Command* path = TripletMarkPath(*mark, commands, 3 * reach);
+        if (path == nullptr)
+            continue;
+        const QRectF span = path->path.boundingRect();
+        for (const std::vector<Item*>& chord : chords)
+            if (chord.front()->x >= span.left() - reach && chord.front()->x <= span.right() + reach)
+                for (Item* item : chord) {
+                    item->length = item->length * 2 / 3;
+                    item->triplet = true;
+                }
     }
 }
 
@@ -528,15 +553,33 @@ ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
                 digitBottom = std::max(digitBottom, c->ink.bottom());
             }
         }
+        // A triplet mark goes with its path: to the numbered row when it
+        // stands on an arc under the staff, else to the staff, over its beam
+        // or bracket, or under them where the stems point down.
+        std::map<const Command*, bool> tripletInNumbered;
+        for (const Command* c : regions[k]) {
+            if (!IsTripletMark(*c))
+                continue;
+            const Command* path = TripletMarkPath(*c, regions[k], c->ink.height());
+            const bool numbered =
+                c->ink.center().y() > staff.bottom && (path == nullptr || path->path.boundingRect().top() > c->ink.top());
+            tripletInNumbered[c] = numbered;
+            if (path != nullptr)
+                tripletInNumbered[path] = numbered;
+        }
         for (const Command* c : regions[k]) {
             const QRectF box = BoxOf(*c);
-            const bool numberedKind =
-                IsTripletMark(*c) ? box.center().y() > staff.bottom
-                                  : IsDigit(*c) || IsTextDot(*c) || c->kind == Kind::StrokePath ||
-                                        (c->kind == Kind::Text && !IsFace(*c, "Staff") && !IsNoteAccidental(*c));
-            const bool inDigitBand = box.center().y() > digitTop - 14 && box.center().y() < digitBottom + 14 &&
-                                     box.center().y() > staff.bottom + 2 * staff.space;
-            (numberedKind || inDigitBand ? rows[k].numberedCommands : rows[k].staffCommands).push_back(c);
+            bool numbered = false;
+            if (const auto triplet = tripletInNumbered.find(c); triplet != tripletInNumbered.end()) {
+                numbered = triplet->second;
+            } else {
+                const bool numberedKind = IsDigit(*c) || IsTextDot(*c) || c->kind == Kind::StrokePath ||
+                                          (c->kind == Kind::Text && !IsFace(*c, "Staff") && !IsNoteAccidental(*c));
+                const bool inDigitBand = box.center().y() > digitTop - 14 && box.center().y() < digitBottom + 14 &&
+                                         box.center().y() > staff.bottom + 2 * staff.space;
+                numbered = numberedKind || inDigitBand;
+            }
+            (numbered ? rows[k].numberedCommands : rows[k].staffCommands).push_back(c);
         }
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {

@@ -33,6 +33,8 @@ struct ReadDigit {
     int dashes = 0;
     int dots = 0;
     int length = 0;
+    // Under a triplet's "3".
+    bool triplet = false;
     // The digits of a chord stand one over another; the lowest is the first.
     int chordIndex = 0;
 };
@@ -56,6 +58,8 @@ struct ReadHead {
     HeadKind kind = HeadKind::Filled;
     int dots = 0;
     int length = 0;
+    // Under a triplet's "3".
+    bool triplet = false;
     int chordIndex = 0;
 };
 
