@@ -668,11 +668,14 @@ void CFrameFiles::ImportMusicXml(const QString& path) {
     ImportedSong imported =
         xml.ImportMusicXml(ToPath(path), Document().Song().GetPPQ(), Document().Song().GetOptions(), input, slurs);
     m_services.Work().SetBatchMode(CWorkState::kBatchIdle);
-    // As for notes typed in, the note-input cursor and triplet input follow the
-    // notes placed, even by an import that failed later.
+    // As for notes typed in, the note-input cursor follows the notes placed,
+    // even by an import that failed later, and a triplet note puts triplets in
+    // use; a note of another kind leaves them in use, so that the triplets of
+    // the songs opened later are still found.
     if (const std::optional<ImportedNoteInput>& last = imported.report.lastNote) {
         m_services.Work().SetCursorTick(last->cursorTick);
-        m_services.NoteInput().SetTripletsInUse(last->tripletsInUse);
+        if (last->tripletsInUse != 0)
+            m_services.NoteInput().SetTripletsInUse(1);
     }
     for (const platform::MessageBoxRequest& message : imported.report.messages)
         platform::CMessageBox::Show(message);

@@ -1017,6 +1017,19 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// Triplets stay in use after a document whose last note is no triplet note:
+// a MIDI file opened next has its triplets found.
+TEST_F(MainFrame, AMusicXmlImportLeavesTripletsInUse) {
+    CMainFrame& frame = Frame();
+    Global& global = Global::Instance();
+    global.NoteInput().SetTripletsInUse(1);
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    frame.OnCommand(commands::kFileImportMusicXml);
+    ASSERT_EQ(NotesWithVelocities(*frame.GetSong().GetTrack(1)).size(), 1u) << "the document's note is placed";
+    EXPECT_EQ(global.NoteInput().TripletsInUse(), 1);
+    EXPECT_TRUE(frame.GetSong().GetOptions().findTriplets) << "the imported song looks for them";
+}
+
 TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
     CMainFrame& frame = Frame();
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
