@@ -8,9 +8,11 @@
 #include "model/MusicScore.h"
 #include "model/SymbolScene.h"
 #include "render/NotationPainter.h"
+#include "render/StaffElements.h"
 #include "symbols/ScoreRowHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -82,6 +84,16 @@ float TightestShare(const CMusicScore& song, const CMeasureInfo& grid, int bar) 
             tightest = std::max(tightest, static_cast<float>(std::min(widths[step], least)) / span);
     }
     return tightest;
+}
+
+// How far the page may shrink the bar for the staff start that a key shown
+// inside it draws in its key area: the share of the area the start takes.
+float KeyAreaShare(const CMeasureInfo& grid, int bar, float scale) {
+    if (bar < 0 || bar >= grid.GetMeasureCount() || !grid.IsKeyShown(bar))
+        return 0.0f;
+    const float area = static_cast<float>(grid.GetMeasure(bar).keySteps) * scale;
+    const int start = CStaffElements::StaffStartWidth(std::abs(grid.GetKey(bar)));
+    return area > 0.0f ? static_cast<float>(start) / area : 0.0f;
 }
 
 // Grows the bar grid to cover the laid-out bars and more.
@@ -226,7 +238,9 @@ int CPagesManager::BarsThatFit(int firstBar, int most, const CLyricLineFit& lyri
     while (count < most) {
         const int bar = firstBar + count;
         width += static_cast<float>(bar < grid.GetMeasureCount() ? grid.GetMeasureWidth(bar) : 0) * scale;
-        tightest = std::max({tightest, TightestShare(*song, grid, bar), lyrics.TightestShare(firstBar, bar)});
+        // A line's head shows the staff start of its first bar.
+        const float keyShare = count > 0 ? KeyAreaShare(grid, bar, scale) : 0.0f;
+        tightest = std::max({tightest, TightestShare(*song, grid, bar), keyShare, lyrics.TightestShare(firstBar, bar)});
         if (count > 0 && room < width * tightest)
             break;
         ++count;

@@ -164,6 +164,9 @@ public:
     enum PointKind : int { kGridPoint = 0, kMeasureEdge = 1, kAfterMargin = 2, kAfterKey = 3, kBeatsEnd = 4 };
     bool IsKeyShown(int m) const;
     bool IsMeterShown(int m) const;
+    // The song's start shows a pickup bar in the meter of the bar after it: that
+    // bar's change is marked there already.
+    bool IsMarkedAtStart(int m) const;
     int GetMeasureWidth(int m) const;
     int GetBeatsWidth(int m) const;
     int GetBeatWidth(int m, int beat) const;

@@ -62,13 +62,16 @@ int AddScaledWidth(int sum, std::int32_t width, float factor) {
 
 bool CMeasureInfo::IsKeyShown(int m) const {
     const MeasureStepInfo& record = GetMeasure(m);
-    return IsShown(record.keyDisplayMode, m_showChanges, record.keyChanged);
+    const bool changed = record.keyChanged != 0 && !(IsMarkedAtStart(m) && record.key == GetMeasure(0).key);
+    return IsShown(record.keyDisplayMode, m_showChanges, changed ? 1 : 0);
 }
 
 bool CMeasureInfo::IsMeterShown(int m) const {
     const MeasureStepInfo& record = GetMeasure(m);
-    return IsShown(record.meterDisplayMode, m_showChanges, record.meterChanged);
+    return IsShown(record.meterDisplayMode, m_showChanges, record.meterChanged != 0 && !IsMarkedAtStart(m) ? 1 : 0);
 }
+
+bool CMeasureInfo::IsMarkedAtStart(int m) const { return m == 1 && HasPickupMeasure(); }
 
 int CMeasureInfo::AddWidth(const MeasureStepInfo& record, int sum, int index) const {
     const std::size_t at = static_cast<std::size_t>(index);

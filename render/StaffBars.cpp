@@ -75,7 +75,9 @@ void CRowPainter::DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const
 void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int clef, int meterMeasure, int size,
                                    const CScoreRowGeometry* system) {
     const CMeasureInfo& grid = Grid();
-    if (grid.IsKeyShown(measure))
+    // A line's head shows the clef and key of its first bar.
+    const bool keyInHead = system != nullptr && measure == system->GetFirstBar() && system->GetLeadInWidth() > 0;
+    if (grid.IsKeyShown(measure) && !keyInHead)
         CStaffElements(Context()).DrawStaffStart(&dc, Queries().GetKeyAreaX(measure, system, kScrollViewOriginX), y,
                                                  kStaffStartWidth, kStaffStartGap, clef, measure, *m_track);
     if (grid.IsMeterShown(measure)) {

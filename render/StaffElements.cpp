@@ -228,7 +228,7 @@ int CStaffElements::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, i
     std::vector<int> positions;
     CClef::LayoutKeySignature(m_context.TrackMeasureKey(measure, &track), clef, glyph, positions);
     const int count = static_cast<int>(positions.size());
-    const int areaWidth = count >= 2 ? kKeyAccidentalWidth * count + 42 : 50;
+    const int areaWidth = StaffStartWidth(count);
     if (dc == nullptr)
         return areaWidth;
     Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kStaffFont));
@@ -242,6 +242,10 @@ int CStaffElements::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, i
         Painter().DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
     }
     return areaWidth;
+}
+
+int CStaffElements::StaffStartWidth(int accidentals) {
+    return accidentals >= 2 ? kKeyAccidentalWidth * accidentals + 42 : 50;
 }
 
 // The marks are drawn by the symbols that show them on the page, made for the

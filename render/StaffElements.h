@@ -35,6 +35,8 @@ public:
     // track; returns the width of the start area.
     int DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
                        const midi::CMidiTrack& track);
+    // The width of a staff start whose key signature has so many sharps or flats.
+    static int StaffStartWidth(int accidentals);
     // A note head with its accidental, ledger lines and dots, or a rest.
     void DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw);
     // How far right of a head at x its dot stands, for a duration level (0, 1

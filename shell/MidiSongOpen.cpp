@@ -56,12 +56,14 @@ bool SetUpOpenedMidiSong(CShellServices& services, CDrawContext& context,
     document.PrepareReadMidiSong();
     progress(860);
     services.Work().SetRowPart(CWorkState::kNumberedRow);
-    // Imported songs lay their measures out by splits. The bars are measured
-    // and the tracks analysed for what the open does next; the pages are laid
-    // out only once the key, the track names and the paper are the song's.
-    // Of these only a key chosen changes what the analysis reads, and the
-    // song analyses its tracks again when it takes one.
+    // Imported songs lay their measures out by splits and mark their meter
+    // and key changes where they happen: a MIDI file keeps no setting for
+    // either. The bars are measured and the tracks analysed for what the open
+    // does next; the pages are laid out only once the key, the track names and
+    // the paper are the song's. Of these only a key chosen changes what the
+    // analysis reads, and the song analyses its tracks again when it takes one.
     document.Song().GetMeasureInfo().SetLayoutMode(1);
+    document.Song().GetMeasureInfo().SetShowChanges(1);
     CScoreRefresh(context).RebuildMeasureLayout(0, 1);
     progress(980);
     document.FinishReadMidiSong(services.Settings().SmartKey() == 1);

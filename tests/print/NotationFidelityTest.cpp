@@ -1,11 +1,13 @@
 // Small songs written as MIDI files, opened as a user opens them and printed:
 // the printed pages, read back from their recorded drawing, show every note of
-// every track once, spelled for the song's key in both rows, with its length
+// every track once, spelled for the key in force in both rows, with its length
 // (a triplet's under its "3", found from the notes alone), inside the page's
-// margins and the systems' final bar lines, no glyph of a row over another. A
-// drum track's staff is the one-line percussion staff, without key signature or
-// accidentals, every head on its line.
+// margins and the systems' final bar lines, no glyph of a row over another; each
+// meter and key where it changes, in both rows. A drum track's staff is the
+// one-line percussion staff, without key signature or accidentals, every head
+// on its line.
 #include "app/MainFrame.h"
+#include "layout/MultiRow.h"
 #include "layout/PageSize.h"
 #include "layout/PagesManager.h"
 #include "print/PrintCtrl.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -150,6 +153,8 @@ struct ShownNote {
     int key;
     int length;
     bool triplet;
+    // The key in force.
+    int fifths = 0;
 };
 
 std::string ExpectedDigit(const ShownNote& note, int fifths) {
@@ -186,13 +191,57 @@ std::vector<SmfNote> Run(int tick, const std::vector<std::pair<int, int>>& notes
     return placed;
 }
 
-SmfSong Song(std::vector<nvtest::SmfTimeSignature> meters, int fifths, std::vector<SmfTrack> tracks) {
+SmfSong Song(std::vector<nvtest::SmfTimeSignature> meters, std::vector<nvtest::SmfKeySignature> keys,
+             std::vector<SmfTrack> tracks) {
     SmfSong song;
     song.ticksPerQuarter = kPpq;
     song.meters = std::move(meters);
-    song.keys = {{0, fifths}};
+    song.keys = std::move(keys);
     song.tracks = std::move(tracks);
     return song;
+}
+
+SmfSong Song(std::vector<nvtest::SmfTimeSignature> meters, int fifths, std::vector<SmfTrack> tracks) {
+    return Song(std::move(meters), {{0, fifths}}, std::move(tracks));
+}
+
+// The signature of those given that is in force at the tick.
+template <class Signature>
+const Signature& InForce(const std::vector<Signature>& signatures, int tick) {
+    const Signature* found = &signatures.front();
+    for (const Signature& signature : signatures)
+        if (signature.tick <= tick)
+            found = &signature;
+    return *found;
+}
+
+int BarTicks(const nvtest::SmfTimeSignature& meter) { return meter.numerator * 4 * kPpq / meter.denominator; }
+
+// The bar that starts at the tick, or holds it.
+int BarAt(const SmfSong& song, int tick) {
+    int bar = 0;
+    for (int start = 0; start + BarTicks(InForce(song.meters, start)) <= tick; ++bar)
+        start += BarTicks(InForce(song.meters, start));
+    return bar;
+}
+
+// The tick at which the bar starts.
+int BarStart(const SmfSong& song, int bar) {
+    int start = 0;
+    for (int b = 0; b < bar; ++b)
+        start += BarTicks(InForce(song.meters, start));
+    return start;
+}
+
+// Notes up and down the scale of C from the tick: so many of one length, then
+// so many of the next.
+std::vector<SmfNote> Walk(int tick, const std::vector<std::pair<int, int>>& runs) {
+    constexpr int kPitches[] = {60, 62, 64, 65, 67, 69, 71, 72, 71, 69, 67, 65, 64, 62};
+    std::vector<std::pair<int, int>> notes;
+    for (const auto& [count, length] : runs)
+        for (int n = 0; n < count; ++n)
+            notes.emplace_back(kPitches[notes.size() % std::size(kPitches)], length);
+    return Run(tick, notes);
 }
 
 // The key's plain "1", then the scale up an octave, the raised
@@ -284,6 +333,18 @@ std::vector<FidelityCase> Cases() {
                                          Run(0, {{36, kQ}, {42, kE}, {44, kE}, {38, kQ}, {46, kQ}, {36, kE}, {0, kE},
                                                  {39, kQ}, {49, kH}}),
                                          kDrumChannel}})});
+    // Meter and key changes, one by one and at once, within a line or where
+    // one starts.
+    cases.push_back({"MeterFourToThree", Song({{0, 4, 4}, {16 * kQ, 3, 4}}, 0,
+                                              {{"Melody", Walk(0, {{16, kQ}, {9, kQ}})}})});
+    cases.push_back({"MeterThreeToSixEight", Song({{0, 3, 4}, {6 * kQ, 6, 8}}, 0,
+                                                  {{"Melody", Walk(0, {{6, kQ}, {12, kE}})}})});
+    cases.push_back({"KeyCToG", Song({{0, 4, 4}}, {{0, 0}, {8 * kQ, 1}}, {{"Melody", Walk(0, {{16, kQ}})}})});
+    cases.push_back({"KeyGToF", Song({{0, 4, 4}}, {{0, 1}, {8 * kQ, -1}}, {{"Melody", Walk(0, {{16, kQ}})}})});
+    cases.push_back({"MeterAndKeyAtOnce", Song({{0, 4, 4}, {8 * kQ, 3, 4}}, {{0, 0}, {8 * kQ, 2}},
+                                               {{"Melody", Walk(0, {{8, kQ}, {9, kQ}})}})});
+    cases.push_back({"KeyThereAndBack", Song({{0, 4, 4}}, {{0, 0}, {16 * kQ, -3}, {32 * kQ, 4}},
+                                             {{"Melody", Walk(0, {{48, kQ}})}})});
     {
         std::vector<SmfTrack> tracks;
         for (int t = 0; t < 15; ++t)
@@ -415,11 +476,16 @@ protected:
             for (nvtest::ReadRow& row : read.rows)
                 row.index += 2 * systems.at(static_cast<std::size_t>(row.system)).GetTrackRow(0).GetVisibleIndex();
             pages.push_back(std::move(read));
+            std::vector<int>& firstBars = m_firstBars.emplace_back();
+            for (const CMultiRow& system : systems)
+                firstBars.push_back(system.CRgnSelCtrl::GetFirstBar());
         }
         return pages;
     }
 
     int m_bottomMargin = 0;
+    // The first bar of each system, page by page.
+    std::vector<std::vector<int>> m_firstBars;
 };
 
 class NotationFidelity : public CPrintedSongTest, public ::testing::WithParamInterface<FidelityCase> {};
@@ -451,37 +517,24 @@ std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
     return tracks;
 }
 
-// The sum of the bars' lengths up to the bar in which the last note ends, in
-// the reader's units.
-int SongUnits(const SmfSong& song) {
+// The bars up to the one in which the last note ends.
+int SongBars(const SmfSong& song) {
     int end = 0;
     for (const SmfTrack& track : song.tracks)
         for (const SmfNote& note : track.notes)
             end = std::max(end, note.tick + note.length);
-    int tick = 0;
-    int units = 0;
-    for (std::size_t m = 0; tick < end; ++m) {
-        const auto& meters = song.meters;
-        std::size_t in = 0;
-        for (std::size_t k = 0; k < meters.size(); ++k)
-            if (meters[k].tick <= tick)
-                in = k;
-        tick += meters[in].numerator * 4 * song.ticksPerQuarter / meters[in].denominator;
-        units += meters[in].numerator * 4 * kUnitsPerQuarter / meters[in].denominator;
-    }
-    return units;
+    return end > 0 ? BarAt(song, end - 1) + 1 : 0;
 }
 
 // Both rows of a track show the notes, in order and lowest of a chord first,
-// spelled for the key, with their lengths and triplet marks; rests fill the
+// spelled for the key in force, with their lengths and triplet marks; rests fill the
 // bars up to `barUnits`.
-void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, int fifths, int barUnits,
-                    bool drums = false) {
+void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, int barUnits, bool drums = false) {
     std::vector<std::string> expectedDigits;
     std::vector<std::string> expectedHeads;
     for (const ShownNote& note : notes) {
-        expectedDigits.push_back(ExpectedDigit(note, fifths));
-        expectedHeads.push_back(ExpectedHead(note, fifths, rows.clef, drums));
+        expectedDigits.push_back(ExpectedDigit(note, note.fifths));
+        expectedHeads.push_back(ExpectedHead(note, note.fifths, rows.clef, drums));
     }
     std::vector<std::string> readDigits;
     int digitUnits = 0;
@@ -507,11 +560,13 @@ void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, 
     EXPECT_EQ(headUnits, barUnits) << "the staff's bars add up";
 }
 
+// The sum of the song's bars' lengths.
+int SongUnits(const SmfSong& song) { return Units(BarStart(song, SongBars(song))); }
+
 TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     const FidelityCase& c = GetParam();
     const std::vector<nvtest::ReadPage> pages = PrintSong(c.song);
     ASSERT_FALSE(pages.empty());
-    const int fifths = c.song.keys.front().fifths;
     const std::map<int, TrackRead> read = ByTrack(pages);
 
     for (std::size_t t = 0; t < c.song.tracks.size(); ++t) {
@@ -526,12 +581,15 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
                          [](const SmfNote& a, const SmfNote& b) { return std::tie(a.tick, a.key) < std::tie(b.tick, b.key); });
         std::vector<ShownNote> shown;
         for (const SmfNote& note : notes)
-            shown.push_back({note.key, Units(note.length), IsTripletUnits(Units(note.length))});
-        ExpectRowsShow(rows, shown, fifths, SongUnits(c.song), drums);
+            shown.push_back({note.key, Units(note.length), IsTripletUnits(Units(note.length)),
+                             InForce(c.song.keys, note.tick).fifths});
+        ExpectRowsShow(rows, shown, SongUnits(c.song), drums);
         EXPECT_EQ(rows.clef == nvtest::Clef::Percussion, drums) << "the percussion clef";
         EXPECT_EQ(rows.lines, drums ? 1 : 5) << "staff lines";
-        EXPECT_EQ(rows.keyAccidentals, drums ? 0 : std::abs(fifths) * rows.staffRows)
-            << "the key signature at each staff's start";
+        // Where the key changes, the marks test reads each key signature.
+        if (c.song.keys.size() == 1)
+            EXPECT_EQ(rows.keyAccidentals, drums ? 0 : std::abs(c.song.keys.front().fifths) * rows.staffRows)
+                << "the key signature at each staff's start";
     }
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -558,6 +616,109 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     }
 }
 
+// ---- Meter and key marks.
+
+// Where a mark stands and what it says: "bar 5 3/4", "bar 3 key 1".
+std::string Mark(int bar, const std::string& what) { return "bar " + std::to_string(bar + 1) + " " + what; }
+std::string KeyText(int fifths) { return "key " + std::to_string(fifths); }
+std::string MeterText(const nvtest::SmfTimeSignature& meter) {
+    return std::to_string(meter.numerator) + "/" + std::to_string(meter.denominator);
+}
+
+struct TrackMarks {
+    std::vector<std::string> numberedKeys;
+    std::vector<std::string> numberedMeters;
+    std::vector<std::string> staffKeys;
+    std::vector<std::string> staffMeters;
+};
+
+// A first bar shorter than the bar after it is a pickup: the song's start
+// shows the meter of the bars after it.
+bool HasPickup(const SmfSong& song) {
+    return song.meters.size() > 1 && BarAt(song, song.meters[1].tick) == 1 &&
+           BarTicks(song.meters[1]) > BarTicks(song.meters[0]);
+}
+
+// The marks the song's rows show: at its start its key and meter in both rows,
+// and the staff's clef and key at the start of every line; then each change
+// where it happens. A meter change restates the key with it, as the start does.
+TrackMarks ExpectedMarks(const SmfSong& song, const std::set<int>& lineStarts) {
+    std::set<int> meterChanges;
+    std::set<int> changes;
+    for (const nvtest::SmfTimeSignature& meter : song.meters)
+        if (const int bar = BarAt(song, meter.tick); bar > 0 && !(bar == 1 && HasPickup(song))) {
+            meterChanges.insert(bar);
+            changes.insert(bar);
+        }
+    for (const nvtest::SmfKeySignature& key : song.keys)
+        if (key.tick > 0)
+            changes.insert(BarAt(song, key.tick));
+    const auto keyAt = [&](int bar) { return InForce(song.keys, BarStart(song, bar)).fifths; };
+    const auto meterAt = [&](int bar) { return MeterText(InForce(song.meters, BarStart(song, bar))); };
+    TrackMarks marks;
+    const int bars = SongBars(song);
+    for (int bar = 0; bar < bars; ++bar) {
+        const bool start = bar == 0;
+        if (start || changes.count(bar) != 0)
+            marks.numberedKeys.push_back(Mark(bar, KeyText(keyAt(bar))));
+        if ((start || changes.count(bar) != 0 || lineStarts.count(bar) != 0) && keyAt(bar) != 0)
+            marks.staffKeys.push_back(Mark(bar, KeyText(keyAt(bar))));
+        if (start || meterChanges.count(bar) != 0) {
+            const std::string meter = meterAt(start && HasPickup(song) ? 1 : bar);
+            marks.numberedMeters.push_back(Mark(bar, meter));
+            marks.staffMeters.push_back(Mark(bar, meter));
+        }
+    }
+    return marks;
+}
+
+// The marks read back from the pages, by track; a mark stands in the bar whose
+// bar line is the first right of it.
+std::map<int, TrackMarks> ReadMarks(const std::vector<nvtest::ReadPage>& pages,
+                                    const std::vector<std::vector<int>>& firstBars) {
+    std::map<int, TrackMarks> tracks;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const std::vector<nvtest::ReadRow>& rows = pages[p].rows;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const nvtest::ReadRow& row = rows[r];
+            // The numbered row follows its staff, whose bar lines it shares.
+            const nvtest::ReadRow& staff = row.staff || r == 0 ? row : rows[r - 1];
+            const auto barOf = [&](double x) {
+                return firstBars.at(p).at(static_cast<std::size_t>(row.system)) +
+                       static_cast<int>(std::count_if(staff.barLines.begin(), staff.barLines.end(),
+                                                      [x](double bar) { return bar < x; }));
+            };
+            TrackMarks& marks = tracks[row.index / 2];
+            for (const nvtest::ReadKey& key : row.keys)
+                (row.staff ? marks.staffKeys : marks.numberedKeys).push_back(Mark(barOf(key.x), KeyText(key.fifths)));
+            for (const nvtest::ReadMeter& meter : row.meters)
+                (row.staff ? marks.staffMeters : marks.numberedMeters)
+                    .push_back(Mark(barOf(meter.x), MeterText({0, meter.numerator, meter.denominator})));
+        }
+    }
+    return tracks;
+}
+
+TEST_P(NotationFidelity, MeterAndKeyMarksStandWhereTheyChangeInBothRows) {
+    const FidelityCase& c = GetParam();
+    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song, c.tripletsInUse);
+    ASSERT_FALSE(pages.empty());
+    std::set<int> lineStarts;
+    for (const std::vector<int>& firstBars : m_firstBars)
+        lineStarts.insert(firstBars.begin(), firstBars.end());
+    const TrackMarks expected = ExpectedMarks(c.song, lineStarts);
+    const std::map<int, TrackMarks> read = ReadMarks(pages, m_firstBars);
+    for (std::size_t t = 0; t < c.song.tracks.size(); ++t) {
+        SCOPED_TRACE("track " + std::to_string(t + 1));
+        const auto found = read.find(static_cast<int>(t));
+        ASSERT_NE(found, read.end()) << "the track's rows are printed";
+        EXPECT_EQ(found->second.numberedKeys, expected.numberedKeys) << "the numbered row's key marks";
+        EXPECT_EQ(found->second.numberedMeters, expected.numberedMeters) << "the numbered row's meters";
+        EXPECT_EQ(found->second.staffKeys, expected.staffKeys) << "the staff's key signatures";
+        EXPECT_EQ(found->second.staffMeters, expected.staffMeters) << "the staff's meters";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Songs, NotationFidelity, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
 
@@ -574,7 +735,7 @@ TEST_P(TripletFidelity, BothRowsShowTheTripletsUnderTheirThree) {
     const std::map<int, TrackRead> read = ByTrack(PrintSong(song));
     const auto found = read.find(0);
     ASSERT_NE(found, read.end()) << "the track's rows are printed";
-    ExpectRowsShow(found->second, c.notes, 0, 2 * 4 * kUnitsPerQuarter);
+    ExpectRowsShow(found->second, c.notes, 2 * 4 * kUnitsPerQuarter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, TripletFidelity, ::testing::ValuesIn(TripletCases()),

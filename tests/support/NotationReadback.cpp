@@ -28,6 +28,11 @@ constexpr int kPercussionClef = 139;
 const std::set<int> kKeyAccidentals = {35, 98};
 const std::map<int, int> kRestLengths = {{238, 384}, {183, 192}, {206, 96}, {228, 48}, {197, 24}, {168, 12}};
 const std::set<int> kFlags = {106, 144, 145, 114, 74, 146, 147, 82, 239};
+// A key signature's sharp and flat.
+constexpr int kSharpSign = 35;
+constexpr int kFlatSign = 98;
+// The widest bar line of two or three lines: a repeat both ways.
+constexpr double kDoubleBarSpread = 8;
 // The accidental glyphs of the symbol face, as the read values.
 const std::map<int, int> kAccidentals = {{214, -2}, {211, -1}, {212, kNatural}, {210, 1}, {213, 2}};
 
@@ -141,6 +146,20 @@ bool IsNoteAccidental(const Command& c) {
 }
 
 double CentreY(const QRectF& box) { return box.center().y(); }
+
+// The numbers of a time signature, in the staff face.
+bool IsMeterNumber(const Command& c) {
+    return c.kind == Kind::Text && IsFace(c, "Staff") && c.code < 0 && !c.text.isEmpty() && !c.ink.isEmpty() &&
+           std::all_of(c.text.begin(), c.text.end(), [](QChar ch) { return ch.isDigit(); });
+}
+
+// The line between a numbered time signature's numbers: no duration dash.
+bool IsMeterLine(const QRectF& line, const std::vector<const Command*>& commands) {
+    return std::any_of(commands.begin(), commands.end(), [&](const Command* c) {
+        return IsMeterNumber(*c) && c->ink.left() < line.right() && c->ink.right() > line.left() &&
+               std::abs(c->ink.center().y() - line.center().y()) < c->ink.height();
+    });
+}
 
 // The commands of one track's rows: the staff's, then the numbered row's below it.
 struct RowCommands {
@@ -329,7 +348,8 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
                 box.top() < low.bottom() + 14 && box.left() <= low.center().x() && box.right() >= low.center().x())
                 lineYs.insert(static_cast<int>(std::lround(box.top())));
             if (IsHorizontal(*c) && box.width() < 2 * width && box.center().y() > low.top() &&
-                box.center().y() < low.bottom() && box.left() > low.right() && box.left() < next)
+                box.center().y() < low.bottom() && box.left() > low.right() && box.left() < next &&
+                !IsMeterLine(box, commands))
                 ++chords[i].front()->dashes;
             if (c->kind == Kind::FillPath && std::abs(box.left() - low.center().x()) < width / 2 && i + 1 < chords.size() &&
                 std::abs(box.right() - chords[i + 1].front()->x) < width / 2 && box.bottom() < low.top() + 2)
@@ -496,6 +516,97 @@ Clef ReadClef(const std::vector<const Command*>& commands) {
     return Clef::Other;
 }
 
+// Time signatures: a number standing over another at one x.
+std::vector<ReadMeter> ReadMeters(const std::vector<const Command*>& commands) {
+    std::vector<const Command*> numbers;
+    for (const Command* c : commands)
+        if (IsMeterNumber(*c))
+            numbers.push_back(c);
+    std::sort(numbers.begin(), numbers.end(), [](const Command* a, const Command* b) { return a->ink.top() < b->ink.top(); });
+    std::vector<bool> used(numbers.size(), false);
+    std::vector<ReadMeter> meters;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        for (std::size_t j = i + 1; j < numbers.size() && !used[i]; ++j) {
+            const QRectF top = numbers[i]->ink;
+            const QRectF bottom = numbers[j]->ink;
+            if (used[j] || std::abs(top.center().x() - bottom.center().x()) > std::max(top.width(), bottom.width()) / 2 + 1 ||
+                bottom.top() < top.center().y() || bottom.top() - top.bottom() > top.height())
+                continue;
+            meters.push_back({std::min(top.left(), bottom.left()), numbers[i]->text.toInt(), numbers[j]->text.toInt()});
+            used[i] = used[j] = true;
+        }
+    }
+    std::sort(meters.begin(), meters.end(), [](const ReadMeter& a, const ReadMeter& b) { return a.x < b.x; });
+    return meters;
+}
+
+// The numbered row's key marks: "1=", then the tonic's letter and its
+// accidental, drawn raised between them.
+std::vector<ReadKey> ReadKeyMarks(const std::vector<const Command*>& commands) {
+    static const std::map<QString, int> kFifths = {
+        {QStringLiteral("Cb"), -7}, {QStringLiteral("Gb"), -6}, {QStringLiteral("Db"), -5}, {QStringLiteral("Ab"), -4},
+        {QStringLiteral("Eb"), -3}, {QStringLiteral("Bb"), -2}, {QStringLiteral("F"), -1},  {QStringLiteral("C"), 0},
+        {QStringLiteral("G"), 1},   {QStringLiteral("D"), 2},   {QStringLiteral("A"), 3},   {QStringLiteral("E"), 4},
+        {QStringLiteral("B"), 5},   {QStringLiteral("F#"), 6},  {QStringLiteral("C#"), 7}};
+    std::vector<ReadKey> keys;
+    for (const Command* one : commands) {
+        if (one->kind != Kind::Text || one->text != QStringLiteral("1="))
+            continue;
+        const double reach = one->pos.x() + 3 * std::max(one->ink.width(), 4.0);
+        QString letter;
+        QString accidental;
+        for (const Command* c : commands) {
+            if (c->kind != Kind::Text || c->pos.x() <= one->pos.x() || c->pos.x() > reach ||
+                std::abs(c->pos.y() - one->pos.y()) > std::max(one->ink.height(), 4.0))
+                continue;
+            if (c->text == QStringLiteral("#") || c->text == QStringLiteral("b"))
+                accidental = c->text;
+            else if (c->text.size() == 1 && c->text[0] >= u'A' && c->text[0] <= u'G')
+                letter = c->text;
+        }
+        const auto found = kFifths.find(letter + accidental);
+        if (found != kFifths.end())
+            keys.push_back({one->ink.left(), found->second});
+    }
+    std::sort(keys.begin(), keys.end(), [](const ReadKey& a, const ReadKey& b) { return a.x < b.x; });
+    return keys;
+}
+
+// The staff's key signatures: runs of sharps or flats a staff space or so apart.
+std::vector<ReadKey> ReadKeySignatures(const Staff& staff, const std::vector<const Command*>& commands) {
+    std::vector<const Command*> signs;
+    for (const Command* c : commands)
+        if (c->kind == Kind::Text && IsFace(*c, "Staff") && (c->code == kSharpSign || c->code == kFlatSign) &&
+            !c->ink.isEmpty())
+            signs.push_back(c);
+    std::sort(signs.begin(), signs.end(), [](const Command* a, const Command* b) { return a->ink.left() < b->ink.left(); });
+    std::vector<ReadKey> keys;
+    double last = -1e9;
+    for (const Command* c : signs) {
+        const int sign = c->code == kSharpSign ? 1 : -1;
+        if (keys.empty() || c->ink.left() - last > 1.5 * staff.space || keys.back().fifths * sign < 0)
+            keys.push_back({c->ink.left(), 0});
+        keys.back().fifths += sign;
+        last = c->ink.left();
+    }
+    return keys;
+}
+
+// The bar lines through the staff: vertical lines spanning it exactly, those
+// of a double bar line read as one.
+std::vector<double> ReadBarLines(const Staff& staff, const std::vector<Command>& commands) {
+    std::vector<double> xs;
+    for (const Command& c : commands)
+        if (IsVertical(c) && std::min(c.pos.y(), c.end.y()) == staff.top && std::max(c.pos.y(), c.end.y()) == staff.bottom)
+            xs.push_back(c.pos.x());
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> bars;
+    for (const double x : xs)
+        if (bars.empty() || x - bars.back() > kDoubleBarSpread)
+            bars.push_back(x);
+    return bars;
+}
+
 // The page as the reader knows it: drawn at the printed size.
 ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
     ReadPage page;
@@ -602,6 +713,22 @@ ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
         numbered.system = system;
         numbered.index = index + 1;
         numbered.digits = ReadNumbered(rows[k].numberedCommands);
+        // The marks by where they stand: on the staff or under it.
+        const Staff& staff = rows[k].staff;
+        std::vector<const Command*> onStaff;
+        std::vector<const Command*> underStaff;
+        for (const Command* c : regions[k]) {
+            const double y = CentreY(BoxOf(*c));
+            if (y >= staff.top - staff.space && y <= staff.bottom + staff.space)
+                onStaff.push_back(c);
+            else if (y > staff.bottom)
+                underStaff.push_back(c);
+        }
+        staffRow.meters = ReadMeters(onStaff);
+        staffRow.keys = ReadKeySignatures(staff, onStaff);
+        staffRow.barLines = ReadBarLines(staff, commands);
+        numbered.meters = ReadMeters(underStaff);
+        numbered.keys = ReadKeyMarks(underStaff);
         for (auto [row, list] : {std::pair{&staffRow, &rows[k].staffCommands}, std::pair{&numbered, &rows[k].numberedCommands}}) {
             for (const Command* c : *list) {
                 row->box |= BoxOf(*c);
@@ -672,6 +799,12 @@ void ScaleReading(ReadPage& page, double scale) {
             head.x *= scale;
             head.ink = scaling.mapRect(head.ink);
         }
+        for (ReadKey& key : row.keys)
+            key.x *= scale;
+        for (ReadMeter& meter : row.meters)
+            meter.x *= scale;
+        for (double& x : row.barLines)
+            x *= scale;
         scaleBoxes(row.noteBoxes);
         row.box = scaling.mapRect(row.box);
     }

@@ -68,6 +68,14 @@ constexpr int kNatural = 3;
 
 enum class Clef { Treble, Bass, Percussion, Other };
 
+// A key: the numbered row's "1=G", or the staff's key signature (where it has
+// sharps or flats), at the x of its left edge; its sharps count above 0, its
+// flats below.
+struct ReadKey { double x = 0; int fifths = 0; };
+
+// A time signature, one number over the other, at the x of its left edge.
+struct ReadMeter { double x = 0; int numerator = 0; int denominator = 0; };
+
 struct ReadRow {
     bool staff = false;
     // The row's place in its system, from the top.
@@ -80,6 +88,11 @@ struct ReadRow {
     int keyAccidentals = 0;
     std::vector<ReadDigit> digits;
     std::vector<ReadHead> heads;
+    std::vector<ReadKey> keys;
+    std::vector<ReadMeter> meters;
+    // A staff row's bar lines, left to right: the x of each, the lines of a
+    // double bar line read as one.
+    std::vector<double> barLines;
     // The boxes of every glyph and stroke the row drew for its notes, and of
     // everything it drew.
     std::vector<QRectF> noteBoxes;
