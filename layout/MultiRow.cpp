@@ -243,9 +243,10 @@ void CMultiRow::DrawBarNumbers(gdi::CDcState& dc) {
                                      static_cast<float>(offset.y()));
     const int interval = params->nBarNumberInterval;
     const int firstBar = CRgnSelCtrl::GetFirstBar();
-    int end = std::min(GetEndBar(), grid.GetMeasureCount());
-    if (scene.IsPrintPreview())
-        end = std::min(end, grid.GetSongMeasureCount());
+    // The bars after the song's final bar line are not numbered, on the page
+    // as in print.
+    const int end = std::min({GetEndBar(), grid.GetMeasureCount(),
+                              scene.IsPrintPreview() ? grid.GetSongMeasureCount() : grid.GetDrawnMeasureEnd()});
     const CScoreRowGeometry* geometry = static_cast<const CRowSystem*>(this);
     const GridXScale scale = scene.GetXScale();
     for (int bar = std::max(0, firstBar); bar < end; ++bar) {

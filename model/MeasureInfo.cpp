@@ -378,6 +378,11 @@ int CMeasureInfo::GetSongMeasureCount() const {
     return m_song.GetOptions().LimitMeasureCount(GetUncappedSongMeasureCount());
 }
 
+int CMeasureInfo::GetDrawnMeasureEnd() const {
+    const int songMeasures = GetSongMeasureCount();
+    return songMeasures > 0 ? songMeasures : GetMeasureCount();
+}
+
 int CMeasureInfo::GetUncappedSongMeasureCount() const {
     if (m_song.GetTrackCount() == 0)
         return 0;

@@ -142,6 +142,9 @@ public:
     int GetTrackMeasureCount(const midi::CMidiTrack& track) const;
     // The measures the song's content uses, at most the measure limit.
     int GetSongMeasureCount() const;
+    // The bar after the last one the score views draw: the song's final bar
+    // line ends them, and a song without notes shows its whole grid.
+    int GetDrawnMeasureEnd() const;
     // The measures the song's content uses, the measure limit not counted.
     int GetUncappedSongMeasureCount() const;
     int GetBeatsUpTo(int m) const;

@@ -168,7 +168,10 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
         return;
     CMusicScore& song = document->Song();
     CInstrumentGroups& groups = document->Groups();
-    const std::vector<BarLinePlacement> bars = CollectBars(context, song.GetMeasureInfo(), firstBar, system.GetEndBar(),
+    // The bars that fill up the song's last line after its final bar line
+    // stand without staff lines: they get no bar lines either.
+    const int endBar = std::min(system.GetEndBar(), song.GetMeasureInfo().GetDrawnMeasureEnd());
+    const std::vector<BarLinePlacement> bars = CollectBars(context, song.GetMeasureInfo(), firstBar, endBar,
                                                            static_cast<const CRowSystem*>(&system), kScrollViewOriginX);
 
     groups.UpdateUngroupedTracks(song);

@@ -104,7 +104,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     // and flags drawn before them.
     dc.SetBkMode(gdi::kTransparent);
     m_firstBar = grid.GetOriginMeasure();
-    m_endBar = std::min(grid.GetMeasureAtX(client.width(), context.XScale()) + 1, grid.GetMeasureCount());
+    m_endBar = std::min(grid.GetMeasureAtX(client.width(), context.XScale()) + 1, grid.GetDrawnMeasureEnd());
     FindVisibleTracks(*song, client.height());
     if (m_firstTrack < 0)
         return;

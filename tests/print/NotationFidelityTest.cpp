@@ -3,18 +3,22 @@
 // every track once, spelled for the key in force in both rows, with its length
 // (a triplet's under its "3", found from the notes alone), inside the page's
 // margins and the systems' final bar lines, no glyph of a row over another; each
-// meter and key where it changes, in both rows. A drum track's staff is the
-// one-line percussion staff, without key signature or accidentals, every head
-// on its line.
+// meter and key where it changes, in both rows; and neither the page view nor
+// the scroll view draws anything after the final bar line. A drum track's staff
+// is the one-line percussion staff, without key signature or accidentals, every
+// head on its line.
 #include "app/MainFrame.h"
 #include "layout/MultiRow.h"
 #include "layout/PageSize.h"
 #include "layout/PagesManager.h"
+#include "model/MeasureInfo.h"
+#include "model/TimeGrid.h"
 #include "print/PrintCtrl.h"
 #include "shell/Global.h"
 #include "shell/PageLayout.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NotationReadback.h"
 #include "tests/support/SmfWriter.h"
 #include "tests/support/TestFiles.h"
@@ -616,7 +620,7 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     }
 }
 
-// ---- Meter and key marks.
+// ---- Meter and key marks, and the song's end.
 
 // Where a mark stands and what it says: "bar 5 3/4", "bar 3 key 1".
 std::string Mark(int bar, const std::string& what) { return "bar " + std::to_string(bar + 1) + " " + what; }
@@ -701,7 +705,7 @@ std::map<int, TrackMarks> ReadMarks(const std::vector<nvtest::ReadPage>& pages,
 
 TEST_P(NotationFidelity, MeterAndKeyMarksStandWhereTheyChangeInBothRows) {
     const FidelityCase& c = GetParam();
-    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song, c.tripletsInUse);
+    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song);
     ASSERT_FALSE(pages.empty());
     std::set<int> lineStarts;
     for (const std::vector<int>& firstBars : m_firstBars)
@@ -716,6 +720,53 @@ TEST_P(NotationFidelity, MeterAndKeyMarksStandWhereTheyChangeInBothRows) {
         EXPECT_EQ(found->second.numberedMeters, expected.numberedMeters) << "the numbered row's meters";
         EXPECT_EQ(found->second.staffKeys, expected.staffKeys) << "the staff's key signatures";
         EXPECT_EQ(found->second.staffMeters, expected.staffMeters) << "the staff's meters";
+    }
+}
+
+// The colour (COLORREF) of the scroll view's line along each numbered row,
+// which runs across the whole window.
+constexpr std::uint32_t kScrollRowLineColour = 0x00D8C7BC;
+
+TEST_P(NotationFidelity, NothingStandsAfterTheFinalBarLineInThePageAndScrollViews) {
+    const FidelityCase& c = GetParam();
+    ASSERT_FALSE(PrintSong(c.song).empty());
+
+    // The page view's last page, without the selected row's ruler.
+    CPageLayout& layout = Global::Instance().Pages();
+    CPagesManager& manager = layout.GetPagesManager();
+    int last = manager.GetPageCount() - 1;
+    manager.GoToPage(last);
+    manager.DeselectAll();
+    gdi::CDcState page;
+    layout.DrawCurrentPageInView(page);
+    for (const QRectF& box : nvtest::ReadBackPage(page.Commands(), layout.ViewZoom()).rightOfFinalBar)
+        ADD_FAILURE() << "the page view draws right of the song's final bar line at " << box.left() << ","
+                      << box.top() << " " << box.width() << "x" << box.height();
+
+    // The scroll view, wide enough for the song and bars after it.
+    CScrollViewCtrl* view = nvtest::FindScrollView(Frame());
+    ASSERT_NE(view, nullptr);
+    view->resize(4000, 600);
+    view->ScrollToBar(0);
+    gdi::CDcState scroll;
+    view->PaintBackground(scroll);
+    const CMeasureInfo& grid = Context().Song()->GetMeasureInfo();
+    // The final bar line's thick line stands right of the bar's end.
+    const int finalBar = MeasureToX(grid, SongBars(c.song), nullptr, CScrollViewCtrl::kTimeAxisOffset,
+                                    Context().XScale()) + 4;
+    for (const gdi::DrawCommand& command : scroll.Commands()) {
+        const QRectF box = command.kind == gdi::DrawCommand::Kind::FillPath ||
+                                   command.kind == gdi::DrawCommand::Kind::StrokePath
+                               ? command.path.boundingRect()
+                               : command.kind == gdi::DrawCommand::Kind::Text && !command.ink.isEmpty()
+                                     ? command.ink
+                                     : QRectF(QPointF(command.pos), QPointF(command.end)).normalized();
+        // The time ruler numbers every bar of the grid.
+        if (box.top() < CScrollViewCtrl::kRulerBand || command.colour == kScrollRowLineColour)
+            continue;
+        if (box.right() > finalBar)
+            ADD_FAILURE() << "the scroll view draws right of the song's final bar line (" << finalBar << ") at "
+                          << box.left() << "," << box.top() << " " << box.width() << "x" << box.height();
     }
 }
 

@@ -755,7 +755,8 @@ ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int system = std::max(systemOf(rows[k].staff.top), 0);
-        const double bar = page.finalBarX[static_cast<std::size_t>(system)];
+        // Past the staff's lines nothing of the row stands either.
+        const double bar = std::min(page.finalBarX[static_cast<std::size_t>(system)], rows[k].staff.right);
         for (const auto* list : {&rows[k].staffCommands, &rows[k].numberedCommands})
             for (const Command* c : *list) {
                 const QRectF box = BoxOf(*c);

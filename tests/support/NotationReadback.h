@@ -102,7 +102,7 @@ struct ReadRow {
 struct ReadPage {
     std::vector<ReadRow> rows;
     // The rightmost x of the systems' last bar lines; what is drawn of the
-    // rows right of each system's last bar line.
+    // rows right of each system's last bar line or of its staff's lines.
     std::vector<double> finalBarX;
     std::vector<QRectF> rightOfFinalBar;
     // The box of everything drawn except the page number.
