@@ -32,6 +32,7 @@
 #include <set>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -356,6 +357,33 @@ std::vector<FidelityCase> Cases() {
                               Run(0, {{60 + t % 5, kQ}, {62 + t % 5, kQ}, {64, kH}, {65, kQ}, {67, kQ}, {60, kH}})});
         cases.push_back({"FifteenTracks", Song({{0, 4, 4}}, 0, tracks)});
     }
+    // Rhythms: every bar of each adds up to its metre.
+    constexpr int kT = kPpq / 8; // a thirty-second
+    const auto rhythm = [&](const std::string& name, int numerator, int denominator,
+                            const std::vector<std::pair<int, int>>& notes) {
+        cases.push_back({name, Song({{0, numerator, denominator}}, 0, {{"Melody", Run(0, notes)}})});
+    };
+    rhythm("DottedRestsBeforeShortNotes", 4, 4,
+           {{0, kE + kS}, {60, kS}, {0, kQ + kE}, {62, kE}, {0, kS + kT}, {64, kT}, {65, kE},
+            {0, kQ + kE}, {67, kE}, {0, kE + kS}, {69, kS}, {0, kS + kT}, {71, kT}, {72, kE}});
+    rhythm("DottedNotesOfEachLength", 4, 4,
+           {{60, kH + kQ}, {62, kQ}, {64, kQ + kE}, {65, kE}, {67, kE + kS}, {69, kS}, {71, kS + kT}, {72, kT},
+            {74, kE}, {72, kQ + kE + kS}, {67, kS}, {64, kE + kS + kT}, {62, kT}, {60, kQ}});
+    rhythm("RestsOfEachLength", 4, 4,
+           {{60, kQ}, {0, kH}, {62, kQ}, {0, kQ}, {64, kE}, {0, kE}, {65, kS}, {0, kS}, {67, kE}, {69, kS + kT},
+            {0, kT}, {71, kE}, {0, 4 * kQ}, {72, kQ}, {0, 3 * kQ}, {67, kQ}});
+    rhythm("WholeBarRestInThreeFour", 3, 4, {{60, kH + kQ}, {0, 3 * kQ}, {62, kQ}, {0, kQ}, {64, kQ}});
+    rhythm("Syncopations", 4, 4,
+           {{60, kE}, {62, kQ}, {64, kE}, {65, kE}, {67, kQ}, {69, kE}, {60, kS}, {62, kE}, {64, kS}, {67, kE},
+            {69, kQ}, {71, kQ}, {72, kE}, {67, kQ}, {64, kH}, {60, kQ}});
+    rhythm("TiesAcrossBeats", 4, 4,
+           {{60, kS}, {62, kQ}, {64, kE + kS}, {65, kS + kQ}, {67, 3 * kS}, {60, kQ + kS}, {62, kE}, {64, kH + kS}});
+    rhythm("DottedRhythmsInThreeFour", 3, 4,
+           {{0, kE + kS}, {60, kS}, {62, kH}, {64, kQ + kE}, {65, kE}, {67, kQ}});
+    rhythm("DottedRhythmsInTwoFour", 2, 4,
+           {{60, kS}, {0, kE + kS}, {62, kQ}, {0, kS}, {64, kE + kS}, {65, kE + kS}, {67, kS}});
+    rhythm("DottedRhythmsInSixEight", 6, 8,
+           {{0, 3 * kS}, {60, kS}, {62, kE}, {64, kQ + kE}, {0, kE}, {67, kQ + kE}, {0, kQ}, {69, kE}});
     return cases;
 }
 
@@ -498,6 +526,8 @@ class NotationFidelity : public CPrintedSongTest, public ::testing::WithParamInt
 struct TrackRead {
     std::vector<nvtest::ReadDigit> digits;
     std::vector<nvtest::ReadHead> heads;
+    std::vector<nvtest::ReadBar> numberedBars;
+    std::vector<nvtest::ReadBar> staffBars;
     nvtest::Clef clef = nvtest::Clef::Other;
     int lines = 0;
     int staffRows = 0;
@@ -511,12 +541,15 @@ std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
             TrackRead& read = tracks[row.index / 2];
             if (row.staff) {
                 read.heads.insert(read.heads.end(), row.heads.begin(), row.heads.end());
+                read.staffBars.insert(read.staffBars.end(), row.bars.begin(), row.bars.end());
                 read.clef = row.clef;
                 read.lines = row.lines;
                 ++read.staffRows;
                 read.keyAccidentals += row.keyAccidentals;
-            } else
+            } else {
                 read.digits.insert(read.digits.end(), row.digits.begin(), row.digits.end());
+                read.numberedBars.insert(read.numberedBars.end(), row.bars.begin(), row.bars.end());
+            }
         }
     return tracks;
 }
@@ -530,10 +563,59 @@ int SongBars(const SmfSong& song) {
     return end > 0 ? BarAt(song, end - 1) + 1 : 0;
 }
 
+// The bars' metres up to the bar in which the last note ends.
+std::vector<int> BarMetres(const SmfSong& song) {
+    int end = 0;
+    for (const SmfTrack& track : song.tracks)
+        for (const SmfNote& note : track.notes)
+            end = std::max(end, note.tick + note.length);
+    std::vector<int> metres;
+    for (int tick = 0; tick < end;) {
+        const auto& meters = song.meters;
+        std::size_t in = 0;
+        for (std::size_t k = 0; k < meters.size(); ++k)
+            if (meters[k].tick <= tick)
+                in = k;
+        const int bar = meters[in].numerator * 4 * kPpq / meters[in].denominator;
+        metres.push_back(Units(bar));
+        tick += bar;
+    }
+    return metres;
+}
+
+// The bars' lengths as read; a whole rest rests its bar's metre.
+std::vector<int> BarLengths(const std::vector<nvtest::ReadBar>& bars, const std::vector<int>& metres) {
+    std::vector<int> lengths;
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        lengths.push_back(bars[i].wholeRest && i < metres.size() ? metres[i] : bars[i].length);
+    return lengths;
+}
+
+// Each dot of a row stands just right of its head, rest or digit, or of the
+// dot before it: nearer than the owner's width.
+void ExpectDotsRightOfTheirOwners(const nvtest::ReadRow& row) {
+    std::vector<nvtest::ReadDot> dots = row.dots;
+    std::sort(dots.begin(), dots.end(), [](const nvtest::ReadDot& a, const nvtest::ReadDot& b) {
+        return std::make_tuple(a.owner.left(), a.owner.top(), a.ink.left()) <
+               std::make_tuple(b.owner.left(), b.owner.top(), b.ink.left());
+    });
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        const nvtest::ReadDot& dot = dots[i];
+        const bool second = i > 0 && dots[i - 1].owner == dot.owner;
+        const double from = second ? dots[i - 1].ink.right() : dot.owner.right();
+        EXPECT_GT(dot.ink.left(), from) << "a dot at " << dot.ink.left() << "," << dot.ink.top() << " in row "
+                                        << row.index << " stands right of what it follows";
+        EXPECT_LT(dot.ink.left() - from, dot.owner.width())
+            << "a dot at " << dot.ink.left() << "," << dot.ink.top() << " in row " << row.index << " stands "
+            << dot.ink.left() - from << " right of what it follows";
+    }
+}
+
 // Both rows of a track show the notes, in order and lowest of a chord first,
 // spelled for the key in force, with their lengths and triplet marks; rests fill the
 // bars up to `barUnits`.
-void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, int barUnits, bool drums = false) {
+void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, const std::vector<int>& metres,
+                    bool drums = false) {
     std::vector<std::string> expectedDigits;
     std::vector<std::string> expectedHeads;
     for (const ShownNote& note : notes) {
@@ -541,31 +623,25 @@ void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, 
         expectedHeads.push_back(ExpectedHead(note, note.fifths, rows.clef, drums));
     }
     std::vector<std::string> readDigits;
-    int digitUnits = 0;
     for (const nvtest::ReadDigit& d : rows.digits) {
-        if (d.chordIndex == 0)
-            digitUnits += d.length;
         if (d.digit != 0)
             readDigits.push_back(DigitToken(d.accidental, d.digit, d.octave, d.length, d.triplet));
     }
     std::vector<std::string> readHeads;
-    int headUnits = 0;
     for (const nvtest::ReadHead& h : rows.heads) {
-        if (h.chordIndex == 0)
-            headUnits += h.length;
         if (h.kind != nvtest::HeadKind::Rest)
             readHeads.push_back(HeadToken(h.accidental, h.step, h.length, h.triplet));
         if (drums && h.kind != nvtest::HeadKind::Rest)
             EXPECT_EQ(h.stem, 1) << "a drum's stem goes up";
     }
+    // Chords are read lowest first, as the expected notes are sorted.
     EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
     EXPECT_EQ(readHeads, expectedHeads) << "staff heads";
-    EXPECT_EQ(digitUnits, barUnits) << "the numbered row's bars add up";
-    EXPECT_EQ(headUnits, barUnits) << "the staff's bars add up";
+    // Rests fill the bars the notes leave: bar by bar, the notes and rests
+    // drawn add up to the bar's metre.
+    EXPECT_EQ(BarLengths(rows.numberedBars, metres), metres) << "each bar of the numbered row adds up to its metre";
+    EXPECT_EQ(BarLengths(rows.staffBars, metres), metres) << "each bar of the staff adds up to its metre";
 }
-
-// The sum of the song's bars' lengths.
-int SongUnits(const SmfSong& song) { return Units(BarStart(song, SongBars(song))); }
 
 TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     const FidelityCase& c = GetParam();
@@ -587,7 +663,7 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
         for (const SmfNote& note : notes)
             shown.push_back({note.key, Units(note.length), IsTripletUnits(Units(note.length)),
                              InForce(c.song.keys, note.tick).fifths});
-        ExpectRowsShow(rows, shown, SongUnits(c.song), drums);
+        ExpectRowsShow(rows, shown, BarMetres(c.song), drums);
         EXPECT_EQ(rows.clef == nvtest::Clef::Percussion, drums) << "the percussion clef";
         EXPECT_EQ(rows.lines, drums ? 1 : 5) << "staff lines";
         // Where the key changes, the marks test reads each key signature.
@@ -607,6 +683,13 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         for (const nvtest::ReadRow& row : pages[p].rows) {
+            if (row.staff)
+                ExpectDotsRightOfTheirOwners(row);
+            for (const nvtest::ReadDot& dot : row.dots)
+                for (const QRectF& line : row.underlines)
+                    EXPECT_FALSE(dot.ink.intersects(line))
+                        << "a dot at " << dot.ink.left() << "," << dot.ink.top() << " in row " << row.index
+                        << " touches the duration line at " << line.left() << "," << line.top();
             for (std::size_t a = 0; a < row.noteBoxes.size(); ++a)
                 for (std::size_t b = a + 1; b < row.noteBoxes.size(); ++b) {
                     const QRectF both = row.noteBoxes[a].intersected(row.noteBoxes[b]);
@@ -786,7 +869,7 @@ TEST_P(TripletFidelity, BothRowsShowTheTripletsUnderTheirThree) {
     const std::map<int, TrackRead> read = ByTrack(PrintSong(song));
     const auto found = read.find(0);
     ASSERT_NE(found, read.end()) << "the track's rows are printed";
-    ExpectRowsShow(found->second, c.notes, 2 * 4 * kUnitsPerQuarter);
+    ExpectRowsShow(found->second, c.notes, std::vector<int>(2, 4 * kUnitsPerQuarter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, TripletFidelity, ::testing::ValuesIn(TripletCases()),

@@ -272,7 +272,26 @@ std::vector<Item> MergeTies(const std::vector<std::vector<Item*>>& chords, const
     return merged;
 }
 
-std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands) {
+// The row's bars, split at the bar lines' xs (in order): each chord's length
+// once, before ties join the chords. A bar after the last bar line is kept
+// only when something stands in it.
+template <class Item>
+std::vector<ReadBar> Bars(const std::vector<std::vector<Item*>>& chords, const std::vector<double>& barXs,
+                          const std::function<bool(const Item&)>& wholeRest) {
+    std::vector<ReadBar> bars(barXs.size() + 1);
+    std::vector<int> counts(bars.size(), 0);
+    for (const std::vector<Item*>& chord : chords) {
+        const Item& item = *chord.front();
+        const auto bar = static_cast<std::size_t>(std::upper_bound(barXs.begin(), barXs.end(), item.x) - barXs.begin());
+        bars[bar].length += item.length;
+        bars[bar].wholeRest = ++counts[bar] == 1 && wholeRest(item);
+    }
+    if (counts.back() == 0)
+        bars.pop_back();
+    return bars;
+}
+
+void ReadNumbered(const std::vector<const Command*>& commands, const std::vector<double>& barXs, ReadRow& row) {
     std::vector<ReadDigit> digits;
     for (const Command* c : commands) {
         if (!IsDigit(*c))
@@ -284,7 +303,7 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
         digits.push_back(digit);
     }
     if (digits.empty())
-        return {};
+        return;
     const double width = digits.front().ink.width() + 2;
     const auto inkOf = [](const ReadDigit& d) { return d.ink; };
     // Octave dots over or under a digit's ink, each with the nearest digit;
@@ -320,8 +339,10 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
                 (best == nullptr || ink.right() > inkOf(*best).right()))
                 best = &d;
         }
-        if (best != nullptr)
+        if (best != nullptr) {
             ++best->dots;
+            row.dots.push_back({inkOf(*best), c->ink});
+        }
     }
     for (const Command* c : commands) {
         if (!IsNoteAccidental(*c))
@@ -337,6 +358,7 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
     std::vector<std::vector<ReadDigit*>> chords =
         Chords<ReadDigit>(digits, 2.0, [&](const ReadDigit& d) { return inkOf(d).bottom(); });
     std::vector<bool> tied(chords.size(), false);
+    std::set<const Command*> durationLines;
     for (std::size_t i = 0; i < chords.size(); ++i) {
         const QRectF low = inkOf(*chords[i].front());
         const double next = i + 1 < chords.size() ? chords[i + 1].front()->x : 1e9;
@@ -345,8 +367,10 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
         for (const Command* c : commands) {
             const QRectF box = BoxOf(*c);
             if (c->kind == Kind::StrokePath && box.height() < 1 && box.top() > low.bottom() &&
-                box.top() < low.bottom() + 14 && box.left() <= low.center().x() && box.right() >= low.center().x())
+                box.top() < low.bottom() + 14 && box.left() <= low.center().x() && box.right() >= low.center().x()) {
                 lineYs.insert(static_cast<int>(std::lround(box.top())));
+                durationLines.insert(c);
+            }
             if (IsHorizontal(*c) && box.width() < 2 * width && box.center().y() > low.top() &&
                 box.center().y() < low.bottom() && box.left() > low.right() && box.left() < next &&
                 !IsMeterLine(box, commands))
@@ -365,11 +389,18 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             d->length = DottedLength(96 >> underlines, d->dots) + 96 * dashes;
         }
     }
+    for (const Command* c : durationLines) {
+        // The stroke's ink reaches half the pen's width off its path.
+        const double half = c->penWidth / 2;
+        row.underlines.push_back(BoxOf(*c).adjusted(0, -half, 0, half));
+    }
     ApplyTriplets<ReadDigit>(chords, commands, width / 2);
-    return MergeTies<ReadDigit>(chords, tied);
+    row.bars = Bars<ReadDigit>(chords, barXs, [](const ReadDigit&) { return false; });
+    row.digits = MergeTies<ReadDigit>(chords, tied);
 }
 
-std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Command*>& commands) {
+void ReadStaff(const Staff& staff, const std::vector<const Command*>& commands, const std::vector<double>& barXs,
+               ReadRow& row) {
     std::vector<ReadHead> heads;
     for (const Command* c : commands) {
         if (c->kind != Kind::Text || !IsFace(*c, "Staff") || c->ink.isEmpty())
@@ -441,8 +472,10 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
                     (best == nullptr || ink.right() > inkOf(*best).right()))
                     best = &h;
             }
-            if (best != nullptr)
+            if (best != nullptr) {
                 ++best->dots;
+                row.dots.push_back({inkOf(*best), c->ink});
+            }
         }
         if (IsNoteAccidental(*c)) {
             ReadHead* best = nullptr;
@@ -493,7 +526,11 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
             if (c->kind != Kind::FillPath)
                 continue;
             const QRectF box = c->path.boundingRect();
-            // A beam between the stems' tips is no tie: a tie keeps by the heads.
+            // A beam between the stems' tips is no tie: a tie keeps by the
+            // heads, on the side away from the stem.
+            const int stem = chords[i].front()->stem;
+            if ((stem > 0 && box.center().y() < here.center().y()) || (stem < 0 && box.center().y() > here.center().y()))
+                continue;
             if (box.left() >= here.left() - 2 && box.left() <= here.right() + space && box.right() >= there.left() - space &&
                 box.right() <= there.right() + 2 && box.height() < 2 * space &&
                 std::abs(box.center().y() - here.center().y()) < 2 * space)
@@ -501,7 +538,25 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
         }
     }
     ApplyTriplets<ReadHead>(chords, commands, space);
-    return MergeTies<ReadHead>(chords, tied);
+    row.bars = Bars<ReadHead>(chords, barXs, [](const ReadHead& h) { return h.kind == HeadKind::Rest && h.length == 384; });
+    row.heads = MergeTies<ReadHead>(chords, tied);
+}
+
+// The xs of the staff's bar lines, left to right: vertical lines across the
+// staff exactly, right of its start; the lines of a double or final bar line
+// count once.
+std::vector<double> BarLineXs(const std::vector<Command>& commands, const Staff& staff) {
+    std::vector<double> xs;
+    for (const Command& c : commands)
+        if (IsVertical(c) && std::min(c.pos.y(), c.end.y()) == staff.top &&
+            std::max(c.pos.y(), c.end.y()) == staff.bottom && c.pos.x() > staff.left + 1)
+            xs.push_back(c.pos.x());
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> bars;
+    for (const double x : xs)
+        if (bars.empty() || x - bars.back() > staff.space)
+            bars.push_back(x);
+    return bars;
 }
 
 Clef ReadClef(const std::vector<const Command*>& commands) {
@@ -708,11 +763,12 @@ ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
             std::count_if(rows[k].staffCommands.begin(), rows[k].staffCommands.end(), [](const Command* c) {
                 return c->kind == Kind::Text && IsFace(*c, "Staff") && kKeyAccidentals.count(c->code) != 0;
             }));
-        staffRow.heads = ReadStaff(rows[k].staff, rows[k].staffCommands);
+        const std::vector<double> barXs = BarLineXs(commands, rows[k].staff);
+        ReadStaff(rows[k].staff, rows[k].staffCommands, barXs, staffRow);
         ReadRow numbered;
         numbered.system = system;
         numbered.index = index + 1;
-        numbered.digits = ReadNumbered(rows[k].numberedCommands);
+        ReadNumbered(rows[k].numberedCommands, barXs, numbered);
         // The marks by where they stand: on the staff or under it.
         const Staff& staff = rows[k].staff;
         std::vector<const Command*> onStaff;
@@ -807,6 +863,11 @@ void ScaleReading(ReadPage& page, double scale) {
         for (double& x : row.barLines)
             x *= scale;
         scaleBoxes(row.noteBoxes);
+        scaleBoxes(row.underlines);
+        for (ReadDot& dot : row.dots) {
+            dot.owner = scaling.mapRect(dot.owner);
+            dot.ink = scaling.mapRect(dot.ink);
+        }
         row.box = scaling.mapRect(row.box);
     }
     // A system without a final bar line keeps its -1.

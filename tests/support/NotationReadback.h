@@ -76,6 +76,22 @@ struct ReadKey { double x = 0; int fifths = 0; };
 // A time signature, one number over the other, at the x of its left edge.
 struct ReadMeter { double x = 0; int numerator = 0; int denominator = 0; };
 
+// A bar of a row, from the row's start or a bar line to the next bar line: the
+// lengths of its notes and rests added, a chord's once, each tied piece in
+// the bar it is drawn in.
+struct ReadBar {
+    int length = 0;
+    // Nothing but a whole rest, which rests a whole bar of any metre.
+    bool wholeRest = false;
+};
+
+// An augmentation dot: its glyph box and that of the head, rest or digit it
+// was read with.
+struct ReadDot {
+    QRectF owner;
+    QRectF ink;
+};
+
 struct ReadRow {
     bool staff = false;
     // The row's place in its system, from the top.
@@ -93,6 +109,10 @@ struct ReadRow {
     // A staff row's bar lines, left to right: the x of each, the lines of a
     // double bar line read as one.
     std::vector<double> barLines;
+    std::vector<ReadBar> bars;
+    std::vector<ReadDot> dots;
+    // The ink of the numbered row's duration lines under its digits.
+    std::vector<QRectF> underlines;
     // The boxes of every glyph and stroke the row drew for its notes, and of
     // everything it drew.
     std::vector<QRectF> noteBoxes;
