@@ -52,34 +52,17 @@ struct FlagGlyph {
     int code;
     int dy;
 };
-using FlagStack = std::vector<FlagGlyph>;
 
-// Flags by count (1 to 5), for stems up and down.
-const FlagStack& NormalFlags(int count, bool up) {
-    static const FlagStack kUp[] = {{{'j', 0}},
-                                    {{144, -2}},
-                                    {{144, -2}, {145, -9}},
-                                    {{144, -2}, {145, -9}, {145, -16}},
-                                    {{144, -2}, {145, -9}, {145, -15}, {145, -21}}};
-    static const FlagStack kDown[] = {{{'J', 2}},
-                                      {{146, 2}},
-                                      {{146, 0}, {147, 8}},
-                                      {{146, 0}, {147, 8}, {147, 15}},
-                                      {{146, 0}, {147, 8}, {147, 15}, {147, 22}}};
+// Flags by count (1 to 5), for stems up and down: one glyph holds them all.
+const FlagGlyph& NormalFlags(int count, bool up) {
+    static const FlagGlyph kUp[] = {{'j', 0}, {144, -2}, {145, -2}, {148, -2}, {149, -2}};
+    static const FlagGlyph kDown[] = {{'J', 2}, {146, 2}, {147, 2}, {150, 2}, {151, 2}};
     return (up ? kUp : kDown)[count - 1];
 }
 
-const FlagStack& SmallFlags(int count, bool up) {
-    static const FlagStack kUp[] = {{{'j', -36}},
-                                    {{144, -38}},
-                                    {{144, -38}, {145, -43}},
-                                    {{144, -38}, {'r', -48}},
-                                    {{144, -38}, {'r', -48}, {145, -51}}};
-    static const FlagStack kDown[] = {{{'J', -22}},
-                                      {{'R', -21}},
-                                      {{'R', -22}, {239, -19}},
-                                      {{'R', -22}, {239, -19}, {239, -15}},
-                                      {{'R', -22}, {'R', -14}, {239, -11}}};
+const FlagGlyph& SmallFlags(int count, bool up) {
+    static const FlagGlyph kUp[] = {{'j', -36}, {144, -38}, {145, -38}, {148, -38}, {149, -38}};
+    static const FlagGlyph kDown[] = {{'J', -22}, {146, -22}, {147, -22}, {150, -22}, {151, -22}};
     return (up ? kUp : kDown)[count - 1];
 }
 
@@ -448,8 +431,8 @@ void CNotationPainter::DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count,
     const gdi::CDcState::SelectedFont previous = dc->CurrentFont();
     if (small) {
         GetFontAscent(dc, Font(kSmallStaffFont));
-        for (const FlagGlyph& flag : SmallFlags(count, stemUp))
-            DrawGlyph(dc, x, y + flag.dy, flag.code);
+        const FlagGlyph& flag = SmallFlags(count, stemUp);
+        DrawGlyph(dc, x, y + flag.dy, flag.code);
         if (slash) {
             if (stemUp)
                 dc->DrawLine(x - 2, y - 1, x + 10, y - 8);
@@ -459,8 +442,8 @@ void CNotationPainter::DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count,
     } else {
         GetFontAscent(dc, Font(kStaffFont));
         const int y0 = y - m_staffAscent;
-        for (const FlagGlyph& flag : NormalFlags(count, stemUp))
-            DrawGlyph(dc, x, y0 + flag.dy, flag.code);
+        const FlagGlyph& flag = NormalFlags(count, stemUp);
+        DrawGlyph(dc, x, y0 + flag.dy, flag.code);
     }
     dc->SelectFont(previous);
 }

@@ -550,11 +550,14 @@ struct FlagCase {
     std::vector<int> codes;
 };
 
-TEST_F(StaffElements, FlagsStackByCountAndDirection) {
+// One glyph draws all the flags of a count: each flag a stem carries is drawn.
+TEST_F(StaffElements, FlagsTakeTheGlyphOfTheirCountAndDirection) {
     for (const FlagCase& c : {FlagCase{0, true, false, {}}, FlagCase{6, false, false, {}}, FlagCase{6, true, true, {}},
                               FlagCase{1, true, false, {'j'}}, FlagCase{1, false, false, {'J'}},
-                              FlagCase{3, true, false, {144, 145}}, FlagCase{5, false, false, {146, 147, 147, 147}},
-                              FlagCase{4, true, true, {144, 'r'}}, FlagCase{5, false, true, {'R', 'R', 239}}}) {
+                              FlagCase{2, true, false, {144}}, FlagCase{2, false, false, {146}},
+                              FlagCase{3, true, false, {145}}, FlagCase{5, false, false, {151}},
+                              FlagCase{2, false, true, {146}}, FlagCase{4, true, true, {148}},
+                              FlagCase{5, false, true, {151}}}) {
         gdi::CDcState dc;
         const QFont before(QStringLiteral("DejaVu Sans"));
         dc.SelectFont(before);
@@ -566,7 +569,7 @@ TEST_F(StaffElements, FlagsStackByCountAndDirection) {
     }
     gdi::CDcState normal;
     painter.DrawNoteFlags(&normal, 60, 120, 3, true, false, false);
-    EXPECT_EQ(normal.Commands()[1].pos, QPoint(60, 120 - painter.GetStaffAscent() - 9));
+    EXPECT_EQ(normal.Commands()[0].pos, QPoint(60, 120 - painter.GetStaffAscent() - 2));
 }
 
 TEST_F(StaffElements, ASlashCrossesSmallFlags) {

@@ -27,7 +27,9 @@ constexpr int kPercussionClef = 139;
 // A key signature's sharp and flat, drawn in the staff face.
 const std::set<int> kKeyAccidentals = {35, 98};
 const std::map<int, int> kRestLengths = {{238, 384}, {183, 192}, {206, 96}, {228, 48}, {197, 24}, {168, 12}};
-const std::set<int> kFlags = {106, 144, 145, 114, 74, 146, 147, 82, 239};
+// The flag glyphs, by the flags each draws.
+const std::map<int, int> kFlags = {{106, 1}, {74, 1},  {144, 2}, {146, 2}, {145, 3},
+                                   {147, 3}, {148, 4}, {150, 4}, {149, 5}, {151, 5}};
 // A key signature's sharp and flat.
 constexpr int kSharpSign = 35;
 constexpr int kFlatSign = 98;
@@ -451,7 +453,7 @@ void ReadStaff(const Staff& staff, const std::vector<const Command*>& commands, 
                 if (f->kind == Kind::Text && IsFace(*f, "Staff") && kFlags.count(f->code) != 0 &&
                     f->ink.left() <= x + 1 && f->ink.right() >= x - 1 && f->ink.top() <= std::max(tip, y) &&
                     f->ink.bottom() >= std::min(tip, y))
-                    ++h.flags;
+                    h.flags += kFlags.at(f->code);
                 if (f->kind == Kind::FillPath) {
                     const double from = up ? tip : tip - 3 * space;
                     if (f->path.intersects(QRectF(x - 0.5, from, 1, 3 * space)))
