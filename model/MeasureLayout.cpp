@@ -346,9 +346,12 @@ void CMeasureInfo::LayoutSplits(int spacing) {
                     if (entry.reserved != -1)
                         continue;
                     const int idx = u * spb + entry.StartSplit;
-                    const int base = entry.Lines == 2   ? static_cast<int>(spacing * 1.2)
-                                     : entry.Lines == 3 ? static_cast<int>(spacing * 1.3)
-                                                        : spacing;
+                    // A dotted sixteenth takes room for its dot beside its flag.
+                    const bool dotted = entry.DurX == 1 || entry.DurX == 2;
+                    const int base = entry.Lines == 2 && dotted ? static_cast<int>(spacing * 1.8)
+                                     : entry.Lines == 2         ? static_cast<int>(spacing * 1.2)
+                                     : entry.Lines == 3         ? static_cast<int>(spacing * 1.3)
+                                                                : spacing;
                     std::int32_t& width = record.splitWidths.at(static_cast<std::size_t>(idx));
                     width = std::max(width, base);
                     if (i + 1 != entries.size())

@@ -91,6 +91,10 @@ struct StaffNoteDraw {
     int restShift = 0;
     // Lifts the dots by 8 pixels a unit (half that on a line).
     int dotShift = 0;
+    // How far what stands right of the head, level with its dots, reaches
+    // past it (a second of the chord set right of the stem, or a flag): the
+    // dots stand their gap past that.
+    int dotClearance = 0;
 };
 
 // A crescent of two cubic Bézier curves: the outer one from left to right and

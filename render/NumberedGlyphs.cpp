@@ -146,7 +146,10 @@ void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int 
     if (kind != 1 && kind != 2)
         return;
     const RowMetrics& metrics = Painter().Metrics();
-    const int dotY = static_cast<int>(y - metrics.DotYOffset);
+    // The dot's ink is centred the dot height above the digit's foot, inside
+    // the digit's lower half and clear of the duration lines under it.
+    const QRectF ink = Painter().OctaveDotInk(mainFont);
+    const auto dotY = static_cast<int>(std::lround(y - metrics.DotYOffset - ink.center().y()));
     // Two dots of a note start nearer than one; a rest's start where one does.
     const int offset = kind == 2 && !rest
                            ? CStaffElements(Context()).GetSecondDotOffset(static_cast<int>(x), lines, system)

@@ -350,6 +350,9 @@ private:
     // The staff line spacing, and half of it in whole pixels.
     float StaffSpace() const;
     int HalfSpace() const;
+    // What stands right of a staff entry's head beside its dots
+    // (StaffNoteDraw::dotClearance).
+    int StaffDotClearance(const midi::AnalysisNote& entry) const;
     // The entry's stem from its head, moved by the head glyph's offset, to its
     // stem end, with the flags of an unbeamed note.
     void DrawStem(gdi::CDcState& dc, int measure, int beat, int note, int x, std::uint32_t colour);

@@ -26,6 +26,8 @@ constexpr int kStaffStartGap = 8;
 constexpr int kWholeCode = 8;
 // How far the flags start from the stem's end towards the head.
 constexpr int kFlagOffset = 10;
+// How far right of the stem a flag reaches.
+constexpr int kFlagReach = 6;
 // A tie stands this far above a head whose stem is down, or below one whose
 // stem is up.
 constexpr int kTieAbove = 5;
@@ -104,6 +106,7 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     draw.row = System();
     draw.staffKind = m_track->Settings().GetTrackClef();
     draw.restShift = m_track->Settings().GetBarStemSetting(measure);
+    draw.dotClearance = StaffDotClearance(entry);
     const auto drawHead = [&](midi::CNoteOnMessage* message, int step, int twoStaff, int dotShift) {
         draw.note = message;
         draw.step = step;
@@ -125,6 +128,17 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     if (Context().State().IsPrintPreview() && main->GetShowNote() == 0 && unbeamed)
         return;
     DrawStem(dc, measure, beat, note, draw.x, GetStaffNoteColour(main));
+}
+
+int CRowPainter::StaffDotClearance(const midi::AnalysisNote& entry) const {
+    if (entry.StemUp == 0 || entry.IsRest())
+        return 0;
+    // A second set right of the stem pushes the chord's dots past its head; a
+    // flag hangs on the stem beside them.
+    const bool second = entry.bTwoStf != 0 || std::any_of(entry.members.begin(), entry.members.end(),
+                                                           [](const midi::AnalysisChordNote& m) { return m.bTwoStf != 0; });
+    const bool flagged = (entry.BeamAlone != 0 || entry.TripletAlone != 0) && entry.DrawLines > 0;
+    return std::max(second ? Context().State().GetNoteHeadWidth() : 0, flagged ? kFlagReach : 0);
 }
 
 void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, int beat, int note, int x, std::uint32_t colour) {

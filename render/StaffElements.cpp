@@ -31,6 +31,8 @@ constexpr int kKeyAccidentalWidth = 8;
 constexpr int kClefX = 5;
 // The scale of the fonts of key and time signature marks.
 constexpr float kMarkFontScale = 0.8f;
+// How far an augmentation dot stands right of its head.
+constexpr int kDotGap = 3;
 
 // The pens of a bar line, in its colour.
 struct BarLinePens {
@@ -402,14 +404,12 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
     if (draw.step % 2 == 0)
         lift /= 2;
     const int dotY = glyphY + lift;
-    if (dots == 1) {
-        Painter().DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, CNotationPainter::kDotGlyph);
-        return;
-    }
-    const int first = draw.x + GetSecondDotOffset(draw.x, draw.rest, draw.row);
+    // The dots stand just right of the head, in one column for a chord.
+    const int first = draw.x + m_context.State().GetNoteHeadWidth() + draw.dotClearance + kDotGap;
     Painter().DrawGlyph(dc, first, dotY, CNotationPainter::kDotGlyph);
-    Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace), dotY,
-                        CNotationPainter::kDotGlyph);
+    if (dots == 2)
+        Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace),
+                            dotY, CNotationPainter::kDotGlyph);
 }
 
 void CNotationPainter::DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step) {

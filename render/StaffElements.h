@@ -12,9 +12,9 @@ class CMidiTrack;
 
 // The staff elements that depend on the song of a drawing context: bar lines
 // by the bar grid's kinds and marks, staff starts in the key the track shows
-// at a measure, and note heads whose dots stand by the room the grid gives the
-// dotted value. Colours are COLORREF values; the glyph painter draws. While
-// previewing, bar lines from the last measure to draw on are left out.
+// at a measure, and note heads and rests with their dots. Colours are
+// COLORREF values; the glyph painter draws. While previewing, bar lines from
+// the last measure to draw on are left out.
 // User-interface thread only.
 class CStaffElements {
 public:
@@ -39,9 +39,9 @@ public:
     static int StaffStartWidth(int accidentals);
     // A note head with its accidental, ledger lines and dots, or a rest.
     void DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw);
-    // How far right of a head at x its dot stands, for a duration level (0, 1
-    // or 2), by the room the grid gives the dotted value; kept as the dot
-    // distance of the glyph painter's row metrics.
+    // How far right of a numbered note at x its dot stands, for a duration
+    // level (0, 1 or 2), by the room the grid gives the dotted value; kept as
+    // the dot distance of the glyph painter's row metrics.
     int GetDotOffset(int x, int level, const CScoreRowGeometry* row);
     // The first of two dots: 2 pixels nearer, at least 3.
     int GetSecondDotOffset(int x, int level, const CScoreRowGeometry* row);

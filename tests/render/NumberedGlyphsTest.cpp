@@ -47,6 +47,28 @@ TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
     EXPECT_EQ(restDots[0].pos.x() - noteDots[0].pos.x(), 2) << "a note's two dots start 2 pixels nearer";
 }
 
+// An augmentation dot stands level with the lower half of the digit, above
+// the first duration line under it, for notes and rests alike.
+TEST_F(NumberedGlyphs, AugmentationDotsStandClearOfTheDurationLines) {
+    const RowMetrics& m = Metrics();
+    const QRectF ink = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
+    const double digitMiddle = kY - m.DigitHeight + (m.DigitInkTop + m.DigitInkBottom) / 2;
+    const double digitBottom = kY - m.DigitHeight + m.DigitInkBottom;
+    for (const bool rest : {false, true})
+        for (const int kind : {1, 2})
+            for (const int lines : {0, 1, 2}) {
+                Draw(rest ? nullptr : m_note.get(), kind, lines);
+                const auto dots = Dots();
+                ASSERT_EQ(dots.size(), static_cast<std::size_t>(kind));
+                for (const gdi::DrawCommand& dot : dots) {
+                    const QRectF box = ink.translated(dot.pos);
+                    EXPECT_GE(box.center().y(), digitMiddle) << rest << " " << kind << " " << lines;
+                    EXPECT_LE(box.center().y(), digitBottom) << rest << " " << kind << " " << lines;
+                    EXPECT_LT(box.bottom(), kY - m.NoteLineWidth / 2) << rest << " " << kind << " " << lines;
+                }
+            }
+}
+
 // Dots are placed by their ink: the first clear of the digit's ink (of the
 // duration lines, for the chord's lowest note), the next clear of the first.
 TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {

@@ -487,13 +487,40 @@ TEST_F(StaffNotes, TwoDotsStandTheDoubleDotSpaceApartAndLiftOnASpace) {
     const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2].pos.x() - texts[1].pos.x(), 5);
-    EXPECT_EQ(texts[1].pos.x(), 100 + CStaffElements(Context()).GetSecondDotOffset(100, 0, nullptr));
     EXPECT_EQ(texts[1].pos.y(), texts[0].pos.y() - 8) << "a head on a space lifts its dots a whole 8 pixels";
     draw.step = 2;
     gdi::CDcState online;
     CStaffElements(Context()).DrawStaffNoteHead(&online, draw);
     EXPECT_EQ(OfKind(online, DrawCommand::Kind::Text)[1].pos.y(),
               OfKind(online, DrawCommand::Kind::Text)[0].pos.y() - 4);
+}
+
+// A dot stands in the space just right of its head or rest, whatever time the
+// dotted value takes, or past what the row says stands beside it.
+TEST_F(StaffNotes, DotsStandJustRightOfTheirHead) {
+    struct DotPlaceCase {
+        bool rest;
+        int code;
+        int value;
+        int clearance;
+    };
+    const double space = 8.0;
+    for (const DotPlaceCase c : {DotPlaceCase{false, 0, 1, 0}, DotPlaceCase{false, 0, 2, 0},
+                                 DotPlaceCase{false, 0, 4, 0}, DotPlaceCase{true, 0, 1, 0}, DotPlaceCase{true, 1, 1, 0},
+                                 DotPlaceCase{true, 2, 2, 0}, DotPlaceCase{true, 3, 1, 0}, DotPlaceCase{false, 0, 1, 10},
+                                 DotPlaceCase{false, 0, 2, 6}}) {
+        StaffNoteDraw draw = c.rest ? Rest(c.code, c.value) : Note(1, c.value);
+        draw.dotClearance = c.clearance;
+        gdi::CDcState dc;
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
+        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
+        ASSERT_GE(texts.size(), 2u);
+        const double clear = texts[0].ink.right() + c.clearance;
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            EXPECT_GT(texts[i].ink.left(), clear) << c.rest << " " << c.code << " " << c.value << " " << c.clearance;
+            EXPECT_LT(texts[i].ink.left(), clear + space) << c.rest << " " << c.code << " " << c.value;
+        }
+    }
 }
 
 TEST_F(StaffNotes, TheDotDistanceFollowsTheRoomOfTheDottedValue) {
