@@ -612,8 +612,8 @@ void ExpectDotsRightOfTheirOwners(const nvtest::ReadRow& row) {
 }
 
 // Both rows of a track show the notes, in order and lowest of a chord first,
-// spelled for the key in force, with their lengths and triplet marks; rests fill the
-// bars up to `barUnits`.
+// spelled for the key in force, with their lengths and triplet marks; rests
+// fill each bar to its metre.
 void ExpectRowsShow(const TrackRead& rows, const std::vector<ShownNote>& notes, const std::vector<int>& metres,
                     bool drums = false) {
     std::vector<std::string> expectedDigits;
