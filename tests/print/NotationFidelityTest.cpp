@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <ostream>
@@ -310,6 +311,19 @@ std::vector<FidelityCase> Cases() {
             tick += kH;
         }
         cases.push_back({"Chords", Song({{0, 4, 4}}, 0, {{"Melody", chords}})});
+    }
+    {
+        // Dotted chords with seconds: each head's dot in one column right of the chord.
+        std::vector<SmfNote> chords;
+        int tick = 0;
+        for (const auto& [keys, length] : std::vector<std::pair<std::vector<int>, int>>{
+                 {{60, 62, 67}, kQ + kE}, {{64}, kE}, {{57, 59, 64}, kH}, {{59, 62, 65}, kH + kQ}, {{60, 64}, kQ}})
+        {
+            for (const int key : keys)
+                chords.push_back({tick, length, key, {}});
+            tick += length;
+        }
+        cases.push_back({"DottedChords", Song({{0, 4, 4}}, 0, {{"Melody", chords}})});
     }
     cases.push_back({"Rests", Song({{0, 4, 4}}, 0,
                                    {{"Melody", Run(0, {{60, kQ}, {0, kQ}, {64, kQ}, {0, kE}, {65, kE}, {67, kE},
@@ -596,12 +610,15 @@ std::vector<int> BarLengths(const std::vector<nvtest::ReadBar>& bars, const std:
 void ExpectDotsRightOfTheirOwners(const nvtest::ReadRow& row) {
     std::vector<nvtest::ReadDot> dots = row.dots;
     std::sort(dots.begin(), dots.end(), [](const nvtest::ReadDot& a, const nvtest::ReadDot& b) {
-        return std::make_tuple(a.owner.left(), a.owner.top(), a.ink.left()) <
-               std::make_tuple(b.owner.left(), b.owner.top(), b.ink.left());
+        return std::make_tuple(a.owner.left(), a.owner.top(), a.ink.top(), a.ink.left()) <
+               std::make_tuple(b.owner.left(), b.owner.top(), b.ink.top(), b.ink.left());
     });
     for (std::size_t i = 0; i < dots.size(); ++i) {
         const nvtest::ReadDot& dot = dots[i];
-        const bool second = i > 0 && dots[i - 1].owner == dot.owner;
+        // A second dot stands level with the first; a chord's dots stand one
+        // over another, each right of the chord.
+        const bool second = i > 0 && dots[i - 1].owner == dot.owner &&
+                            std::abs(dots[i - 1].ink.center().y() - dot.ink.center().y()) < 1;
         const double from = second ? dots[i - 1].ink.right() : dot.owner.right();
         EXPECT_GT(dot.ink.left(), from) << "a dot at " << dot.ink.left() << "," << dot.ink.top() << " in row "
                                         << row.index << " stands right of what it follows";

@@ -463,20 +463,25 @@ void ReadStaff(const Staff& staff, const std::vector<const Command*>& commands, 
             break;
         }
     }
+    std::vector<std::pair<const ReadHead*, QRectF>> dotsOf;
     for (const Command* c : commands) {
-        // An augmentation dot stands level with its head, as far right as the
-        // time it adds: it belongs to the nearest head on its left.
+        // An augmentation dot stands level with its head, or in the space
+        // beside it, just right of its chord: it belongs to the head nearest
+        // its height among those on its left, the nearest of them.
         if (c->kind == Kind::Text && IsFace(*c, "Staff") && c->code == kStaffDot) {
             ReadHead* best = nullptr;
+            const auto rank = [&](const ReadHead& h) {
+                return std::make_pair(std::abs(c->ink.center().y() - h.ink.center().y()), -h.ink.right());
+            };
             for (ReadHead& h : heads) {
                 const QRectF ink = inkOf(h);
-                if (c->ink.left() > ink.right() && std::abs(c->ink.center().y() - ink.center().y()) <= space &&
-                    (best == nullptr || ink.right() > inkOf(*best).right()))
+                if (c->ink.left() > ink.right() && c->ink.left() < ink.right() + 3 * space &&
+                    std::abs(c->ink.center().y() - ink.center().y()) <= space && (best == nullptr || rank(h) < rank(*best)))
                     best = &h;
             }
             if (best != nullptr) {
                 ++best->dots;
-                row.dots.push_back({inkOf(*best), c->ink});
+                dotsOf.emplace_back(best, c->ink);
             }
         }
         if (IsNoteAccidental(*c)) {
@@ -494,6 +499,15 @@ void ReadStaff(const Staff& staff, const std::vector<const Command*>& commands, 
     }
     std::vector<std::vector<ReadHead*>> chords =
         Chords<ReadHead>(heads, 1.6 * space, [](const ReadHead& h) { return -static_cast<double>(h.step); });
+    // A dot stands right of its chord: its owner is the chord's heads.
+    for (const auto& [head, ink] : dotsOf)
+        for (const std::vector<ReadHead*>& chord : chords)
+            if (std::find(chord.begin(), chord.end(), head) != chord.end()) {
+                QRectF owner;
+                for (const ReadHead* h : chord)
+                    owner |= h->ink;
+                row.dots.push_back({owner, ink});
+            }
     std::vector<bool> tied(chords.size(), false);
     for (std::size_t i = 0; i < chords.size(); ++i) {
         int stem = 0;
@@ -545,13 +559,21 @@ void ReadStaff(const Staff& staff, const std::vector<const Command*>& commands, 
 }
 
 // The xs of the staff's bar lines, left to right: vertical lines across the
-// staff exactly, right of its start; the lines of a double or final bar line
-// count once.
+// staff exactly, right of its start, with no head at their side (a stem may
+// span the staff too); the lines of a double or final bar line count once.
 std::vector<double> BarLineXs(const std::vector<Command>& commands, const Staff& staff) {
+    const auto besideHead = [&](const Command& line) {
+        return std::any_of(commands.begin(), commands.end(), [&](const Command& c) {
+            return c.kind == Kind::Text && IsFace(c, "Staff") &&
+                   (c.code == kFilledHead || c.code == kHalfHead || c.code == kWholeHead) &&
+                   std::min(std::abs(c.ink.left() - line.pos.x()), std::abs(c.ink.right() - line.pos.x())) <= 1.5 &&
+                   c.ink.center().y() >= staff.top - 6 * staff.space && c.ink.center().y() <= staff.bottom + 6 * staff.space;
+        });
+    };
     std::vector<double> xs;
     for (const Command& c : commands)
         if (IsVertical(c) && std::min(c.pos.y(), c.end.y()) == staff.top &&
-            std::max(c.pos.y(), c.end.y()) == staff.bottom && c.pos.x() > staff.left + 1)
+            std::max(c.pos.y(), c.end.y()) == staff.bottom && c.pos.x() > staff.left + 1 && !besideHead(c))
             xs.push_back(c.pos.x());
     std::sort(xs.begin(), xs.end());
     std::vector<double> bars;
