@@ -570,10 +570,19 @@ std::vector<double> BarLineXs(const std::vector<Command>& commands, const Staff&
                    c.ink.center().y() >= staff.top - 6 * staff.space && c.ink.center().y() <= staff.bottom + 6 * staff.space;
         });
     };
+    // A five-line staff's bar line runs from its top line to its bottom one; a
+    // one-line staff's crosses its line, reaching no further than a five-line
+    // staff's would.
+    const auto spansStaff = [&](const Command& c) {
+        const double from = std::min(c.pos.y(), c.end.y());
+        const double to = std::max(c.pos.y(), c.end.y());
+        if (staff.lines == 1)
+            return from < staff.top && to > staff.bottom && to - from <= 4 * staff.space + 1;
+        return from == staff.top && to == staff.bottom;
+    };
     std::vector<double> xs;
     for (const Command& c : commands)
-        if (IsVertical(c) && std::min(c.pos.y(), c.end.y()) == staff.top &&
-            std::max(c.pos.y(), c.end.y()) == staff.bottom && c.pos.x() > staff.left + 1 && !besideHead(c))
+        if (IsVertical(c) && spansStaff(c) && c.pos.x() > staff.left + 1 && !besideHead(c))
             xs.push_back(c.pos.x());
     std::sort(xs.begin(), xs.end());
     std::vector<double> bars;
