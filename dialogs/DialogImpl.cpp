@@ -42,7 +42,9 @@ void CDialogImpl::done(int code) {
 }
 
 void CDialogImpl::keyPressEvent(QKeyEvent* event) {
-    if (m_template.child && event->matches(QKeySequence::Cancel)) {
+    // A page of a modal dialog leaves Escape to the dialog, which closes; a
+    // pane of a modeless window handles it as its own close.
+    if (m_template.child && event->matches(QKeySequence::Cancel) && window() != this && window()->isModal()) {
         event->ignore();
         return;
     }

@@ -48,7 +48,8 @@ public:
     void done(int code) override;
 
 protected:
-    // Escape in a child dialog is its window's: the window closes, the pane stays.
+    // Escape in a page of a modal dialog is the dialog's: it closes, the page
+    // stays; a pane of a modeless window takes Escape as its own close.
     void keyPressEvent(QKeyEvent* event) override;
 
 public:
