@@ -278,7 +278,7 @@ int CFrameFiles::OpenFile(const QString& path) {
     }
     const bool scoreFile = IsJpFile(path);
     if (!scoreFile && !IsMidiFile(path)) {
-        platform::CMessageBox::Show(g_LangTexts().Row(kNotASongNameRow), fileio::NumberedErrorCaption(2408),
+        platform::CMessageBox::Show(g_LangTexts().Row(kNotASongNameRow), fileio::LoggedErrorCaption(2408, path.toStdString()),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
         return 0;
     }

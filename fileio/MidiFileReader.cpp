@@ -203,7 +203,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
     std::string bytes;
     if (const auto fault = platform::ReadRegularFile(m_path, bytes, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
-        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::NumberedErrorCaption(390))}};
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::LoggedErrorCaption(390, m_path.string()))}};
     // The bytes as read, not copied: a song's file may take megabytes.
     const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     m_warnings.clear();
@@ -211,7 +211,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     // Until the tracks are read, a failure leaves nothing worth keeping.
     if (!HasHeader(file)) {
         return {ReadStatus::kFailed,
-                {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), fileio::NumberedErrorCaption(390))}};
+                {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), fileio::LoggedErrorCaption(390, m_path.string()))}};
     }
     ReadStatus status = ReadStatus::kFailed;
     bool failed = false;

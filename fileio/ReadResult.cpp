@@ -1,8 +1,10 @@
 #include "fileio/ReadResult.h"
 
+#include "platform/DebugLog.h"
 #include "texts/LangTexts.h"
 
 #include <cerrno>
+#include <string>
 #include <unistd.h>
 
 namespace fileio {
@@ -16,7 +18,6 @@ constexpr int kNoPermissionRow = 1279;
 constexpr int kUnreadableRow = 1280;
 constexpr int kEmptyRow = 1281;
 constexpr int kDamagedRow = 1284;
-constexpr int kNumberedErrorRow = 1286;
 // "The file %1 is larger than %2 MB, far larger than any song; it is not read."
 constexpr int kTooLargeRow = 1499;
 
@@ -49,7 +50,10 @@ platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message
     return message;
 }
 
-QString NumberedErrorCaption(int number) { return g_LangTexts().Row(kNumberedErrorRow).arg(number); }
+QString LoggedErrorCaption(int place, std::string_view subject) {
+    WriteDebugLog("error " + std::to_string(place) + ": " + std::string(subject));
+    return g_LangTexts().Row(CLangTexts::kErrorCaptionRow);
+}
 
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption) {
     return {g_LangTexts().Row(kOpenFailedRow) + QLatin1Char('\n') + reason, caption, platform::MsgButtons::Ok,

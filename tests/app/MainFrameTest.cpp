@@ -172,7 +172,7 @@ TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     EXPECT_EQ(Frame().Files().OpenFile(PathText(path)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:2408"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误")) << "no number the user cannot read";
     EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2) << "the song is left as it was";
 }
 
@@ -181,7 +181,6 @@ struct BadPathCase {
     const char* name;
     nvtest::BadPath kind;
     const char* extension;
-    const char* caption; // the reader's
     const char* reason;  // why, with the path for "%1"
 };
 
@@ -192,7 +191,7 @@ protected:
     platform::MessageBoxRequest Refusal(const std::filesystem::path& path) const {
         const QString text =
             QStringLiteral("不能打开所选文件!\n") + QString::fromUtf8(GetParam().reason).arg(PathText(path));
-        return {text, QString::fromUtf8(GetParam().caption), platform::MsgButtons::Ok, platform::MsgIcon::Error};
+        return {text, QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error};
     }
 };
 
@@ -234,17 +233,17 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MainFrameBadPath,
-    ::testing::Values(BadPathCase{"FolderMid", nvtest::BadPath::kFolder, ".mid", "错误:390", "%1 是文件夹,不是文件。"},
-                      BadPathCase{"FolderJp", nvtest::BadPath::kFolder, ".jp", "错误:662", "%1 是文件夹,不是文件。"},
-                      BadPathCase{"FifoMid", nvtest::BadPath::kFifo, ".mid", "错误:390", "%1 不是普通文件。"},
-                      BadPathCase{"FifoJp", nvtest::BadPath::kFifo, ".jp", "错误:662", "%1 不是普通文件。"},
-                      BadPathCase{"DeviceMidi", nvtest::BadPath::kDevice, ".midi", "错误:390", "%1 不是普通文件。"},
-                      BadPathCase{"UnreadableMid", nvtest::BadPath::kUnreadable, ".mid", "错误:390", "无法读取 %1。"},
-                      BadPathCase{"UnreadableJp", nvtest::BadPath::kUnreadable, ".jp", "错误:662", "无法读取 %1。"},
-                      BadPathCase{"MissingMid", nvtest::BadPath::kMissing, ".mid", "错误:390", "文件 %1 不存在!"},
-                      BadPathCase{"MissingJp", nvtest::BadPath::kMissing, ".jp", "错误:662", "文件 %1 不存在!"},
-                      BadPathCase{"EmptyMid", nvtest::BadPath::kEmpty, ".mid", "错误:390", "文件 %1 是空的。"},
-                      BadPathCase{"EmptyJp", nvtest::BadPath::kEmpty, ".jp", "错误:662", "文件 %1 是空的。"}),
+    ::testing::Values(BadPathCase{"FolderMid", nvtest::BadPath::kFolder, ".mid", "%1 是文件夹,不是文件。"},
+                      BadPathCase{"FolderJp", nvtest::BadPath::kFolder, ".jp", "%1 是文件夹,不是文件。"},
+                      BadPathCase{"FifoMid", nvtest::BadPath::kFifo, ".mid", "%1 不是普通文件。"},
+                      BadPathCase{"FifoJp", nvtest::BadPath::kFifo, ".jp", "%1 不是普通文件。"},
+                      BadPathCase{"DeviceMidi", nvtest::BadPath::kDevice, ".midi", "%1 不是普通文件。"},
+                      BadPathCase{"UnreadableMid", nvtest::BadPath::kUnreadable, ".mid", "无法读取 %1。"},
+                      BadPathCase{"UnreadableJp", nvtest::BadPath::kUnreadable, ".jp", "无法读取 %1。"},
+                      BadPathCase{"MissingMid", nvtest::BadPath::kMissing, ".mid", "文件 %1 不存在!"},
+                      BadPathCase{"MissingJp", nvtest::BadPath::kMissing, ".jp", "文件 %1 不存在!"},
+                      BadPathCase{"EmptyMid", nvtest::BadPath::kEmpty, ".mid", "文件 %1 是空的。"},
+                      BadPathCase{"EmptyJp", nvtest::BadPath::kEmpty, ".jp", "文件 %1 是空的。"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {

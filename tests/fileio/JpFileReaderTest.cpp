@@ -416,7 +416,7 @@ TEST_F(JpFileReader, MissingFileIsReported) {
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text,
               QStringLiteral("不能打开所选文件!\n文件 %1 不存在!").arg(QString::fromStdString(path.string())));
-    EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:662"));
+    EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误"));
 }
 
 // A file far larger than any song is refused unread, with the reason and the
@@ -509,7 +509,7 @@ TEST_F(JpFileReader, FileVersionIsTheStoredNumber) {
 
     const auto missing = midi::CJpFileReader::ReadFileVersion(nvtest::TestFilePath(".none.jp"));
     ASSERT_TRUE(missing.failure.has_value());
-    EXPECT_EQ(missing.failure->caption, QStringLiteral("错误:1041"));
+    EXPECT_EQ(missing.failure->caption, QStringLiteral("错误"));
 }
 
 } // namespace

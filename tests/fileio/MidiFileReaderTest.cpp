@@ -7,6 +7,8 @@
 #include "model/NoteOnMessage.h"
 #include "shell/SongDocument.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -478,7 +480,7 @@ TEST_F(MidiFileReader, FailuresAreReported) {
     EXPECT_EQ(Read(wrongMagic), ReadStatus::kFailed);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text, QString::fromUtf8("不能打开所选文件!\n文件类型不正确!"));
-    EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("错误:390"));
+    EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("错误"));
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
 }
 
@@ -500,7 +502,10 @@ TEST_F(MidiFileReader, AFileLargerThanAnySongIsRefusedUnread) {
     EXPECT_EQ(Read(nvtest::LoadFile(path)), ReadStatus::kRead);
 }
 
+// The box's caption holds no number, which would tell the user nothing; the
+// place that failed goes to the development log, with the file.
 TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
+    const nvtest::CProgramFolderScope programFolder;
     midi::CMidiFileReader reader(m_song);
     const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid";
     reader.SetPath(path);
@@ -509,7 +514,8 @@ TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].text,
               QStringLiteral("不能打开所选文件!\n文件 %1 不存在!").arg(QString::fromStdString(path.string())));
-    EXPECT_EQ(result.messages[0].caption, QString::fromUtf8("错误:390"));
+    EXPECT_EQ(result.messages[0].caption, QString::fromUtf8("错误"));
+    EXPECT_EQ(nvtest::FileBytes(programFolder.Folder() / "logo.txt"), "error 390: " + path.string() + "\n");
     EXPECT_EQ(m_song.GetTrackCount(), 0);
 }
 
