@@ -97,6 +97,7 @@ void CFramePrinting::OnPrintPreview() {
         m_barsBeforePreview[i] = !bar->isHidden();
         bar->hide();
     }
+    m_windowsAside.Hide(m_frame);
 }
 
 void CFramePrinting::OnPreviewClose() {
@@ -114,6 +115,7 @@ void CFramePrinting::OnPreviewClose() {
     m_previewBar = nullptr;
     for (std::size_t i = 0; i < m_barsBeforePreview.size(); ++i)
         m_frame.Commands().ToolBar(commands::kFrameToolBars[i])->setVisible(m_barsBeforePreview[i]);
+    m_windowsAside.Restore();
     if (work.IsPageViewActive()) {
         m_frame.RefreshScore(1, 0);
         m_frame.Windows().PageContainer()->UpdateLayout();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowsAside.h"
 #include "print/PrintCtrl.h"
 
 #include <array>
@@ -28,9 +29,9 @@ public:
     // Print: every page through the print dialog, after the user agreed to
     // print a song longer than the measure limit only to the limit. Print Preview, while the
     // pages use the printer's paper: the preview fills the frame with its own
-    // tool bar, the score views hidden, the printing content on; closing it
-    // gives back the views, the bars and the printing-content flag as they
-    // were. Page Setup: the paper dialog, then the pages laid out again.
+    // tool bar, the score views and the floating windows hidden, the printing
+    // content on; closing it gives back the views, the windows, the bars and
+    // the printing-content flag as they were. Page Setup: the paper dialog, then the pages laid out again.
     void OnFilePrint();
     void OnPrintPreview();
     void OnPreviewClose();
@@ -51,4 +52,6 @@ private:
     QToolBar* m_previewBar = nullptr;
     std::array<bool, 3> m_barsBeforePreview{};
     std::int32_t m_previewModeBefore = 0;
+    // The tool windows and palettes, which would cover the preview.
+    CWindowsAside m_windowsAside;
 };

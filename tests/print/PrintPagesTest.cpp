@@ -3,6 +3,7 @@
 // images at the zoom of the page view, the print preview's commands through the
 // main frame, and the page set-up command.
 #include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/PageSetupDlg.h"
@@ -454,6 +455,30 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
     EXPECT_FALSE(Frame().Commands().ToolBar(commands::kMainToolBar)->isHidden());
     EXPECT_TRUE(Frame().Commands().ToolBar(commands::kWindowToolBar)->isHidden()) << "hidden before, hidden after";
     EXPECT_FALSE(Frame().Commands().ToolBar(commands::kTransportToolBar)->isHidden());
+}
+
+// The windows that float over the frame would cover the preview: it hides
+// them while it shows, and closing it brings back, where they were, those that
+// showed before.
+TEST_F(PrintPages, ThePreviewSetsTheFloatingWindowsAsideWhileItShows) {
+    UsePrinterPage();
+    Frame().Services().Settings().User().noteInputMode = 0;
+    Global::Instance().Work().SetWorkMode(Global::kWorkNoteInput);
+    const CToolWindow* palette = Frame().ToolWindows().Get(ToolWindowId::kInputTool);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    const CToolWindow* panel = Frame().ToolWindows().Get(ToolWindowId::kTransportPanel);
+    ASSERT_FALSE(panel->isVisible());
+    const QPoint place = palette->pos();
+
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
+    EXPECT_FALSE(palette->isVisible()) << "the note palette does not cover the preview";
+    Frame().OnCommand(commands::kPreviewClose);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->pos(), place);
+    EXPECT_FALSE(panel->isVisible()) << "hidden before, hidden after";
+    Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
 }
 
 TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
