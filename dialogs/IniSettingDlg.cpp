@@ -59,11 +59,7 @@ CIniSettingDlg::CIniSettingDlg(CAppSettings& settings, ChooseFolder chooseFolder
     addRow(kLanguageLabel, m_languages, nullptr);
     auto* projectBrowse = Named(new QPushButton(this), kProjectBrowse);
     addRow(kProjectLabel, m_project, projectBrowse);
-    // The program always reads its styles from the folder below the program
-    // folder: the field shows it and cannot change it.
     auto* stylesBrowse = Named(new QPushButton(this), kStylesBrowse);
-    stylesBrowse->setEnabled(false);
-    m_styles->setReadOnly(true);
     addRow(kStylesLabel, m_styles, stylesBrowse);
     addRow(kMeasureLimitLabel, m_measureLimitEdit, nullptr);
     layout->addLayout(grid);
@@ -74,7 +70,8 @@ CIniSettingDlg::CIniSettingDlg(CAppSettings& settings, ChooseFolder chooseFolder
     for (const char* item : kLanguageItems)
         m_languages->addItem(QString::fromUtf8(item));
     connect(m_languages, &QComboBox::activated, this, [this](int item) { OnLanguageChosen(item); });
-    connect(projectBrowse, &QPushButton::clicked, this, [this] { OnBrowseProject(); });
+    connect(projectBrowse, &QPushButton::clicked, this, [this] { OnBrowse(*m_project); });
+    connect(stylesBrowse, &QPushButton::clicked, this, [this] { OnBrowse(*m_styles); });
 }
 
 void CIniSettingDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
@@ -105,10 +102,10 @@ void CIniSettingDlg::OnLanguageChosen(int item) {
     LoadTexts();
 }
 
-void CIniSettingDlg::OnBrowseProject() {
-    const QString folder = m_chooseFolder(this, m_project->text());
+void CIniSettingDlg::OnBrowse(QLineEdit& field) {
+    const QString folder = m_chooseFolder(this, field.text());
     if (!folder.isEmpty())
-        m_project->setText(QDir::toNativeSeparators(folder));
+        field.setText(QDir::toNativeSeparators(folder));
 }
 
 bool CIniSettingDlg::ReadFields() {

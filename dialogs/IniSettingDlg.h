@@ -16,7 +16,9 @@ class QLineEdit;
 // limit and two switches. A language chosen shows at once everywhere (through
 // the caller's showLanguage) and Cancel shows the language of before again; OK
 // stores the choices in the settings and writes the settings file. The styles
-// folder is always the one below the program folder: it is shown, not edited.
+// folder's field and its Browse change only the dialog: OK does not take it,
+// since the program always reads its styles from the folder below the program
+// folder.
 // A project folder that is no existing folder, or a measure limit outside
 // kMinMeasureLimit..kMaxMeasureLimit, is refused at OK with the data-exchange
 // box, its field focused and nothing stored.
@@ -61,7 +63,9 @@ private:
     static const ControlText kControlTexts[];
 
     void OnLanguageChosen(int item);
-    void OnBrowseProject();
+    // The folder chooser, starting at the field's folder; the folder chosen
+    // goes into the field.
+    void OnBrowse(QLineEdit& field);
     // The folder and the limit as typed, checked; false after the box.
     bool ReadFields();
 

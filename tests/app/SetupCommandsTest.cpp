@@ -106,10 +106,7 @@ TEST_F(SetupCommands, OkStoresTheFieldsAndRefusesAMissingFolderOrALimitOutOfRang
     Settings().User().midiKeyboard = 0;
     Settings().User().smartKey = 1;
     RunSettings([&](CIniSettingDlg& dialog) {
-        auto& styles = Control<QLineEdit>(dialog, CIniSettingDlg::kStylesEdit);
-        EXPECT_EQ(styles.text(), Settings().StylesFolder());
-        EXPECT_TRUE(styles.isReadOnly());
-        EXPECT_FALSE(Control<QAbstractButton>(dialog, CIniSettingDlg::kStylesBrowse).isEnabled());
+        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kStylesEdit).text(), Settings().StylesFolder());
         EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), before);
 
         struct Refused {
@@ -156,21 +153,41 @@ TEST_F(SetupCommands, OkStoresTheFieldsAndRefusesAMissingFolderOrALimitOutOfRang
     EXPECT_EQ(stored.midiKeyboard, 0) << "kept as it was";
 }
 
-TEST_F(SetupCommands, BrowseTakesTheFolderChosenAndCancelStoresNothing) {
+// Each folder's Browse opens the chooser at its field's folder and puts the
+// folder chosen into the field. Cancel stores nothing; OK takes the project
+// folder, never the styles folder, which stays the one below the program folder.
+TEST_F(SetupCommands, BrowseTakesTheFolderChosenIntoItsField) {
     Frame();
     const QString before = Settings().User().projectDir;
+    const QString styles = Settings().StylesFolder();
     const QString chosen = QString::fromStdString(m_home.Folder().string());
-    m_files.Queue(chosen);
-    RunSettings([&](CIniSettingDlg& dialog) {
-        Press(dialog, CIniSettingDlg::kProjectBrowse);
-        EXPECT_EQ(m_files.LastFolder(), before) << "the browser starts at the field's folder";
-        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), QDir::toNativeSeparators(chosen));
-        Press(dialog, CIniSettingDlg::kProjectBrowse); // cancelled: the field keeps the choice
-        EXPECT_EQ(Control<QLineEdit>(dialog, CIniSettingDlg::kProjectEdit).text(), QDir::toNativeSeparators(chosen));
-        Press(dialog, 2);
-    });
-    EXPECT_EQ(Settings().User().projectDir, before);
-    EXPECT_EQ(Stored().projectDir, before);
+    const struct {
+        int browse;
+        int field;
+        int close;
+    } rows[] = {{CIniSettingDlg::kProjectBrowse, CIniSettingDlg::kProjectEdit, 2},
+                {CIniSettingDlg::kStylesBrowse, CIniSettingDlg::kStylesEdit, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.browse);
+        m_files.Queue(chosen);
+        RunSettings([&](CIniSettingDlg& dialog) {
+            auto& field = Control<QLineEdit>(dialog, row.field);
+            const QString start = field.text();
+            EXPECT_TRUE(Control<QAbstractButton>(dialog, row.browse).isEnabled());
+            Press(dialog, row.browse);
+            EXPECT_EQ(m_files.LastFolder(), start) << "the browser starts at the field's folder";
+            EXPECT_EQ(field.text(), QDir::toNativeSeparators(chosen));
+            Press(dialog, row.browse); // cancelled: the field keeps the choice
+            EXPECT_EQ(field.text(), QDir::toNativeSeparators(chosen));
+            Type(dialog, CIniSettingDlg::kProjectEdit, chosen);
+            Press(dialog, row.close);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        const QString project = row.close == 1 ? chosen : before;
+        EXPECT_EQ(Settings().User().projectDir, project);
+        EXPECT_EQ(Stored().projectDir, project);
+        EXPECT_EQ(Settings().StylesFolder(), styles);
+    }
 }
 
 // A score file saved by the frame, its stored format version replaced.
