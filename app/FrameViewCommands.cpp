@@ -48,8 +48,12 @@ void CMainFrame::OnGlobalParameters() {
         CScoreRefresh(DrawContext()).RefreshCurrentPageRow();
         RefreshScore(1, 0);
     };
-    CGlobalParaAllDlg dialog({{m_services.Drawing(), m_document, refresh}, m_services.Settings().User(), m_resources},
-                             this);
+    const auto restoreColours = [this] {
+        m_services.Settings().User().RestoreDefaultColours();
+        ApplyUiTexts();
+    };
+    CGlobalParaAllDlg dialog(
+        {{m_services.Drawing(), m_document, refresh, restoreColours}, m_services.Settings().User(), m_resources}, this);
     dialog.exec();
 }
 

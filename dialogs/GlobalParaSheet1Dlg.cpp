@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <utility>
 
 const CDialogImpl::ControlText CGlobalParaSheet1Dlg::kControlTexts[] = {
     {kTypeLabel, 1063},
@@ -136,6 +137,8 @@ bool CGlobalParaSheet1Dlg::TakeEdits() {
 }
 
 void CGlobalParaSheet1Dlg::ApplyParameters() {
+    if (std::exchange(m_coloursToDefaults, false) && m_target.restoreColours)
+        m_target.restoreColours();
     NotationLayout layout = m_target.drawing.GetNotationLayout();
     if (!m_edits.ApplyTo(layout))
         return;
@@ -149,6 +152,7 @@ void CGlobalParaSheet1Dlg::RestoreDefaults() {
     // What is being typed gives way to the defaults.
     m_grid.Grid().EndEdit(true);
     m_edits.SetDefaults();
+    m_coloursToDefaults = true;
     FillGrid(m_shownType);
 }
 

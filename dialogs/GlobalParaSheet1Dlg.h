@@ -26,12 +26,14 @@ public:
     static constexpr int kValueColumn = 1;
 
     // What the page writes to: the layout the score is drawn with, the document
-    // whose score file carries it (marked modified when it changes) and the
-    // refresh of the score after a change.
+    // whose score file carries it (marked modified when it changes), the
+    // refresh of the score after a change, and the return of the dialog
+    // colours to their defaults, which Default asks for as well.
     struct Target {
         CScoreDrawing& drawing;
         CSongDocument& document;
         std::function<void()> refreshScore;
+        std::function<void()> restoreColours;
     };
 
     CGlobalParaSheet1Dlg(Target target, QWidget* parent);
@@ -44,9 +46,11 @@ public:
     // and the value stays in the grid for the user to mend.
     bool TakeEdits();
     // Writes the changed working values into the layout; a change marks the
-    // song modified and refreshes the score. Call after TakeEdits.
+    // song modified and refreshes the score. After Default the dialog colours
+    // return to their defaults too. Call after TakeEdits.
     void ApplyParameters();
-    // Every parameter's working value becomes its default; nothing is written.
+    // Every parameter's working value becomes its default, and the dialog
+    // colours are to return to theirs; nothing is written.
     void RestoreDefaults();
 
     CGridCtrl& Grid() { return m_grid; }
@@ -77,4 +81,6 @@ private:
     CGridCtrl m_grid;
     QListWidget* m_types;
     int m_shownType = -1;
+    // Default was pressed since the last write.
+    bool m_coloursToDefaults = false;
 };

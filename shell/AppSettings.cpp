@@ -61,9 +61,7 @@ QString CAppSettings::GetOnlinePageAnchor() const {
 
 void CAppSettings::InitDefaults() {
     m_values.stylesFolder = GetStylesFolder();
-    const UserSettings fresh;
-    m_values.settings.dialogColor = fresh.dialogColor;
-    m_values.settings.customColors = fresh.customColors;
+    m_values.settings.RestoreDefaultColours();
     m_values.secondDialogColor = 0x00F0F0F0;
 }
 

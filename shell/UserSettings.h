@@ -85,5 +85,13 @@ struct UserSettings {
     // 2 numbered notation above the staff, 3 staff above numbered notation.
     std::int32_t scoreType = 3;
 
+    // The dialog colour and the custom colours back to those of a start
+    // without a settings file.
+    void RestoreDefaultColours() {
+        const UserSettings fresh;
+        dialogColor = fresh.dialogColor;
+        customColors = fresh.customColors;
+    }
+
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

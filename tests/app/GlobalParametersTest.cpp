@@ -3,6 +3,7 @@
 // drawn with, the user's settings and the document's modified flag are checked
 // afterwards.
 #include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "dialogs/GlobalParaAllDlg.h"
 #include "shell/ScoreDrawing.h"
@@ -225,8 +226,11 @@ TEST_F(GlobalParameters, RangeEndsAreAccepted) {
     EXPECT_EQ(Current().slurHeightFactor, 0.9f);
 }
 
+// Default also takes the dialog colours back to those of a fresh settings
+// folder, on OK, and the windows open show them at once.
 TEST_F(GlobalParameters, DefaultFillsTheWorkingValuesWhichOnlyOkWrites) {
     Frame();
+    const UserSettings fresh;
     NotationLayout changed = Current();
     changed.dotOffsetY = 0.6f;
     changed.slurFlatness = 0.4f;
@@ -234,6 +238,10 @@ TEST_F(GlobalParameters, DefaultFillsTheWorkingValuesWhichOnlyOkWrites) {
     changed.barLineWidthRatio = 1.7f;   // not a parameter of the page
     Frame().Services().Drawing().SetNotationLayout(changed);
     Settings().dialogColor = 0x00123456;
+    Settings().customColors[1] = 0x00654321;
+    const CToolWindow& window = *Frame().ToolWindows().Get(ToolWindowId::kInputTool);
+    Frame().ApplyUiTexts();
+    ASSERT_EQ(window.BkColor(), 0x00123456U);
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         Run([&](Dlg& dialog) {
@@ -244,7 +252,9 @@ TEST_F(GlobalParameters, DefaultFillsTheWorkingValuesWhichOnlyOkWrites) {
             if (ok)
                 Click(dialog, 1);
         });
-        EXPECT_EQ(Settings().dialogColor, 0x00123456U);
+        EXPECT_EQ(Settings().dialogColor, ok ? fresh.dialogColor : 0x00123456U);
+        EXPECT_EQ(Settings().customColors[1], ok ? fresh.customColors[1] : 0x00654321U);
+        EXPECT_EQ(window.BkColor(), Settings().dialogColor);
         NotationLayout expected = ok ? NotationLayout{} : changed;
         expected.barLineWidthRatio = 1.7f;
         EXPECT_EQ(Current(), expected);
