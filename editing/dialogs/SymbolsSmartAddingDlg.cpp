@@ -367,6 +367,10 @@ void CSymbolsSmartAddingDlg::Show(bool show) {
         }
         m_grid->RecalcLayout();
         QDialog::show();
+        // Qt centres a dialog over its parent at each show until it was
+        // placed: the first show places it, later ones keep where the user
+        // moved it.
+        setAttribute(Qt::WA_Moved);
         return;
     }
     FollowPagePlacement(0);

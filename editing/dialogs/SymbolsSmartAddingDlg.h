@@ -86,7 +86,8 @@ public:
     void SetFileChooser(CFileChooser* chooser) { m_files = chooser != nullptr ? chooser : &m_desktopFiles; }
 
     // Shows the palette (in the page view its group sets the page placement
-    // again) or hides it (ending page placement while nothing plays).
+    // again) or hides it (ending page placement while nothing plays). It
+    // opens centred on its parent the first time and where it was after.
     void Show(bool show);
     bool IsShown() const { return m_shown; }
 

@@ -46,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,32 @@ TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAddin
     global.Work().SetWorkMode(Global::kWorkNoteInput);
     EXPECT_TRUE(palette->isHidden());
     global.Work().SetWorkMode(Global::kWorkNormal);
+}
+
+// The palette opens centred on the frame; moved by the user, it shows again
+// where the user put it.
+TEST_F(FrameWindows, TheSymbolPaletteKeepsWhereTheUserPutIt) {
+    auto& work = Global::Instance().Work();
+    CSymbolsSmartAddingDlg& palette = *Frame().SymbolPalette();
+    work.SetWorkMode(Global::kWorkSymbols);
+    ASSERT_TRUE(palette.isVisible());
+    const QPoint first = palette.pos();
+    // The window system moves it, as a drag of its title bar does.
+    palette.windowHandle()->setPosition(palette.windowHandle()->position() + QPoint(37, 23));
+    ASSERT_TRUE(nvtest::WaitFor([&] {
+        QApplication::processEvents();
+        return palette.pos() != first;
+    }));
+    const QPoint placed = palette.pos();
+    for (int shown = 0; shown < 2; ++shown) {
+        work.SetWorkMode(Global::kWorkNormal);
+        ASSERT_FALSE(palette.isVisible());
+        work.SetWorkMode(Global::kWorkSymbols);
+        ASSERT_TRUE(palette.isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(palette.pos(), placed) << "shown again " << shown + 1;
+    }
+    work.SetWorkMode(Global::kWorkNormal);
 }
 
 // The frame opens within the screen's available space, maximised, with every
