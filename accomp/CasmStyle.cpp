@@ -10,6 +10,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr std::string_view kMagic = "NVSX";
 
-// Identify the place in the caption "错误:N".
+// Tell the developer, in the debug log, where an open failed.
 constexpr int kImageOpenError = 718;
 constexpr int kHeaderOpenError = 667;
 constexpr int kListsOpenError = 900;
@@ -40,8 +41,8 @@ constexpr std::uint8_t kNoOverride = 255;
 platform::Reported<int> FixedStyleFailure(int textRow, const QString& caption) {
     return {0, {{g_LangTexts().Row(textRow), caption}}};
 }
-platform::Reported<int> OpenFailure(int place) {
-    return FixedStyleFailure(CLangTexts::kOpenFailedRow, g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(place));
+platform::Reported<int> OpenFailure(int place, const std::filesystem::path& path) {
+    return FixedStyleFailure(CLangTexts::kOpenFailedRow, texts::LoggedErrorCaption(place, path.string()));
 }
 
 bool HasMagic(const std::string& bytes) { return std::string_view(bytes).substr(0, kMagic.size()) == kMagic; }
@@ -151,7 +152,7 @@ int BarOfTick(const CMeasureInfo& grid, int tick) {
 platform::Reported<int> CCasmStyle::ReadImage(const std::filesystem::path& path, StyleFileImage& image) {
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return OpenFailure(kImageOpenError);
+        return OpenFailure(kImageOpenError, path);
     if (!HasMagic(bytes))
         return NotStyleFileError();
     std::istringstream is(bytes.substr(kMagic.size()));
@@ -172,7 +173,7 @@ platform::Reported<int> CCasmStyle::ReadImage(const std::filesystem::path& path,
 platform::Reported<int> CCasmStyle::ReadImageHeader(const std::filesystem::path& path, StyleHeaderInfo& header) {
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return OpenFailure(kHeaderOpenError);
+        return OpenFailure(kHeaderOpenError, path);
     std::istringstream is(bytes);
     is.ignore(static_cast<std::streamsize>(kMagic.size()));
     StyleHeaderInfo read = header;
@@ -196,7 +197,7 @@ platform::Reported<int> CCasmStyle::WriteImage(const std::filesystem::path& path
 platform::Reported<int> CCasmStyle::ReadSectionLists(const std::filesystem::path& path, StyleSectionLists& lists) {
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return OpenFailure(kListsOpenError);
+        return OpenFailure(kListsOpenError, path);
     if (!HasMagic(bytes))
         return NotStyleFileError();
     std::istringstream is(bytes.substr(kMagic.size()));

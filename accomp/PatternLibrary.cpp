@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <array>
 #include <new>
@@ -21,7 +22,7 @@ constexpr int kNothingToSaveRow = 1498;
 struct LibraryKind {
     std::string_view magic;
     int notThisKindRow;
-    // Identifies the place in the box's caption "错误:N".
+    // Tells the developer, in the debug log, where an open failed.
     int openErrorNumber;
 };
 constexpr LibraryKind kChordLibrary{"NVCH", kNotChordLibraryRow, 82};
@@ -43,7 +44,7 @@ platform::Reported<int> ReadLibrary(const std::filesystem::path& path, std::vect
         if (quiet)
             return {0, std::nullopt};
         return LibraryFailure({g_LangTexts().Row(CLangTexts::kOpenFailedRow),
-                               g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(kind.openErrorNumber)});
+                               texts::LoggedErrorCaption(kind.openErrorNumber, path.string())});
     }
     const platform::MessageBoxRequest readError = Box(CLangTexts::kReadErrorRow, CLangTexts::kWarningCaptionRow);
     std::istringstream is(bytes);

@@ -5,6 +5,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <sstream>
 #include <string_view>
@@ -19,7 +20,7 @@ constexpr std::size_t kMagicSize = 4;
 constexpr int kStyleMissingRow = 1503;
 constexpr int kStyleOpenFailedRow = 1504;
 
-// Identify the place in the caption "错误:N".
+// Tell the developer, in the debug log, where an open failed.
 constexpr int kLoadOpenError = 585;
 constexpr int kOldOpenError = 238;
 constexpr int kSummaryMissingError = 1031;
@@ -38,8 +39,8 @@ platform::Reported<int> StyleFailure(const QString& text, const QString& caption
 platform::Reported<int> StyleFailure(int textRow, int captionRow) {
     return StyleFailure(g_LangTexts().Row(textRow), g_LangTexts().Row(captionRow));
 }
-platform::Reported<int> NumberedFailure(int textRow, int place) {
-    return StyleFailure(g_LangTexts().Row(textRow), g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(place));
+platform::Reported<int> NumberedFailure(int textRow, int place, const std::filesystem::path& path) {
+    return StyleFailure(g_LangTexts().Row(textRow), texts::LoggedErrorCaption(place, path.string()));
 }
 
 std::string_view Magic(const std::string& bytes) {
@@ -167,7 +168,7 @@ platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& p
                                                   StyleHeaderInfo& header) {
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return NumberedFailure(CLangTexts::kOpenFailedRow, kLoadOpenError);
+        return NumberedFailure(CLangTexts::kOpenFailedRow, kLoadOpenError, path);
     const std::string_view magic = Magic(bytes);
     if (magic == kOldMagic) {
         StyleMeterSet scratch = meterSet;
@@ -202,7 +203,7 @@ platform::Reported<int> StyleFileIo::LoadOwnStyle(const std::filesystem::path& p
 platform::Reported<int> StyleFileIo::ReadOldOwnStyle(const std::filesystem::path& path, StyleMeterSet& meterSet) {
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return NumberedFailure(CLangTexts::kOpenFailedRow, kOldOpenError);
+        return NumberedFailure(CLangTexts::kOpenFailedRow, kOldOpenError, path);
     if (Magic(bytes) != kOldMagic)
         return NotStyleFileError();
     std::istringstream is(bytes);
@@ -251,10 +252,10 @@ platform::Reported<int> StyleFileIo::ReadOwnStyleSummary(const std::filesystem::
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return StyleFailure(g_LangTexts().Row(kStyleMissingRow).arg(QString::fromStdString(path.string())),
-                            g_LangTexts().Row(CLangTexts::kNumberedErrorRow).arg(kSummaryMissingError));
+                            texts::LoggedErrorCaption(kSummaryMissingError, path.string()));
     std::string bytes;
     if (!ReadStyleFileBytes(path, bytes))
-        return NumberedFailure(kStyleOpenFailedRow, kSummaryOpenError);
+        return NumberedFailure(kStyleOpenFailedRow, kSummaryOpenError, path);
     if (Magic(bytes) != kCurrentMagic)
         return NotStyleFileError();
     std::istringstream is(bytes);

@@ -34,6 +34,7 @@
 #include "shell/MeterKeyRebuild.h"
 #include "symbols/ImportSlurBuilder.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -278,7 +279,7 @@ int CFrameFiles::OpenFile(const QString& path) {
     }
     const bool scoreFile = IsJpFile(path);
     if (!scoreFile && !IsMidiFile(path)) {
-        platform::CMessageBox::Show(g_LangTexts().Row(kNotASongNameRow), fileio::LoggedErrorCaption(2408, path.toStdString()),
+        platform::CMessageBox::Show(g_LangTexts().Row(kNotASongNameRow), texts::LoggedErrorCaption(2408, path.toStdString()),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
         return 0;
     }

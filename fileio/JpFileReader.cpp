@@ -17,6 +17,7 @@
 #include "platform/TextError.h"
 #include "symbols/SymbolFactory.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ int CJpFileReader::Run() {
 CJpFileReader::StoredVersion CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
     std::string file;
     if (const auto fault = platform::ReadRegularFile(path, file, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
-        return {0, fileio::RefusedFileBox(path, fault, fileio::LoggedErrorCaption(1041, path.string()))};
+        return {0, fileio::RefusedFileBox(path, fault, texts::LoggedErrorCaption(1041, path.string()))};
     if (!CheckHeader(file))
         return {0, fileio::OpenFailureBox(g_LangTexts().Row(kNotAScoreFileRow), WarningCaption())};
     return {static_cast<int>(BigEndianAt(file, 14, 2)), std::nullopt};
@@ -104,7 +105,7 @@ platform::MessageBoxRequest CJpFileReader::FailureMessage() { return Warning(g_L
 fileio::ReadResult CJpFileReader::ReadFile() {
     using fileio::ReadStatus;
     if (const auto fault = platform::ReadRegularFile(m_path, m_file, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
-        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::LoggedErrorCaption(662, m_path.string()))}};
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, texts::LoggedErrorCaption(662, m_path.string()))}};
     if (!CheckHeader(m_file))
         return {ReadStatus::kFailed, {fileio::OpenFailureBox(g_LangTexts().Row(kNotAScoreFileRow), WarningCaption())}};
     std::istringstream is(m_file);

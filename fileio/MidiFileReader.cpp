@@ -8,6 +8,7 @@
 #include "model/SysExMessage.h"
 #include "platform/RegularFile.h"
 #include "texts/LangTexts.h"
+#include "texts/LoggedError.h"
 
 #include <algorithm>
 #include <array>
@@ -203,7 +204,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
     std::string bytes;
     if (const auto fault = platform::ReadRegularFile(m_path, bytes, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
-        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::LoggedErrorCaption(390, m_path.string()))}};
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, texts::LoggedErrorCaption(390, m_path.string()))}};
     // The bytes as read, not copied: a song's file may take megabytes.
     const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     m_warnings.clear();
@@ -211,7 +212,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     // Until the tracks are read, a failure leaves nothing worth keeping.
     if (!HasHeader(file)) {
         return {ReadStatus::kFailed,
-                {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), fileio::LoggedErrorCaption(390, m_path.string()))}};
+                {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), texts::LoggedErrorCaption(390, m_path.string()))}};
     }
     ReadStatus status = ReadStatus::kFailed;
     bool failed = false;

@@ -1,10 +1,8 @@
 #include "fileio/ReadResult.h"
 
-#include "platform/DebugLog.h"
 #include "texts/LangTexts.h"
 
 #include <cerrno>
-#include <string>
 #include <unistd.h>
 
 namespace fileio {
@@ -48,11 +46,6 @@ QString DamageReason(std::size_t byte) { return g_LangTexts().Row(kDamagedRow).a
 platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message, std::size_t byte) {
     message.text += QLatin1Char('\n') + DamageReason(byte);
     return message;
-}
-
-QString LoggedErrorCaption(int place, std::string_view subject) {
-    WriteDebugLog("error " + std::to_string(place) + ": " + std::string(subject));
-    return g_LangTexts().Row(CLangTexts::kErrorCaptionRow);
 }
 
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption) {

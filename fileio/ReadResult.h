@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string_view>
 #include <vector>
 
 namespace fileio {
@@ -40,11 +39,6 @@ QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault
 QString DamageReason(std::size_t byte);
 // The message of a reader with, below it, where it found the file damaged.
 platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message, std::size_t byte);
-// The caption "错误" of the box of a failure at `place`, in the interface's
-// language. The number tells only the developer where the program failed: it
-// goes to the debug log with the subject (the file), never into the box.
-QString LoggedErrorCaption(int place, std::string_view subject);
-
 // The box of a song file that was not read at all: "不能打开所选文件!" and,
 // below it, why; with the reader's caption.
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption);

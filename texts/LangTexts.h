@@ -61,11 +61,9 @@ public:
     // "没能正常关闭文件,清重新启动软件!": the open document could not be
     // closed; the file commands and the style manager's tell it.
     static constexpr int kCloseFailedRow = 1287;
-    // The failures of file operations: "Cannot open the chosen file!", the
-    // caption "Error:%1" that numbers the place, "Error reading the file!" and
-    // "Error saving the file!".
+    // The failures of file operations: "Cannot open the chosen file!",
+    // "Error reading the file!" and "Error saving the file!".
     static constexpr int kOpenFailedRow = 1275;
-    static constexpr int kNumberedErrorRow = 1286;
     static constexpr int kReadErrorRow = 1368;
     static constexpr int kSaveErrorRow = 1400;
     // The style files' own: "Sorry, the file you opened is not a style file!"

@@ -8,6 +8,7 @@
 #include "platform/FindFileEx.h"
 #include "texts/LangTexts.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TestFiles.h"
@@ -331,15 +332,20 @@ TEST_F(CasmStyleTest, RefusedFiles) {
         int place;
     };
     midi::StyleHeaderInfo header;
+    const nvtest::CProgramFolderScope programFolder;
     const Case cases[] = {{CCasmStyle::ReadImage(missing, image), 718},
                           {CCasmStyle::ReadImageHeader(missing, header), 667},
                           {CCasmStyle::ReadSectionLists(missing, lists), 900}};
+    // The captions hold no number: the place that failed goes to the development log.
+    std::string logged;
     for (const Case& c : cases) {
         EXPECT_EQ(c.result.value, 0);
         ASSERT_TRUE(c.result.box);
         EXPECT_EQ(c.result.box->text, g_LangTexts().Row(1275));
-        EXPECT_EQ(c.result.box->caption, g_LangTexts().Row(1286).arg(c.place));
+        EXPECT_EQ(c.result.box->caption, g_LangTexts().Row(CLangTexts::kErrorCaptionRow));
+        logged += "error " + std::to_string(c.place) + ": " + missing.string() + "\n";
     }
+    EXPECT_EQ(nvtest::FileBytes(programFolder.Folder() / "logo.txt"), logged);
     // A header cut short reads nothing and tells nothing.
     WriteBytes(other, "NVSX\x04");
     header.bpm = 55;

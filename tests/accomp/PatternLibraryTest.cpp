@@ -1,6 +1,8 @@
 #include "accomp/PatternLibrary.h"
 
 #include "tests/support/Bytes.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -159,10 +161,13 @@ TEST_F(PatternLibraryFile, AFileThatCannotBeOpenedIsToldUnlessQuiet) {
     const auto missing = Path(".missing");
     midi::ChordPatternList chords;
     midi::DrumPatternList drums;
-    EXPECT_EQ(midi::ReadChordLibrary(missing, chords, true, false).box,
-              (MessageBoxRequest{QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:82")}));
-    EXPECT_EQ(midi::ReadDrumLibrary(missing, drums, true, false).box,
-              (MessageBoxRequest{QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:183")}));
+    const nvtest::CProgramFolderScope programFolder;
+    const MessageBoxRequest box{QStringLiteral("不能打开所选文件!"), QStringLiteral("错误")};
+    EXPECT_EQ(midi::ReadChordLibrary(missing, chords, true, false).box, box);
+    EXPECT_EQ(midi::ReadDrumLibrary(missing, drums, true, false).box, box);
+    // The place that failed goes to the development log only.
+    EXPECT_EQ(nvtest::FileBytes(programFolder.Folder() / "logo.txt"),
+              "error 82: " + missing.string() + "\nerror 183: " + missing.string() + "\n");
     const auto quiet = midi::ReadDrumLibrary(missing.parent_path(), drums, true, true);
     EXPECT_EQ(quiet.value, 0);
     EXPECT_FALSE(quiet.box) << "a folder, quietly";

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "texts/LangTexts.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -157,7 +158,7 @@ TEST_F(OwnStyleFile, AMissingFilesSummaryNamesThePath) {
     EXPECT_EQ(read.value, 0);
     ASSERT_TRUE(read.box.has_value());
     EXPECT_EQ(read.box->text, QString::fromStdString(path.string()) + QStringLiteral(", 风格文件不存在!"));
-    EXPECT_EQ(read.box->caption, QStringLiteral("错误:1031"));
+    EXPECT_EQ(read.box->caption, QStringLiteral("错误"));
     EXPECT_EQ(header, midi::StyleHeaderInfo());
 }
 
@@ -256,15 +257,20 @@ TEST_F(OwnStyleFile, UnopenableFilesAreToldByPlace) {
     StyleMeterSet set;
     midi::StyleHeaderInfo header;
     midi::StylePartSettings settings{};
+    const nvtest::CProgramFolderScope programFolder;
     const platform::Reported<int> load = reader.LoadOwnStyle(folder, set, header);
     ASSERT_TRUE(load.box.has_value());
     EXPECT_EQ(load.box->text, QStringLiteral("不能打开所选文件!"));
-    EXPECT_EQ(load.box->caption, QStringLiteral("错误:585"));
-    EXPECT_EQ(reader.ReadOldOwnStyle(folder, set).box->caption, QStringLiteral("错误:238"));
+    EXPECT_EQ(load.box->caption, QStringLiteral("错误"));
+    EXPECT_EQ(reader.ReadOldOwnStyle(folder, set).box->caption, QStringLiteral("错误"));
     const platform::Reported<int> summary = reader.ReadOwnStyleSummary(folder, header);
     ASSERT_TRUE(summary.box.has_value());
     EXPECT_EQ(summary.box->text, QStringLiteral("不能打开风格文件!"));
-    EXPECT_EQ(summary.box->caption, QStringLiteral("错误:1040"));
+    EXPECT_EQ(summary.box->caption, QStringLiteral("错误"));
+    // The boxes' captions hold no number; the places go to the development log.
+    const std::string where = ": " + folder.string() + "\n";
+    EXPECT_EQ(nvtest::FileBytes(programFolder.Folder() / "logo.txt"),
+              "error 585" + where + "error 238" + where + "error 1040" + where);
     const platform::Reported<int> groups = reader.ReadOwnStyleGroups(folder, set, settings);
     EXPECT_EQ(groups.value, 0);
     EXPECT_FALSE(groups.box.has_value()) << "quiet";
