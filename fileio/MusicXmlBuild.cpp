@@ -5,6 +5,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
@@ -16,7 +17,6 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -115,9 +115,11 @@ std::vector<MeasureState> MeasureStates(const ImportedPart& part) {
     return states;
 }
 
-// How long the records of a measure last, in quarter notes. A note's type gives
-// its length, with its dots and its tuplet ratio; a note without a type of the
-// table lasts its duration; without either it takes the note-input duration.
+// How long the records of a measure last, in quarter notes. A note lasts its
+// duration: its type, dots and tuplet ratio only say how it is drawn, and a
+// program may write them at odds with the time it gives the note. A note
+// without a duration takes the length its type, dots and tuplet ratio give it;
+// without either, the note-input duration.
 class CNoteLengths {
 public:
     CNoteLengths(int divisions, int ticksPerQuarter, const MusicXmlNoteInput& input)
@@ -127,9 +129,11 @@ public:
     Quarters Duration(int duration) const { return {std::max(duration, 0), m_divisions}; }
 
     Quarters Of(const ImportedNote& note) const {
+        if (note.durationPresent != 0)
+            return Duration(note.duration);
         // A measure rest fills its measure, whatever type it names.
         if (note.measureRest != 0)
-            return note.durationPresent != 0 ? Duration(note.duration) : Quarters(4);
+            return Quarters(4);
         const Quarters typed = musicxml::TypeQuarters(note.type);
         if (!typed.IsZero())
             return typed * Dotted(note.dots) * TupletRatio(note);
@@ -220,16 +224,26 @@ Quarters PositionBefore(const ImportedMeasure& measure, std::size_t index, const
     return cursor.Position();
 }
 
-// Tied notes are matched by pitch and staff, and by voice where they can be: a
-// tie may pass from one voice to another.
-using TieKey = std::tuple<QString, int, int, int>;
-
-TieKey TieKeyOf(const ImportedNote& note) {
-    return {note.pitch.step, note.pitch.octave, note.pitch.alter, std::max(note.staff, 1)};
+// The key a note sounds at before its part's transposition: a respelled note
+// (G double sharp, B double flat) sounds at the same key.
+int SoundingKey(const ImportedNote& note) {
+    return midi::CNoteOnMessage::NotationPitch(std::clamp(note.pitch.octave, kMinOctave, kMaxOctave) + 1,
+                                               musicxml::StepOf(note.pitch.step),
+                                               2 + std::clamp(note.pitch.alter, -kMaxAlter, kMaxAlter));
 }
 
-bool HasTiedMark(const ImportedNote& note, const QString& type) {
-    return std::any_of(note.tiedMarks.begin(), note.tiedMarks.end(),
+// Tied notes are matched by the key they sound at and their staff, and by voice
+// where they can be: a tie may pass from one voice to another, and the key
+// signature may change under it, the note respelled.
+using TieKey = std::pair<int, int>;
+
+TieKey TieKeyOf(const ImportedNote& note) { return {SoundingKey(note), std::max(note.staff, 1)}; }
+
+// A note's "tie" elements say what is heard; a document that writes only the
+// "tied" marks of the notations has them say it.
+bool HasTieMark(const ImportedNote& note, const QString& type) {
+    const std::vector<musicxml::ImportedTied>& marks = note.tieMarks.empty() ? note.tiedMarks : note.tieMarks;
+    return std::any_of(marks.begin(), marks.end(),
                        [&type](const musicxml::ImportedTied& mark) { return mark.type == type; });
 }
 
@@ -257,11 +271,11 @@ void MergeTiedNotes(ImportedPart& part, const std::vector<MeasureState>& states,
     for (std::size_t m = 0; m < part.measures.size(); ++m) {
         const CNoteLengths lengths(states[m].divisions, ticksPerQuarter, input);
         for (ImportedNote& note : part.measures[m].notes) {
-            if (!IsNote(note) || note.grace != 0 || note.rest != 0)
+            if (!IsNote(note) || note.grace != 0 || note.rest != 0 || musicxml::StepOf(note.pitch.step) == 0)
                 continue;
             OpenTies& ties = open[TieKeyOf(note)];
             ImportedNote* start = &note;
-            if (HasTiedMark(note, kStopType) && !ties.empty()) {
+            if (HasTieMark(note, kStopType) && !ties.empty()) {
                 auto tie = TieOfVoice(ties, note.voice);
                 if (tie == ties.end())
                     tie = ties.begin();
@@ -270,7 +284,7 @@ void MergeTiedNotes(ImportedPart& part, const std::vector<MeasureState>& states,
                 note.active = 0;
                 ties.erase(tie);
             }
-            if (!HasTiedMark(note, kStartType))
+            if (!HasTieMark(note, kStartType))
                 continue;
             // A new tie of the voice takes the place of one left open in it.
             if (const auto left = TieOfVoice(ties, note.voice); left != ties.end())
@@ -636,14 +650,18 @@ int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInpu
             }
             if (a.keyPresent != 0 || a.timePresent != 0)
                 grid.SetMeterKey({a.beats, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, index, 0}, 0);
+            if (measure.laterKeyPresent != 0)
+                grid.SetMeterKey({4, 4, 0, measure.laterFifths, 0, 1, index + 1, 0}, 0);
             // A measure that is not counted, as a pickup, is as long as its records
-            // reach; so is one whose voices fill more than its meter (an
-            // irregular bar). The meter is in force again from the next measure on.
+            // reach; so is one whose voices fill more or less than its meter (an
+            // irregular bar), unless it ends the document, where its length moves
+            // no later note. The meter is in force again from the next measure on.
             const bool implicit = measure.implicit == kYes;
             const Quarters length =
                 implicit ? MeasureLength(measure, CNoteLengths(states[k].divisions, song.GetPPQ(), input)) : reaches[k];
             const Quarters meterLength = GridMeterLength(beats, beatType);
-            if (implicit ? length == meterLength : length <= meterLength)
+            const bool last = k + 1 >= reaches.size();
+            if (length == meterLength || (!implicit && last && length < meterLength))
                 continue;
             const std::optional<std::pair<int, int>> meter = MeterOfLength(length, beatType);
             if (!meter)

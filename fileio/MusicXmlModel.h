@@ -256,7 +256,10 @@ struct ImportedNote {
     std::vector<ImportedLyric> lyrics;
     std::vector<ImportedFurtherEntry> furtherEntries;
     std::vector<ImportedSlur> slurs;
+    // The "tied" marks of the notations, which are drawn.
     std::vector<ImportedTied> tiedMarks;
+    // The "tie" elements of the note, which are heard.
+    std::vector<ImportedTied> tieMarks;
     std::int32_t dynamicsDefaultY = 0;
     std::int32_t dynamicsRelativeX = 0;
     QString dynamicsPlacement;
@@ -282,7 +285,12 @@ struct ImportedMeasure {
     QString implicit = QStringLiteral("no");
     float width = 0.0f;
     std::vector<ImportedNote> notes;
+    // What is in force from the measure's start.
     ImportedAttributes attributes;
+    // A key that changes after the measure's first note; the bar grid holds one
+    // key per measure, so it is in force from the next measure on.
+    std::int32_t laterKeyPresent = 0;
+    std::int32_t laterFifths = 0;
 };
 
 // One "part", matched to the part list by position.

@@ -8,6 +8,7 @@
 #include "fileio/MusicXmlVocabulary.h"
 #include "fileio/XmlDocument.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -129,14 +130,19 @@ ImportedSlur ReadSlur(const CXmlDocument& xml) {
     return slur;
 }
 
+// A "tie" or a "tied" mark.
+ImportedTied ReadTied(const CXmlDocument& xml) {
+    ImportedTied tied;
+    tied.type = Attribute(xml, "type");
+    return tied;
+}
+
 void ReadNotations(CXmlDocument& xml, ImportedNote& note) {
     VisitChildren(xml, "notations", [&](const QString& tag) {
         if (Is(tag, "slur")) {
             note.slurs.push_back(ReadSlur(xml));
         } else if (Is(tag, "tied")) {
-            ImportedTied tied;
-            tied.type = Attribute(xml, "type");
-            note.tiedMarks.push_back(std::move(tied));
+            note.tiedMarks.push_back(ReadTied(xml));
         } else if (Is(tag, "dynamics")) {
             note.dynamicsDefaultY = IntAttribute(xml, "default-y");
             note.dynamicsRelativeX = IntAttribute(xml, "relative-x");
@@ -208,7 +214,7 @@ int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure
     };
     VisitChildren(xml, "measure", [&](const QString& tag) {
         if (Is(tag, "attributes")) {
-            Inside(xml, [&] { ReadAttributes(xml, measure.attributes); });
+            Inside(xml, [&] { ReadMeasureAttributes(xml, measure); });
         } else if (Is(tag, "backup")) {
             ImportedNote backup;
             backup.backup = 1;
@@ -242,6 +248,28 @@ int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure
         }
     });
     return 1;
+}
+
+void CXmlDataFile::ReadMeasureAttributes(CXmlDocument& xml, ImportedMeasure& measure) {
+    const bool midMeasure = std::any_of(measure.notes.begin(), measure.notes.end(), [](const ImportedNote& record) {
+        return record.backup == 0 && record.grace == 0;
+    });
+    if (!midMeasure) {
+        ReadAttributes(xml, measure.attributes);
+        return;
+    }
+    // The key of the measure's start stays in force in the measure.
+    ImportedAttributes read = measure.attributes;
+    read.keyPresent = 0;
+    ReadAttributes(xml, read);
+    if (read.keyPresent != 0) {
+        measure.laterKeyPresent = 1;
+        measure.laterFifths = read.fifths;
+    }
+    read.keyPresent = measure.attributes.keyPresent;
+    read.fifths = measure.attributes.fifths;
+    read.mode = measure.attributes.mode;
+    measure.attributes = std::move(read);
 }
 
 void CXmlDataFile::ReadAttributes(CXmlDocument& xml, ImportedAttributes& attributes) {
@@ -305,6 +333,8 @@ void CXmlDataFile::ReadNote(CXmlDocument& xml, ImportedNote& note) {
         } else if (Is(tag, "duration")) {
             note.duration = IntText(xml);
             note.durationPresent = 1;
+        } else if (Is(tag, "tie")) {
+            note.tieMarks.push_back(ReadTied(xml));
         } else if (Is(tag, "voice")) {
             note.voice = IntText(xml);
         } else if (Is(tag, "type")) {
@@ -329,8 +359,6 @@ void CXmlDataFile::ReadNote(CXmlDocument& xml, ImportedNote& note) {
         } else if (Is(tag, "notations")) {
             Inside(xml, [&] { ReadNotations(xml, note); });
         }
-        // A "tie" directly under the note is not kept: ties come from the tied
-        // marks of the notations.
     });
 }
 

@@ -128,6 +128,9 @@ public:
     int ReadParts(CXmlDocument& xml);
     int ReadMeasures(CXmlDocument& xml, musicxml::ImportedPart& part);
     int ReadMeasureContent(CXmlDocument& xml, musicxml::ImportedMeasure& measure);
+    // An "attributes" element of the measure; a key it changes after the
+    // measure's first note is the measure's later key.
+    void ReadMeasureAttributes(CXmlDocument& xml, musicxml::ImportedMeasure& measure);
     void ReadAttributes(CXmlDocument& xml, musicxml::ImportedAttributes& attributes);
     void ReadNote(CXmlDocument& xml, musicxml::ImportedNote& note);
     void ReadDirection(CXmlDocument& xml, musicxml::ImportedDirection& direction);

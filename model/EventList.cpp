@@ -18,18 +18,55 @@ void InsertNoteOffFor(EventList& events, const CNoteOnMessage& noteOn, int tick,
     InsertEventInto(events, tick, CMidiEvent(noteOn.MakeNoteOff(), 0, tick), length > 0 ? 0 : 1);
 }
 
+// Any distance from the note on.
+constexpr int kAnyDistance = -1;
+
+// The first unclaimed note off of the key after the note on at the index, at the
+// distance from it unless any is asked; it is claimed. -1 when there is none.
+int ClaimNoteOff(EventList& events, int key, int index, int distance) {
+    const int noteOnTick = events[static_cast<std::size_t>(index)].GetTick();
+    for (int i = index + 1; i < Count(events); ++i) {
+        const CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        const int found = event.GetTick() - noteOnTick;
+        if (distance != kAnyDistance && found > distance)
+            return -1;
+        if (!event.IsNoteOff() || (distance != kAnyDistance && found != distance))
+            continue;
+        CChannelMessage* noteOff = event.AsChannelMessage();
+        if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && noteOff->GetLink() == -1) {
+            noteOff->SetLink(found);
+            return i;
+        }
+    }
+    return -1;
+}
+
+CNoteOnMessage* PairedNoteOn(const CMidiEvent& event) {
+    CNoteOnMessage* noteOn = NoteOnOf(event);
+    return noteOn != nullptr && noteOn->GetSymbol() == 0 ? noteOn : nullptr;
+}
+
 // Steps 1 to 3 of the pairing: links cleared, deltas repaired, note ons paired.
-// Returns the indices of the note ons left without a note off.
+// A note on keeps the note off at its own length first, so that notes of one
+// key that overlap (a unison of two voices) keep their lengths; the others take
+// the first unclaimed note off of their key. Returns the indices of the note ons
+// left without a note off.
 std::vector<int> PairNotes(EventList& events) {
     for (CMidiEvent& event : events) {
         if (event.IsNote())
             event.AsChannelMessage()->SetLink(-1);
     }
     DeriveDeltas(events);
+    std::vector<bool> kept(events.size(), false);
+    for (int i = 0; i < Count(events); ++i) {
+        const CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
+        if (noteOn != nullptr && noteOn->GetNoteLength() >= 0)
+            kept[static_cast<std::size_t>(i)] = ClaimNoteOff(events, noteOn->GetKey(), i, noteOn->GetNoteLength()) >= 0;
+    }
     std::vector<int> unpaired;
     for (int i = 0; i < Count(events); ++i) {
-        CNoteOnMessage* noteOn = NoteOnOf(events[static_cast<std::size_t>(i)]);
-        if (noteOn == nullptr || noteOn->GetSymbol() != 0)
+        CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
+        if (noteOn == nullptr || kept[static_cast<std::size_t>(i)])
             continue;
         const int off = FindNoteOffForIn(events, noteOn->GetKey(), i);
         if (off >= 0) {
@@ -114,20 +151,7 @@ int InsertNoteInto(EventList& events, int tick, CMidiEvent&& event) {
     return index;
 }
 
-int FindNoteOffForIn(EventList& events, int key, int index) {
-    const int noteOnTick = events[static_cast<std::size_t>(index)].GetTick();
-    for (int i = index + 1; i < Count(events); ++i) {
-        const CMidiEvent& event = events[static_cast<std::size_t>(i)];
-        if (!event.IsNoteOff())
-            continue;
-        CChannelMessage* noteOff = event.AsChannelMessage();
-        if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && noteOff->GetLink() == -1) {
-            noteOff->SetLink(event.GetTick() - noteOnTick);
-            return i;
-        }
-    }
-    return -1;
-}
+int FindNoteOffForIn(EventList& events, int key, int index) { return ClaimNoteOff(events, key, index, kAnyDistance); }
 
 int NormalizeList(EventList& events, int ticksPerQuarter) {
     const std::vector<int> unpaired = PairNotes(events);

@@ -25,8 +25,9 @@ int InsertEventAtIndex(EventList& events, int index, int tick, CMidiEvent&& even
 // Inserts a note on and its note off (length ticks later); returns the note on's
 // index, or -1 (and the event keeps its message) when the event is not a note on.
 int InsertNoteInto(EventList& events, int tick, CMidiEvent&& event);
-// Pairs every note on with the nearest unclaimed note off of its key and stores
-// lengths and links; a note on without one gets a note off two quarters later.
+// Pairs every note on with the unclaimed note off of its key at its own length,
+// else with the nearest unclaimed one, and stores lengths and links; a note on
+// without one gets a note off two quarters later.
 int NormalizeList(EventList& events, int ticksPerQuarter);
 // The first unclaimed note off of the key after the index, which it then claims.
 int FindNoteOffForIn(EventList& events, int key, int index);

@@ -64,21 +64,22 @@ std::filesystem::path MakeMidiFile() {
     return path;
 }
 
-// A partwise document of one part whose first measure, in 4/4 with two divisions
+// A partwise document of one part whose first measure, in 4/4 with six divisions
 // per quarter, holds the notes.
 std::filesystem::path MakeMusicXmlFile(const std::string& notes) {
     const std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
         "<score-part id=\"P1\"><part-name>Melody</part-name></score-part></part-list><part id=\"P1\">"
-        "<measure number=\"1\"><attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
+        "<measure number=\"1\"><attributes><divisions>6</divisions><key><fifths>0</fifths></key>"
         "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>" +
         notes + "</measure></part></score-partwise>";
     return nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
 }
 
-std::string XmlNote(const char* step, const char* type, const char* inside = "") {
-    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration><type>" +
-           type + "</type>" + inside + "</note>";
+// A note lasting the duration in sixths of a quarter, drawn as the type.
+std::string XmlNote(const char* step, const char* type, int duration, const char* inside = "") {
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>" +
+           std::to_string(duration) + "</duration><type>" + type + "</type>" + inside + "</note>";
 }
 
 // (tick, length, velocity) of each note of the track.
@@ -735,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainFrameSafetyCopy, ::testing::Values(MsgResu
 TEST_F(MainFrame, ASongsSafetyCopyGoesWhenItIsSavedOrReplaced) {
     CMainFrame& frame = Frame();
     const QString midi = PathText(MakeMidiFile());
-    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole")));
+    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24)));
     const QString saved = PathText(nvtest::TestFilePath(".jp"));
     struct Road {
         const char* name;
@@ -795,7 +796,7 @@ TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     ASSERT_EQ(frame.Files().WriteScoreFile(score), 1);
     const QString midi = PathText(MakeMidiFile());
-    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole")));
+    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24)));
     struct Road {
         const char* name;
         std::function<void()> take;
@@ -845,7 +846,7 @@ TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
 
 TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     CMainFrame& frame = Frame();
-    const std::filesystem::path path = MakeMusicXmlFile(XmlNote("E", "whole"));
+    const std::filesystem::path path = MakeMusicXmlFile(XmlNote("E", "whole", 24));
 
     frame.OnCommand(commands::kFileImportMusicXml);
     EXPECT_EQ(m_files.Asked(), 1);
@@ -867,7 +868,7 @@ TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
     CMainFrame& frame = Frame();
     Global::Instance().Pages().SetPageZoom(1.0f);
     frame.Document().Paper().SetOrientation(1);
-    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     frame.OnCommand(commands::kFileImportMusicXml);
     CTitle& title = SongPages(frame.GetSong()).GetTitle();
     const platform::Rect composer = title.GetShownItem(CTitle::kShownComposer).GetBounds(Context().Scene(), nullptr);
@@ -891,7 +892,7 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     ASSERT_TRUE(frame.Files().HasFile());
     const nvtest::ByteVector before = nvtest::LoadFile(saved.toStdString());
 
-    const std::filesystem::path xml = MakeMusicXmlFile(XmlNote("E", "whole"));
+    const std::filesystem::path xml = MakeMusicXmlFile(XmlNote("E", "whole", 24));
     m_files.Queue(PathText(xml));
     frame.OnCommand(commands::kFileImportMusicXml);
     const QString named = PathText(xml.parent_path() / xml.stem()) + QStringLiteral(".jp");
@@ -914,7 +915,7 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
     Global::Instance().Song().SetModified(1);
-    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     m_boxes.QueueAnswer(MsgResult::Cancel);
 
     frame.OnCommand(commands::kFileImportMusicXml);
@@ -988,10 +989,11 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     global.NoteInput().SetTripletsInUse(0);
     // A note with neither type nor duration takes the note-input duration.
     const std::filesystem::path path = MakeMusicXmlFile(
-        "<note><pitch><step>C</step><octave>4</octave></pitch></note>" + XmlNote("D", "quarter") +
-        XmlNote("E", "quarter") +
-        XmlNote("F", "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
-                               "</time-modification>"));
+        "<note><pitch><step>C</step><octave>4</octave></pitch></note>" + XmlNote("D", "quarter", 6) +
+        XmlNote("E", "quarter", 6) +
+        XmlNote("F", "eighth", 2,
+                "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                "</time-modification>"));
     struct Case {
         int velocityMode;
         std::vector<int> velocities;
@@ -1022,7 +1024,7 @@ TEST_F(MainFrame, AMusicXmlImportLeavesTripletsInUse) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
     global.NoteInput().SetTripletsInUse(1);
-    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     frame.OnCommand(commands::kFileImportMusicXml);
     ASSERT_EQ(NotesWithVelocities(*frame.GetSong().GetTrack(1)).size(), 1u) << "the document's note is placed";
     EXPECT_EQ(global.NoteInput().TripletsInUse(), 1);

@@ -2,6 +2,7 @@
 
 #include "fileio/ReadResult.h"
 #include "model/InstrumentGroups.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TempoMap.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,20 +59,44 @@ std::string PartList(int parts) {
 }
 
 const std::string kOnePart = "<score-part id=\"P1\"><part-name>Melody</part-name></score-part>";
-const std::string kFirstAttributes =
-    "<attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
-    "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+// The attributes of a 4/4 part in C major in the treble clef.
+std::string FirstAttributes(int divisions) {
+    return "<attributes><divisions>" + std::to_string(divisions) +
+           "</divisions><key><fifths>0</fifths></key>"
+           "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>";
+}
+const std::string kFirstAttributes = FirstAttributes(2);
 
-std::string NoteXml(const char* step, int octave, const char* type, const std::string& inside = "",
-                    const std::string& after = "") {
+// A note lasting the duration in the measure's divisions, drawn as the type.
+std::string NoteLasting(const char* step, int octave, int duration, const char* type, const std::string& inside = "",
+                        const std::string& after = "") {
     return "<note>" + inside + "<pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
-           "</octave></pitch><duration>2</duration><type>" + type + "</type>" + after + "</note>";
+           "</octave></pitch><duration>" + std::to_string(duration) + "</duration><type>" + type + "</type>" + after +
+           "</note>";
 }
 
-// A whole note of the step altered by semitones.
-std::string Altered(const char* step, int alter, int octave) {
+// The duration of a plain note of the type at two divisions per quarter.
+int TypeDuration(const std::string& type) {
+    const std::pair<const char*, int> durations[] = {{"eighth", 1}, {"quarter", 2}, {"half", 4}, {"whole", 8}};
+    for (const auto& [name, duration] : durations) {
+        if (type == name)
+            return duration;
+    }
+    ADD_FAILURE() << type << " has no duration at two divisions per quarter";
+    return 0;
+}
+
+// A plain note of the type at two divisions per quarter.
+std::string NoteXml(const char* step, int octave, const char* type, const std::string& inside = "",
+                    const std::string& after = "") {
+    return NoteLasting(step, octave, TypeDuration(type), type, inside, after);
+}
+
+// A plain note of the step altered by semitones, at two divisions per quarter.
+std::string Altered(const char* step, int alter, int octave, const char* type = "whole", const std::string& after = "") {
     return std::string("<note><pitch><step>") + step + "</step><alter>" + std::to_string(alter) + "</alter><octave>" +
-           std::to_string(octave) + "</octave></pitch><duration>8</duration><type>whole</type></note>";
+           std::to_string(octave) + "</octave></pitch><duration>" + std::to_string(TypeDuration(type)) +
+           "</duration><type>" + type + "</type>" + after + "</note>";
 }
 std::string Voice(int voice) { return "<voice>" + std::to_string(voice) + "</voice>"; }
 std::string Staff(int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; }
@@ -116,18 +142,18 @@ protected:
 };
 
 TEST_F(MusicXmlImport, TiesAcrossTheBarChordsAndTriplets) {
+    // Six divisions per quarter: a triplet eighth lasts two.
+    const std::string triplet =
+        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
     const std::string measures =
-        "<measure number=\"1\">" + kFirstAttributes + NoteXml("C", 4, "quarter") +
-        NoteXml("E", 4, "quarter", "<chord/>") + NoteXml("G", 4, "quarter", "<chord/>") +
-        "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
-        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>"
-        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
-        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>"
-        "<note><pitch><step>F</step><octave>4</octave></pitch><duration>1</duration><type>eighth</type>"
-        "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification></note>" +
-        NoteXml("G", 4, "half", "", "<notations><tied type=\"start\"/></notations>") + "</measure>" +
-        "<measure number=\"2\">" + NoteXml("G", 4, "quarter", "", "<notations><tied type=\"stop\"/></notations>") +
-        NoteXml("A", 4, "quarter") + "</measure>";
+        "<measure number=\"1\">" + FirstAttributes(6) + NoteLasting("C", 4, 6, "quarter") +
+        NoteLasting("E", 4, 6, "quarter", "<chord/>") + NoteLasting("G", 4, 6, "quarter", "<chord/>") +
+        NoteLasting("D", 4, 2, "eighth", "", triplet) + NoteLasting("E", 4, 2, "eighth", "", triplet) +
+        NoteLasting("F", 4, 2, "eighth", "", triplet) +
+        NoteLasting("G", 4, 12, "half", "", "<notations><tied type=\"start\"/></notations>") + "</measure>" +
+        "<measure number=\"2\">" +
+        NoteLasting("G", 4, 6, "quarter", "", "<notations><tied type=\"stop\"/></notations>") +
+        NoteLasting("A", 4, 6, "quarter") + "</measure>";
     const ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(imported.report.messages.empty());
@@ -346,16 +372,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Divisions 2 in the first measure and 8 in the second: each backup goes back two quarters.
         DocumentCase{"DivisionsTakeEffectFromTheirMeasureOn",
                      {First(NoteXml("C", 4, "whole") + BackupXml(4) + NoteXml("E", 4, "half")) +
-                      MeasureXml("2", "<attributes><divisions>8</divisions></attributes>" + NoteXml("D", 4, "whole") +
-                                          BackupXml(16) + NoteXml("F", 4, "half"))},
+                      MeasureXml("2", "<attributes><divisions>8</divisions></attributes>" +
+                                          NoteLasting("D", 4, 32, "whole") + BackupXml(16) +
+                                          NoteLasting("F", 4, 16, "half"))},
                      {{{0, 383, 60}, {192, 191, 64}, {384, 383, 62}, {576, 191, 65}}}},
         // Ten quintuplet sixteenths fill two quarters: each starts at its exact place, rounded once.
         DocumentCase{"TupletRunsKeepTheirExactPlaces",
                      {First([] {
-                          std::string run;
+                          std::string run = "<attributes><divisions>10</divisions></attributes>";
                           for (int i = 0; i < 10; ++i)
-                              run += NoteXml("C", 5, "16th", "", TupletXml(5, 4));
-                          return run + NoteXml("D", 5, "half");
+                              run += NoteLasting("C", 5, 2, "16th", "", TupletXml(5, 4));
+                          return run + NoteLasting("D", 5, 20, "half");
                       }())},
                      {{{0, 19, 72},
                        {19, 19, 72},
@@ -369,9 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {173, 19, 72},
                        {192, 191, 74}}}},
         DocumentCase{"DottedTupletNotesKeepTheirDots",
-                     {First(NoteXml("C", 4, "eighth", "", "<dot/>" + TupletXml(3, 2)) +
-                            NoteXml("D", 4, "16th", "", TupletXml(3, 2)) +
-                            NoteXml("E", 4, "eighth", "", TupletXml(3, 2)) + NoteXml("F", 4, "quarter"))},
+                     {First("<attributes><divisions>6</divisions></attributes>" +
+                            NoteLasting("C", 4, 3, "eighth", "", "<dot/>" + TupletXml(3, 2)) +
+                            NoteLasting("D", 4, 1, "16th", "", TupletXml(3, 2)) +
+                            NoteLasting("E", 4, 2, "eighth", "", TupletXml(3, 2)) + NoteLasting("F", 4, 6, "quarter"))},
                      {{{0, 48, 60}, {48, 16, 62}, {64, 32, 64}, {96, 95, 65}}}},
         DocumentCase{"NoteWithoutTypeLastsItsDuration",
                      {First("<note><pitch><step>C</step><octave>4</octave></pitch><duration>3</duration></note>" +
@@ -412,14 +440,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureXml("1", NoteXml("C", 5, "whole", "", Staff(1)) + BackupXml(8) +
                                           NoteXml("C", 3, "whole", "", Staff(2)))},
                      {{{0, 95, 67}, {96, 383, 72}}, {{0, 95, 55}, {96, 383, 48}}}},
-        // Octaves and alterations of any size are held at the ends of their ranges.
+        // Octaves and alterations of any size are held at the ends of their ranges,
+        // and so is the tuplet ratio of a note that has no duration.
         DocumentCase{
             "PitchesOfAnySizeSaturate",
             {First("<note><pitch><step>C</step><alter>2147483647</alter><octave>2147483647</octave></pitch>"
                    "<duration>2</duration><type>quarter</type></note>"
                    "<note><pitch><step>D</step><alter>-2147483648</alter><octave>-2147483648</octave></pitch>"
                    "<duration>2</duration><type>quarter</type></note>"
-                   "<note><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration><type>half</type>" +
+                   "<note><pitch><step>E</step><octave>4</octave></pitch><type>half</type>" +
                    TupletXml(2147483647, 1) + "</note>")},
             {{{0, 95, 122}, {96, 95, 0}, {192, 1, 64}}}},
         // A bar that holds five quarters under 4/4 (written without "implicit") is
@@ -462,6 +491,118 @@ INSTANTIATE_TEST_SUITE_P(
                             NoteXml("C", 4, "whole"))},
                      {{{0, 383, 60 - 127 + 120}}}}),
     [](const ::testing::TestParamInfo<DocumentCase>& test) { return std::string(test.param.name); });
+
+// The meter and key of a measure of the bar grid.
+struct GridMeasure {
+    int numerator = 4;
+    int denominator = 4;
+    int key = 0;
+    friend bool operator==(const GridMeasure&, const GridMeasure&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const GridMeasure& m) {
+        return os << m.numerator << "/" << m.denominator << " key " << m.key;
+    }
+};
+
+// The numbered digits (scale steps) of the track's notes, in the order of SortedNotesOf.
+std::vector<int> DigitsOf(const midi::CMidiTrack& track) {
+    std::vector<std::tuple<int, int, int, int>> notes;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            notes.emplace_back(event.GetTick(), note->GetKey(), note->GetNoteLength(), note->GetStep());
+    }
+    std::sort(notes.begin(), notes.end());
+    std::vector<int> digits;
+    for (const auto& note : notes)
+        digits.push_back(std::get<3>(note));
+    return digits;
+}
+
+// One part whose notes must start and last as their durations say, whatever
+// their types, ties and keys say, checked note for note at 96 ticks per quarter
+// with the bar grid's first measures.
+struct TimingCase {
+    const char* name;
+    // The measures of the part.
+    std::string part;
+    std::vector<Placed> notes;
+    std::vector<GridMeasure> grid;
+    // The numbered digits of the notes, when the case looks at them.
+    std::vector<int> digits = {};
+};
+
+class MusicXmlTiming : public MusicXmlImport, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(MusicXmlTiming, NotesFollowTheirDurations) {
+    const TimingCase& c = GetParam();
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(c.part)));
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_TRUE(imported.report.messages.empty());
+    ASSERT_EQ(imported.song->GetTrackCount(), 2);
+    const midi::CMidiTrack& track = *imported.song->GetTrack(1);
+    EXPECT_EQ(SortedNotesOf(track), c.notes);
+    std::vector<GridMeasure> grid;
+    for (std::size_t m = 0; m < c.grid.size(); ++m) {
+        const MeasureStepInfo& measure = imported.song->GetMeasureInfo().GetMeasure(static_cast<int>(m));
+        grid.push_back({measure.numerator, measure.denominator, measure.key});
+    }
+    EXPECT_EQ(grid, c.grid);
+    if (!c.digits.empty())
+        EXPECT_EQ(DigitsOf(track), c.digits);
+}
+
+const std::string kTieStart = "<tie type=\"start\"/>";
+const std::string kTieStop = "<tie type=\"stop\"/>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, MusicXmlTiming,
+    ::testing::Values(
+        // Two quarters in 4/4, not marked implicit: a bar of 2/4.
+        TimingCase{"AShortBarStaysShort",
+                   First(NoteXml("C", 4, "quarter") + NoteXml("D", 4, "quarter")) +
+                       MeasureXml("2", NoteXml("E", 4, "whole")) + MeasureXml("3", NoteXml("F", 4, "whole")),
+                   {{0, 95, 60}, {96, 95, 62}, {192, 383, 64}, {576, 383, 65}},
+                   {{2, 4, 0}, {4, 4, 0}, {4, 4, 0}}},
+        // Triplet eighths of half a quarter each, and a 7:8 sixteenth with three
+        // dots lasting half a quarter, as some programs write them.
+        TimingCase{"DurationsGiveTheTimeWhateverTheTypeSays",
+                   First(NoteLasting("C", 4, 1, "eighth", "", TupletXml(3, 2)) +
+                         NoteLasting("D", 4, 1, "eighth", "", TupletXml(3, 2)) +
+                         NoteLasting("E", 4, 1, "eighth", "", TupletXml(3, 2)) +
+                         NoteLasting("F", 4, 1, "16th", "", "<dot/><dot/><dot/>" + TupletXml(7, 8)) +
+                         NoteXml("G", 4, "half")),
+                   {{0, 48, 60}, {48, 48, 62}, {96, 48, 64}, {144, 48, 65}, {192, 191, 67}},
+                   {{4, 4, 0}}},
+        TimingCase{"UnisonVoicesKeepTheirOwnLengths",
+                   First(NoteXml("G", 4, "whole", Voice(1)) + BackupXml(8) + NoteXml("G", 4, "quarter", Voice(2)) +
+                         NoteXml("G", 4, "quarter", Voice(2)) + NoteXml("G", 4, "quarter", Voice(2)) +
+                         NoteXml("G", 4, "quarter", Voice(2))),
+                   {{0, 95, 67}, {0, 383, 67}, {96, 95, 67}, {192, 95, 67}, {288, 95, 67}},
+                   {{4, 4, 0}}},
+        // G double sharp tied to B double flat after the key changes: one note.
+        TimingCase{"ATieJoinsARespelledNoteAcrossAKeyChange",
+                   First(Altered("G", 2, 4, "whole", kTieStart + TiedXml("start"))) +
+                       MeasureXml("2", "<attributes><key><fifths>-2</fifths></key></attributes>" +
+                                           Altered("B", -2, 4, "whole", kTieStop + TiedXml("stop"))) +
+                       MeasureXml("3", NoteXml("C", 5, "whole")),
+                   {{0, 767, 69}, {768, 383, 72}},
+                   {{4, 4, 0}, {4, 4, -2}, {4, 4, -2}}},
+        // The bar grid holds one key per bar: the bar keeps its first key, and
+        // its F stays the fourth step; G major starts with the next bar.
+        TimingCase{"AKeyChangeInsideABarStartsWithTheNextBar",
+                   First(NoteXml("F", 4, "quarter") + NoteXml("F", 4, "quarter") +
+                         "<attributes><key><fifths>1</fifths></key></attributes>" + Altered("F", 1, 4, "quarter") +
+                         NoteXml("G", 4, "quarter")) +
+                       MeasureXml("2", Altered("F", 1, 4)),
+                   {{0, 95, 65}, {96, 95, 65}, {192, 95, 66}, {288, 95, 67}, {384, 383, 66}},
+                   {{4, 4, 0}, {4, 4, 1}},
+                   {4, 4, 4, 5, 7}},
+        // The tie that sounds, without the tied marks that draw it.
+        TimingCase{"ATieWithoutTiedMarksJoinsTheNotes",
+                   First(NoteXml("C", 4, "half") + NoteXml("G", 4, "half", "", kTieStart)) +
+                       MeasureXml("2", NoteXml("G", 4, "half", "", kTieStop) + NoteXml("A", 4, "half")),
+                   {{0, 191, 60}, {192, 383, 67}, {576, 191, 69}},
+                   {{4, 4, 0}, {4, 4, 0}}}),
+    [](const ::testing::TestParamInfo<TimingCase>& test) { return std::string(test.param.name); });
 
 // Tempos at 96 ticks per quarter, in (tick, microseconds per quarter).
 struct XmlTempoCase {

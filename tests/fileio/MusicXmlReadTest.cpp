@@ -477,6 +477,27 @@ TEST_F(MusicXmlRead, AttributesEdgeValues) {
     EXPECT_EQ(plain.transposePresent, 0);
 }
 
+// A key that changes after the measure's first note is its later key; the key of
+// its start stays, and the rest of the attributes take the measure as before.
+TEST_F(MusicXmlRead, AKeyAfterTheFirstNoteIsTheMeasuresLaterKey) {
+    const ImportedMeasure& measure = ReadMeasure(R"(
+        <attributes><divisions>2</divisions><key><fifths>-1</fifths><mode>minor</mode></key></attributes>
+        <note><pitch><step>F</step><octave>4</octave></pitch><duration>4</duration></note>
+        <attributes><key><fifths>2</fifths><mode>major</mode></key><clef><sign>F</sign><line>4</line></clef></attributes>
+        <note><pitch><step>F</step><octave>4</octave></pitch><duration>4</duration></note>)");
+    EXPECT_EQ(measure.attributes.keyPresent, 1);
+    EXPECT_EQ(measure.attributes.fifths, -1);
+    EXPECT_EQ(measure.attributes.mode, Text("minor"));
+    EXPECT_EQ(measure.attributes.clef1Sign, Text("F"));
+    EXPECT_EQ(measure.laterKeyPresent, 1);
+    EXPECT_EQ(measure.laterFifths, 2);
+
+    const ImportedMeasure& atTheStart = ReadMeasure(R"(
+        <backup><duration>4</duration></backup><attributes><key><fifths>3</fifths></key></attributes>)");
+    EXPECT_EQ(atTheStart.attributes.fifths, 3) << "no note came before it";
+    EXPECT_EQ(atTheStart.laterKeyPresent, 0);
+}
+
 // A part starts with the divisions in force after the part before it; a measure
 // keeps its own as written, and a value below 1 changes nothing in force.
 TEST_F(MusicXmlRead, DivisionsCarryToTheNextPart) {
@@ -544,7 +565,9 @@ TEST_F(MusicXmlRead, NoteChildren) {
     EXPECT_EQ(note.staff, 2);
     EXPECT_EQ(note.rest, 0);
     EXPECT_EQ(note.grace, 0);
-    EXPECT_TRUE(note.tiedMarks.empty()) << "a tie under the note is not kept";
+    EXPECT_TRUE(note.tiedMarks.empty()) << "a tie under the note is no tied mark of the notations";
+    ASSERT_EQ(note.tieMarks.size(), 1u);
+    EXPECT_EQ(note.tieMarks[0].type, Text("start"));
     ASSERT_EQ(note.lyrics.size(), 2u);
     const musicxml::ImportedLyric& lyric = note.lyrics[0];
     EXPECT_EQ(lyric.number, Text("1"));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,22 @@ TEST_F(TrackEditing, NormalizePairsOverlappingNotesInOrder) {
     EXPECT_EQ(NoteAt(1).GetNoteLength(), 30);
     EXPECT_EQ(m_track.GetEvents()[2].AsChannelMessage()->GetLink(), 20);
     EXPECT_EQ(m_track.GetEvents()[3].AsChannelMessage()->GetLink(), 30);
+}
+
+// Notes of one key that overlap (a unison of two voices) keep the note offs at
+// their own lengths; a note without a length takes the first one left.
+TEST_F(TrackEditing, NormalizeKeepsTheLengthsOfOverlappingNotesThatKnowThem) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 40));
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 10));
+    m_track.InsertNote(10, NoteOnEvent(0, 60, 100, 10));
+    m_track.InsertEvent(30, NoteOnEvent(0, 60, 100, -1), 1);
+    m_track.InsertEvent(50, nvtest::NoteOffEvent(0, 60), 1);
+    m_track.Events().Normalize();
+    EXPECT_EQ(Describe(m_track), "0:on60 0:on60 10:off60 10:on60 20:off60 30:on60 40:off60 50:off60 50:eot");
+    std::vector<int> lengths;
+    for (int i : {0, 1, 3, 5})
+        lengths.push_back(NoteAt(i).GetNoteLength());
+    EXPECT_EQ(lengths, (std::vector<int>{40, 10, 10, 20}));
 }
 
 TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {
