@@ -26,8 +26,8 @@ class CSlurBuilder;
 } // namespace midi
 
 // The note-input state a MusicXML import places its notes with, as note entry
-// places notes typed in: the note-input duration (its index) for notes without a
-// type, and the velocity note entry gives a note on each beat.
+// places notes typed in: the note-input duration (its index) for notes without
+// a duration or a type, and the velocity note entry gives a note on each beat.
 struct MusicXmlNoteInput {
     int durationIndex = 0;
     BeatVelocity beatVelocity;
@@ -141,7 +141,9 @@ public:
     // note input), tempos. The report takes the warnings and the last note placed.
     int BuildSong(CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input);
     // The bar grid's meter and key changes from the measures' attributes; a
-    // measure that is not counted (a pickup) is as long as its notes reach.
+    // measure that is not counted (a pickup) is as long as its notes reach, and
+    // so is one whose notes reach past or short of its meter, unless it ends the
+    // document. A key that changes inside a measure starts with the next one.
     int BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInput& input);
     // The measure's notes that are not on staff 2 into the track; the flag is set
     // when the measure has staff-2 notes. Every note moves the time cursor,
