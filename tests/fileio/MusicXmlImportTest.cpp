@@ -110,6 +110,8 @@ std::string TupletXml(int actual, int normal) {
 std::string MeasureXml(const char* number, const std::string& content, const char* attributes = "") {
     return std::string("<measure number=\"") + number + "\"" + attributes + ">" + content + "</measure>";
 }
+// The first measure of a 4/4 part in C major with divisions 2 (a quarter is 2).
+std::string First(const std::string& content) { return MeasureXml("1", kFirstAttributes + content); }
 std::string MetronomeXml(const char* unit, const char* perMinute, const std::string& more = "") {
     return std::string("<direction><direction-type><metronome><beat-unit>") + unit + "</beat-unit>" + more +
            "<per-minute>" + perMinute + "</per-minute></metronome></direction-type></direction>";
@@ -249,6 +251,29 @@ TEST_F(MusicXmlImport, LyricsInTwoVersesAndSlursReachTheTrack) {
     EXPECT_EQ(melody.GetSymbols()[0]->GetEndTick(), 96);
 }
 
+// A 7:8 sixteenth with three dots lasting half a quarter, as some programs write
+// it: the slur over it ends where the note after it starts by the durations, and
+// every note keeps its syllable.
+TEST_F(MusicXmlImport, SlursAndLyricsFollowTheDurationsNotTheTypes) {
+    const auto sung = [](const char* text) { return "<lyric number=\"1\"><text>" + std::string(text) + "</text></lyric>"; };
+    const std::string measures =
+        First(NoteXml("C", 4, "quarter", "", "<notations><slur type=\"start\" number=\"1\"/></notations>" + sung("la")) +
+              NoteLasting("D", 4, 1, "16th", "",
+                          "<dot/><dot/><dot/><time-modification><actual-notes>7</actual-notes>"
+                          "<normal-notes>8</normal-notes></time-modification>" +
+                              sung("li")) +
+              NoteLasting("E", 4, 1, "eighth", "", "<notations><slur type=\"stop\" number=\"1\"/></notations>" + sung("lo")) +
+              NoteXml("F", 4, "half", "", sung("lu")));
+    const ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
+    ASSERT_NE(imported.song, nullptr);
+    const midi::CMidiTrack& melody = *imported.song->GetTrack(1);
+    EXPECT_EQ(NotesOf(melody), (std::vector<Placed>{{0, 95, 60}, {96, 48, 62}, {144, 47, 64}, {192, 191, 65}}));
+    EXPECT_EQ(melody.Lyrics().GetVerseText(0), QStringLiteral("la/li/lo/lu/"));
+    ASSERT_EQ(melody.GetSymbols().size(), 1u);
+    EXPECT_EQ(melody.GetSymbols()[0]->GetTick(), 0);
+    EXPECT_EQ(melody.GetSymbols()[0]->GetEndTick(), 144);
+}
+
 TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet) {
     struct Case {
         const char* name;
@@ -332,8 +357,6 @@ TEST_P(MusicXmlDocuments, PlaceEveryNote) {
     }
 }
 
-// The first measure of a 4/4 part in C major with divisions 2 (a quarter is 2).
-std::string First(const std::string& content) { return MeasureXml("1", kFirstAttributes + content); }
 
 const std::string kDivisions4 = "<attributes><divisions>4</divisions></attributes>";
 
