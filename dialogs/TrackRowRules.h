@@ -8,8 +8,6 @@
 // (track 0, the tempo track, has no row).
 namespace tracks {
 
-// A song holds at most this many tracks: the tempo track and 64 rows.
-constexpr int kMaxTrackCount = 65;
 // The percussion channel.
 constexpr int kDrumChannel = 9;
 // Names this long or longer are cut for the row's caption.

@@ -147,7 +147,7 @@ void CTracksManagerDlg::RebuildTrackRows() {
 }
 
 void CTracksManagerDlg::AppendTrackRow(midi::CMidiTrack* track, int number) {
-    if (track == nullptr || number >= tracks::kMaxTrackCount)
+    if (track == nullptr || number >= CMusicScore::kTrackLimit)
         return;
     AddRowFor(number, track->GetName(), true);
     m_list->UpdateScrollRange();
@@ -158,7 +158,7 @@ void CTracksManagerDlg::AppendTrackRow(midi::CMidiTrack* track, int number) {
 midi::CMidiTrack* CTracksManagerDlg::AddTrack(bool drum, const QString& name) {
     CMusicScore& song = m_host.Song();
     const int before = song.GetTrackCount();
-    if (before >= tracks::kMaxTrackCount)
+    if (before >= CMusicScore::kTrackLimit)
         return nullptr;
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     track->Properties().SetChannel(tracks::NewTrackChannel(before, drum));
@@ -358,7 +358,7 @@ void CTracksManagerDlg::OnAddTrack() {
         return;
     CSongEdit edit = m_host.EditSong();
     CMusicScore& song = edit.Song();
-    const bool full = song.GetTrackCount() >= tracks::kMaxTrackCount;
+    const bool full = song.GetTrackCount() >= CMusicScore::kTrackLimit;
     midi::CMidiTrack* added = nullptr;
     switch (dialog.GetChoice()) {
     case CAddTrackDlg::kNormalTrack:

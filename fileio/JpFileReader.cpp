@@ -123,6 +123,8 @@ fileio::ReadResult CJpFileReader::ReadFile() {
             return {ReadStatus::kPartial,
                     {fileio::WithDamageReason(Warning(g_LangTexts().Row(kScoreReadInPartRow)), StoppedAt(is))}};
         ReadSections(is);
+    } catch (const fileio::CTooManyTracks& refusal) {
+        return {ReadStatus::kFailed, {fileio::TooManyTracksBox(refusal.Count(), WarningCaption())}};
     } catch (const std::exception&) {
         return {failure, {fileio::WithDamageReason(FailureMessage(), StoppedAt(is))}};
     }

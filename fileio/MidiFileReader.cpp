@@ -7,6 +7,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
 #include "platform/RegularFile.h"
+#include "platform/SpanStream.h"
 #include "texts/LangTexts.h"
 #include "texts/LoggedError.h"
 
@@ -14,7 +15,6 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::size_t kHeaderEnd = 14;
 constexpr std::size_t kChunkHead = 8;
+// The most events a track is given room for before its chunk is read.
+constexpr std::size_t kMaxReservedEvents = std::size_t{1} << 16;
 constexpr std::array<std::uint8_t, 4> kTrackTag = {'M', 'T', 'r', 'k'};
 
 constexpr int kWrongTypeRow = 1283;
@@ -36,8 +38,6 @@ std::uint32_t BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, i
         value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
     return value;
 }
-
-std::string AsString(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A chunk whose tag is four letters and whose length stays inside the file.
 bool IsSoundChunk(std::span<const std::uint8_t> file, std::size_t at) {
@@ -76,7 +76,7 @@ public:
 class CTrackChunkReader {
 public:
     CTrackChunkReader(midi::CMidiTrack& track, std::span<const std::uint8_t> data, std::size_t offset)
-        : m_track(track), m_stream(AsString(data)), m_offset(offset), m_size(data.size()) {}
+        : m_track(track), m_stream(data), m_offset(offset), m_size(data.size()) {}
 
     // Reads up to the End of Track or the end of the data; returns the bytes used.
     std::size_t Read() {
@@ -181,7 +181,8 @@ private:
     }
 
     midi::CMidiTrack& m_track;
-    std::istringstream m_stream;
+    // A track whose chunk length is damaged reads on to the end of the file.
+    platform::CSpanStream m_stream;
     std::size_t m_offset;
     std::size_t m_size;
     int m_running = 0;
@@ -224,6 +225,8 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
         const std::size_t tracksEnd = ReadTracks(file, count);
         ReadCasmChunk(file.subspan(std::min(tracksEnd, file.size())));
         status = ReadStatus::kRead;
+    } catch (const fileio::CTooManyTracks& refusal) {
+        return {ReadStatus::kFailed, {fileio::TooManyTracksBox(refusal.Count(), fileio::NumberedErrorCaption(390))}};
     } catch (const CDamagedBytes& damage) {
         m_damagedAt = m_damagedAt.value_or(damage.Byte());
     } catch (const std::exception&) {
@@ -266,8 +269,8 @@ std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = fileio::kReadProgressRange / count;
     int found = 0;
     // Reads the next track from the data and reports the progress; returns the bytes used.
-    const auto readTrack = [&](Bytes data, std::size_t offset) {
-        const std::size_t used = ReadTrackChunk(found++, data, offset);
+    const auto readTrack = [&](Bytes data, std::size_t offset, bool wholeChunk) {
+        const std::size_t used = ReadTrackChunk(found++, data, offset, wholeChunk);
         if (m_progress)
             m_progress(found * step);
         return used;
@@ -279,12 +282,12 @@ std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
         if (IsSoundChunk(file, at)) {
             const std::size_t length = BigEndianAt(file, at + 4, 4);
             if (IsTrackTag(file, at))
-                readTrack(file.subspan(at + kChunkHead, length), at + kChunkHead);
+                readTrack(file.subspan(at + kChunkHead, length), at + kChunkHead, true);
             at += kChunkHead + length;
             continue;
         }
         if (IsTrackTag(file, at) && at + kChunkHead <= file.size()) {
-            at += kChunkHead + readTrack(file.subspan(at + kChunkHead), at + kChunkHead);
+            at += kChunkHead + readTrack(file.subspan(at + kChunkHead), at + kChunkHead, false);
             continue;
         }
         const auto next = std::search(file.begin() + static_cast<std::ptrdiff_t>(at) + 1, file.end(),
@@ -297,11 +300,15 @@ std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
     return at;
 }
 
-std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t offset) {
+std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t offset, bool wholeChunk) {
     CMidiTrack& track = *m_song.GetTrack(index);
     // An event takes three bytes or more but for the one-byte messages under a
-    // running status: the events are allocated at once.
-    track.Events().Reserve(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
+    // running status: the events of a chunk are allocated at once. Data that
+    // runs on to the end of the file says nothing of the track's events, and a
+    // chunk of long blocks holds far fewer than its bytes would allow.
+    if (wholeChunk)
+        track.Events().Reserve(static_cast<std::size_t>(track.GetEventCount()) +
+                               std::min(data.size() / 3, kMaxReservedEvents));
     try {
         return CTrackChunkReader(track, data, offset).Read();
     } catch (const CBrokenTrack& broken) {
@@ -315,7 +322,7 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t o
 void CMidiFileReader::ReadCasmChunk(Bytes rest) {
     if (m_styleReader == nullptr)
         return;
-    std::istringstream is(AsString(rest));
+    platform::CSpanStream is(rest);
     // The song stands whatever its style data holds: a failure there is told, not a damaged song.
     if (auto read = m_styleReader->ReadCasm(is, m_song); read.box)
         m_warnings.push_back(std::move(*read.box));

@@ -55,9 +55,10 @@ private:
     void ReadDivision(Bytes file);
     // Reads the tracks; returns where the chunk after the last track starts.
     std::size_t ReadTracks(Bytes file, int count);
-    // Reads one track's events from the chunk data, which starts at the offset
-    // in the file; returns the bytes used.
-    std::size_t ReadTrackChunk(int index, Bytes data, std::size_t offset);
+    // Reads one track's events from the data, which starts at the offset in the
+    // file and is the whole chunk or, past a damaged chunk length, the rest of
+    // the file; returns the bytes used.
+    std::size_t ReadTrackChunk(int index, Bytes data, std::size_t offset, bool wholeChunk);
     // Hands the bytes after the tracks to the style-chunk reader, if one is set.
     void ReadCasmChunk(Bytes rest);
     static int RescaledTicksPerQuarter(int ticksPerQuarter);

@@ -1,5 +1,6 @@
 #include "fileio/ReadResult.h"
 
+#include "model/MusicScore.h"
 #include "texts/LangTexts.h"
 
 #include <cerrno>
@@ -18,6 +19,8 @@ constexpr int kEmptyRow = 1281;
 constexpr int kDamagedRow = 1284;
 // "The file %1 is larger than %2 MB, far larger than any song; it is not read."
 constexpr int kTooLargeRow = 1499;
+// "The file has %1 tracks; a song holds at most %2."
+constexpr int kTooManyTracksRow = 1754;
 
 // The read only says that the path is no regular file or cannot be read; the
 // path is looked at again to tell the user which.
@@ -51,6 +54,10 @@ platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption) {
     return {g_LangTexts().Row(kOpenFailedRow) + QLatin1Char('\n') + reason, caption, platform::MsgButtons::Ok,
             platform::MsgIcon::Error};
+}
+
+platform::MessageBoxRequest TooManyTracksBox(int count, const QString& caption) {
+    return OpenFailureBox(g_LangTexts().Row(kTooManyTracksRow).arg(count).arg(CMusicScore::kTrackLimit), caption);
 }
 
 platform::MessageBoxRequest RefusedFileBox(const std::filesystem::path& path, platform::FileReadFault fault,

@@ -42,6 +42,9 @@ platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message
 // The box of a song file that was not read at all: "不能打开所选文件!" and,
 // below it, why; with the reader's caption.
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption);
+// The box of a song file that brings that many tracks, more than a song holds
+// (CMusicScore::kTrackLimit): "不能打开所选文件!" and, below it, both counts.
+platform::MessageBoxRequest TooManyTracksBox(int count, const QString& caption);
 // The box of a song file whose bytes could not be had. An empty file is refused
 // too, since nothing in it can be mended by saving it again.
 platform::MessageBoxRequest RefusedFileBox(const std::filesystem::path& path, platform::FileReadFault fault,

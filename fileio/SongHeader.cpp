@@ -25,10 +25,13 @@ void ApplyFormat(CMusicScore& song, int format) {
 }
 
 int ApplyTrackCount(CMusicScore& song, int count, std::size_t bytesLeft) {
-    // A song needs a track; a format-0 file holds exactly one. The preparation of
-    // the read song may put a tempo track in front, which must still fit.
-    if (count == 0 || count >= CMusicScore::kMaxTrackCount || (count >= 2 && song.GetFormat() == 0))
+    // A song needs a track; a format-0 file holds exactly one.
+    if (count == 0 || (count >= 2 && song.GetFormat() == 0))
         throw platform::CTextError(kInvalidFormat);
+    // Checked before any track is made: a header of a few bytes must not cost
+    // the memory of thousands of tracks.
+    if (count > CMusicScore::kTrackLimit)
+        throw CTooManyTracks(count);
     // Every track takes at least its chunk head in the file; a header that
     // promises more is damaged, and the tracks past the bytes would stay empty.
     count = static_cast<int>(std::min(static_cast<std::size_t>(count), std::max<std::size_t>(bytesLeft / kSmallestChunk, 1)));

@@ -48,6 +48,9 @@ public:
     static constexpr int kMinTicksPerQuarter = 8;
     // The track count is a 16-bit number: a song never holds more tracks.
     static constexpr int kMaxTrackCount = 0xFFFF;
+    // The most tracks the user adds to a song and a song file brings: the tempo
+    // track and the 64 rows of the tracks list.
+    static constexpr int kTrackLimit = 65;
 
     CMusicScore();
     ~CMusicScore();

@@ -625,19 +625,35 @@ TEST_F(SongRoad, ASavedSongOpenedAndSavedAgainUnchangedKeepsItsBytes) {
     }
 }
 
-// A header of more tracks than a song can hold with its tempo track is refused
-// as a damaged file, and the open song stays.
-TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
+// A file of more tracks than a song holds is refused before its tracks are made,
+// saying so in the interface's language, and the open song stays.
+TEST_F(SongRoad, AFileOfMoreTracksThanASongHoldsIsRefused) {
     SpeakSimplifiedChinese();
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
     const CMusicScore* song = &m_frame.GetSong();
-    const std::filesystem::path many = nvtest::SaveTestFile(
-        nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 FF FF 00 60 4D 54 72 6B 00 00 00 04 00 FF 2F 00"), ".mid");
-    EXPECT_EQ(m_frame.Files().OpenFile(PathText(many)), 0);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
-    EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
-    EXPECT_TRUE(m_frame.Files().HasFile());
+    std::string tracks;
+    for (int i = 0; i < 10000; ++i)
+        tracks += " 4D 54 72 6B 00 00 00 04 00 FF 2F 00";
+    const QString many =
+        PathText(nvtest::SaveTestFile(nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 27 10 00 60" + tracks), ".mid"));
+    const struct {
+        CLangTexts::UiLanguage language;
+        const char* text;
+    } cases[] = {
+        {CLangTexts::kSimplifiedChinese, "不能打开所选文件!\n该文件有 10000 个音轨,一首歌曲最多只能有 65 个音轨。"},
+        {CLangTexts::kEnglish, "Cannot open the chosen file!\nThe file has 10000 tracks; a song holds at most 65."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        nvtest::CScriptedMessageBoxes boxes;
+        EXPECT_EQ(m_frame.Files().OpenFile(many), 0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
+        EXPECT_TRUE(m_frame.Files().HasFile());
+    }
+    SpeakSimplifiedChinese();
 }
 
 // A score file of a newer version is read only when the user says so; No leaves

@@ -350,15 +350,20 @@ TEST_F(JpFileReader, MissingTrackChunksLeaveEmptyTracks) {
     EXPECT_EQ(m_progress, (std::vector<int>{166, 332}));
 }
 
-TEST_F(JpFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
+// A file of one track that promises as many as a song holds: its grid and one
+// track take more bytes than the chunk heads of those tracks, so every promised
+// track is made, the missing ones empty.
+TEST_F(JpFileReader, ATrackCountPastTheFilesChunksMakesEveryPromisedTrack) {
     CFileBytes file(1200);
-    file.Header(1, 20000, 96).Mana();
+    file.Header(1, CMusicScore::kTrackLimit, 96).Mana();
     file.Track(Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(10), Settings(file, {})}));
     file.Sections({1});
     const auto bytes = file.Bytes();
+    ASSERT_GT((bytes.size() - 16) / 8, static_cast<std::size_t>(CMusicScore::kTrackLimit));
     ASSERT_EQ(Read(bytes, m_song), ReadStatus::kRead);
-    EXPECT_EQ(m_song.GetTrackCount(), static_cast<int>((bytes.size() - 16) / 8));
+    EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kTrackLimit);
     EXPECT_EQ(Events(0), "0:on60 10:eot");
+    EXPECT_EQ(Events(CMusicScore::kTrackLimit - 1), "0:eot");
 }
 
 // Chunk lengths lead from chunk to chunk, so tag bytes inside data are never
@@ -391,7 +396,6 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}, true}, Case{"header length", 7, {9}, true},
                           Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
                           Case{"no tracks", 10, {0, 0}},
-                          Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
                           Case{"SMPTE", 12, {0xE7, 0x28}},
                           Case{"four ticks per quarter", 12, {0, 4}}, Case{"no grid chunk", 16, {'m'}}}) {
         SCOPED_TRACE(c.name);
@@ -407,6 +411,25 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
             EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kScoreReadFailure);
         EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
         EXPECT_EQ(m_messages[0].icon, c.noScoreFile ? platform::MsgIcon::Error : platform::MsgIcon::Warning);
+    }
+}
+
+// A song holds the tempo track and 64 more: a header that promises more is
+// refused before a track is made, naming both counts.
+TEST_F(JpFileReader, AFileOfMoreTracksThanASongHoldsIsRefused) {
+    for (const int tracks : {66, 65535}) {
+        SCOPED_TRACE(tracks);
+        CFileBytes file(1200);
+        ByteVector bytes = TwoTrackFile(file, {});
+        bytes[10] = static_cast<std::uint8_t>(tracks >> 8);
+        bytes[11] = static_cast<std::uint8_t>(tracks);
+        CMusicScore song;
+        EXPECT_EQ(Read(bytes, song), ReadStatus::kFailed);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text,
+                  QStringLiteral("不能打开所选文件!\n该文件有 %1 个音轨,一首歌曲最多只能有 65 个音轨。").arg(tracks));
+        EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
+        EXPECT_EQ(song.GetTrackCount(), 0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
+#include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -330,10 +331,53 @@ TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
     EXPECT_EQ(TrackText(3), "0:eot");
 }
 
+// A file of that many empty tracks, as the header says.
+ByteVector EmptyTracks(int count) {
+    return File(1, count, 96, std::vector<ByteVector>(static_cast<std::size_t>(count), Track(kEnd)));
+}
+
+// A song holds the tempo track and 64 more: a file of as many tracks is read,
+// one that brings more is refused before a track is made, naming both counts
+// in the interface's language, and the open song stays as it was.
+TEST_F(MidiFileReader, AFileOfMoreTracksThanASongHoldsIsRefused) {
+    const ByteVector full = EmptyTracks(CMusicScore::kTrackLimit);
+    EXPECT_EQ(Read(full), ReadStatus::kRead);
+    EXPECT_EQ(m_song.GetTrackCount(), 65);
+    EXPECT_TRUE(m_messages.empty());
+
+    struct Case {
+        const char* what;
+        ByteVector file;
+        int tracks;
+    };
+    ByteVector promised = EmptyTracks(1);
+    promised[10] = promised[11] = 0xFF;
+    const Case cases[] = {{"one track more", EmptyTracks(66), 66},
+                          {"10000 empty tracks", EmptyTracks(10000), 10000},
+                          {"65535 tracks promised, one there", promised, 65535}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.file), ReadStatus::kFailed);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text,
+                  QStringLiteral("不能打开所选文件!\n该文件有 %1 个音轨,一首歌曲最多只能有 65 个音轨。").arg(c.tracks));
+        EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:390"));
+        EXPECT_EQ(m_song.GetTrackCount(), 65) << "the song read before";
+        EXPECT_EQ(m_progress.size(), 65u) << "no track of the refused file was read";
+    }
+
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    Read(EmptyTracks(10000));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("Cannot open the chosen file!\nThe file has 10000 tracks; a song holds at most 65."));
+}
+
 // A header promising more tracks than the file has bytes for makes no more
 // tracks than the bytes could hold.
 TEST_F(MidiFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
-    const ByteVector file = File(1, 20000, 96, {Track("00 90 3C 40 " + kEnd)});
+    const ByteVector file = File(1, CMusicScore::kTrackLimit, 96, {Track("00 90 3C 40 " + kEnd)});
     EXPECT_EQ(Read(file), ReadStatus::kRead);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text, QString::fromUtf8("音轨数错误!"));
@@ -457,7 +501,6 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)}), ReadStatus::kPartial, 23},
         {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)}), ReadStatus::kPartial, 23},
         {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)}), ReadStatus::kPartial, 22},
-        {"65535 tracks, no room for a tempo track", File(1, 0xFFFF, 96, {Track(kEnd)}), ReadStatus::kFailed},
         {"key 200", File(1, 1, 96, {Track("00 90 C8 40 " + kEnd)}), ReadStatus::kPartial, 23},
         {"controller 246", File(1, 1, 96, {Track("00 B0 F6 40 " + kEnd)}), ReadStatus::kPartial, 23},
         {"velocity 0x80 under running status", File(1, 1, 96, {Track("00 90 3C 40 00 3E 80 " + kEnd)}),
