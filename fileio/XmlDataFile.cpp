@@ -3,6 +3,7 @@
 #include "fileio/ReadResult.h"
 #include "fileio/XmlDocument.h"
 #include "platform/AppPaths.h"
+#include "platform/DebugLog.h"
 #include "platform/FindFileEx.h"
 #include "platform/PathUtils.h"
 #include "texts/LangTexts.h"
@@ -14,6 +15,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -28,6 +30,35 @@ constexpr int kNotStyleHeadersRow = 1403;
 constexpr int kFuncMouldsUnreadableRow = 1404;
 constexpr int kNotRecentListRow = 1405;
 constexpr int kNotSongLibraryRow = 1406;
+// "The file %1 is larger than %2 KB, far larger than any such list; it is not read."
+constexpr int kListTooLargeRow = 1755;
+
+// Each list file: its root and item elements, the row of what it says when it
+// is not of its kind, and how much of it is read: far more entries and bytes
+// than the program ever writes, so that a damaged or planted file cannot cost
+// minutes and gigabytes. The entries past the bound are left out; a larger
+// file is not read.
+struct ListKind {
+    const char* root;
+    const char* item;
+    int notOfKindRow;
+    std::size_t entries;
+    std::uintmax_t bytes;
+};
+constexpr std::uintmax_t kMegabyte = std::uintmax_t{1} << 20;
+constexpr ListKind kPluginList{"nvvstplugin-lists", "VST_PLUGIN_INFO", kNotVstListRow, 4096, 8 * kMegabyte};
+constexpr ListKind kStyleHeaderList{"nvstyheader-lists", "STYLE_HEADER_INFOS", kNotStyleHeadersRow, 16384,
+                                    32 * kMegabyte};
+constexpr ListKind kFuncMouldList{"nvstyle-funcmould", "FUNC_MOULD", kNotMusicXmlRow, 1024, kMegabyte};
+constexpr ListKind kRecentFileList{"recentfile-lists", "RECENT_FILES_INFO", kNotRecentListRow, kMaxRecentFiles,
+                                   4 * kMegabyte};
+constexpr ListKind kWorkingFolderList{"workingfolder-lists", "WOKING_FOLDER_INFO", kNotSongLibraryRow, 256, kMegabyte};
+
+// A list file of its kind at the path.
+struct ListFile {
+    std::filesystem::path path;
+    const ListKind& kind;
+};
 
 QString Caption() { return g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow); }
 
@@ -58,12 +89,31 @@ platform::Reported<bool> OpenRoot(CXmlDocument& xml, const QString& root, const 
     return {xml.XmlEnter()};
 }
 
+// A list's message followed by the file it concerns; a cancelled choice of
+// file (an empty path) has none to name.
+QString NamingFile(const QString& text, const std::filesystem::path& path) {
+    return path.empty() ? text : text + QLatin1Char('\n') + QString::fromStdString(path.string());
+}
+
+// Why a list file that is there could not be read, naming it.
+QString ListRefusal(const std::filesystem::path& path, platform::FileReadFault fault, std::uintmax_t maxBytes) {
+    if (fault == platform::FileReadFault::kTooLarge)
+        return g_LangTexts().Row(kListTooLargeRow).arg(QString::fromStdString(path.string())).arg(maxBytes >> 10);
+    return fileio::RefusalReason(path, fault);
+}
+
 // Loads the list and enters its root. Whatever of the file could be read is
-// read: the root check decides.
-platform::Reported<bool> OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root,
-                                  const QString& message) {
-    xml.XmlLoadFile(path);
-    return OpenRoot(xml, root, message);
+// read: the root check decides. An empty file is not of its kind; a file that
+// cannot be read, or is larger than the list's bound, says why. A cancelled
+// choice of file (an empty path) is no list either.
+platform::Reported<bool> OpenList(CXmlDocument& xml, const ListFile& list) {
+    if (!xml.XmlLoadFile(list.path, list.kind.bytes) && !list.path.empty()) {
+        const platform::FileReadFault fault = xml.XmlReadFault();
+        if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty)
+            return {false, Warning(ListRefusal(list.path, fault, list.kind.bytes), Caption())};
+    }
+    return OpenRoot(xml, QString::fromLatin1(list.kind.root),
+                    NamingFile(g_LangTexts().Row(list.kind.notOfKindRow), list.path));
 }
 
 // Reads an item's children in their order, each looked for after the last one
@@ -155,12 +205,18 @@ void WorkingFolderFields(Io& io, Record& folder) {
     io.Text("folderpath", folder.path);
 }
 
-// Every item of the level, in file order, each read by its fields; the items a
-// reader looks at next follow the last one found.
+// The items of the level, in file order up to the list's bound, each read by its
+// fields; the items a reader looks at next follow the last one found.
 template <class Record, class Fields>
-std::vector<Record> ReadItems(CXmlDocument& xml, const QString& item, Fields fields) {
+std::vector<Record> ReadItems(CXmlDocument& xml, const ListFile& list, Fields fields) {
     std::vector<Record> records;
+    const QString item = QString::fromLatin1(list.kind.item);
     while (xml.XmlFindNext(item)) {
+        if (records.size() == list.kind.entries) {
+            WriteDebugLog(list.path.string() + ": the entries after the first " + std::to_string(list.kind.entries) +
+                          " are left out");
+            break;
+        }
         Record record;
         xml.XmlEnter();
         CItemReader reader(xml);
@@ -174,24 +230,25 @@ std::vector<Record> ReadItems(CXmlDocument& xml, const QString& item, Fields fie
 // Writes the list file: the prolog, the root and one item per record.
 class CListWriter {
 public:
-    CListWriter(const QString& documentType, const QString& root) {
+    CListWriter(const QString& documentType, ListFile list) : m_list(std::move(list)) {
         m_xml.XmlSetDocument(Prolog(documentType));
-        m_xml.XmlAddElement(root);
+        m_xml.XmlAddElement(QString::fromLatin1(m_list.kind.root));
         m_xml.XmlEnter();
     }
     template <class Records, class Fields>
-    void Items(const QString& item, const Records& records, Fields fields) {
+    void Items(const Records& records, Fields fields) {
         for (const auto& record : records) {
-            m_xml.XmlAddElement(item);
+            m_xml.XmlAddElement(QString::fromLatin1(m_list.kind.item));
             m_xml.XmlEnter();
             CItemWriter writer(m_xml);
             fields(writer, record);
             m_xml.XmlLeave();
         }
     }
-    bool Save(const std::filesystem::path& path) const { return m_xml.XmlSaveFile(path); }
+    bool Save() const { return m_xml.XmlSaveFile(m_list.path); }
 
 private:
+    ListFile m_list;
     CXmlDocument m_xml;
 };
 
@@ -228,15 +285,14 @@ platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std
 
 platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments,
                                                         std::vector<VstPluginInfo>& effects) {
+    const ListFile list{PathOf(GetVstListPath()), kPluginList};
     try {
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetVstListPath()),
-                                                         QStringLiteral("nvvstplugin-lists"),
-                                                         g_LangTexts().Row(kNotVstListRow));
+        const platform::Reported<bool> opened = OpenList(xml, list);
         if (!opened.value)
             return {0, opened.box};
-        const auto plugins = ReadItems<VstPluginInfo>(xml, QStringLiteral("VST_PLUGIN_INFO"),
-                                                      [](CItemReader& io, VstPluginInfo& p) { PluginFields(io, p); });
+        const auto plugins =
+            ReadItems<VstPluginInfo>(xml, list, [](CItemReader& io, VstPluginInfo& p) { PluginFields(io, p); });
         instruments.clear();
         effects.clear();
         for (const VstPluginInfo& plugin : plugins) {
@@ -247,18 +303,18 @@ platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInf
         }
         return {static_cast<int>(plugins.size())};
     } catch (const std::exception&) {
-        return {0, Warning(g_LangTexts().Row(kVstListUnreadableRow),
+        return {0, Warning(NamingFile(g_LangTexts().Row(kVstListUnreadableRow), list.path),
                            g_LangTexts().Row(CLangTexts::kNoticeCaptionRow))};
     }
 }
 
 bool CXmlDataFile::WriteVstPluginList(const std::vector<VstPluginInfo>& instruments,
                                       const std::vector<VstPluginInfo>& effects) {
-    CListWriter list(kListDocumentType, QStringLiteral("nvvstplugin-lists"));
+    CListWriter list(kListDocumentType, {PathOf(GetVstListPath()), kPluginList});
     const auto fields = [](CItemWriter& io, const VstPluginInfo& p) { PluginFields(io, p); };
-    list.Items(QStringLiteral("VST_PLUGIN_INFO"), instruments, fields);
-    list.Items(QStringLiteral("VST_PLUGIN_INFO"), effects, fields);
-    return list.Save(PathOf(GetVstListPath()));
+    list.Items(instruments, fields);
+    list.Items(effects, fields);
+    return list.Save();
 }
 
 platform::Reported<int> CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit,
@@ -266,17 +322,15 @@ platform::Reported<int> CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, 
                                                                const midi::CStyleSummaryReader& styles) {
     headers.clear();
     try {
-        if (!Exists(PathOf(GetStyleHeadersListPath())))
+        const ListFile list{PathOf(GetStyleHeadersListPath()), kStyleHeaderList};
+        if (!Exists(list.path))
             WriteStyleHeaders(styles);
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetStyleHeadersListPath()),
-                                                         QStringLiteral("nvstyheader-lists"),
-                                                         g_LangTexts().Row(kNotStyleHeadersRow));
+        const platform::Reported<bool> opened = OpenList(xml, list);
         if (!opened.value)
             return {0, opened.box};
-        for (const midi::StyleHeaderInfo& header :
-             ReadItems<midi::StyleHeaderInfo>(xml, QStringLiteral("STYLE_HEADER_INFOS"),
-                                              [](CItemReader& io, midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); })) {
+        for (const midi::StyleHeaderInfo& header : ReadItems<midi::StyleHeaderInfo>(
+                 xml, list, [](CItemReader& io, midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); })) {
             if (header.beatsper == beatsPerBar && header.beats == beatUnit)
                 headers.push_back(header);
         }
@@ -297,23 +351,22 @@ int CXmlDataFile::WriteStyleHeaders(const midi::CStyleSummaryReader& styles) {
         if (styles.ReadStyleSummary(PathOf(file.path), header))
             headers.push_back(header);
     }
-    CListWriter list(kStyleDocumentType, QStringLiteral("nvstyheader-lists"));
-    list.Items(QStringLiteral("STYLE_HEADER_INFOS"), headers,
-               [](CItemWriter& io, const midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); });
-    list.Save(PathOf(GetStyleHeadersListPath()));
+    CListWriter list(kStyleDocumentType, {PathOf(GetStyleHeadersListPath()), kStyleHeaderList});
+    list.Items(headers, [](CItemWriter& io, const midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); });
+    list.Save();
     return 1;
 }
 
 platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path,
                                                      std::vector<midi::FuncMouldInfo>& table) {
+    const ListFile list{path, kFuncMouldList};
     try {
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, path, QStringLiteral("nvstyle-funcmould"),
-                                                         g_LangTexts().Row(kNotMusicXmlRow));
+        const platform::Reported<bool> opened = OpenList(xml, list);
         if (!opened.value)
             return {0, opened.box};
         const auto moulds = ReadItems<midi::FuncMouldInfo>(
-            xml, QStringLiteral("FUNC_MOULD"), [&xml](CItemReader& io, midi::FuncMouldInfo& mould) {
+            xml, list, [&xml](CItemReader& io, midi::FuncMouldInfo& mould) {
                 // A child the file leaves out reads as 0 or empty, not as a new row's value.
                 mould = {0, 0, 0, 0, 0, QString(), QString()};
                 FuncMouldFields(io, mould);
@@ -323,33 +376,33 @@ platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path
         table = moulds;
         return {static_cast<int>(table.size())};
     } catch (const std::exception&) {
-        return {0, Warning(g_LangTexts().Row(kFuncMouldsUnreadableRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow))};
+        return {0, Warning(NamingFile(g_LangTexts().Row(kFuncMouldsUnreadableRow), path),
+                           g_LangTexts().Row(CLangTexts::kWarningCaptionRow))};
     }
 }
 
 bool CXmlDataFile::WriteFuncMoulds(const std::filesystem::path& path, const std::vector<midi::FuncMouldInfo>& table) {
     if (path.empty())
         return false;
-    CListWriter list(kListDocumentType, QStringLiteral("nvstyle-funcmould"));
-    list.Items(QStringLiteral("FUNC_MOULD"), table, [](CItemWriter& io, const midi::FuncMouldInfo& mould) {
+    CListWriter list(kListDocumentType, {path, kFuncMouldList});
+    list.Items(table, [](CItemWriter& io, const midi::FuncMouldInfo& mould) {
         FuncMouldFields(io, mould);
         io.Attribute("strinfo", mould.strinfo);
     });
-    return list.Save(path);
+    return list.Save();
 }
 
 platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
     try {
-        if (!Exists(PathOf(GetRecentListPath())))
+        const ListFile list{PathOf(GetRecentListPath()), kRecentFileList};
+        if (!Exists(list.path))
             return {0};
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetRecentListPath()),
-                                                         QStringLiteral("recentfile-lists"),
-                                                         g_LangTexts().Row(kNotRecentListRow));
+        const platform::Reported<bool> opened = OpenList(xml, list);
         if (!opened.value)
             return {0, opened.box};
-        const auto items = ReadItems<RecentFileItem>(xml, QStringLiteral("RECENT_FILES_INFO"),
-                                                     [](CItemReader& io, RecentFileItem& f) { RecentFileFields(io, f); });
+        const auto items =
+            ReadItems<RecentFileItem>(xml, list, [](CItemReader& io, RecentFileItem& f) { RecentFileFields(io, f); });
         files.clear();
         for (const RecentFileItem& item : items) {
             if (Exists(PathOf(item.pathname)))
@@ -362,25 +415,22 @@ platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem
 }
 
 bool CXmlDataFile::WriteRecentFiles(const std::vector<RecentFileItem>& files) {
-    CListWriter list(kListDocumentType, QStringLiteral("recentfile-lists"));
-    list.Items(QStringLiteral("RECENT_FILES_INFO"), files,
-               [](CItemWriter& io, const RecentFileItem& f) { RecentFileFields(io, f); });
-    return list.Save(PathOf(GetRecentListPath()));
+    CListWriter list(kListDocumentType, {PathOf(GetRecentListPath()), kRecentFileList});
+    list.Items(files, [](CItemWriter& io, const RecentFileItem& f) { RecentFileFields(io, f); });
+    return list.Save();
 }
 
 platform::Reported<int> CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
     try {
-        if (!Exists(PathOf(GetWorkFolderListPath())))
+        const ListFile list{PathOf(GetWorkFolderListPath()), kWorkingFolderList};
+        if (!Exists(list.path))
             return {0};
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetWorkFolderListPath()),
-                                                         QStringLiteral("workingfolder-lists"),
-                                                         g_LangTexts().Row(kNotSongLibraryRow));
+        const platform::Reported<bool> opened = OpenList(xml, list);
         if (!opened.value)
             return {0, opened.box};
         const auto items = ReadItems<WorkingFolderEntry>(
-            xml, QStringLiteral("WOKING_FOLDER_INFO"),
-            [](CItemReader& io, WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
+            xml, list, [](CItemReader& io, WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
         folders.clear();
         for (WorkingFolderEntry item : items) {
             if (!Exists(PathOf(item.path))) {
@@ -398,10 +448,9 @@ platform::Reported<int> CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFold
 }
 
 bool CXmlDataFile::WriteWorkingFolders(const std::vector<WorkingFolderEntry>& folders) {
-    CListWriter list(kListDocumentType, QStringLiteral("workingfolder-lists"));
-    list.Items(QStringLiteral("WOKING_FOLDER_INFO"), folders,
-               [](CItemWriter& io, const WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
-    return list.Save(PathOf(GetWorkFolderListPath()));
+    CListWriter list(kListDocumentType, {PathOf(GetWorkFolderListPath()), kWorkingFolderList});
+    list.Items(folders, [](CItemWriter& io, const WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
+    return list.Save();
 }
 
 int CXmlDataFile::TextToInt(const QString& text) {

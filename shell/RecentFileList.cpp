@@ -13,6 +13,9 @@ int RecentFileList::AddFile(const QString& path) {
                         CFindFileEx::GetFileTimeText(path, 2)};
     RemoveFile(path);
     m_items.insert(m_items.begin(), std::move(item));
+    // The oldest entry gives way, as it would when the list is read back.
+    if (m_items.size() > kMaxRecentFiles)
+        m_items.resize(kMaxRecentFiles);
     return static_cast<int>(m_items.size());
 }
 

@@ -9,12 +9,13 @@
 #include <vector>
 
 // The score and MIDI files opened or saved, most recent first, at most one entry
-// per path (compared exactly). Kept across runs in the configuration list
-// "NvRescent.xml".
+// per path (compared exactly) and at most kMaxRecentFiles entries. Kept across
+// runs in the configuration list "NvRescent.xml".
 class RecentFileList {
 public:
-    // Puts the file at the front with fresh size and time texts; the new count,
-    // or 0 (nothing changed) when the file does not exist.
+    // Puts the file at the front with fresh size and time texts, the oldest
+    // entry dropped when the list is full; the new count, or 0 (nothing changed)
+    // when the file does not exist.
     int AddFile(const QString& path);
     // Removes the path's entry; 1 when the list was not empty, else 0.
     int RemoveFile(const QString& path);

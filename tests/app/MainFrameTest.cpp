@@ -1066,8 +1066,9 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
     Frame();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0],
-              (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"), QStringLiteral("注意"),
-                                           platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
+              (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!\n") + GetRecentListPath(),
+                                           QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                           platform::MsgIcon::Warning}));
     EXPECT_TRUE(Global::Instance().Settings().RecentFiles().Items().empty());
 }
 

@@ -527,7 +527,7 @@ TEST_F(StyleFromMidi, ATemplateIsWrittenAndReadBackAndABadOneChangesNothing) {
         Click(maker, Maker::kImportTemplate);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         if (b.message != nullptr) {
-            EXPECT_EQ(m_boxes.Shown().back().text, U(b.message));
+            EXPECT_EQ(m_boxes.Shown().back().text, U(b.message) + QLatin1Char('\n') + QString::fromStdString(b.path.string()));
         }
         EXPECT_EQ(State().rows, written);
         EXPECT_EQ(Cell(maker, 0, Maker::kRemarkColumn), U("typed")) << "the list stays as it was";

@@ -111,7 +111,12 @@ platform::MessageBoxRequest ListWarning(const QString& text) {
     return {text, QStringLiteral("注意"), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
 }
 
-// A file that is not of its kind gives the kind's message and changes nothing.
+// The warning of a list file, naming it below the text.
+platform::MessageBoxRequest ListWarning(const QString& text, const std::filesystem::path& path) {
+    return ListWarning(text + QLatin1Char('\n') + QString::fromStdString(path.string()));
+}
+
+// A file that is not of its kind gives the kind's message, naming the file, and changes nothing.
 TEST_F(ConfigLists, WrongFilesGiveTheirMessageAndChangeNothing) {
     struct Case {
         const char* name;
@@ -126,14 +131,14 @@ TEST_F(ConfigLists, WrongFilesGiveTheirMessageAndChangeNothing) {
         const platform::Reported<int> plugins = m_xml.ReadVstPluginList(instruments, effects);
         EXPECT_EQ(plugins.value, 0);
         EXPECT_EQ(instruments.size(), 1u);
-        EXPECT_EQ(plugins.box, ListWarning(QStringLiteral("当前文件不是标准的Vst插件信息文件!")));
+        EXPECT_EQ(plugins.box, ListWarning(QStringLiteral("当前文件不是标准的Vst插件信息文件!"), PathOf(GetVstListPath())));
 
         WriteText(PathOf(GetRecentListPath()), c.text == "<recentfile-lists/>" ? "<nvvstplugin-lists/>" : c.text);
         std::vector<RecentFileItem> files = recent;
         const platform::Reported<int> read = m_xml.ReadRecentFiles(files);
         EXPECT_EQ(read.value, 0);
         EXPECT_EQ(files, recent);
-        EXPECT_EQ(read.box, ListWarning(QStringLiteral("当前文件不是最近文件列表格式!")));
+        EXPECT_EQ(read.box, ListWarning(QStringLiteral("当前文件不是最近文件列表格式!"), PathOf(GetRecentListPath())));
     }
 }
 
@@ -150,6 +155,45 @@ TEST_F(ConfigLists, RecentFilesKeepOnlyFilesThatExist) {
     std::vector<RecentFileItem> read;
     EXPECT_EQ(m_xml.ReadRecentFiles(read).value, 2) << "the deleted file still counts";
     EXPECT_EQ(read, std::vector<RecentFileItem>{files[0]});
+}
+
+// The recent files of a list far longer than any the program writes: the most
+// recent ones up to the bound are read, the rest left out with a note in the
+// debug log; the list then works as ever. A file past the byte bound is not
+// read at all and says so.
+TEST_F(ConfigLists, ALongRecentFileListIsReadUpToItsBound) {
+    const QString existing = QString::fromStdString(nvtest::SaveTestFile(nvtest::Hex("01"), ".jp").string());
+    std::string text = "<recentfile-lists>";
+    for (std::size_t i = 0; i < 3 * kMaxRecentFiles; ++i) {
+        text += "<RECENT_FILES_INFO><filename>" + std::to_string(i) + "</filename><pathname>" + existing.toStdString() +
+                "</pathname></RECENT_FILES_INFO>";
+    }
+    WriteText(PathOf(GetRecentListPath()), text + "</recentfile-lists>");
+    RecentFileList list;
+    EXPECT_EQ(list.Load(), std::nullopt);
+    ASSERT_EQ(list.Items().size(), kMaxRecentFiles);
+    EXPECT_EQ(list.Items().front().filename, QStringLiteral("0"));
+    EXPECT_EQ(list.Items().back().filename, QString::number(kMaxRecentFiles - 1));
+    EXPECT_EQ(ReadText(m_home.Folder() / "logo.txt"), GetRecentListPath().toStdString() + ": the entries after the first " +
+                                                          std::to_string(kMaxRecentFiles) + " are left out\n");
+
+    const QString added = QString::fromStdString(nvtest::SaveTestFile(nvtest::Hex("02"), ".mid").string());
+    EXPECT_EQ(list.AddFile(added), static_cast<int>(kMaxRecentFiles)) << "the oldest entry gives way";
+    EXPECT_EQ(list.Items().front().pathname, added);
+    EXPECT_EQ(list.Items().back().filename, QString::number(kMaxRecentFiles - 2));
+    list.Save();
+    RecentFileList again;
+    EXPECT_EQ(again.Load(), std::nullopt);
+    EXPECT_EQ(again.Items(), list.Items());
+
+    // Far past the bytes of any list: refused unread, the list in memory kept.
+    std::filesystem::resize_file(PathOf(GetRecentListPath()), std::uintmax_t{1} << 30);
+    std::vector<RecentFileItem> files = list.Items();
+    const platform::Reported<int> refused = m_xml.ReadRecentFiles(files);
+    EXPECT_EQ(refused.value, 0);
+    EXPECT_EQ(files, list.Items());
+    EXPECT_EQ(refused.box, ListWarning(QStringLiteral("文件 %1 大于 4096 KB,远大于任何此类列表,未读取。")
+                                           .arg(GetRecentListPath())));
 }
 
 TEST_F(ConfigLists, MissingRecentAndFolderListsReadNothingQuietly) {
@@ -251,6 +295,41 @@ TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
     EXPECT_EQ(cancelled.value, 0);
     EXPECT_EQ(table.size(), 2u);
     EXPECT_EQ(cancelled.box, ListWarning(QStringLiteral("当前文件不是标准的MusicXML文件!")));
+}
+
+// A function-mould file that cannot be read says why, naming it; one that is
+// not a mould list says so, naming it too. The table stays as it was.
+TEST_F(ConfigLists, AnUnreadableFunctionMouldFileIsNamed) {
+    const std::filesystem::path large = nvtest::TestFilePath(".large.xml");
+    WriteText(large, "<nvstyle-funcmould/>");
+    std::filesystem::resize_file(large, std::uintmax_t{2} << 20);
+    const std::filesystem::path other = nvtest::TestFilePath(".other.xml");
+    WriteText(other, "<recentfile-lists/>");
+    const std::filesystem::path broken = nvtest::TestFilePath(".broken.xml");
+    WriteText(broken, "MThd....");
+    const std::filesystem::path folder = m_home.Folder();
+    const std::filesystem::path missing = nvtest::TestFilePath(".none.xml");
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a folder", folder, QStringLiteral("%1 是文件夹,不是文件。")},
+        {"missing", missing, QStringLiteral("文件 %1 不存在!")},
+        {"larger than any list", large, QStringLiteral("文件 %1 大于 1024 KB,远大于任何此类列表,未读取。")},
+        {"another list", other, QStringLiteral("当前文件不是标准的MusicXML文件!\n%1")},
+        {"not XML", broken, QStringLiteral("当前文件不是标准的MusicXML文件!\n%1")},
+    };
+    const std::vector<midi::FuncMouldInfo> kept = {midi::FuncMouldInfo{}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<midi::FuncMouldInfo> table = kept;
+        const platform::Reported<int> read = m_xml.ReadFuncMoulds(c.path, table);
+        EXPECT_EQ(read.value, 0);
+        EXPECT_EQ(table, kept);
+        EXPECT_EQ(read.box, ListWarning(c.text.arg(QString::fromStdString(c.path.string()))));
+    }
 }
 
 // What the writer writes the reader reads back, the information text included;

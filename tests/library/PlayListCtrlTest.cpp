@@ -169,7 +169,7 @@ TEST_F(SongLibrary, AListFileOfAnotherKindIsReportedAndGivesTheDefaults) {
     const platform::Reported<int> loaded = Library().LoadFolders();
     EXPECT_EQ(loaded.value, 1);
     ASSERT_TRUE(loaded.box.has_value());
-    EXPECT_EQ(loaded.box->text, QStringLiteral("当前文件不是歌曲库文件格式!"));
+    EXPECT_EQ(loaded.box->text, QStringLiteral("当前文件不是歌曲库文件格式!\n") + GetWorkFolderListPath());
     EXPECT_EQ(loaded.box->caption, QStringLiteral("注意"));
     EXPECT_EQ(Library().Folders().size(), 4u);
 }

@@ -50,7 +50,7 @@ TEST_F(RecentFileListIo, LoadKeepsStoredTextsAndDropsFilesThatAreGone) {
     EXPECT_EQ(Loaded().Items(), std::vector<RecentFileItem>{stored[0]});
 }
 
-// A missing list file is quiet; a file of another kind gives its message.
+// A missing list file is quiet; a file of another kind gives its message, naming it.
 TEST_F(RecentFileListIo, AMissingOrForeignListFileLeavesTheListAsItWas) {
     RecentFileList list;
     list.AddFile(MakeFile("a.jp"));
@@ -59,13 +59,14 @@ TEST_F(RecentFileListIo, AMissingOrForeignListFileLeavesTheListAsItWas) {
     EXPECT_EQ(list.Items(), before);
 
     std::ofstream(GetRecentListPath().toStdString()) << "<nvvstplugin-lists/>";
-    EXPECT_EQ(list.Load(), (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"),
+    EXPECT_EQ(list.Load(), (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!\n") +
+                                                            GetRecentListPath(),
                                                         QStringLiteral("注意"), platform::MsgButtons::Ok,
                                                         platform::MsgIcon::Warning}));
     EXPECT_EQ(list.Items(), before);
 }
 
-// No length limit: every entry is stored and comes back in its order.
+// Entries up to the list's bound are stored and come back in their order.
 TEST_F(RecentFileListIo, AThousandEntriesSurviveSaveAndLoad) {
     RecentFileList list;
     for (int i = 0; i < 1000; ++i)
