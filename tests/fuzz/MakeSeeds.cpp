@@ -52,6 +52,7 @@
 #include <vector>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +124,19 @@ void WriteSongSeeds() {
                     "MIDI file not written");
     nvfuzz::Require(midi::CMidiFileWriter(song).WriteSingleTrack(Seed("midi-file", "written-format0.mid"), {}).value,
                     "MIDI file not written");
+}
+
+// Standard MIDI files of empty tracks, as many as a song holds and one more,
+// which the reader refuses before it makes a track.
+void WriteManyTrackSeeds() {
+    for (const auto& [count, name] : {std::pair{CMusicScore::kTrackLimit, "tracks-up-to-a-songs-limit.mid"},
+                                      std::pair{CMusicScore::kTrackLimit + 1, "tracks-past-a-songs-limit.mid"}}) {
+        std::string bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, static_cast<char>(count >> 8),
+                             static_cast<char>(count), 0, 96};
+        for (int i = 0; i < count; ++i)
+            bytes += std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
+        SaveSeed("midi-file", name, bytes);
+    }
 }
 
 // The song with Kars as track 1's instrument and Dragonfly Room Reverb in its
@@ -243,6 +257,11 @@ void WriteListSeeds() {
     };
     lists.WriteStyleHeaders(CNoStyles());
     CopySeed(GetStyleHeadersListPath().toStdString(), "config-lists", "style-headers.xml");
+    // A long list of a few kilobytes, its items bare.
+    std::string longList = "<recentfile-lists>";
+    for (int i = 0; i < 200; ++i)
+        longList += "<RECENT_FILES_INFO/>";
+    SaveSeed("config-lists", "long-recent.xml", longList + "</recentfile-lists>");
     SaveSeed("config-lists", "moulds.xml",
              "<nvstyle-funcmould><FUNC_MOULD><funcindex>1</funcindex><majtype>2</majtype><mstart>0</mstart>"
              "<mcount>4</mcount><beat>4</beat><strmark strinfo=\"A\">A</strmark></FUNC_MOULD></nvstyle-funcmould>");
@@ -547,6 +566,7 @@ int main(int argc, char** argv) {
     g_corpus = argv[1];
     nvfuzz::UseScratchProgramFolder();
     WriteSongSeeds();
+    WriteManyTrackSeeds();
     WritePluginSongSeed();
     WriteHandMadeScoreFile(1200, false, "hand-made-1200.jp");
     WriteHandMadeScoreFile(950, false, "hand-made-950.jp");
