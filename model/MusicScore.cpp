@@ -376,7 +376,9 @@ void CMusicScore::ImportTitle(int noticeOnly) {
 }
 
 void CMusicScore::EnsureTempoTrack() {
-    if (m_tracks.front()->Properties().IsTempoTrack() == 0 && HasRoomForTrack()) {
+    // A song read with as many tracks as a song holds must be written back as
+    // one that reads again.
+    if (m_tracks.front()->Properties().IsTempoTrack() == 0 && GetTrackCount() < kTrackLimit) {
         m_tracks.insert(m_tracks.begin(), CreateTempoTrack());
         m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
         // Recognised as a tempo track read from a file is.

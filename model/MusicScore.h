@@ -242,7 +242,7 @@ private:
     void InsertTitleMetas(midi::CMidiTrack& track) const;
     int LastTickOf(bool ordinaryTracksOnly) const;
     // A tempo track at the front when track 0 carries channel messages and the
-    // song has room for one more track.
+    // song holds fewer than kTrackLimit tracks.
     void EnsureTempoTrack();
     // Moves the tempo changes of every track into track 0; the tempo tracks
     // keep their End of Track where their rule puts it.

@@ -374,6 +374,23 @@ TEST_F(MidiFileReader, AFileOfMoreTracksThanASongHoldsIsRefused) {
               QStringLiteral("Cannot open the chosen file!\nThe file has 10000 tracks; a song holds at most 65."));
 }
 
+// A file of as many tracks as a song holds, its first track carrying a note,
+// gets no tempo track in front: the song it gives is written back as a file
+// that reads again.
+TEST_F(MidiFileReader, AFullSongWhoseFirstTrackPlaysIsWrittenBackReadable) {
+    std::vector<ByteVector> tracks(CMusicScore::kTrackLimit, Track(kEnd));
+    tracks.front() = Track("00 90 3C 40 60 80 3C 40 " + kEnd);
+    CMusicScore read;
+    ASSERT_EQ(ReadPrepared(nvtest::SaveTestFile(File(1, CMusicScore::kTrackLimit, 96, tracks), ".mid"), read).status,
+              ReadStatus::kRead);
+    EXPECT_EQ(read.GetTrackCount(), CMusicScore::kTrackLimit);
+    const std::filesystem::path exported = nvtest::TestFilePath(".exported.mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(read).WriteSong(exported, QStringLiteral("Notavera")).value);
+    CMusicScore again;
+    EXPECT_EQ(ReadPrepared(exported, again).status, ReadStatus::kRead);
+    EXPECT_EQ(NotesOf(again), NotesOf(read));
+}
+
 // A header promising more tracks than the file has bytes for makes no more
 // tracks than the bytes could hold.
 TEST_F(MidiFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
