@@ -387,8 +387,10 @@ TEST_F(MidiFileReader, AFullSongWhoseFirstTrackPlaysIsWrittenBackReadable) {
     const std::filesystem::path exported = nvtest::TestFilePath(".exported.mid");
     ASSERT_TRUE(midi::CMidiFileWriter(read).WriteSong(exported, QStringLiteral("Notavera")).value);
     CMusicScore again;
-    EXPECT_EQ(ReadPrepared(exported, again).status, ReadStatus::kRead);
-    EXPECT_EQ(NotesOf(again), NotesOf(read));
+    ASSERT_EQ(ReadPrepared(exported, again).status, ReadStatus::kRead);
+    ASSERT_EQ(again.GetTrackCount(), read.GetTrackCount());
+    for (int t = 0; t < read.GetTrackCount(); ++t)
+        EXPECT_EQ(nvtest::Describe(*again.GetTrack(t)), nvtest::Describe(*read.GetTrack(t))) << "track " << t;
 }
 
 // A header promising more tracks than the file has bytes for makes no more
