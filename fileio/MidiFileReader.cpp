@@ -226,7 +226,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
         ReadCasmChunk(file.subspan(std::min(tracksEnd, file.size())));
         status = ReadStatus::kRead;
     } catch (const fileio::CTooManyTracks& refusal) {
-        return {ReadStatus::kFailed, {fileio::TooManyTracksBox(refusal.Count(), fileio::NumberedErrorCaption(390))}};
+        return {ReadStatus::kFailed, {fileio::TooManyTracksBox(refusal.Count(), texts::LoggedErrorCaption(390, m_path.string()))}};
     } catch (const CDamagedBytes& damage) {
         m_damagedAt = m_damagedAt.value_or(damage.Byte());
     } catch (const std::exception&) {

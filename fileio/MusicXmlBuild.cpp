@@ -1,6 +1,7 @@
 #include "fileio/XmlDataFile.h"
 
 #include "fileio/MusicXmlVocabulary.h"
+#include "fileio/ReadResult.h"
 #include "model/InstrumentGroups.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -39,8 +40,6 @@ const QString kStartType = QStringLiteral("start");
 const QString kStopType = QStringLiteral("stop");
 const QString kYes = QStringLiteral("yes");
 
-// The song's track count is a 16-bit number in its files.
-constexpr int kMaxTracks = 0xFFFF;
 // Pitched parts take the channels 0 to 8 and 10 to 15: 9 is the drum channel,
 // which the parts of unpitched notes take.
 constexpr int kDrumChannel = 9;
@@ -415,7 +414,7 @@ int ApplyStaffClefs(midi::CMidiTrack& track, const ImportedPart& part, int staff
 // drum channel for a percussion part; raises an error when the song is full.
 void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
     const int count = song.GetTrackCount();
-    if (count >= kMaxTracks)
+    if (count >= CMusicScore::kTrackLimit)
         throw std::length_error("the song holds no more tracks");
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     if (percussion)
@@ -424,6 +423,19 @@ void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
         track->AssignChannel(PartChannel(count - 1));
     track->InitNewTrack(name.isEmpty() ? NumberedTrackName(count) : name, -1);
     song.AppendTrack(track);
+}
+
+// The tempo track, a track per part and one more for each part with notes on
+// its second staff.
+int TracksNeeded(const ImportedScore& score) {
+    int tracks = 1;
+    for (const ImportedPart& part : score.parts) {
+        const bool secondStaff = std::any_of(part.measures.begin(), part.measures.end(), [](const ImportedMeasure& m) {
+            return std::any_of(m.notes.begin(), m.notes.end(), [](const ImportedNote& note) { return note.staff == 2; });
+        });
+        tracks += secondStaff ? 2 : 1;
+    }
+    return tracks;
 }
 
 void AddPartTracks(CMusicScore& song, const ImportedScore& score) {
@@ -565,7 +577,7 @@ private:
     // part's track, on its channel and program, grouped with it.
     void AddSecondStaff(midi::CMidiTrack& first, ImportedPart& part, const std::vector<MeasureState>& states,
                         bool percussion, int t) {
-        if (m_song.GetTrackCount() >= kMaxTracks)
+        if (m_song.GetTrackCount() >= CMusicScore::kTrackLimit)
             throw std::length_error("the song holds no more tracks");
         auto second = std::make_shared<midi::CMidiTrack>(&m_song);
         second->Properties().SetChannel(first.GetChannel());
@@ -701,6 +713,12 @@ int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure
 
 ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOptions& options,
                                              const MusicXmlNoteInput& input, midi::CSlurBuilder& slurs) {
+    // Refused before a track is made: a song of more tracks could be saved but
+    // not read again.
+    if (const int needed = TracksNeeded(m_score); needed > CMusicScore::kTrackLimit) {
+        m_report.messages.push_back(fileio::TooManyTracksBox(needed, g_LangTexts().Row(CLangTexts::kWarningCaptionRow)));
+        return NoSong();
+    }
     try {
         auto song = std::make_unique<CMusicScore>();
         song->SetOptions(options);

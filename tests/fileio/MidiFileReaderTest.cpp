@@ -361,7 +361,7 @@ TEST_F(MidiFileReader, AFileOfMoreTracksThanASongHoldsIsRefused) {
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(m_messages[0].text,
                   QStringLiteral("不能打开所选文件!\n该文件有 %1 个音轨,一首歌曲最多只能有 65 个音轨。").arg(c.tracks));
-        EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:390"));
+        EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(m_song.GetTrackCount(), 65) << "the song read before";
         EXPECT_EQ(m_progress.size(), 65u) << "no track of the refused file was read";
     }

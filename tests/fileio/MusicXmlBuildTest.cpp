@@ -435,14 +435,45 @@ TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
     EXPECT_EQ(title.GetText(CTitleTexts::kLyricist), QStringLiteral("Poet"));
 }
 
-// The song takes every part, as many as its files can hold.
-TEST_F(MusicXmlBuild, MoreThan64PartsAreAllImported) {
-    for (int i = 0; i < 70; ++i)
+// The song takes as many parts as it holds tracks beside its tempo track; a
+// document of more, counting a part's second staff as a track, is refused with
+// both counts, since the song could be saved but not read again.
+TEST_F(MusicXmlBuild, PartsUpToTheSongsTrackLimitAreImported) {
+    for (int i = 0; i < CMusicScore::kTrackLimit - 1; ++i)
         AddPart(Part({Measure(1, {ImportedNoteOf("quarter", "C")})}));
     Build();
-    ASSERT_EQ(m_song.GetTrackCount(), 71);
-    EXPECT_EQ(NotesOf(Track(70)), (std::vector<PlacedKey>{{0, 95, 60}}));
+    ASSERT_EQ(m_song.GetTrackCount(), CMusicScore::kTrackLimit);
+    EXPECT_EQ(NotesOf(Track(CMusicScore::kTrackLimit - 1)), (std::vector<PlacedKey>{{0, 95, 60}}));
     EXPECT_TRUE(m_file.Report().messages.empty());
+}
+
+TEST_F(MusicXmlBuild, MorePartsThanTheSongHoldsAreRefused) {
+    struct Case {
+        const char* what;
+        int parts;
+        bool secondStaff;
+        int tracks;
+    };
+    const Case cases[] = {{"one part more", CMusicScore::kTrackLimit, false, CMusicScore::kTrackLimit + 1},
+                          {"a second staff more", CMusicScore::kTrackLimit - 1, true, CMusicScore::kTrackLimit + 1},
+                          {"seventy parts", 70, false, 71}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_file.Score() = {};
+        for (int i = 0; i < c.parts; ++i)
+            AddPart(Part({Measure(1, {ImportedNoteOf("quarter", "C")})}));
+        if (c.secondStaff) {
+            ImportedNote lower = ImportedNoteOf("quarter", "C");
+            lower.staff = 2;
+            m_file.Score().parts.back().measures.front().notes.push_back(lower);
+        }
+        CImportSlurBuilder slurs;
+        const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, m_input, slurs);
+        EXPECT_EQ(imported.song, nullptr);
+        ASSERT_EQ(imported.report.messages.size(), 1u);
+        EXPECT_EQ(imported.report.messages[0].text,
+                  QStringLiteral("不能打开所选文件!\n该文件有 %1 个音轨,一首歌曲最多只能有 65 个音轨。").arg(c.tracks));
+    }
 }
 
 TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
