@@ -307,6 +307,8 @@ void CMainFrame::RemoveFromServices() {
         peers.noteInputWindows = nullptr;
     if (m_symbolPalette != nullptr && peers.symbolPalette == m_symbolPalette.get())
         peers.symbolPalette = nullptr;
+    if (m_measureWidth != nullptr && peers.measureWidth == m_measureWidth.get())
+        peers.measureWidth = nullptr;
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
         m_services.Devices().SetMidiOutPort(nullptr);
 }
@@ -386,6 +388,8 @@ int CMainFrame::InitFrame() {
                                 return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(),
                                                                    kMeasureScalePlace);
                             });
+    m_measureWidth = std::make_unique<CMeasureWidthWindowLink>(*m_toolWindows);
+    m_services.Links().Peers().measureWidth = m_measureWidth.get();
     InstallPatternEditors(*m_toolWindows, m_services, m_chords,
                           {[this] { OnCommand(commands::kPlayPlay); }, [this] { OnCommand(commands::kPlayStop); },
                            [this]() -> CFileChooser& { return m_files.FileChooser(); }});

@@ -23,6 +23,7 @@
 #include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "app/toolwindows/MeasureWidthWindowLink.h"
 #include "app/toolwindows/NoteInputRouter.h"
 #include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
@@ -419,6 +420,8 @@ private:
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
+    // The measure scale window as the score views reach it; made with the tool windows.
+    std::unique_ptr<CMeasureWidthWindowLink> m_measureWidth;
     // What the keyboard input window opens; made with the window.
     std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;

@@ -48,13 +48,6 @@ CMeasureScaleSettingDlg::CMeasureScaleSettingDlg(const ToolWindowTemplate& windo
     layout->addWidget(border);
     setFixedSize(DialogUnitsToPixels(kScaleSettingUnits.width(), kScaleSettingUnits.height(), fontMetrics()));
     connect(m_trackbar, &QSlider::valueChanged, this, [this](int position) { OnTrackbarMoved(position); });
-    m_services.Links().Peers().measureWidth = this;
-}
-
-CMeasureScaleSettingDlg::~CMeasureScaleSettingDlg() {
-    CScoreViewPeers& peers = m_services.Links().Peers();
-    if (peers.measureWidth == this)
-        peers.measureWidth = nullptr;
 }
 
 void CMeasureScaleSettingDlg::OnInitDialog() {

@@ -19,8 +19,8 @@ class QSlider;
 // scroll view places its measures again. The moves since the window last
 // showed or hid are one edit of the song: one undo step, the song modified and
 // the score refreshed when the window shows or hides again; none without a
-// move. Enter and Escape hide it. The frame makes it hidden and keeps it; for
-// as long as it exists it is the score views' measure-width window.
+// move. Enter and Escape hide it. The frame makes it hidden and keeps it, and
+// offers it to the score views (CMeasureWidthWindowLink).
 // User-interface thread only.
 class CMeasureScaleSettingDlg final : public CToolWindow, public CMeasureWidthPopup {
 public:
@@ -32,7 +32,6 @@ public:
     // The window goes to the place when it first shows, unless moved before.
     CMeasureScaleSettingDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
                             CDrawContext& context, QPoint firstPlace);
-    ~CMeasureScaleSettingDlg() override;
 
     void SetTarget(int x, int y, int bandPart, const CRgnSelCtrl* row) override;
     int GetAnchorX(int x, const CRgnSelCtrl* row) const override;

@@ -10,6 +10,7 @@
 #include "model/TimeGrid.h"
 #include "render/MeasureWidthTarget.h"
 #include "shell/Global.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 #include "views/PianoRollDlg.h"
 #include "views/ScrollViewCtrl.h"
@@ -113,10 +114,15 @@ protected:
 
 // The frame's window is the views' measure-width window.
 TEST_F(MeasureWidth, TheScaleWindowIsTheViewsMeasureWidthWindow) {
-    EXPECT_EQ(Global::Instance().Links().Peers().measureWidth, m_scale);
     EXPECT_FALSE(m_scale->isVisible()) << "made hidden";
     EXPECT_EQ(Trackbar().minimum(), CMeasureScaleSettingDlg::kMinValue);
     EXPECT_EQ(Trackbar().maximum(), CMeasureScaleSettingDlg::kMaxValue);
+    CMeasureWidthPopup* views = Global::Instance().Links().Peers().measureWidth;
+    ASSERT_NE(views, nullptr);
+    views->SetTarget(XOf(kMeasure, 1, 0), 20, CMeasureWidthTarget::kWholeMeasureBand, nullptr);
+    views->ShowPopup(true);
+    EXPECT_TRUE(m_scale->isVisible());
+    EXPECT_EQ(m_scale->Target().GetMeasure(), kMeasure);
 }
 
 // In input mode a beat is aimed at as a whole: the window stands at the beat's

@@ -30,7 +30,7 @@ void CLyricsTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) const {
 }
 
 void CLyricsTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    HideMeasureWidth(false);
+    HideMeasureWidth(event, false);
     host.Pointer().noteHover = host.NoteAt(event.point).found ? 1 : 0;
 }
 

@@ -60,7 +60,7 @@ void CNoteInputTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) cons
 }
 
 void CNoteInputTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    HideMeasureWidth(false);
+    HideMeasureWidth(event, false);
     m_global.NoteInput().SetInputPosition(event.point.x(), event.point.y());
     CMusicScore& song = m_global.Song().GetMusicScore();
     if (song.GetTrack(song.GetCurrentTrack()) == nullptr) {

@@ -15,6 +15,7 @@ struct ScoreMouseEvent {
     int clicks = 1;
 
     bool LeftHeld() const { return buttons.testFlag(Qt::LeftButton); }
+    bool RightHeld() const { return buttons.testFlag(Qt::RightButton); }
     bool Ctrl() const { return modifiers.testFlag(Qt::ControlModifier); }
     bool Shift() const { return modifiers.testFlag(Qt::ShiftModifier); }
     // The buttons and keys as the symbol editor takes them.
@@ -22,7 +23,7 @@ struct ScoreMouseEvent {
         int flags = 0;
         if (LeftHeld())
             flags |= CSymbolEditor::kLeftButton;
-        if (buttons.testFlag(Qt::RightButton))
+        if (RightHeld())
             flags |= CSymbolEditor::kRightButton;
         if (Shift())
             flags |= CSymbolEditor::kShiftKey;

@@ -169,9 +169,9 @@ void CScoreTool::PlayPreviewNote() const {
         entry->PlayInputNote();
 }
 
-void CScoreTool::HideMeasureWidth(bool commit) const {
+void CScoreTool::HideMeasureWidth(const ScoreMouseEvent& move, bool commit) const {
     CMeasureWidthPopup* popup = m_global.Links().Peers().measureWidth;
-    if (popup == nullptr)
+    if (popup == nullptr || move.RightHeld())
         return;
     popup->ShowPopup(false);
     if (commit)

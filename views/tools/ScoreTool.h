@@ -62,9 +62,10 @@ protected:
     // entered or clicked last sounds.
     void AuditionClickedNote(int track) const;
     void PlayPreviewNote() const;
-    // The measure-width window hides (a changed width laid out), and its change
-    // goes into the song when asked.
-    void HideMeasureWidth(bool commit) const;
+    // At a move, the measure-width window hides (a changed width laid out), and
+    // its change goes into the song when asked; not while the right button that
+    // opened it is held, whose click always moves a little.
+    void HideMeasureWidth(const ScoreMouseEvent& move, bool commit) const;
     // The chord selection dialogs go to the cursor; 1 when one did.
     int SyncChordDialogs() const;
     // The measure-width window aimed at the ruler band under a right press;

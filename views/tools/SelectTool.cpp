@@ -84,7 +84,7 @@ void CSelectTool::DoubleClicked(CScoreToolHost& host, const ScoreMouseEvent& eve
 }
 
 void CSelectTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    HideMeasureWidth(host.Habits().commitsMeasureWidthOnMove);
+    HideMeasureWidth(event, host.Habits().commitsMeasureWidthOnMove);
     if (host.Pointer().symbolHover != 0 && (event.LeftHeld() || host.Habits().editorFollowsHover)) {
         host.Editor().OnMouseMove(event.KeyFlags(), event.point);
         host.Redraw();

@@ -41,7 +41,7 @@ void CSymbolTool::DoubleClicked(CScoreToolHost& host, const ScoreMouseEvent& eve
 }
 
 void CSymbolTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    HideMeasureWidth(false);
+    HideMeasureWidth(event, false);
     host.Editor().OnMouseMove(event.KeyFlags(), event.point);
     host.Redraw();
 }

@@ -1,0 +1,36 @@
+#include "app/toolwindows/MeasureWidthWindowLink.h"
+
+#include "app/toolwindows/ToolWindows.h"
+
+void CMeasureWidthWindowLink::SetTarget(int x, int y, int bandPart, const CRgnSelCtrl* row) {
+    if (CMeasureWidthPopup* window = Made())
+        window->SetTarget(x, y, bandPart, row);
+}
+
+int CMeasureWidthWindowLink::GetAnchorX(int x, const CRgnSelCtrl* row) const {
+    const CMeasureWidthPopup* window = Existing();
+    return window != nullptr ? window->GetAnchorX(x, row) : x;
+}
+
+void CMeasureWidthWindowLink::MoveTo(const QPoint& screenPoint) {
+    if (CMeasureWidthPopup* window = Existing())
+        window->MoveTo(screenPoint);
+}
+
+void CMeasureWidthWindowLink::ShowPopup(bool show) {
+    if (CMeasureWidthPopup* window = show ? Made() : Existing())
+        window->ShowPopup(show);
+}
+
+void CMeasureWidthWindowLink::CommitPendingChange() {
+    if (CMeasureWidthPopup* window = Existing())
+        window->CommitPendingChange();
+}
+
+CMeasureWidthPopup* CMeasureWidthWindowLink::Made() const {
+    return dynamic_cast<CMeasureWidthPopup*>(m_windows.Get(ToolWindowId::kMeasureScaleSetting));
+}
+
+CMeasureWidthPopup* CMeasureWidthWindowLink::Existing() const {
+    return dynamic_cast<CMeasureWidthPopup*>(m_windows.Find(ToolWindowId::kMeasureScaleSetting));
+}
