@@ -1,11 +1,16 @@
 // What a user waits for when printing a song to PDF: the read of the MIDI file,
 // the analysis of its tracks, the page layout and the rendering of every page
 // into a PDF file, each timed once, with the pages per second of the rendering.
+// Every run lays out and prints the whole song: its measure limit is the
+// song's length, or the one given (--measure-limit BARS, else the most bars
+// the program holds), and a song longer than that is refused, not cut. Beside
+// its times it prints what was printed: the bars and notes on the pages' systems
+// and the pages written.
 // Without arguments it writes a 16-track, 200-bar standard MIDI file of its own
 // (4/4, 480 ticks a quarter, eighths, quarters and sixteenths, a tempo change
 // every 16 bars, program changes and controllers) into a scratch folder and
 // times the read, analysis and layout apart besides the main frame's open;
-//   nv_print_bench FILE.mid [OUT.pdf]
+//   nv_print_bench [--measure-limit BARS] FILE.mid [OUT.pdf]
 // prints the given file as a command-line converter does, as a whole process
 // to set beside another program's: no main frame and no window, only what
 // printing takes, through the program's own code (the read and set-up of the
@@ -14,7 +19,7 @@
 // are made on another while the application starts. It prints the times from
 // the start of the process (to the application made, the print's start and
 // the first page written);
-//   nv_print_bench --frame FILE.mid [OUT.pdf]
+//   nv_print_bench [--measure-limit BARS] --frame FILE.mid [OUT.pdf]
 // prints the file through the whole main frame instead (made, the file
 // opened, the page view shown, the print), for the same pages;
 //   nv_print_bench --write-midi TRACKS BARS FILE.mid
@@ -24,15 +29,18 @@
 #include "app/FontWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/WindowlessPrint.h"
+#include "bench/support/HandledSong.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureAnalyzer.h"
+#include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "platform/AppPaths.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "print/PrintCtrl.h"
 #include "render/NotationPainter.h"
+#include "shell/AppSettings.h"
 #include "shell/Global.h"
 #include "shell/MidiSongOpen.h"
 #include "tests/support/GeneratedSong.h"
@@ -246,20 +254,34 @@ bool TimeStagesApart(const std::filesystem::path& midi, CMusicScore& song, CPage
     return true;
 }
 
+// False, saying why, when the layout left bars of the song out: a measure
+// limit below the song's length would time part of it.
+bool LaidOutWhole(const CMusicScore& song, const CPagesManager& pages) {
+    const nvbench::HandledSong handled = nvbench::PagesHandled(song, pages);
+    if (handled.IsWhole())
+        return true;
+    std::fprintf(stderr, "%s; give --measure-limit %d\n", handled.CutText(song).c_str(), handled.songBars);
+    return false;
+}
+
 // Prints every page of the layout into the PDF file through the print
-// controller, the PDF printer on the song's paper, and prints the pages, the
+// controller, the PDF printer on the song's paper, and prints what was
+// printed (the bars and notes on the pages, the pages written), the
 // rendering's times and the first page's time from process start; false when
 // the file could not be printed.
-bool PrintAndReport(print::CPrintCtrl& print, const CPagesManager& pages, const std::filesystem::path& pdf) {
+bool PrintAndReport(print::CPrintCtrl& print, const CMusicScore& song, const CPagesManager& pages,
+                    const std::filesystem::path& pdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     print.MatchPdfPaper(printer);
     bool printed = false;
     double firstPageMs = 0.0;
+    int printedPages = 0;
     const auto pageTaken = [&](int page) {
         if (page == 0)
             firstPageMs = MillisecondsSinceProcessStart();
+        ++printedPages;
     };
     const double printStartMs = MillisecondsSinceProcessStart();
     const double renderMs = Milliseconds([&] { printed = print.PrintAllPages(printer, pageTaken); });
@@ -270,36 +292,42 @@ bool PrintAndReport(print::CPrintCtrl& print, const CPagesManager& pages, const 
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(pdf, error);
 
-    std::printf("pages:       %9d\n", pages.GetPageCount());
+    std::printf("handled:     %s, pages %d printed\n", nvbench::PagesHandled(song, pages).Text().c_str(),
+                printedPages);
     std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
                 static_cast<unsigned long long>(pdfBytes));
     std::printf("print start: %9.1f ms from process start\n", printStartMs);
     std::printf("first page:  %9.1f ms from process start (written whole)\n", firstPageMs);
-    std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
-    std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
+    std::printf("per page:    %9.2f ms\n", printedPages > 0 ? renderMs / printedPages : 0.0);
+    std::printf("pages/s:     %9.1f\n", renderMs > 0 ? printedPages * 1000.0 / renderMs : 0.0);
     return true;
 }
 
 // `closingFrom` takes the time from process start at which the frame, with
 // the song, begins to close, once everything is printed.
 int RunFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
-             Stages stages, double& closingFrom) {
+             int measureLimit, Stages stages, double& closingFrom) {
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
     CMainFrame frame(services, outputs, inputs);
     frame.Create();
+    // After the frame's read of the settings file, before the open takes it.
+    services.Settings().SetMeasureLimit(measureLimit);
+    std::printf("measure limit: %d bars\n", measureLimit);
     const double frameMadeMs = MillisecondsSinceProcessStart();
     const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
     frame.OnCommand(commands::kWindowPageView);
 
     CMusicScore& song = frame.GetSong();
     CPagesManager& pages = frame.Services().Pages().GetPagesManager();
+    if (!LaidOutWhole(song, pages))
+        return 2;
     std::printf("file:        %s (%d tracks)\n", midi.c_str(), song.GetTrackCount() - 1);
     std::printf("frame made:  %9.1f ms from process start\n", frameMadeMs);
     std::printf("open:        %9.1f ms (read, analysis and layout in the frame)\n", openMs);
     if (stages == Stages::Apart && !TimeStagesApart(midi, song, pages))
         return 1;
-    if (!PrintAndReport(frame.Printing().PrintCtrl(), pages, pdf))
+    if (!PrintAndReport(frame.Printing().PrintCtrl(), song, pages, pdf))
         return 1;
     frame.hide();
     std::fflush(stdout);
@@ -309,9 +337,12 @@ int RunFrame(CShellServices& services, const std::filesystem::path& midi, const 
 
 // `read` gives the song read on a worker from the process's start.
 int RunWithoutFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
-                    std::future<std::unique_ptr<MidiFileRead>>& read) {
+                    int measureLimit, std::future<std::unique_ptr<MidiFileRead>>& read) {
     const double readyMs = MillisecondsSinceProcessStart();
     CWindowlessPrint printing(services);
+    // After its read of the settings file, before the open takes it.
+    services.Settings().SetMeasureLimit(measureLimit);
+    std::printf("measure limit: %d bars\n", measureLimit);
     bool opened = false;
     double readWaitMs = 0.0;
     const double openMs = Milliseconds([&] {
@@ -323,11 +354,32 @@ int RunWithoutFrame(CShellServices& services, const std::filesystem::path& midi,
         std::fprintf(stderr, "cannot open %s\n", midi.c_str());
         return 1;
     }
+    if (!LaidOutWhole(printing.Song(), printing.Pages()))
+        return 2;
     std::printf("file:        %s (%d tracks)\n", midi.c_str(), printing.Song().GetTrackCount() - 1);
     std::printf("ready:       %9.1f ms from process start (the application made)\n", readyMs);
     std::printf("open:        %9.1f ms (the read's end waited for %.1f ms, analysis and layout, no frame)\n",
                 openMs, readWaitMs);
-    return PrintAndReport(printing.Print(), printing.Pages(), pdf) ? 0 : 1;
+    return PrintAndReport(printing.Print(), printing.Song(), printing.Pages(), pdf) ? 0 : 1;
+}
+
+// The command line after the program's name: the measure limit given (0 for
+// none) and the other arguments in their order.
+struct Arguments {
+    int measureLimit = 0;
+    std::vector<std::string> rest;
+};
+
+Arguments ParseArguments(int argc, char** argv) {
+    Arguments parsed;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--measure-limit" && index + 1 < argc)
+            parsed.measureLimit = std::atoi(argv[++index]);
+        else
+            parsed.rest.push_back(argument);
+    }
+    return parsed;
 }
 
 } // namespace
@@ -339,10 +391,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", argv[4]);
         return 1;
     }
+    const Arguments arguments = ParseArguments(argc, argv);
+    const std::vector<std::string>& rest = arguments.rest;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool frame = argc >= 3 && std::string(argv[1]) == "--frame";
-    const int file = frame ? 2 : 1;
-    const bool converter = !frame && argc > file;
+    const bool frame = rest.size() >= 2 && rest[0] == "--frame";
+    const std::size_t file = frame ? 1 : 0;
+    const bool converter = !frame && rest.size() > file;
     if (converter) {
         // A converter to PDF asks for no printer: Qt's print-system plug-in
         // (CUPS, with the libraries it loads) stays unloaded, and the platform
@@ -359,7 +413,7 @@ int main(int argc, char** argv) {
     std::future<std::unique_ptr<MidiFileRead>> read;
     if (converter) {
         read = std::async(std::launch::async,
-                          [midi = std::filesystem::path(argv[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
+                          [midi = std::filesystem::path(rest[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
     }
     // As the program starts: the notation painter's fonts are made on a
     // worker while this thread makes the application.
@@ -369,17 +423,20 @@ int main(int argc, char** argv) {
     const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
     CShellServices& services = Global::Instance();
     int result = 0;
-    if (argc > file) {
+    if (rest.size() > file) {
         const std::filesystem::path pdf =
-            argc > file + 1 ? std::filesystem::path(argv[file + 1]) : home.Folder() / "print.pdf";
+            rest.size() > file + 1 ? std::filesystem::path(rest[file + 1]) : home.Folder() / "print.pdf";
+        // A file's length is known only once it is open: any the program can
+        // hold, unless told its length.
+        const int limit = arguments.measureLimit > 0 ? arguments.measureLimit : CMeasureInfo::kMaxMeasures;
         if (frame) {
             double closingFrom = 0.0;
-            result = RunFrame(services, argv[file], pdf, Stages::InOpen, closingFrom);
+            result = RunFrame(services, rest[file], pdf, limit, Stages::InOpen, closingFrom);
             const double closedMs = MillisecondsSinceProcessStart();
             if (result == 0)
                 std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
         } else {
-            result = RunWithoutFrame(services, argv[file], pdf, read);
+            result = RunWithoutFrame(services, rest[file], pdf, limit, read);
         }
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
@@ -389,7 +446,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         double closingFrom = 0.0;
-        result = RunFrame(services, midi, home.Folder() / "generated-16x200.pdf", Stages::Apart, closingFrom);
+        result = RunFrame(services, midi, home.Folder() / "generated-16x200.pdf", kBars, Stages::Apart, closingFrom);
     }
     return result;
 }

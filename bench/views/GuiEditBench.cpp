@@ -4,8 +4,11 @@
 // event, a click in note-input mode that puts a note in, Undo or Redo (the
 // command as its key runs it), timed from the event to the end of the last
 // paint it causes. What an iteration does is taken back untimed, so every
-// iteration meets the same song.
+// iteration meets the same song. The measure limit is the song's length, so
+// the views hold all of it; the bars they draw and the notes in them are
+// printed beside the times, and a song cut short is refused.
 #include "app/MainFrame.h"
+#include "bench/support/HandledSong.h"
 #include "commands/CommandIds.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -14,6 +17,7 @@
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "render/HitTests.h"
+#include "shell/AppSettings.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "views/ScrollViewCtrl.h"
@@ -35,6 +39,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kTracks = 16;
+constexpr int kBars = 500;
 
 // The processor time of the calling thread.
 double ThreadCpuSeconds() {
@@ -64,10 +71,12 @@ public:
         ::setenv("NOTAVERA_HOME", m_home.path().toLocal8Bit().constData(), 1);
         platform::CreateProgramFolders();
         const std::filesystem::path file = m_home.filePath(QStringLiteral("song.mid")).toStdString();
-        if (!nvtest::WriteGeneratedMidiFile(file, 16, 500, nvtest::Density::kTypical))
+        if (!nvtest::WriteGeneratedMidiFile(file, kTracks, kBars, nvtest::Density::kTypical))
             return;
         m_frame = std::make_unique<CMainFrame>(m_services, m_outputs, m_inputs);
         m_frame->Create();
+        // After the frame's read of the settings file, before the open takes it.
+        m_services.Settings().SetMeasureLimit(kBars);
         m_frame->resize(1600, 1000);
         m_frame->show();
         m_frame->ShowStartupPanels();
@@ -93,6 +102,8 @@ public:
     CEditedFrame& operator=(const CEditedFrame&) = delete;
 
     bool Ready() const { return m_view != nullptr; }
+    // What the views hold of the song as it stands.
+    nvbench::HandledSong Handled() { return nvbench::ViewsHandled(Song()); }
     CMusicScore& Song() { return m_frame->Document().Song(); }
     int Steps() { return m_frame->Document().Undo().GetCurrent(); }
 
@@ -157,6 +168,11 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         state.SkipWithError("the frame did not open the song");
         return;
     }
+    const nvbench::HandledSong handled = frame.Handled();
+    if (!handled.IsWhole()) {
+        state.SkipWithError(handled.CutText(frame.Song()).c_str());
+        return;
+    }
     const auto event = static_cast<EditEvent>(state.range(0));
     double cpu = 0;
     for (auto _ : state) {
@@ -191,6 +207,9 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
     // What the window thread worked of the wait, which a loaded machine stretches less.
     state.counters["event_cpu_ms"] =
         benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["bars"] = handled.bars;
+    state.counters["song_bars"] = handled.songBars;
+    state.counters["notes"] = handled.notes;
 }
 BENCHMARK(BM_GuiEditToRepaint)
     ->ArgName("insert0_undo1_redo2")
