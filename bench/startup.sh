@@ -2,7 +2,9 @@
 # Start-up time: how long the program takes from exec to its main window mapped,
 # on an X server of its own (Xvfb), without and then with a JACK server running
 # (jackd's dummy driver, under a server name of this script's own). Each case is
-# one warm-up run and RUNS counted runs; it prints the minimum and the median.
+# one warm-up run and RUNS counted runs; it prints the minimum and the median,
+# with the machine's load. The program starts with no song, so there are no
+# bars to cut and none to count.
 # Usage: bench/startup.sh [PROGRAM] [RUNS]   (PROGRAM: build/release/app/notavera)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,10 +85,11 @@ measure() {
     printf '%-22s %s   [%s]\n' "$label" "$(printf '%s\n' "${times[@]}" | summarise)" "${times[*]}"
 }
 
-echo "exec to the main window mapped, $program"
+echo "exec to the main window mapped, no song opened, $program; load: $(uptime | sed 's/.*load average: //')"
 measure "without a JACK server"
 
 jackd --no-realtime -d dummy -r 48000 -p 32 >"$scratch/jackd.log" 2>&1 &
 jack_pid=$!
 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "the JACK server did not start" >&2; cat "$scratch/jackd.log" >&2; exit 1; }
 measure "with a JACK server"
+echo "load after: $(uptime | sed 's/.*load average: //')"

@@ -2,7 +2,9 @@
 // quarters and eighths, with a style of all seven parts (two-bar mains, fills,
 // a four-bar intro, a two-bar ending): each iteration plans the sections and
 // writes all seven part tracks. Goal: under 50 ms per generation in a release
-// build. The notes written are counted.
+// build. The notes written are counted, and the bars and notes of the song's
+// views beside them; a song longer than its measure limit is refused.
+#include "bench/support/HandledCounters.h"
 #include "accomp/ChordManager.h"
 #include "accomp/SongAccompaniment.h"
 #include "model/MeasureAnalyzer.h"
@@ -122,7 +124,8 @@ void BM_PlanAndBuild(benchmark::State& state) {
         for (const midi::CMidiEvent& event : document.song.GetTrack(i)->GetEvents())
             notes += event.IsNoteOn() ? 1 : 0;
     }
-    state.counters["notes"] = static_cast<double>(notes);
+    state.counters["accompaniment_notes"] = static_cast<double>(notes);
+    nvbench::ReportHandled(state, document.song, nvbench::ViewsHandled(document.song));
 }
 BENCHMARK(BM_PlanAndBuild)->Arg(120)->Arg(480)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // Reading and writing the program's own score file of the same 16-track, 200-bar
 // song as the MIDI file benchmark. The "bytes_per_second" counter gives the
-// throughput; the time is per file.
+// throughput; the time is per file. The file is read back once more, untimed,
+// for the bars and notes it holds.
+#include "bench/support/HandledCounters.h"
 #include "accomp/SongAccompaniment.h"
 #include "tests/support/GeneratedSong.h"
 #include "fileio/JpFileReader.h"
@@ -28,22 +30,33 @@ struct Owners {
     ScoreFileParts Parts() { return {ranges, paper, groups, accompaniment}; }
 };
 
+// The bars and notes of the file read back, untimed; a file that cannot be
+// read holds none.
+void ReportFileContent(benchmark::State& state, Owners& owners, int notes) {
+    CMusicScore song;
+    midi::CJpFileReader reader(song, owners.Parts(), ScoreFileAppState());
+    reader.SetPath(ScoreBenchFile());
+    static_cast<void>(reader.ReadFile());
+    nvbench::ReportContent(state, nvbench::ContentHandled(song), nvtest::kGeneratedBars, notes);
+}
+
 void BM_WriteScoreFile(benchmark::State& state) {
     CMusicScore song;
-    nvtest::BuildGeneratedSong(song);
+    const int notes = nvtest::BuildGeneratedSong(song);
     Owners owners;
     midi::CJpFileWriter writer(song, owners.Parts(), ScoreFileAppState());
     for (auto _ : state)
         benchmark::DoNotOptimize(writer.WriteFile(ScoreBenchFile(), "bench").value);
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(ScoreBenchFile())));
+    ReportFileContent(state, owners, notes);
 }
 BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadScoreFile(benchmark::State& state) {
     Owners owners;
     CMusicScore source;
-    nvtest::BuildGeneratedSong(source);
+    const int notes = nvtest::BuildGeneratedSong(source);
     if (!midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(ScoreBenchFile(), "bench").value) {
         state.SkipWithError("the score file could not be written");
         return;
@@ -56,6 +69,7 @@ void BM_ReadScoreFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(ScoreBenchFile())));
+    ReportFileContent(state, owners, notes);
 }
 BENCHMARK(BM_ReadScoreFile)->Unit(benchmark::kMillisecond);
 

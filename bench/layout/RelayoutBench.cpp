@@ -1,8 +1,10 @@
 // The page layout after an edit: a whole Relayout of a 16-track, 200-bar song
 // and of a 4-track song at the 5000-bar cap, and one note put in followed by
 // its undo step and the score refresh (analysis of the track and a Relayout)
-// on a 16-track, 500-bar song, the note taken away again untimed. The "pages"
-// counter gives the pages made.
+// on a 16-track, 500-bar song, the note taken away again untimed. The song's
+// measure limit is its length; the "pages" counter gives the pages made, and
+// "bars" and "notes" what their systems hold.
+#include "bench/support/HandledCounters.h"
 #include "layout/PagesManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -30,11 +32,11 @@ constexpr int kBothNotations = 2;
 class LaidOutSong {
 public:
     LaidOutSong(int tracks, int bars) {
-        nvtest::BuildGeneratedSong(m_song, tracks, bars, nvtest::Density::kTypical);
         SongOptions options = m_song.GetOptions();
         options.scoreType = kBothNotations;
-        options.measureLimit = CMeasureInfo::kMaxMeasures;
+        options.measureLimit = bars;
         m_song.SetOptions(options);
+        nvtest::BuildGeneratedSong(m_song, tracks, bars, nvtest::Density::kTypical);
         m_state.song = &m_song;
         m_views.pageLayout = &engine;
         engine.SetDrawContext(&m_context);
@@ -63,6 +65,7 @@ void BM_Relayout(benchmark::State& state) {
     for (auto _ : state)
         song.engine.Relayout();
     state.counters["pages"] = song.engine.GetPageCount();
+    nvbench::ReportHandled(state, song.Song(), nvbench::PagesHandled(song.Song(), song.engine));
 }
 BENCHMARK(BM_Relayout)->Args({16, 200})->Args({4, 5000})->Unit(benchmark::kMillisecond);
 
@@ -95,6 +98,7 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["pages"] = song.engine.GetPageCount();
+    nvbench::ReportHandled(state, song.Song(), nvbench::PagesHandled(song.Song(), song.engine));
 }
 BENCHMARK(BM_NoteInsertUndoStepAndRefresh)->Unit(benchmark::kMillisecond);
 

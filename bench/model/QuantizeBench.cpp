@@ -1,6 +1,9 @@
 // Score quantisation of one generated track of 20,000 notes played a little off
 // the grid (starts up to two ticks early or late, lengths a step short or long),
-// so that most notes are rewritten. Reported in milliseconds per track.
+// so that most notes are rewritten, the song's measure limit its length.
+// Reported in milliseconds per track, with the notes the quantisation took
+// ("notes") and rewrote.
+#include "bench/support/WholeSong.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -16,6 +19,7 @@ namespace {
 
 constexpr int kNotes = 20000;
 constexpr int kEighth = 48;  // at 96 ticks per quarter
+constexpr int kBars = kNotes / 8;
 
 void FillTrack(midi::CMidiTrack& track) {
     track.Clear();
@@ -31,6 +35,7 @@ void FillTrack(midi::CMidiTrack& track) {
 
 void BM_QuantizeTrack(benchmark::State& state) {
     CMusicScore song;
+    nvbench::LimitToLength(song, kBars);
     auto owned = std::make_shared<midi::CMidiTrack>(&song);
     midi::CMidiTrack& track = *owned;
     song.AppendTrack(std::move(owned));
@@ -47,6 +52,7 @@ void BM_QuantizeTrack(benchmark::State& state) {
         PlanQuantization(track, grid, switches, list);
         rewritten = ApplyQuantization(track, grid, list);
     }
+    state.counters["notes"] = static_cast<double>(list.size());
     state.counters["notes_rewritten"] = rewritten;
 }
 BENCHMARK(BM_QuantizeTrack)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 // One editing command on a 500-bar song: copy the current track for editing,
 // insert a note, record an undo step. Reported: time per edit and bytes
-// allocated per step.
+// allocated per step, with the bars and notes of the song's views (its measure
+// limit is its length).
 // - BM_EditEmptyTrackWithUndoStep edits the empty track of songs with more and
 //   more untouched tracks; the bytes must not grow with them, since a step shares
 //   every track it does not change.
 // - BM_EditFullTrack edits a track of 2000 notes in a 16-track song and analyses
 //   that track again, as the score does after an edit.
+#include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -37,6 +39,7 @@ void FillTrack(midi::CMidiTrack& track, int channel) {
 // when asked) and full tracks after it.
 void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
     song.NewSong();
+    nvbench::LimitToLength(song, kBars);
     if (fullCurrentTrack)
         FillTrack(*song.GetTrack(1), 0);
     for (int t = 2; t < tracks; ++t) {
@@ -67,6 +70,7 @@ void BM_EditEmptyTrackWithUndoStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["bytes_per_step"] = static_cast<double>(bytes) / static_cast<double>(steps);
+    nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
 }
 BENCHMARK(BM_EditEmptyTrackWithUndoStep)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
@@ -97,6 +101,7 @@ void BM_EditFullTrack(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetLabel("goal: under 2 ms with the analysis");
+    nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
 }
 BENCHMARK(BM_EditFullTrack)->Unit(benchmark::kMicrosecond);
 

@@ -32,6 +32,7 @@
 //
 // The song lasts SECONDS (60 when none); the look-ahead is the setting's
 // default when none.
+#include "bench/support/WholeSong.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -87,6 +88,7 @@ void BuildSong(CMusicScore& song, int seconds) {
         }
         song.AppendTrack(std::move(track));
     }
+    nvbench::LimitToContent(song);
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
     song.SetPlayListsDirty();
 }

@@ -29,7 +29,7 @@
 #include "app/FontWarmUp.h"
 #include "app/MainFrame.h"
 #include "app/WindowlessPrint.h"
-#include "bench/support/HandledSong.h"
+#include "bench/support/WholeSong.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureAnalyzer.h"

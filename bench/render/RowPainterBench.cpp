@@ -2,7 +2,9 @@
 // staff notation, four bars a row, into an image, as the page view paints them;
 // the numbered and the staff rows are timed apart. The counters give
 // milliseconds per row ("time_per_row", in microseconds: ms per 1000 rows) and
-// per 1000 notes ("time_per_note" in microseconds).
+// per 1000 notes ("time_per_note" in microseconds), beside the bars and notes of
+// the song's views (its measure limit is its length).
+#include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "render/DrawContext.h"
@@ -30,10 +32,11 @@ void BM_PaintRows(benchmark::State& state) {
     const bool staff = state.range(0) == kStaffRows;
     state.SetLabel(staff ? "staff" : "numbered");
     CMusicScore song;
-    const int notes = nvtest::BuildGeneratedSong(song);
     SongOptions options = song.GetOptions();
     options.scoreType = kBothNotations;
+    options.measureLimit = nvtest::kGeneratedBars;
     song.SetOptions(options);
+    const int notes = nvtest::BuildGeneratedSong(song);
     CMeasureInfo& grid = song.GetMeasureInfo();
     grid.UpdateMeasureCount(0, 0);
     grid.AnalyzeTracks(0, 0);
@@ -73,6 +76,7 @@ void BM_PaintRows(benchmark::State& state) {
         benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["time_per_note"] =
         benchmark::Counter(notes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
 }
 BENCHMARK(BM_PaintRows)->Arg(kNumberedRows)->Arg(kStaffRows)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // The rebuild after the key and time-signature dialog on a generated song of
 // 32 tracks and 500 measures: the key changes from C to D in every round (and
 // back in the next), so every ordinary track takes new pitches. Reported in
-// milliseconds per rebuild.
+// milliseconds per rebuild, with the bars and notes of the song's views (its
+// measure limit is its length).
+#include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "shell/MeterKeyRebuild.h"
@@ -19,6 +21,7 @@ constexpr int kMeasures = 500;
 void BM_RebuildMeterKey(benchmark::State& state) {
     CSongDocument document;
     CMusicScore& song = document.Song();
+    nvbench::LimitToLength(song, kMeasures);
     nvtest::BuildGeneratedSong(song, kTracks, kMeasures);
     song.GetMeasureInfo().AnalyzeAndPlace();
     int key = 0;
@@ -28,6 +31,7 @@ void BM_RebuildMeterKey(benchmark::State& state) {
         CSongEdit edit = document.Edit();
         RebuildMeterKey(edit);
     }
+    nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A note-text file of 5,000 notes typed into the melody track of a new song,
 // as the import does after the file dialog and before the score is drawn: the file read, the codes parsed
 // and every note put in at the input cursor, one undo step. Milliseconds per
-// import.
+// import, with the bars and notes the song's views hold; its measure limit is
+// above the text's length, and a song that runs past it is refused.
+#include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr int kNotes = 5000;
+// The bars the text's bar lines mark, more than its notes fill.
+constexpr int kBars = kNotes / 4;
 
 // Quarters, eighths, sixteenths, dotted notes, dashes, octave marks and
 // accidentals in turn, a bar line after every fourth note, a line every 32.
@@ -47,6 +51,7 @@ void BM_ImportNoteText(benchmark::State& state) {
         CShellServices services;
         services.Song().SetDocument(&document);
         document.NewSong();
+        nvbench::LimitToLength(document.Song(), kBars);
         document.Song().SetCurrentTrack(1);
         document.StartHistory();
         services.Work().StoreWorkMode(CWorkState::kWorkNoteInput);
@@ -59,8 +64,7 @@ void BM_ImportNoteText(benchmark::State& state) {
         state.PauseTiming();
         if (text.box || typed.box)
             state.SkipWithError("the generated file was refused");
-        state.counters["notes"] = static_cast<double>(std::ranges::count_if(
-            document.Song().GetTrack(1)->GetEvents(), [](const midi::CMidiEvent& event) { return event.IsNoteOn(); }));
+        nvbench::ReportHandled(state, document.Song(), nvbench::ViewsHandled(document.Song()));
         state.ResumeTiming();
     }
     std::filesystem::remove(path);

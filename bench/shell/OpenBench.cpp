@@ -4,7 +4,9 @@
 // tracks (16,800 and 168,000 notes). Reported: the time per open
 // and the memory resident added by the opened song with its undo history and the
 // player's snapshot ("MB_added"), and the page faults of its first touches of
-// fresh memory ("page_faults").
+// fresh memory ("page_faults"). The song's measure limit is its length; the bars
+// and notes the opened song's views hold are counted, and a cut is refused.
+#include "bench/support/HandledCounters.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/OpenPath.h"
 
@@ -59,7 +61,7 @@ void BM_OpenMidiFile(benchmark::State& state) {
             CSongDocument document;
             const double faultsBefore = PageFaults();
             state.ResumeTiming();
-            const auto snapshot = nvtest::OpenMidiFile(path, document);
+            const auto snapshot = nvtest::OpenMidiFile(path, document, bars);
             state.PauseTiming();
             faults += PageFaults() - faultsBefore;
             if (snapshot == nullptr) {
@@ -67,6 +69,8 @@ void BM_OpenMidiFile(benchmark::State& state) {
                 break;
             }
             added = std::max(added, ResidentBytes() - before);
+            if (!nvbench::ReportHandled(state, document.Song(), nvbench::ViewsHandled(document.Song())))
+                break;
         }
         state.ResumeTiming();
     }

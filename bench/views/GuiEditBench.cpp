@@ -8,7 +8,7 @@
 // the views hold all of it; the bars they draw and the notes in them are
 // printed beside the times, and a song cut short is refused.
 #include "app/MainFrame.h"
-#include "bench/support/HandledSong.h"
+#include "bench/support/HandledCounters.h"
 #include "commands/CommandIds.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -168,11 +168,8 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         state.SkipWithError("the frame did not open the song");
         return;
     }
-    const nvbench::HandledSong handled = frame.Handled();
-    if (!handled.IsWhole()) {
-        state.SkipWithError(handled.CutText(frame.Song()).c_str());
+    if (!nvbench::ReportHandled(state, frame.Song(), frame.Handled()))
         return;
-    }
     const auto event = static_cast<EditEvent>(state.range(0));
     double cpu = 0;
     for (auto _ : state) {
@@ -207,9 +204,6 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
     // What the window thread worked of the wait, which a loaded machine stretches less.
     state.counters["event_cpu_ms"] =
         benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["bars"] = handled.bars;
-    state.counters["song_bars"] = handled.songBars;
-    state.counters["notes"] = handled.notes;
 }
 BENCHMARK(BM_GuiEditToRepaint)
     ->ArgName("insert0_undo1_redo2")

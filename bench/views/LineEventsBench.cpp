@@ -2,7 +2,9 @@
 // step, the melody's notes between them): ms per rebuild of the
 // lane's value symbols from the track, as every score refresh does while the
 // lane is shown, and ms per paint of the lane view at 1280 x 150 into an
-// image, at the song's first bar and scrolled to its middle.
+// image, at the song's first bar and scrolled to its middle. The song's measure
+// limit is its length; "bars", "song_bars" and "notes" are what its views hold.
+#include "bench/support/HandledCounters.h"
 #include "editing/LineEventsModel.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -50,6 +52,7 @@ void BM_BuildLaneSymbols(benchmark::State& state) {
     CSongDocument document;
     CMusicScore& song = document.Song();
     const midi::CMidiTrack& track = AddVolumeTrack(song);
+    nvbench::LimitToContent(song);
     CSongAccess access;
     access.SetDocument(&document);
     nvtest::CTestScene scene{&song};
@@ -64,6 +67,7 @@ void BM_BuildLaneSymbols(benchmark::State& state) {
         benchmark::DoNotOptimize(symbols.data());
     }
     state.counters["values"] = static_cast<double>(symbols.size());
+    nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
 }
 BENCHMARK(BM_BuildLaneSymbols)->Unit(benchmark::kMillisecond);
 
@@ -73,6 +77,7 @@ class ShownLane {
 public:
     ShownLane() {
         AddVolumeTrack(m_song);
+        nvbench::LimitToContent(m_song);
         m_services.Song().SetDocument(&m_document);
         m_song.SetCurrentTrack(1);
         m_song.ShowAllTracks();
@@ -94,6 +99,7 @@ public:
     int Bars() const { return m_song.GetMeasureInfo().GetMeasureCount(); }
     void ScrollToBar(int bar) { m_song.GetMeasureInfo().SetOriginMeasure(bar); }
     int Values() const { return static_cast<int>(m_model.LaneSymbols().size()); }
+    const CMusicScore& Song() const { return m_song; }
 
 private:
     CShellServices m_services;
@@ -111,12 +117,14 @@ public:
 // Argument 0: the song's first bar in view; 1: its middle one.
 void BM_LanePaint(benchmark::State& state) {
     ShownLane lane;
+    if (!nvbench::ReportHandled(state, lane.Song(), nvbench::ViewsHandled(lane.Song())))
+        return;
     lane.ScrollToBar(lane.Bars() / 2 * static_cast<int>(state.range(0)));
     QImage image(kLaneWidth, kLaneHeight, QImage::Format_RGB32);
     int first = 0;
     int last = 0;
     lane.view.GetVisibleSymbolRange(first, last);
-    state.counters["bars"] = lane.Bars();
+    state.counters["grid_bars"] = lane.Bars();
     state.counters["values"] = lane.Values();
     state.counters["drawn"] = last - first + 1;
     for (auto _ : state) {

@@ -2,7 +2,10 @@
 // notes in 500 bars (five-note chords of eighths): the cached background
 // rebuilt (lanes, the visible bars' grid, the notes, the keys) with the play
 // line over it, and the play line alone over the cached background, as
-// following playback repaints it. Each iteration is one paint.
+// following playback repaints it. Each iteration is one paint. The song's
+// measure limit is its length; "bars" and "notes" are what its views hold, and
+// "roll_notes" the notes of the roll's model.
+#include "bench/support/HandledCounters.h"
 #include "editing/PianoRollModel.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -48,6 +51,7 @@ public:
                 melody.InsertNote(eighth * kEighth, nvtest::NoteOnEvent(0, key, 100, kEighth));
             }
         }
+        nvbench::LimitToLength(m_song, kBars);
         m_song.SetCurrentTrack(1);
         m_song.ShowAllTracks();
         m_state.song = &m_song;
@@ -71,6 +75,7 @@ public:
     ShownRoll& operator=(const ShownRoll&) = delete;
 
     int Notes() const { return static_cast<int>(m_model.Notes().size()); }
+    const CMusicScore& Song() const { return m_song; }
 
 private:
     // The roll's own set of services, as the program hands the frame its set.
@@ -94,7 +99,9 @@ public:
 
 void BM_PianoRollBackground(benchmark::State& state) {
     ShownRoll roll;
-    state.counters["notes"] = roll.Notes();
+    if (!nvbench::ReportHandled(state, roll.Song(), nvbench::ViewsHandled(roll.Song())))
+        return;
+    state.counters["roll_notes"] = roll.Notes();
     // NV_ROLL_PICTURE=FILE keeps a picture of the view to look at.
     if (const char* picture = std::getenv("NV_ROLL_PICTURE"))
         roll.dialog.grab().save(QString::fromLocal8Bit(picture));
@@ -106,6 +113,8 @@ BENCHMARK(BM_PianoRollBackground)->Unit(benchmark::kMillisecond);
 
 void BM_PianoRollPlayLine(benchmark::State& state) {
     ShownRoll roll;
+    if (!nvbench::ReportHandled(state, roll.Song(), nvbench::ViewsHandled(roll.Song())))
+        return;
     // The play line's redraw keeps the background, which the paint reuses.
     for (auto _ : state) {
         roll.dialog.View().Redraw(false);

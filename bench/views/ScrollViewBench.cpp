@@ -2,7 +2,9 @@
 // 800 view, numbered rows above staff rows: the cached background rebuilt (the
 // header column, the rows and the ruler band) with the foreground over it, and
 // the foreground alone over the cached background, as a mouse move or a play
-// line step repaints it. Each iteration is one paint.
+// line step repaints it. Each iteration is one paint. The song's measure limit
+// is its length; "bars" and "notes" are what the view's song holds.
+#include "bench/support/HandledCounters.h"
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
 #include "playback/MidiInputDevice.h"
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr int kBothNotations = 2;
+constexpr int kTracks = 16;
+constexpr int kBars = 200;
 
 // The view over a generated song, painted once.
 class ShownSong {
@@ -30,10 +34,11 @@ public:
     ShownSong() {
         // The view reads the current track through the application state.
         Global::Instance().Song().SetDocument(&m_document);
-        nvtest::BuildGeneratedSong(m_song, 16, 200, nvtest::Density::kTypical);
         SongOptions options = m_song.GetOptions();
         options.scoreType = kBothNotations;
+        options.measureLimit = kBars;
         m_song.SetOptions(options);
+        nvtest::BuildGeneratedSong(m_song, kTracks, kBars, nvtest::Density::kTypical);
         m_song.ShowAllTracks();
         m_state.song = &m_song;
         m_views.width = 1280;
@@ -47,6 +52,10 @@ public:
     ~ShownSong() { Global::Instance().Song().SetDocument(nullptr); }
     ShownSong(const ShownSong&) = delete;
     ShownSong& operator=(const ShownSong&) = delete;
+
+    // What the view draws of the song.
+    nvbench::HandledSong Handled() const { return nvbench::ViewsHandled(m_song); }
+    const CMusicScore& Song() const { return m_song; }
 
 private:
     CSongDocument m_document;
@@ -68,6 +77,8 @@ public:
 
 void BM_ScrollViewBackground(benchmark::State& state) {
     ShownSong song;
+    if (!nvbench::ReportHandled(state, song.Song(), song.Handled()))
+        return;
     for (auto _ : state) {
         song.view.SetFullRepaint(true);
         benchmark::DoNotOptimize(song.view.grab());
@@ -77,6 +88,8 @@ BENCHMARK(BM_ScrollViewBackground)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollViewForeground(benchmark::State& state) {
     ShownSong song;
+    if (!nvbench::ReportHandled(state, song.Song(), song.Handled()))
+        return;
     for (auto _ : state) {
         song.view.SetFullRepaint(false);
         benchmark::DoNotOptimize(song.view.grab());

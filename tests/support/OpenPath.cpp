@@ -5,8 +5,12 @@
 
 namespace nvtest {
 
-std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::path& path, CSongDocument& document) {
+std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::path& path, CSongDocument& document,
+                                                        int measureLimit) {
     SongContent content;
+    SongOptions options = content.song->GetOptions();
+    options.measureLimit = measureLimit;
+    content.song->SetOptions(options);
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetStyleChunkReader(&content.casm);

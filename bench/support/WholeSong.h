@@ -27,8 +27,17 @@ struct HandledSong {
 // The bars on the systems of the layout's pages and the notes of their track
 // rows' tracks in those bars.
 HandledSong PagesHandled(const CMusicScore& song, const CPagesManager& pages);
-// The bars the song's views draw (up to the measure limit) and the notes of the
-// visible tracks in them.
+// The bars the song's views draw (up to the measure limit) and the notes of all
+// its tracks in them, shown or not.
 HandledSong ViewsHandled(const CMusicScore& song);
+// What a file's read or write took of the song: the bars its content runs to
+// and the notes of all its tracks, shown or not.
+HandledSong ContentHandled(const CMusicScore& song);
+
+// The song's measure limit becomes its length in bars, as a user sets the
+// limit for a long song, so that none of it is cut.
+void LimitToLength(CMusicScore& song, int bars);
+// The same for a song whose length is that of its content, in its own metre.
+void LimitToContent(CMusicScore& song);
 
 } // namespace nvbench

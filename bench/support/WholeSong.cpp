@@ -1,10 +1,11 @@
-#include "bench/support/HandledSong.h"
+#include "bench/support/WholeSong.h"
 
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongOptions.h"
 
 #include <algorithm>
 #include <map>
@@ -96,11 +97,29 @@ HandledSong ViewsHandled(const CMusicScore& song) {
     handled.bars = song.GetMeasureInfo().GetDrawnMeasureEnd();
     handled.lastBar = handled.bars;
     CNotesByBar notes(song);
-    for (int index : song.GetVisibleTracks()) {
-        if (const midi::CMidiTrack* track = song.GetTrack(index))
-            handled.notes += notes.InBars(*track, 0, handled.bars);
+    for (int index = 0; index < song.GetTrackCount(); ++index)
+        handled.notes += notes.InBars(*song.GetTrack(index), 0, handled.bars);
+    return handled;
+}
+
+HandledSong ContentHandled(const CMusicScore& song) {
+    HandledSong handled;
+    handled.songBars = song.GetMeasureInfo().GetUncappedSongMeasureCount();
+    handled.bars = handled.songBars;
+    handled.lastBar = handled.songBars;
+    for (int index = 0; index < song.GetTrackCount(); ++index) {
+        for (const midi::CMidiEvent& event : song.GetTrack(index)->GetEvents())
+            handled.notes += event.IsNoteOn() ? 1 : 0;
     }
     return handled;
 }
+
+void LimitToLength(CMusicScore& song, int bars) {
+    SongOptions options = song.GetOptions();
+    options.measureLimit = bars;
+    song.SetOptions(options);
+}
+
+void LimitToContent(CMusicScore& song) { LimitToLength(song, song.GetMeasureInfo().GetUncappedSongMeasureCount()); }
 
 } // namespace nvbench
