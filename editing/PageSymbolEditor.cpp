@@ -1,12 +1,15 @@
 #include "editing/PageSymbolEditor.h"
 
 #include "editing/SymbolEditorWindow.h"
+#include "layout/MultiRow.h"
+#include "layout/SinglePage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
 #include "render/HitTests.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
+#include "symbols/MultBarCtrl.h"
 #include "symbols/RgnSelCtrl.h"
 
 const CSymbolRow* CPageSymbolEditor::RowAt(QPoint point) const {
@@ -20,6 +23,22 @@ QPoint CPageSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint poin
     if (symbol.GetKind() != kSymbolLabel)
         return CSymbolEditor::PlacementCorner(symbol, point);
     return {point.x() - static_cast<int>(symbol.GetWidth()) / 2, point.y() - static_cast<int>(symbol.GetHeight()) / 4};
+}
+
+std::optional<platform::Rect> CPageSymbolEditor::ClickPlacedRect(const CSymbolBase& symbol, QPoint point) const {
+    const CSinglePage* page = Services().Pages().GetCurrentPage();
+    if (symbol.GetKind() != kSymbolMultiBar || page == nullptr)
+        return std::nullopt;
+    for (const CMultiRow& system : page->GetSystems()) {
+        if (point.y() < system.GetTop() || point.y() > system.GetBottom())
+            continue;
+        int top = 0;
+        int bottom = 0;
+        system.GetRowsSpan(top, bottom);
+        if (bottom > top)
+            return platform::Rect{point.x(), top, point.x() + CMultBarCtrl::kClickedWidth, bottom};
+    }
+    return std::nullopt;
 }
 
 void CPageSymbolEditor::InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) {

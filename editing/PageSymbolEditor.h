@@ -31,6 +31,9 @@ protected:
     // A label stands with its horizontal centre and its upper quarter line on
     // the point.
     QPoint PlacementCorner(const CSymbolBase& symbol, QPoint point) const override;
+    // A staff bracket clicked in a system of the current page spans its rows
+    // as the system's instrument-group bracket does, at the clicked x.
+    std::optional<platform::Rect> ClickPlacedRect(const CSymbolBase& symbol, QPoint point) const override;
     void InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) override;
     SymbolRef SymbolToMove(QPoint point) override;
     SymbolRef SymbolToResize(QPoint point) override;

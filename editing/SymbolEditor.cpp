@@ -593,11 +593,20 @@ void CSymbolEditor::PressInAddMode(QPoint point, bool& done) {
     if (m_addSymbol == nullptr)
         return;
     std::unique_ptr<CSymbolBase> copy = m_addSymbol->Clone();
+    const std::optional<platform::Rect> whole = ClickPlacedRect(*copy, point);
     const QPoint corner = PlacementCorner(*copy, point);
-    copy->SetBoundsInt(Scene(), corner.x(), corner.y(), corner.x(), corner.y(), EditRow());
+    const platform::Rect placed = whole.value_or(platform::Rect{corner.x(), corner.y(), corner.x(), corner.y()});
+    copy->SetBoundsInt(Scene(), placed.left, placed.top, placed.right, placed.bottom, EditRow());
     copy->SetSelected(1);
     const bool centred = IsCentredKind(copy->GetKind());
     InsertAddedSymbol(std::move(copy));
+    if (whole) {
+        // Complete as placed: the small moves of the click size nothing, and
+        // the release records nothing beside the adding.
+        m_mode = kModeIdle;
+        Redraw();
+        return;
+    }
     if (centred) {
         m_mode = kModeIdle;
         m_subMode = kSubModePlaced;

@@ -190,6 +190,13 @@ protected:
     // The top-left corner of an added symbol for the click point: glyph and
     // self-defined symbols centred on it, others at it.
     virtual QPoint PlacementCorner(const CSymbolBase& symbol, QPoint point) const;
+    // The whole rectangle of an added symbol that a click places complete, with
+    // no drag to size it; none for one the drag that follows sizes.
+    virtual std::optional<platform::Rect> ClickPlacedRect(const CSymbolBase& symbol, QPoint point) const {
+        (void)symbol;
+        (void)point;
+        return std::nullopt;
+    }
     // Adds the placed, selected copy of the symbol to add to the song.
     virtual void InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) = 0;
     // The symbol under a press in mode 0 goes to PressOnSymbol.

@@ -38,6 +38,8 @@ public:
 
     // Rows draw brackets of the bracket glyph code alone.
     static constexpr std::int32_t kRowGlyphCode = 167;
+    // The width a bracket placed with a click takes: that of its hooks.
+    static constexpr int kClickedWidth = 13;
 
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;

@@ -148,8 +148,8 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
     const CSymbolScene& scene = Scene();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
     // The row that ends the song ends its lines at the final bar line, on the
-    // page as in print.
-    if (GetEndBar() >= songMeasures && songMeasures > 0 && grid.GetMeasureCount() > 0 && GetRowSystem())
+    // page as in print; a row after the song's end keeps its whole lines.
+    if (GetFirstBar() < songMeasures && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
         right = std::min(right, MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) +
                                     kFinalBarLineTail);
     QPen pen(ColorFromColorRef(track.Settings().GetNoteColor()), 1);

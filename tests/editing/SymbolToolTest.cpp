@@ -6,9 +6,14 @@
 #include "tests/editing/SymbolToolCases.h"
 #include "tests/support/ModalAnswer.h"
 
+#include "commands/CommandIds.h"
 #include "dialogs/FontSymbolDlg.h"
+#include "dialogs/PageLayoutDlg.h"
 #include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/SymbolStateManager.h"
+#include "layout/MonoRow.h"
+#include "layout/MultiRow.h"
+#include "layout/SinglePage.h"
 #include "layout/SongPages.h"
 #include "model/NoteOnMessage.h"
 #include "symbols/ArcNCtrl.h"
@@ -25,6 +30,7 @@
 #include "symbols/SymbolCtrls.h"
 #include "texts/LangTexts.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +38,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <utility>
 
 namespace {
 
@@ -275,6 +282,140 @@ TEST_F(SymbolTools, AClickOnThePageAddsThePageSymbolAsOneStep) {
     SaveAndReopen();
     ASSERT_EQ(PageSymbols().size(), 1u);
     EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
+}
+
+// Staff brackets and braces of the palette's page symbols, in a page of two
+// staves per system.
+class StaffBracketsOnThePage : public SymbolTools {
+protected:
+    // The palette's tool of the staff bracket.
+    static constexpr int kStaffBracketTool = kEntryMultiBar + 1;
+
+    void SetUp() override {
+        SymbolTools::SetUp();
+        SetScoreType(1);
+        ASSERT_TRUE(Frame().RefreshScore(0, 0));
+        Frame().OnCommand(commands::kWindowPageView);
+        Global::Instance().Work().SetEditingView(Global::kPageView);
+        SelectFirstRow();
+    }
+    std::vector<gdi::DrawCommand> PageDrawing() {
+        gdi::CDcState dc;
+        m_view->DrawPageContent(dc);
+        return dc.Commands();
+    }
+    // Where a command shows: a text at its ink (its point without one).
+    static QRectF BoxOf(const gdi::DrawCommand& c) {
+        using Kind = gdi::DrawCommand::Kind;
+        if (c.kind == Kind::FillPath || c.kind == Kind::StrokePath)
+            return c.path.boundingRect();
+        if (c.kind == Kind::Text)
+            return c.ink.isEmpty() ? QRectF(c.pos, QSizeF(1, 1)) : c.ink;
+        return QRectF(QPointF(c.pos), QPointF(c.end)).normalized().adjusted(0, 0, 1, 1);
+    }
+    static std::vector<gdi::DrawCommand> DrawnIn(const std::vector<gdi::DrawCommand>& drawing, const QRect& area) {
+        std::vector<gdi::DrawCommand> found;
+        std::copy_if(drawing.begin(), drawing.end(), std::back_inserter(found),
+                     [&](const gdi::DrawCommand& c) { return BoxOf(c).intersects(area); });
+        return found;
+    }
+    // The glyphs and shapes of a drawing together: the selection handles and
+    // the frame round a page symbol are lines, left out.
+    static QRect ShapesBox(const std::vector<gdi::DrawCommand>& drawing) {
+        QRectF box;
+        for (const gdi::DrawCommand& c : drawing)
+            if (c.kind != gdi::DrawCommand::Kind::Line)
+                box |= BoxOf(c);
+        return box.toAlignedRect();
+    }
+    // The horizontal lines drawn across most of a row's width: its staff lines.
+    static int StaffLinesIn(const std::vector<gdi::DrawCommand>& drawing, const platform::Rect& row) {
+        return static_cast<int>(std::count_if(drawing.begin(), drawing.end(), [&](const gdi::DrawCommand& c) {
+            return c.kind == gdi::DrawCommand::Kind::Line && c.pos.y() == c.end.y() && c.pos.y() >= row.top &&
+                   c.pos.y() <= row.bottom && std::abs(c.end.x() - c.pos.x()) > (row.right - row.left) / 2;
+        }));
+    }
+    std::vector<platform::Rect> StaffRows() {
+        std::vector<platform::Rect> rows;
+        for (CMultiRow& system : Global::Instance().Pages().GetCurrentPage()->GetSystems())
+            for (int r = 0; r < system.GetTrackRowCount(); ++r)
+                if (system.GetTrackRow(r).ShowsARow())
+                    rows.push_back(system.GetTrackRow(r).GetStaffRow().GetPageRect());
+        return rows;
+    }
+};
+
+// Clicked as a hand clicks (a pixel or two of movement while the button is
+// down) in the margin right of the first system: the bracket or brace spans
+// the system's staves there, as one step that Undo takes back with its
+// selection mark.
+TEST_F(StaffBracketsOnThePage, AClickedBracketSpansTheSystemsStavesWhereClickedAsOneStep) {
+    const std::pair<const char*, StaffBracketKind> cases[] = {{"left bracket", kLeftSquareBracket},
+                                                              {"right bracket", kRightSquareBracket},
+                                                              {"left brace", kLeftCurlyBrace},
+                                                              {"right brace", kRightCurlyBrace}};
+    Global& global = Global::Instance();
+    global.Pages().SetFreePagePlacement(1);
+    PageSymbols().clear();
+    const CMultiRow* system = global.Pages().GetSelectedMultiRow();
+    ASSERT_NE(system, nullptr);
+    ASSERT_GT(system->GetTrackRowCount(), 1);
+    int top = 0;
+    int bottom = 0;
+    system->GetRowsSpan(top, bottom);
+    const QPoint at(system->GetRight() + 20, (top + bottom) / 2);
+    // The empty margin beside the system, where the symbol and its handles go.
+    const QRect beside(at.x() - 8, top - 8, CMultBarCtrl::kClickedWidth + 16, bottom - top + 16);
+    ASSERT_TRUE(DrawnIn(PageDrawing(), beside).empty());
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        global.SymbolTools().SetCurrentSymbolCode(CMultBarCtrl::kRowGlyphCode);
+        State().CreateToolSymbol(kStaffBracketTool);
+        auto* armed = dynamic_cast<CMultBarCtrl*>(PageEditor().GetAddSymbol());
+        ASSERT_NE(armed, nullptr);
+        armed->SetBracketKind(kind);
+        const int steps = Steps();
+
+        Press(at);
+        Move(at + QPoint(1, 0), Qt::LeftButton);
+        Move(at + QPoint(2, 1), Qt::LeftButton);
+        Release(at + QPoint(2, 1));
+
+        ASSERT_EQ(PageSymbols().size(), 1u);
+        EXPECT_EQ(Steps(), steps + 1);
+        const platform::Rect placed = PageSymbols().front()->GetBounds(Context().Scene(), nullptr);
+        EXPECT_EQ(placed.left, at.x());
+        EXPECT_EQ(placed.top, top);
+        EXPECT_EQ(placed.bottom, bottom);
+        EXPECT_GT(placed.right, placed.left);
+        const QRect drawn = ShapesBox(DrawnIn(PageDrawing(), beside));
+        const int quarter = (bottom - top) / 4;
+        EXPECT_LE(drawn.top(), top + quarter) << "drawn down from the upper staff";
+        EXPECT_GE(drawn.bottom(), bottom - quarter) << "to the lower staff";
+        EXPECT_LE(std::abs(drawn.left() - at.x()), CMultBarCtrl::kClickedWidth) << "where clicked";
+
+        Frame().OnCommand(commands::kEditUndo);
+        EXPECT_TRUE(PageSymbols().empty());
+        EXPECT_TRUE(DrawnIn(PageDrawing(), beside).empty()) << "neither the symbol nor its selection mark is left";
+    }
+}
+
+// The page layout dialog moves the staves apart; each is drawn whole where it
+// put it, those after the song's end too.
+TEST_F(StaffBracketsOnThePage, AfterThePageLayoutDialogTheStavesAreDrawnForItsLayout) {
+    const std::vector<platform::Rect> before = StaffRows();
+    const int spacing = SongPages(Song()).GetPagesUndo().GetParams().nRowSpacing + 30;
+    ASSERT_TRUE(RunDialog<CPageLayoutDlg>(commands::kScoreLayout, [&](CPageLayoutDlg& dialog) {
+        Control<QLineEdit>(dialog, CPageLayoutDlg::kRowSpacingId).setText(QString::number(spacing));
+        Control<QAbstractButton>(dialog, 1).click();
+    }));
+
+    const std::vector<platform::Rect> rows = StaffRows();
+    ASSERT_GT(rows.size(), 2u) << "two systems";
+    ASSERT_NE(rows, before) << "the staves moved apart";
+    const std::vector<gdi::DrawCommand> drawing = PageDrawing();
+    for (const platform::Rect& row : rows)
+        EXPECT_EQ(StaffLinesIn(drawing, row), 5) << "the staff at " << row.top;
 }
 
 // Smart adding in the page view: notes Ctrl-clicked on the first row, then
