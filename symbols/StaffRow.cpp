@@ -147,11 +147,14 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
     int right = bounds.right;
     const CSymbolScene& scene = Scene();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
-    // The row that ends the song ends its lines at the final bar line, on the
-    // page as in print; a row after the song's end keeps its whole lines.
-    if (GetFirstBar() < songMeasures && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
+    // The row that ends the song ends its lines at the final bar line, and a
+    // row after the song's end has none, on the page as in print.
+    if (songMeasures > 0 && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem()) {
+        if (GetFirstBar() >= songMeasures)
+            return;
         right = std::min(right, MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) +
                                     kFinalBarLineTail);
+    }
     QPen pen(ColorFromColorRef(track.Settings().GetNoteColor()), 1);
     pen.setCapStyle(Qt::SquareCap);
     const QPen previous = dc.SelectPen(pen);

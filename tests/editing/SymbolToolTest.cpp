@@ -328,11 +328,21 @@ protected:
                 box |= BoxOf(c);
         return box.toAlignedRect();
     }
-    // The horizontal lines drawn across most of a row's width: its staff lines.
-    static int StaffLinesIn(const std::vector<gdi::DrawCommand>& drawing, const platform::Rect& row) {
-        return static_cast<int>(std::count_if(drawing.begin(), drawing.end(), [&](const gdi::DrawCommand& c) {
+    // The horizontal lines drawn at a row's heights.
+    static std::vector<gdi::DrawCommand> LinesAcross(const std::vector<gdi::DrawCommand>& drawing,
+                                                     const platform::Rect& row) {
+        std::vector<gdi::DrawCommand> lines;
+        std::copy_if(drawing.begin(), drawing.end(), std::back_inserter(lines), [&](const gdi::DrawCommand& c) {
             return c.kind == gdi::DrawCommand::Kind::Line && c.pos.y() == c.end.y() && c.pos.y() >= row.top &&
-                   c.pos.y() <= row.bottom && std::abs(c.end.x() - c.pos.x()) > (row.right - row.left) / 2;
+                   c.pos.y() <= row.bottom;
+        });
+        return lines;
+    }
+    // Those across most of the row's width: its staff lines.
+    static int StaffLinesIn(const std::vector<gdi::DrawCommand>& drawing, const platform::Rect& row) {
+        const std::vector<gdi::DrawCommand> lines = LinesAcross(drawing, row);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const gdi::DrawCommand& c) {
+            return std::abs(c.end.x() - c.pos.x()) > (row.right - row.left) / 2;
         }));
     }
     std::vector<platform::Rect> StaffRows() {
@@ -400,8 +410,9 @@ TEST_F(StaffBracketsOnThePage, AClickedBracketSpansTheSystemsStavesWhereClickedA
     }
 }
 
-// The page layout dialog moves the staves apart; each is drawn whole where it
-// put it, those after the song's end too.
+// The page layout dialog moves the staves apart: those of the song's bars are
+// drawn whole where it put them, and no staff line strays out of its row
+// (those after the song's end have none).
 TEST_F(StaffBracketsOnThePage, AfterThePageLayoutDialogTheStavesAreDrawnForItsLayout) {
     const std::vector<platform::Rect> before = StaffRows();
     const int spacing = SongPages(Song()).GetPagesUndo().GetParams().nRowSpacing + 30;
@@ -411,11 +422,15 @@ TEST_F(StaffBracketsOnThePage, AfterThePageLayoutDialogTheStavesAreDrawnForItsLa
     }));
 
     const std::vector<platform::Rect> rows = StaffRows();
-    ASSERT_GT(rows.size(), 2u) << "two systems";
+    ASSERT_GT(rows.size(), 2u) << "a second system, after the song's end";
     ASSERT_NE(rows, before) << "the staves moved apart";
     const std::vector<gdi::DrawCommand> drawing = PageDrawing();
+    EXPECT_EQ(StaffLinesIn(drawing, rows[0]), 5) << "the first staff";
+    EXPECT_EQ(StaffLinesIn(drawing, rows[1]), 5) << "the second staff";
     for (const platform::Rect& row : rows)
-        EXPECT_EQ(StaffLinesIn(drawing, row), 5) << "the staff at " << row.top;
+        for (const gdi::DrawCommand& c : LinesAcross(drawing, row))
+            EXPECT_TRUE(std::min(c.pos.x(), c.end.x()) >= row.left && std::max(c.pos.x(), c.end.x()) <= row.right)
+                << "a line at the staff at " << row.top << " from " << c.pos.x() << " to " << c.end.x();
 }
 
 // Smart adding in the page view: notes Ctrl-clicked on the first row, then
