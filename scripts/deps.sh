@@ -10,7 +10,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev gdb
     # the sound-file tests read the WAV files back with libsndfile
     libsndfile1-dev
-    # the printing tests render the PDF files they print back to pictures
+    # the printing tests render the PDF files they print back to pictures, and
+    # bench/compare-print.sh reads the printed PDF files' text back
     poppler-utils
     # the sanitizer builds and the file readers' fuzz targets: clang with libFuzzer,
     # the sanitizers' runtimes and LLVM's linker
