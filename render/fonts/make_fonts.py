@@ -72,23 +72,97 @@ def set_side_by_side(font, names):
     return layer, x
 
 
+def rect_contour(x0, y0, x1, y1, clockwise=True):
+    contour = fontforge.contour()
+    points = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+    if not clockwise:
+        points.reverse()
+    for x, y in points:
+        contour += fontforge.point(x, y)
+    contour.closed = True
+    return contour
+
+
 def box_layer(width, top, bottom, stroke):
     """A rectangle outline: an outer contour and an inner one running the other way."""
-    def rect(x0, y0, x1, y1, clockwise):
-        contour = fontforge.contour()
-        points = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
-        if not clockwise:
-            points.reverse()
-        for x, y in points:
-            contour += fontforge.point(x, y)
-        contour.closed = True
-        return contour
-
     layer = fontforge.layer()
     margin = width // 8
-    layer += rect(margin, bottom, width - margin, top, True)
-    layer += rect(margin + stroke, bottom + stroke, width - margin - stroke, top - stroke, False)
+    layer += rect_contour(margin, bottom, width - margin, top, True)
+    layer += rect_contour(margin + stroke, bottom + stroke, width - margin - stroke, top - stroke, False)
     return layer
+
+
+def filled_layer(rects):
+    """The union of filled rectangles (x0, y0, x1, y1), which may overlap."""
+    layer = fontforge.layer()
+    for rect in rects:
+        layer += rect_contour(*rect)
+    layer.removeOverlap()
+    layer.correctDirection()
+    return layer
+
+
+def frame_rects(x0, y0, x1, y1, stroke):
+    """The four sides of a rectangle's outline."""
+    return [(x0, y0, x1, y0 + stroke), (x0, y1 - stroke, x1, y1),
+            (x0, y0, x0 + stroke, y1), (x1 - stroke, y0, x1, y1)]
+
+
+# The input-method buttons' pictures: a keyboard's outline, 900 wide and
+# 600 high on the baseline, with its keys inside.
+INPUT_KEYBOARD = (40, 0, 860, 600)
+INPUT_STROKE = 40
+
+
+def computer_keyboard_layer():
+    """A computer keyboard: two rows of keys and a space bar in its outline."""
+    x0, y0, x1, y1 = INPUT_KEYBOARD
+    rects = frame_rects(x0, y0, x1, y1, INPUT_STROKE)
+    key, gap = 90, 40
+    for row_top in (y1 - 130, y1 - 260):
+        x = x0 + 100
+        while x + key <= x1 - 90:
+            rects.append((x, row_top - key, x + key, row_top))
+            x += key + gap
+    rects.append((x0 + 230, y0 + 100, x1 - 230, y0 + 100 + key))
+    return filled_layer(rects), 900
+
+
+def piano_keyboard_layer():
+    """A piano keyboard: five white keys and the three black keys among them."""
+    x0, y0, x1, y1 = INPUT_KEYBOARD
+    rects = frame_rects(x0, y0, x1, y1, INPUT_STROKE)
+    white = (x1 - x0) / 5
+    for key in range(1, 5):
+        x = int(x0 + key * white)
+        rects.append((x - INPUT_STROKE // 2, y0, x + INPUT_STROKE // 2, y1))
+    for key in (1, 2, 4):
+        x = int(x0 + key * white)
+        rects.append((x - 60, y1 - 360, x + 60, y1))
+    return filled_layer(rects), 900
+
+
+def dots_layer(count):
+    """Augmentation dots side by side, large enough to read on a button."""
+    radius, step = 80, 260
+    layer = fontforge.layer()
+    for dot in range(count):
+        layer += dot_layer(150 + dot * step, 250, radius)
+    return layer, 300 + (count - 1) * step
+
+
+def triplet_layer(emm):
+    """The tuplet mark: Emmentaler's 3 under a bracket with its ends turned down."""
+    three = emm["three"]
+    width = 800
+    left = (width - three.width) // 2
+    layer = copied_layer(three)
+    layer.transform(psMat.translate(left, 0))
+    stroke, top = 40, 700
+    rects = [(40, top - stroke, left - 40, top), (left + three.width + 40, top - stroke, width - 40, top),
+             (40, top - 180, 40 + stroke, top), (width - 40 - stroke, top - 180, width - 40, top)]
+    layer += filled_layer(rects)
+    return layer, width
 
 
 def quarter_note_layer(emm):
@@ -109,10 +183,11 @@ def quarter_note_layer(emm):
     return layer, right
 
 
-def stemmed_note_layer(emm, head_name, flag_name):
+def stemmed_note_layer(emm, head_name, flag_name, dots):
     """A note with its stem up and its head centred on the baseline, as the
     staff's own heads sit: Emmentaler's head, a stem at its right three and a
-    half staff spaces high and, for short notes, Emmentaler's flag at its top."""
+    half staff spaces high, for short notes Emmentaler's flag at its top and
+    its dots in the space above the head."""
     staff_space = EM // 4
     stem_width = 30
     head = emm[head_name]
@@ -128,6 +203,13 @@ def stemmed_note_layer(emm, head_name, flag_name):
         flag = copied_layer(emm[flag_name])
         flag.transform(psMat.translate(right - stem_width, top))
         layer += flag
+    dot = emm["dots.dot"]
+    for _ in range(dots):
+        right += dot.width // 2
+        part = copied_layer(dot)
+        part.transform(psMat.translate(right, staff_space // 2))
+        layer += part
+        right += dot.width
     return layer, right
 
 
@@ -223,7 +305,18 @@ class Sources:
         elif kind == "own" and args[0] == "quarter":
             layer, width = quarter_note_layer(self.emm)
         elif kind == "own" and args[0] == "note":
-            layer, width = stemmed_note_layer(self.emm, args[1], args[2] if len(args) > 2 else None)
+            # "dots=N" dots the note; the other words name its head and flag.
+            dots = sum(int(arg[len("dots="):]) for arg in args if arg.startswith("dots="))
+            names = [arg for arg in args[1:] if "=" not in arg]
+            layer, width = stemmed_note_layer(self.emm, names[0], names[1] if len(names) > 1 else None, dots)
+        elif kind == "own" and args[0] == "dots":
+            layer, width = dots_layer(int(args[1]))
+        elif kind == "own" and args[0] == "triplet":
+            layer, width = triplet_layer(self.emm)
+        elif kind == "own" and args[0] == "computer-keyboard":
+            layer, width = computer_keyboard_layer()
+        elif kind == "own" and args[0] == "piano-keyboard":
+            layer, width = piano_keyboard_layer()
         else:
             sys.exit(f"{face} {code}: unknown source {' '.join(source)}")
         if mirror:

@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,37 @@ TEST(MusicFonts, AFilledHeadAt24PointIsOneStaffSpaceHighOnItsBaseline) {
     CScoreFont font = PointFont("Notavera Staff", 24);
     const int baseline = 40 + QFontMetrics(font.Font()).ascent();
     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, baseline, 1.0) << "heads are centred on the baseline";
+}
+
+// The note-entry buttons' dotted glyphs are the glyph they dot with one more
+// dot after it: the dotted half is the half's outline and a dot, the double
+// dot the single dot and another.
+TEST(MusicFonts, ADottedEntryGlyphIsTheGlyphItDotsAndOneDotMore) {
+    g_NotationPainter();
+    const QRawFont raw = QRawFont::fromFont(PointFont("Notavera Tljp", 24).Font());
+    const auto outline = [&raw](int code) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(static_cast<char16_t>(0xF000 + code))));
+        return glyphs.size() == 1 ? raw.pathForGlyph(glyphs.front()) : QPainterPath();
+    };
+    const auto contours = [](const QPainterPath& path) {
+        int count = 0;
+        for (int i = 0; i < path.elementCount(); ++i)
+            count += path.elementAt(i).isMoveTo() ? 1 : 0;
+        return count;
+    };
+    struct Case {
+        int dotted;
+        int plain;
+    };
+    for (const Case c : {Case{38, 37}, Case{42, 41}}) {
+        SCOPED_TRACE(c.dotted);
+        const QPainterPath dotted = outline(c.dotted);
+        const QPainterPath plain = outline(c.plain);
+        ASSERT_FALSE(plain.isEmpty());
+        EXPECT_EQ(contours(dotted), contours(plain) + 1);
+        EXPECT_TRUE(dotted.boundingRect().contains(plain.boundingRect())) << "the plain outline is in it";
+        EXPECT_GT(dotted.boundingRect().right(), plain.boundingRect().right()) << "the dot follows it";
+    }
 }
 
 TEST(MusicFonts, AFileThatCannotBeAddedGivesOneBoxAndNoCrash) {
