@@ -1,5 +1,6 @@
 #include "app/toolwindows/MidiKeyboardDlg.h"
 
+#include "app/toolwindows/DurationPattern.h"
 #include "app/toolwindows/EntryGlyphs.h"
 #include "app/toolwindows/MidiKeyboardInput.h"
 #include "app/toolwindows/NoteInputKeys.h"
@@ -43,23 +44,7 @@ constexpr int kInstrumentRow = 424;
 constexpr int kNoTrackForInstrumentRow = 1492;
 // The layout list's rows, in the order of PianoKeyLayout.
 constexpr std::array<int, 3> kLayoutRows = {425, 426, 427};
-constexpr std::array<const char*, CMidiKeyboardDlg::kDurationCount> kDurationPatterns = {"E",  "F",   "T",   "G",
-                                                                                         "G-", "G--", "G---"};
 constexpr std::array<const char*, 4> kKeyCounts = {"49", "61", "76", "88"};
-
-// The pattern of a duration with its dots. A dot after a dash would make a
-// dotted quarter of the note, so a dotted note of whole beats takes dashes
-// instead: a dotted half is "G--", a dotted whole "G-----".
-QString DottedPattern(const QString& pattern, int dots) {
-    const int beats = 1 + static_cast<int>(pattern.count(QLatin1Char('-')));
-    // In quarters of a beat: the note, then each dot half of the one before.
-    int quarters = 4 * beats;
-    for (int dot = 1, added = 2 * beats; dot <= dots; ++dot, added /= 2)
-        quarters += added;
-    if (beats == 1 || quarters % 4 != 0)
-        return pattern + QString(dots, QLatin1Char('.'));
-    return QStringLiteral("G") + QString(quarters / 4 - 1, QLatin1Char('-'));
-}
 constexpr int kDefaultKeyCount = 1;
 
 constexpr std::array<CDialogImpl::ControlText, 16> kControlTexts = {{
@@ -338,14 +323,9 @@ void CMidiKeyboardDlg::UpdateDurationPattern() {
 
 void CMidiKeyboardDlg::ShowDurationPattern() {
     const CNoteInput& input = m_services.NoteInput();
-    const int index = std::clamp(input.InputDuration(), 0, kDurationCount - 1);
-    QString pattern = QString::fromLatin1(kDurationPatterns[static_cast<std::size_t>(index)]);
-    const int dots = input.InputDurationModifier();
-    if (dots == 1 || dots == 2)
-        pattern = DottedPattern(pattern, dots);
-    if (input.GetTripletInput() != 0)
-        pattern += QLatin1Char('S');
-    Control<QLineEdit>(kDurationPattern)->setText(pattern);
+    Control<QLineEdit>(kDurationPattern)
+        ->setText(duration_pattern::Make(input.InputDuration(), input.InputDurationModifier(),
+                                         input.GetTripletInput() != 0));
 }
 
 QString CMidiKeyboardDlg::MakeNoteCode(int note) {
@@ -357,7 +337,7 @@ QString CMidiKeyboardDlg::MakeNoteCode(int note) {
     CNoteInputWindows* windows = m_services.Links().Peers().noteInputWindows;
     if (m_services.Settings().User().noteInputMode == 1 && windows != nullptr)
         windows->AppendCode(m_lastNoteCode, note);
-    return m_lastNoteCode + pattern;
+    return duration_pattern::NoteCode(m_lastNoteCode, pattern);
 }
 
 void CMidiKeyboardDlg::AfterNoteEntered() {
@@ -402,7 +382,7 @@ void CMidiKeyboardDlg::UpdateOctaveDisplay() {
 void CMidiKeyboardDlg::EnterRest() {
     UpdateDurationPattern();
     m_services.NoteInput().LateDurationInput().SetState(1, m_services.Work());
-    EnterCode(QLatin1Char('0') + Control<QLineEdit>(kDurationPattern)->text());
+    EnterCode(duration_pattern::NoteCode(QStringLiteral("0"), Control<QLineEdit>(kDurationPattern)->text()));
 }
 
 void CMidiKeyboardDlg::EnterCode(const QString& code) {

@@ -84,11 +84,11 @@ public:
     // The current track's name shown, and its channel taken for what is sent;
     // both stay without a current track.
     void UpdateCurrentTrack();
-    // The duration pattern from the input duration, dots and triplet flag:
-    // "E" .. "G---", then "." or "..", then "S".
+    // The duration pattern from the input duration, dots and triplet flag
+    // (see duration_pattern::Make).
     void UpdateDurationPattern();
-    // The code a played note enters: its scale code followed by the pattern,
-    // or the pattern alone when it is a rest's.
+    // The code a played note enters: its scale code before each tied part of
+    // the pattern, or the pattern alone when it is a rest's.
     QString MakeNoteCode(int note);
     // After a dotted note the next is that many steps shorter and undotted.
     void AfterNoteEntered();

@@ -478,7 +478,9 @@ TEST_F(MidiKeyboard, TheRestButtonEntersARestAtTheCursor) {
 }
 
 // Each duration with its dots enters the length its buttons show: a rest of
-// it moves the cursor that far (a quarter is 96 ticks).
+// it moves the cursor that far (a quarter is 96 ticks), and a played note, sharp
+// and an octave up, lasts that long. A dotted note of no whole number of beats
+// is its beats of dashes with the rest tied before them.
 TEST_F(MidiKeyboard, EachDurationWithItsDotsEntersTheLengthItShows) {
     Global& global = Global::Instance();
     global.NoteInput().SetTripletInput(0);
@@ -488,19 +490,32 @@ TEST_F(MidiKeyboard, EachDurationWithItsDotsEntersTheLengthItShows) {
         const char* pattern;
         int ticks;
     };
-    const Case cases[] = {{3, 1, "G.", 144},  {3, 2, "G..", 168},     {4, 0, "G-", 192},      {4, 1, "G--", 288},
-                          {6, 0, "G---", 384}, {6, 1, "G-----", 576}, {6, 2, "G------", 672}, {2, 1, "T.", 72}};
+    const Case cases[] = {{3, 1, "G.", 144},     {3, 2, "G..", 168},     {4, 0, "G-", 192},     {4, 1, "G--", 288},
+                          {4, 2, "T+G--", 336},  {5, 0, "G--", 288},     {5, 1, "T+G---", 432}, {5, 2, "F+G----", 504},
+                          {6, 0, "G---", 384},   {6, 1, "G-----", 576},  {6, 2, "G------", 672}, {2, 1, "T.", 72},
+                          {2, 2, "T..", 84},     {0, 2, "E..", 21}};
     Song().SetCurrentTrack(2);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        nvtest::StartMidiNoteInput(96);
+    const std::string before = nvtest::DescribeNotes(*Song().GetTrack(2));
+    const auto choose = [this, &global](const Case& c) {
         global.NoteInput().SetInputDurationModifier(0);
         Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + c.duration).click();
         if (c.dots != 0)
             Part<QAbstractButton>(c.dots == 1 ? CMidiKeyboardDlg::kDot : CMidiKeyboardDlg::kDoubleDot).click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        nvtest::StartMidiNoteInput(96);
+        choose(c);
         EXPECT_EQ(Part<QLineEdit>(CMidiKeyboardDlg::kDurationPattern).text(), QString::fromLatin1(c.pattern));
         Part<QAbstractButton>(CMidiKeyboardDlg::kRest).click();
         EXPECT_EQ(global.Work().CursorTick(), 96 + c.ticks);
+
+        choose(c);
+        ClickKey(73);
+        EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)),
+                  before + std::to_string(96 + c.ticks) + ":73:" + std::to_string(c.ticks) + " ");
+        EXPECT_EQ(global.Work().CursorTick(), 96 + 2 * c.ticks);
+        Frame().OnCommand(commands::kEditUndo);
         global.Work().SetWorkMode(CWorkState::kWorkNormal);
     }
 }
