@@ -10,6 +10,8 @@ namespace {
 
 // The section kinds' names: "A段", "加花", "B段", "前间奏", "尾奏".
 constexpr std::array<int, 5> kSectionKindRows = {1621, 1552, 1622, 1623, 1624};
+// A pattern's bar count and variant: "%1小节[%2]".
+constexpr int kPatternBarsRow = 1769;
 
 // The words that name a part in a chord library's path: Chinese, English. Part 0
 // is the extension itself, which every chord library's path holds.
@@ -48,7 +50,7 @@ QString CAppUtil::MakePatternName(int kind, int index, bool minor, int bars, int
         return name;
     name += minor ? QStringLiteral("_min3") : QStringLiteral("_Maj3");
     if (bars > 1)
-        name += QStringLiteral(" %1小节[%2]").arg(bars).arg(variant + 1);
+        name += QLatin1Char(' ') + g_LangTexts().Row(kPatternBarsRow).arg(bars).arg(variant + 1);
     return name;
 }
 

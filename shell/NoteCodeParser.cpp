@@ -11,6 +11,7 @@
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
 #include "symbols/NoteCodeRows.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 
@@ -24,6 +25,16 @@ constexpr int kDashLetter = 3;
 constexpr int kDotLetter = 7;
 constexpr int kTripletLetter = 8;
 constexpr int kQuarterDuration = 3;
+// The hint lines of typed codes, by what was typed last.
+constexpr int kFirstCharacterHintRow = 1757;
+constexpr int kCodeOrderHintRow = 1758;
+constexpr int kAfterBlankHintRow = 1759;
+constexpr int kChordHintRow = 1760;
+constexpr int kAfterShortNoteHintRow = 1761;
+constexpr int kAfterShortestNoteHintRow = 1762;
+constexpr int kAfterNoteHintRow = 1763;
+constexpr int kDurationLettersHintRow = 1764;
+constexpr int kOctaveMarksHintRow = 1765;
 
 // Typed codes put their notes in one after the other without the views
 // following each; the batch ends however the insertion does.
@@ -276,28 +287,29 @@ void CNoteCodeParser::BuildHints(const QString& code, QStringList& lines) {
 void CNoteCodeParser::BuildHintLines(const QString& code, QStringList& lines) {
     if (lines.size() < 4)
         return;
-    static const QString kChordHint = QStringLiteral("柱式和弦  开始 [     结束 ]");
+    const CLangTexts& texts = g_LangTexts();
+    const QString chordHint = texts.Row(kChordHintRow);
     for (QString& line : lines)
         line.clear();
-    lines[0] = QStringLiteral("输入代码提示:                            结束输入: 回车");
+    lines[0] = texts.Row(CRhythmCandidateEngine::kHintHeadRow);
     const QChar last = code.isEmpty() ? QChar() : code.back();
     if (code.isEmpty()) {
-        lines[1] = QStringLiteral("1.输数字:12345670     2.文字        3.高八度: '  低八度: , ");
-        lines[3] = QStringLiteral("顺序: 数字+ 八度+ 时值(TEF-)+ 三连音S或 附点.");
+        lines[1] = texts.Row(kFirstCharacterHintRow);
+        lines[3] = texts.Row(kCodeOrderHintRow);
     } else if (last == u' ') {
-        lines[1] = QStringLiteral("1.数字 12345670   2.文字       3.和弦 [");
-        lines[3] = kChordHint;
+        lines[1] = texts.Row(kAfterBlankHintRow);
+        lines[3] = chordHint;
     } else if (last == u'T' || last == u'F') {
-        lines[1] = QStringLiteral("1.三连音 S       2.附点 .      3.空格 ");
-        lines[3] = kChordHint;
+        lines[1] = texts.Row(kAfterShortNoteHintRow);
+        lines[3] = chordHint;
     } else if (last == u'E') {
-        lines[1] = QStringLiteral("1.空格            2.回车 ");
-        lines[3] = kChordHint;
+        lines[1] = texts.Row(kAfterShortestNoteHintRow);
+        lines[3] = chordHint;
     } else if (last == u'8' || last == u'9') {
-        lines[3] = kChordHint;
+        lines[3] = chordHint;
     } else {
-        lines[1] = QStringLiteral("1.数字: 12345670      2.空格 或 |       3.回车  ");
-        lines[2] = QStringLiteral("8分 T  16分 F  32分 E  增时 -  附点 .");
-        lines[3] = QStringLiteral("高八度: 单引号'      低八度: 逗号,");
+        lines[1] = texts.Row(kAfterNoteHintRow);
+        lines[2] = texts.Row(kDurationLettersHintRow);
+        lines[3] = texts.Row(kOctaveMarksHintRow);
     }
 }

@@ -88,8 +88,8 @@ public:
     void BuildHints(const QString& code, QStringList& lines);
     bool CombinationOn() const { return m_combination; }
     void SetCombination(bool on) { m_combination = on; }
-    // The four typing hints by the code's last character; nothing with fewer
-    // than four lines.
+    // The four typing hints by the code's last character, in the interface's
+    // language; nothing with fewer than four lines.
     static void BuildHintLines(const QString& code, QStringList& lines);
 
 private:

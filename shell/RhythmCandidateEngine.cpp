@@ -204,9 +204,11 @@ void CRhythmCandidateEngine::Generate(const QString& code, QStringList& hintLine
         return;
     for (QString& line : hintLines)
         line.clear();
-    hintLines[0] = QStringLiteral("输入代码提示:                            结束输入: 回车");
+    // "输入：请输入音符的数字:12345670  选择：空格加数字序号"
+    constexpr int kFirstCharacterHintRow = 1766;
+    hintLines[0] = g_LangTexts().Row(kHintHeadRow);
     if (code.isEmpty()) {
-        hintLines[1] = QStringLiteral("输入：请输入音符的数字:12345670  选择：空格加数字序号");
+        hintLines[1] = g_LangTexts().Row(kFirstCharacterHintRow);
         return;
     }
     GenerateFromNoteParts(code);

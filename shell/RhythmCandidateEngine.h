@@ -45,6 +45,8 @@ public:
 
     // The top of the variant row; the main row's two lines lie above it.
     static constexpr int kVariantRowTop = 92;
+    // The text table's row of the hint lines' first line ("输入代码提示: ... 结束输入: 回车").
+    static constexpr int kHintHeadRow = 1756;
 
     // The dictionary is read on every AddDictionaryMatches and must outlive the
     // engine. The key labels start as those of choosing after Space.

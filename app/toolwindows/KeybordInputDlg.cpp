@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,8 @@ struct ButtonPlace {
 };
 constexpr int kButtonRise = 58;
 constexpr int kButtonHeight = 23;
+// Between a button grown for its text and the next.
+constexpr int kButtonGap = 4;
 constexpr std::array<ButtonPlace, 7> kButtons = {{
     {CKeybordInputDlg::kMouseInput, kMouseInputRow, 4, false, 80},
     {CKeybordInputDlg::kMidiInput, kMidiInputRow, 90, false, 80},
@@ -192,13 +195,32 @@ void CKeybordInputDlg::Layout(int width) {
     m_piano->setVisible(m_pianoHeight > 0);
     m_piano->SetKeyboardSize(m_keyboardSize);
     m_piano->update();
-    for (const ButtonPlace& place : kButtons) {
-        const int x = place.fromRight ? right - place.x : place.x;
-        Control<QPushButton>(place.id)->setGeometry(x, bottom - kButtonRise, place.width, kButtonHeight);
-    }
+    const std::vector<QRect> places = ButtonPlaces(right, bottom - kButtonRise);
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        Control<QPushButton>(kButtons[i].id)->setGeometry(places[i]);
     setFixedHeight(bottom + 12 - kFrameHeight);
     EnableButtons();
     m_layingOut = false;
+}
+
+std::vector<QRect> CKeybordInputDlg::ButtonPlaces(int right, int top) const {
+    std::vector<QRect> places;
+    int leftEnd = 0;
+    int rightStart = right;
+    for (const ButtonPlace& place : kButtons) {
+        const QSize needed = Control<QPushButton>(place.id)->sizeHint();
+        const int width = std::max(place.width, needed.width());
+        const int height = std::max(kButtonHeight, needed.height());
+        if (place.fromRight) {
+            rightStart = std::min(right - place.x + place.width, rightStart) - width;
+            places.emplace_back(rightStart, top, width, height);
+        } else {
+            const int x = std::max(place.x, leftEnd + kButtonGap);
+            leftEnd = x + width;
+            places.emplace_back(x, top, width, height);
+        }
+    }
+    return places;
 }
 
 void CKeybordInputDlg::resizeEvent(QResizeEvent* event) {
@@ -335,6 +357,18 @@ void CKeybordInputDlg::LoadTexts() {
     CToolWindow::LoadTexts();
     for (const ButtonPlace& place : kButtons)
         Control<QPushButton>(place.id)->setText(g_LangTexts().Row(place.row));
+    // The narrowest window shows both groups of buttons whole, a gap between them.
+    int leftEnd = 0;
+    int rightStart = 0;
+    const std::vector<QRect> places = ButtonPlaces(0, 0);
+    for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        if (kButtons[i].fromRight)
+            rightStart = std::min(rightStart, places[i].left());
+        else
+            leftEnd = std::max(leftEnd, places[i].x() + places[i].width());
+    }
+    setMinimumWidth(leftEnd + kButtonGap - rightStart);
+    Layout(std::max(width(), minimumWidth()));
 }
 
 void CKeybordInputDlg::SetChoiceMode(int mode) {

@@ -4,10 +4,12 @@
 #include "app/toolwindows/ToolWindow.h"
 #include "dialogs/KeybordInputSettingDlg.h"
 
+#include <QRect>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 class CEditCtrlEx;
 class CKeybordInputDialogs;
@@ -127,6 +129,11 @@ private:
     void OnPlayedDown(int note, PlayedBy by) override;
     void OnPlayedUp(int note, PlayedBy by) override;
     CMidiKeyboardDlg* MidiKeyboard() const;
+    // The buttons' places in a window as wide as right, each button as large
+    // as its text needs and no smaller than its place: the left ones grow
+    // rightwards and push the next along, the right ones keep their right edge
+    // and push the next leftwards. In the order of the button table.
+    std::vector<QRect> ButtonPlaces(int right, int top) const;
 
     void BuildControls();
     CNoteCodeParser& Parser() const;

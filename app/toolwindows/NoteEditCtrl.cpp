@@ -5,6 +5,7 @@
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "shell/NoteCodeParser.h"
+#include "texts/LangTexts.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -23,6 +24,9 @@ const QColor kFrame(218, 218, 218);
 constexpr int kHintLinesX = 8;
 constexpr int kHintLineOffsets[] = {0, 19, 36, 51};
 constexpr QPoint kModeTextOffset(308, 53);
+// The mode text: "和弦输入" between chord brackets, "正常输入" elsewhere.
+constexpr int kChordInputRow = 1767;
+constexpr int kNormalInputRow = 1768;
 const QColor kDurationField(212, 212, 225);
 const QColor kDurationFrame(144, 158, 178);
 // The durations' glyphs of the score font, thirty-second to whole.
@@ -77,7 +81,7 @@ void CNoteEditCtrl::DrawHintLines(gdi::CDcState& dc, int x, int y) {
         dc.TextOut(x, y + kHintLineOffsets[i], m_hintLines[i]);
     const bool chordOpen = m_services.parser.ChordBracketCount() % 2 != 0;
     dc.TextOut(x + kModeTextOffset.x(), y + kModeTextOffset.y(),
-               chordOpen ? QStringLiteral("和弦输入") : QStringLiteral("正常输入"));
+               g_LangTexts().Row(chordOpen ? kChordInputRow : kNormalInputRow));
 }
 
 void CNoteEditCtrl::DrawDurationBox(gdi::CDcState& dc) {

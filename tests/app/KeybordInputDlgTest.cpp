@@ -347,6 +347,7 @@ TEST_F(KeybordInput, HeldF6ReachesTheWindowOnlyWhenItIsActive) {
 }
 
 TEST_F(KeybordInput, WithoutTheCombinationTheWholeTextGoesIn) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Global::Instance().NoteCodeParser().SetCombination(false);
     Type("[1");
     EXPECT_TRUE(NoteEditTexts().contains(QStringLiteral("和弦输入")));
@@ -479,13 +480,18 @@ TEST_F(KeybordInput, APairCollectedInTheFrameEditorIsOfferedAtOnce) {
 
 TEST_F(KeybordInput, TheControlsStandWhereTheLayoutPutsThem) {
     CKeybordInputDlg& window = *Window();
-    EXPECT_EQ(window.width(), CKeybordInputDlg::kInitialWidth);
+    // It opens at its width unless its buttons' texts need more.
+    const int opened = std::max(CKeybordInputDlg::kInitialWidth, window.minimumWidth());
+    EXPECT_EQ(window.width(), opened);
     const int noteEditHeight = window.NoteEdit().GetHeight();
     const int bottom = noteEditHeight + CKeybordInputDlg::kPianoHeight + CKeybordInputDlg::kBottomRoom;
     EXPECT_EQ(window.height(), bottom + 12 - CKeybordInputDlg::kFrameHeight);
-    EXPECT_EQ(CodeEdit().geometry(), QRect(4, 1, 693 - 8, 28));
-    EXPECT_EQ(window.NoteEdit().geometry(), QRect(4, 31, 693 - 8, noteEditHeight - 8));
-    EXPECT_EQ(window.Piano().geometry(), QRect(0, noteEditHeight + 25, 693, CKeybordInputDlg::kPianoHeight));
+    EXPECT_EQ(CodeEdit().geometry(), QRect(4, 1, opened - 8, 28));
+    EXPECT_EQ(window.NoteEdit().geometry(), QRect(4, 31, opened - 8, noteEditHeight - 8));
+    EXPECT_EQ(window.Piano().geometry(), QRect(0, noteEditHeight + 25, opened, CKeybordInputDlg::kPianoHeight));
+    // Each button takes its place, grown to its text where that is wider: the
+    // left ones rightwards, the right ones leftwards from their right edge,
+    // none over another.
     const struct {
         int id;
         int x;
@@ -499,10 +505,25 @@ TEST_F(KeybordInput, TheControlsStandWhereTheLayoutPutsThem) {
                    {CKeybordInputDlg::kRemoveFavourite, 693 - 260, 80, "Remove Favourite"},
                    {CKeybordInputDlg::kClearInput, 693 - 341, 80, "Clear Input"}};
     Frame().OnCommand(commands::kSettingLanguageEnglish);
+    const int right = window.width();
+    std::vector<QRect> placed;
     for (const auto& b : buttons) {
-        EXPECT_EQ(Button(b.id).geometry(), QRect(b.x, bottom - 58, b.width, 23)) << b.english;
+        SCOPED_TRACE(b.english);
+        const QRect geometry = Button(b.id).geometry();
         EXPECT_EQ(Button(b.id).text(), QString::fromUtf8(b.english));
+        EXPECT_EQ(geometry.width(), std::max(b.width, Button(b.id).sizeHint().width()));
+        EXPECT_EQ(geometry.top(), bottom - 58);
+        EXPECT_EQ(geometry.height(), std::max(23, Button(b.id).sizeHint().height()));
+        if (b.x < 300)
+            EXPECT_GE(geometry.left(), b.x);
+        else
+            EXPECT_LE(geometry.left() + geometry.width(), b.x + b.width + right - 693);
+        for (const QRect& other : placed)
+            EXPECT_FALSE(geometry.intersects(other)) << "overlaps another";
+        placed.push_back(geometry);
     }
+    EXPECT_EQ(placed.front().left(), 4);
+    EXPECT_EQ(placed[3].left() + placed[3].width(), right - 20) << "the rightmost keeps its edge";
 
     // A wider window keeps its height; the right-hand buttons follow the edge.
     window.resize(800, 100);

@@ -6,6 +6,7 @@
 #include "app/FrameSongInfo.h"
 #include "app/MainFrame.h"
 #include "app/toolwindows/KeybordInputDlg.h"
+#include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "dialogs/GlobalParaAllDlg.h"
@@ -14,7 +15,9 @@
 #include "dialogs/PageNumberDlg.h"
 #include "editing/dialogs/SymbolsSmartAddingDlg.h"
 #include "layout/PageNumber.h"
+#include "platform/gdi/DcState.h"
 #include "shell/Global.h"
+#include "shell/NoteCodeParser.h"
 #include "shell/RhythmCandidateEngine.h"
 #include "texts/LangTexts.h"
 #include "texts/UiTextData.h"
@@ -224,8 +227,27 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             ASSERT_NE(window, nullptr);
             window->Show(true);
             ExpectOwnLanguage(foreign, WindowTexts(*window));
+            ExpectWhole(*window);
             ExpectOwnLanguage(foreign, {Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(0),
                                         Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(1)});
+            // The hints painted under the code, after each kind of last
+            // character, with and without the rhythm candidates, inside and
+            // outside chord brackets.
+            CNoteCodeParser& parser = Global::Instance().NoteCodeParser();
+            for (const bool combination : {true, false}) {
+                parser.SetCombination(combination);
+                for (const char* code : {"", "1 ", "1T", "1E", "18", "1", "[1"}) {
+                    window->NoteEdit().SetCode(QString::fromLatin1(code));
+                    gdi::CDcState dc;
+                    window->NoteEdit().Paint(dc);
+                    QStringList painted;
+                    for (const gdi::DrawCommand& command : dc.Commands())
+                        painted << command.text;
+                    ExpectOwnLanguage(foreign, painted);
+                }
+            }
+            parser.SetCombination(true);
+            window->NoteEdit().SetCode(QString());
             window->Show(false);
         }
         {
@@ -250,7 +272,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             numbers.SetPageNumberFormat(CPageNumber::kChinese);
             QStringList generated{numbers.GetPageText(0), Frame().Devices().PlayStatusText()};
             for (int kind = 0; kind < 5; ++kind)
-                generated << CAppUtil::MakeSectionName(kind, 0);
+                generated << CAppUtil::MakeSectionName(kind, 0) << CAppUtil::MakePatternName(kind, 0, true, 2, 0);
             ExpectOwnLanguage(foreign, generated);
         }
     }
