@@ -22,8 +22,9 @@ CHelpManual::CHelpManual(QString folder, Opener opener) : m_folder(std::move(fol
 
 QString CHelpManual::FileName(std::int32_t language) {
     switch (language) {
-    case CLangTexts::kSimplifiedChinese:
     case CLangTexts::kTraditionalChinese:
+        return QStringLiteral("manual-zh_TW.html");
+    case CLangTexts::kSimplifiedChinese:
     // The Japanese code page keeps the simplified Chinese texts.
     case CLangTexts::kJapaneseCodePage:
         return QStringLiteral("manual-zh_CN.html");

@@ -5,6 +5,8 @@
 
 #include "texts/LangTexts.h"
 
+#include "tests/app/ForeignCharacters.h"
+#include "tests/app/InterfaceLanguages.h"
 #include "tests/support/ProgramFolderScope.h"
 
 #include <QDir>
@@ -29,7 +31,7 @@ struct ManualLanguage {
 const ManualLanguage kManualLanguages[] = {
     {CLangTexts::kEnglish, "manual-en.html", "Notavera Manual"},
     {CLangTexts::kSimplifiedChinese, "manual-zh_CN.html", "Notavera 操作手册"},
-    {CLangTexts::kTraditionalChinese, "manual-zh_CN.html", "Notavera 操作手册"},
+    {CLangTexts::kTraditionalChinese, "manual-zh_TW.html", "Notavera 操作手冊"},
     {CLangTexts::kJapaneseCodePage, "manual-zh_CN.html", "Notavera 操作手册"},
 };
 
@@ -62,6 +64,18 @@ TEST_F(HelpManual, TheDesktopIsAskedForTheWrittenManualOfTheLanguage) {
         EXPECT_EQ(asked.front(), QDir(Folder()).filePath(QString::fromUtf8(c.file)));
         EXPECT_EQ(Title(asked.front()), QString::fromUtf8(c.title)) << "the shipped manual was written there";
         EXPECT_EQ(CHelpManual::Viewer(m_frame), nullptr);
+    }
+}
+
+// Each interface language's manual is written in it: no Han character in the
+// English one, none of the other Chinese in a Chinese one.
+TEST_F(HelpManual, EachLanguagesManualIsInThatLanguageOnly) {
+    for (const nvtest::InterfaceLanguage& language : nvtest::kInterfaceLanguages) {
+        SCOPED_TRACE(language.name);
+        QFile shipped(QStringLiteral(":/notavera/manual/") + CHelpManual::FileName(language.id));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << shipped.fileName().toStdString();
+        const QString text = QString::fromUtf8(shipped.readAll());
+        EXPECT_EQ(nvtest::CForeignCharacters(language.id).In(text), QString());
     }
 }
 

@@ -20,9 +20,9 @@
 #include "shell/NoteCodeParser.h"
 #include "shell/RhythmCandidateEngine.h"
 #include "texts/LangTexts.h"
-#include "texts/UiTextData.h"
 #include "ui/DialogTabCtrl.h"
 
+#include "tests/app/ForeignCharacters.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/app/InterfaceLanguages.h"
 
@@ -33,68 +33,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 namespace window_language {
-
-
-// Texts that stay in their own script whatever the interface's language: the
-// language menu's names of the two Chinese interfaces.
-const QStringList kAllowedTexts = {QStringLiteral("简体中文"), QStringLiteral("繁體中文")};
-
-const QRegularExpression kHan(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-
-// The characters of a text that belong to another language than the
-// interface's: in English every Han character; in one Chinese the characters
-// that only the other Chinese column of the text table uses.
-class CForeignCharacters {
-public:
-    explicit CForeignCharacters(std::int32_t language) : m_language(language) {
-        if (language == CLangTexts::kEnglish)
-            return;
-        const std::set<char16_t> simplified = Characters(texts::SimplifiedChineseTexts());
-        const std::set<char16_t> traditional = Characters(texts::TraditionalChineseTexts());
-        const std::set<char16_t>& other = language == CLangTexts::kSimplifiedChinese ? traditional : simplified;
-        const std::set<char16_t>& own = language == CLangTexts::kSimplifiedChinese ? simplified : traditional;
-        for (const char16_t c : other) {
-            if (own.count(c) == 0)
-                m_foreign.insert(c);
-        }
-    }
-
-    QString In(QString text) const {
-        for (const QString& allowed : kAllowedTexts)
-            text.remove(allowed);
-        QString found;
-        if (m_language == CLangTexts::kEnglish) {
-            for (const QRegularExpressionMatch& match : kHan.globalMatch(text))
-                found += match.captured();
-            return found;
-        }
-        for (const QChar c : text) {
-            if (m_foreign.count(c.unicode()) != 0)
-                found += c;
-        }
-        return found;
-    }
-
-private:
-    static std::set<char16_t> Characters(std::span<const texts::RowText> rows) {
-        std::set<char16_t> characters;
-        for (const texts::RowText& row : rows)
-            characters.insert(row.text.begin(), row.text.end());
-        return characters;
-    }
-
-    std::int32_t m_language;
-    std::set<char16_t> m_foreign;
-};
 
 // Every text a window shows: its title, and its controls' texts, titles, tab
 // names, list entries and tooltips.
@@ -153,7 +98,7 @@ QStringList CutControls(const QWidget& window) {
 class WindowLanguage : public nvtest::CFrameTest {
 protected:
     // Shows the texts of the language that are not its own, with what held them.
-    static void ExpectOwnLanguage(const CForeignCharacters& foreign, const QStringList& texts) {
+    static void ExpectOwnLanguage(const nvtest::CForeignCharacters& foreign, const QStringList& texts) {
         for (const QString& text : texts)
             EXPECT_EQ(foreign.In(text), QString()) << text.toStdString();
     }
@@ -171,7 +116,7 @@ protected:
     // Runs the modal dialog the open starts: checks its texts and that it is
     // whole, lets the look check more, then presses Escape, which must close it.
     template <class Dialog>
-    void CheckModal(const CForeignCharacters& foreign, const std::function<void()>& open,
+    void CheckModal(const nvtest::CForeignCharacters& foreign, const std::function<void()>& open,
                     const std::function<void(Dialog&)>& look = {}) {
         bool closed = false;
         EXPECT_TRUE(nvtest::RunModal<Dialog>(open, [&](Dialog& dialog) {
@@ -192,7 +137,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
         // Switched at run time, after the frame was made in the system's language.
         Frame().OnCommand(language.command);
         ASSERT_EQ(g_LangTexts().GetLanguage(), language.id);
-        const CForeignCharacters foreign(language.id);
+        const nvtest::CForeignCharacters foreign(language.id);
         {
             SCOPED_TRACE("global parameters");
             CheckModal<CGlobalParaAllDlg>(
