@@ -196,6 +196,15 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             window->Show(false);
         }
         {
+            SCOPED_TRACE("MIDI keyboard");
+            QWidget* window = Frame().ToolWindows().Get(ToolWindowId::kMidiKeyboard);
+            ASSERT_NE(window, nullptr);
+            // Its 24-pixel glyph row is checked by its own test of cut texts.
+            window->show();
+            ExpectOwnLanguage(foreign, WindowTexts(*window));
+            window->hide();
+        }
+        {
             SCOPED_TRACE("symbol palette");
             for (QDialog* dialog : Frame().findChildren<QDialog*>()) {
                 auto* palette = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog);
