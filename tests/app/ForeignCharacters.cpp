@@ -7,12 +7,11 @@
 #include <QStringList>
 
 #include <span>
+#include <utility>
 
 namespace nvtest {
 
 namespace {
-
-const QStringList kAllowedTexts = {QStringLiteral("简体中文"), QStringLiteral("繁體中文")};
 
 const QRegularExpression kHan(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
 
@@ -25,7 +24,10 @@ std::set<char16_t> Characters(std::span<const texts::RowText> rows) {
 
 } // namespace
 
-CForeignCharacters::CForeignCharacters(std::int32_t language) : m_language(language) {
+QStringList CForeignCharacters::LanguageNames() { return {QStringLiteral("简体中文"), QStringLiteral("繁體中文")}; }
+
+CForeignCharacters::CForeignCharacters(std::int32_t language, QStringList allowed)
+    : m_language(language), m_allowed(std::move(allowed)) {
     if (language == CLangTexts::kEnglish)
         return;
     const std::set<char16_t> simplified = Characters(texts::SimplifiedChineseTexts());
@@ -39,7 +41,7 @@ CForeignCharacters::CForeignCharacters(std::int32_t language) : m_language(langu
 }
 
 QString CForeignCharacters::In(QString text) const {
-    for (const QString& allowed : kAllowedTexts)
+    for (const QString& allowed : m_allowed)
         text.remove(allowed);
     QString found;
     if (m_language == CLangTexts::kEnglish) {

@@ -22,18 +22,8 @@
 #include "texts/LangTexts.h"
 #include "ui/DialogTabCtrl.h"
 
-#include "tests/app/ForeignCharacters.h"
-#include "tests/app/FrameTestBench.h"
 #include "tests/app/InterfaceLanguages.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QTabBar>
+#include "tests/app/WindowChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -41,93 +31,15 @@
 
 namespace window_language {
 
-// Every text a window shows: its title, and its controls' texts, titles, tab
-// names, list entries and tooltips.
-QStringList WindowTexts(const QWidget& window) {
-    QStringList shown{window.windowTitle()};
-    for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        shown << widget->toolTip();
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            shown << label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            shown << button->text();
-        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
-            shown << group->title();
-        else if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                shown << tabs->tabText(i);
-        } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
-            for (int i = 0; i < combo->count(); ++i)
-                shown << combo->itemText(i);
-        } else if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
-            for (int i = 0; i < list->count(); ++i)
-                shown << list->item(i)->text();
-        }
-    }
-    shown.removeAll(QString());
-    return shown;
-}
+using nvtest::CForeignCharacters;
 
-// The controls shown in the window that lie partly outside it or are smaller
-// than they need to show their text, by object name and class.
-QStringList CutControls(const QWidget& window) {
-    QStringList cut;
-    const QRect inside = window.rect();
-    for (const QWidget* widget : window.findChildren<QWidget*>()) {
-        const bool control = qobject_cast<const QLabel*>(widget) != nullptr ||
-                             qobject_cast<const QAbstractButton*>(widget) != nullptr ||
-                             qobject_cast<const QComboBox*>(widget) != nullptr ||
-                             qobject_cast<const QGroupBox*>(widget) != nullptr;
-        if (!control || !widget->isVisibleTo(&window))
-            continue;
-        const QRect placed(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-        const QSize needed = widget->minimumSizeHint();
-        if (!inside.contains(placed) || placed.width() < needed.width() || placed.height() < needed.height())
-            cut << QStringLiteral("%1 %2 at %3,%4 %5x%6 in %7x%8")
-                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
-                       .arg(placed.x())
-                       .arg(placed.y())
-                       .arg(placed.width())
-                       .arg(placed.height())
-                       .arg(inside.width())
-                       .arg(inside.height());
-    }
-    return cut;
-}
-
-class WindowLanguage : public nvtest::CFrameTest {
+class WindowLanguage : public nvtest::CWindowCheckTest {
 protected:
-    // Shows the texts of the language that are not its own, with what held them.
-    static void ExpectOwnLanguage(const nvtest::CForeignCharacters& foreign, const QStringList& texts) {
-        for (const QString& text : texts)
-            EXPECT_EQ(foreign.In(text), QString()) << text.toStdString();
-    }
-    static void ExpectWhole(const QWidget& window) {
-        EXPECT_EQ(CutControls(window), QStringList()) << window.windowTitle().toStdString();
-    }
-    // Presses Escape where the focus is in the window (the window itself when
-    // nothing in it has the focus).
-    static void PressEscape(QWidget& window) {
-        QWidget* focused = QApplication::focusWidget();
-        QWidget* target = focused != nullptr && window.isAncestorOf(focused) ? focused : &window;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-    }
-    // Runs the modal dialog the open starts: checks its texts and that it is
-    // whole, lets the look check more, then presses Escape, which must close it.
+    // Each window the test opens is there to be checked.
     template <class Dialog>
-    void CheckModal(const nvtest::CForeignCharacters& foreign, const std::function<void()>& open,
-                    const std::function<void(Dialog&)>& look = {}) {
-        bool closed = false;
-        EXPECT_TRUE(nvtest::RunModal<Dialog>(open, [&](Dialog& dialog) {
-            ExpectOwnLanguage(foreign, WindowTexts(dialog));
-            ExpectWhole(dialog);
-            if (look)
-                look(dialog);
-            PressEscape(dialog);
-            closed = !dialog.isVisible();
-        }));
-        EXPECT_TRUE(closed) << "Escape left the dialog open";
+    void ExpectModal(const CForeignCharacters& foreign, const std::function<void()>& open,
+                     const std::function<void(Dialog&)>& look = {}) {
+        EXPECT_TRUE(CheckModal<Dialog>(foreign, open, look));
     }
 };
 
@@ -140,7 +52,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
         const nvtest::CForeignCharacters foreign(language.id);
         {
             SCOPED_TRACE("global parameters");
-            CheckModal<CGlobalParaAllDlg>(
+            ExpectModal<CGlobalParaAllDlg>(
                 foreign, [this] { Frame().OnCommand(commands::kSettingGlobalParameters); },
                 [&](CGlobalParaAllDlg& dialog) {
                     dialog.Tabs().SetCurSel(CGlobalParaAllDlg::kPlayLinesPage);
@@ -150,18 +62,18 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
         {
             SCOPED_TRACE("song information");
             CFrameSongInfo songInfo(Frame());
-            CheckModal<CMusicScoreInfoDlg>(foreign, [&] { songInfo.RunSongInfoDialog(&Frame()); });
+            ExpectModal<CMusicScoreInfoDlg>(foreign, [&] { songInfo.RunSongInfoDialog(&Frame()); });
         }
         {
             SCOPED_TRACE("measure properties");
-            CheckModal<CMeasurePropertyDlg>(foreign, [this] {
+            ExpectModal<CMeasurePropertyDlg>(foreign, [this] {
                 CMeasurePropertyDlg dialog(Frame().Document(), 0, &Frame());
                 dialog.exec();
             });
         }
         {
             SCOPED_TRACE("page numbers");
-            CheckModal<CPageNumberDlg>(foreign, [this] {
+            ExpectModal<CPageNumberDlg>(foreign, [this] {
                 CPageNumberDlg dialog(Frame().Document(), &Frame());
                 dialog.exec();
             });
@@ -171,7 +83,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             auto* window = dynamic_cast<CKeybordInputDlg*>(Frame().ToolWindows().Get(ToolWindowId::kKeybordInput));
             ASSERT_NE(window, nullptr);
             window->Show(true);
-            ExpectOwnLanguage(foreign, WindowTexts(*window));
+            ExpectOwnLanguage(foreign, nvtest::WindowTexts(*window));
             ExpectWhole(*window);
             ExpectOwnLanguage(foreign, {Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(0),
                                         Global::Instance().NoteCodeParser().Candidates().ChoiceHintText(1)});
@@ -217,7 +129,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
                     for (const SymbolEntry& entry : group.entries)
                         described << CSymbolsSmartAddingDlg::DescribeEntry(entry, true);
                 }
-                ExpectOwnLanguage(foreign, WindowTexts(*palette) + described);
+                ExpectOwnLanguage(foreign, nvtest::WindowTexts(*palette) + described);
             }
         }
         {
