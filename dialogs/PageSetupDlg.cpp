@@ -102,8 +102,10 @@ void CPageSetupDlg::OnInitDialog() {
     {
         const QSignalBlocker blocker(m_list);
         m_list->clear();
-        for (const PaperEntry& entry : table)
-            m_list->addItem(entry.name);
+        for (const PaperEntry& entry : table) {
+            const int row = CPageSize::NameTextRow(entry.name);
+            m_list->addItem(row < 0 ? entry.name : g_LangTexts().Row(row));
+        }
     }
     m_printerName = table.back().name;
     m_printerSize = EntrySize(PrinterIndex());

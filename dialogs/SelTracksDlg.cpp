@@ -14,10 +14,9 @@
 #include <algorithm>
 #include <array>
 
-const CDialogImpl::ControlText CSelTracksDlg::kControlTexts[] = {{kSelectAll, 561}, {kClearAll, 562}, {kExport, 563}};
-
-const CDialogImpl::FixedText CSelTracksDlg::kFixedTexts[] = {
-    {kInvert, "反向选择"}, {kChordTracks, "和弦轨选择"}, {kRefresh, "刷新"}, {kApply, "应用"}, {kSolo, "独奏所选"}};
+const CDialogImpl::ControlText CSelTracksDlg::kControlTexts[] = {
+    {kSelectAll, 561}, {kClearAll, 562},      {kExport, 563},    {kInvert, 1353},
+    {kRefresh, 457},   {kApply, kApplyButton}, {kSolo, kSoloRow}, {kChordTracks, kChordTracksRow}};
 
 CSelTracksDlg::CSelTracksDlg(CSelTracksHost& host, QWidget& window)
     : CDialogImpl({.id = kDialogId, .child = true}, &window), m_host(host), m_window(window),
@@ -37,8 +36,6 @@ CSelTracksDlg::CSelTracksDlg(CSelTracksHost& host, QWidget& window)
     auto* ok = Named(new QPushButton(this), 1);
     ok->setDefault(true);
     buttons->addWidget(ok, 2, 3);
-    for (const FixedText& fixed : kFixedTexts)
-        Control<QPushButton>(fixed.id)->setText(QString::fromUtf8(fixed.text));
 
     connect(Control<QPushButton>(kSelectAll), &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(Control<QPushButton>(kClearAll), &QPushButton::clicked, this, [this] { CheckAll(false); });

@@ -97,10 +97,11 @@ protected:
 
 private:
     static constexpr std::array kColumnTitleRows = {564, 565, 566, 567};
+    // "和弦轨选择" and "独奏所选".
+    static constexpr int kChordTracksRow = 1770;
+    static constexpr int kSoloRow = 1771;
     static constexpr std::array kColumnWidths = {100, 80, 80, 120};
     static const ControlText kControlTexts[];
-    // The buttons whose template texts stay in every language.
-    static const FixedText kFixedTexts[];
 
     // OK and the close box.
     void HideAndApply();

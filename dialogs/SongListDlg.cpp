@@ -14,17 +14,10 @@
 #include <QVBoxLayout>
 
 const CDialogImpl::ControlText CSongListDlg::kControlTexts[] = {
-    {kDeleteFolder, 853}, {kAddFolder, 854}, {kKaraoke, 855}};
-
-const CDialogImpl::FixedText CSongListDlg::kFixedTexts[] = {{kFolderUp, "上移"},
-                                                            {kFolderDown, "下移"},
-                                                            {kOpenFolder, "打开文件夹"},
-                                                            {kOpenFile, "打开文件"},
-                                                            {kStoreSong, "存入当前曲库"}};
+    {kDeleteFolder, 853}, {kAddFolder, 854},   {kKaraoke, 855},           {kFolderUp, 1107},
+    {kFolderDown, 1108},  {kOpenFolder, 1306}, {kOpenFile, kOpenFileRow}, {kStoreSong, kStoreSongRow}};
 
 namespace {
-
-constexpr char kRemoveFolderQuestion[] = "您确定要移除当前曲库的文件夹吗？";
 
 QListWidget* MakeList(QWidget& parent) {
     auto* list = new QListWidget(&parent);
@@ -37,12 +30,12 @@ QListWidget* MakeList(QWidget& parent) {
 CSongListDlg::CSongListDlg(CSongListHost& host, const CLangTexts& texts, CFileChooser& folders, QWidget& window)
     : CDialogImpl({.id = kDialogId, .child = true}, &window), m_host(host), m_texts(texts),
       m_folderChooser(folders), m_window(window), m_library(texts), m_files(Named(MakeList(*this), kFileList)),
-      m_folders(Named(MakeList(*this), kFolderList)) {
+      m_folders(Named(MakeList(*this), kFolderList)), m_folderTitle(new QLabel(this)) {
     const auto button = [this](int id) { return Named(new QPushButton(this), id); };
     // The folders with their buttons on the left; the files, which take the
     // room the window gains, on the right with the buttons for them above.
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("曲库文件夹："), this));
+    left->addWidget(m_folderTitle);
     left->addWidget(m_folders, 1);
     for (const int id : {kAddFolder, kDeleteFolder, kFolderUp, kFolderDown, kStoreSong})
         left->addWidget(button(id));
@@ -60,8 +53,6 @@ CSongListDlg::CSongListDlg(CSongListHost& host, const CLangTexts& texts, CFileCh
     layout->addLayout(left, 0, 0);
     layout->addLayout(right, 0, 1);
     layout->setColumnStretch(1, 1);
-    for (const FixedText& fixed : kFixedTexts)
-        Control<QPushButton>(fixed.id)->setText(QString::fromUtf8(fixed.text));
 
     const auto onClick = [this](int id, void (CSongListDlg::*command)()) {
         connect(Control<QPushButton>(id), &QPushButton::clicked, this, command);
@@ -92,6 +83,7 @@ CSongListDlg::CSongListDlg(CSongListHost& host, const CLangTexts& texts, CFileCh
 void CSongListDlg::LoadTexts() {
     m_window.setWindowTitle(m_texts.Row(kCaptionRow));
     LoadControlTexts(kControlTexts);
+    m_folderTitle->setText(m_texts.Row(kFolderTitleRow));
     ApplyDialogColor();
 }
 
@@ -158,7 +150,7 @@ void CSongListDlg::OnAddFolder() {
 
 void CSongListDlg::OnDeleteFolder() {
     const platform::MsgResult answer =
-        platform::CMessageBox::Show(QString::fromUtf8(kRemoveFolderQuestion),
+        platform::CMessageBox::Show(m_texts.Row(kRemoveFolderRow),
                                     m_texts.Row(CLangTexts::kWideNoticeCaptionRow), platform::MsgButtons::YesNo,
                                     platform::MsgIcon::Question);
     if (answer != platform::MsgResult::Yes)

@@ -7,6 +7,7 @@
 
 class CFileChooser;
 class CLangTexts;
+class QLabel;
 class QListWidget;
 
 // What the song library dialog reaches of the rest of the program. The main
@@ -56,6 +57,11 @@ public:
     static constexpr int kStoreSong = 2820;
     static constexpr int kKaraoke = 2816;
     static constexpr int kCaptionRow = 852;
+    // "打开文件", "存入当前曲库", "曲库文件夹：" and "您确定要移除当前曲库的文件夹吗？".
+    static constexpr int kOpenFileRow = 1777;
+    static constexpr int kStoreSongRow = 1778;
+    static constexpr int kFolderTitleRow = 1779;
+    static constexpr int kRemoveFolderRow = 1780;
 
     // The folder list is loaded at once; a folder list file of another kind is
     // reported then.
@@ -84,8 +90,6 @@ protected:
 
 private:
     static const ControlText kControlTexts[];
-    // The buttons whose template texts stay in every language.
-    static const FixedText kFixedTexts[];
 
     // The lists filled again after the folder list changed, with the file of
     // the selection selected; the list saved while a folder is chosen.
@@ -105,6 +109,8 @@ private:
     CPlayListCtrl m_library;
     QListWidget* m_files;
     QListWidget* m_folders;
+    // The title above the folder list.
+    QLabel* m_folderTitle;
     // The folder whose file selection is remembered, and that selection.
     int m_rememberedFolder = -1;
     int m_rememberedFile = -1;

@@ -18,6 +18,9 @@ struct BuiltInPaper {
     const char* name;
     int width;
     int height;
+    // The row of the text table that words the name in each language; -1 for a
+    // name that is the same in every language.
+    int textRow = -1;
 };
 
 constexpr BuiltInPaper kPapers[] = {
@@ -29,10 +32,10 @@ constexpr BuiltInPaper kPapers[] = {
     {"ISO B5(250x176mm)", 17600, 25010},    {"JIS B0(1456x1030mm)", 103010, 145590},
     {"JIS B1(1030x728mm)", 72810, 103010},  {"JIS B2(728x515mm)", 51500, 72810},
     {"JIS B3(515x364mm)", 36400, 51500},    {"JIS B4(364x257mm)", 25710, 36400},
-    {"JIS B5(257x182mm)", 18200, 25700},    {"动态谱:(226x127mm)手机竖屏", 12700, 22600},
-    {"动态谱:(400x226mm)手机横屏", 22600, 40100}, {"动态谱:(226x127mm)PC竖屏", 12700, 22600},
-    {"动态谱:(400x226mm)PC横屏", 22600, 40100},  {"自定义", 21000, 29700},
-    {"打印机页面:A4", 21000, 29700},
+    {"JIS B5(257x182mm)", 18200, 25700},    {"动态谱:(226x127mm)手机竖屏", 12700, 22600, 1783},
+    {"动态谱:(400x226mm)手机横屏", 22600, 40100, 1784}, {"动态谱:(226x127mm)PC竖屏", 12700, 22600, 1785},
+    {"动态谱:(400x226mm)PC横屏", 22600, 40100, 1786},  {"自定义", 21000, 29700, 788},
+    {"打印机页面:A4", 21000, 29700, 1787},
 };
 
 int Scaled(int value, float scale) { return static_cast<int>(static_cast<float>(value) * scale); }
@@ -93,6 +96,14 @@ PageGeometry CPageSize::ApplyToPage(float zoom) const {
     const platform::Rect margins{Scaled(m_margins.left, scale), Scaled(m_margins.top, scale),
                                  Scaled(m_margins.right, scale), Scaled(m_margins.bottom, scale)};
     return {page, margins};
+}
+
+int CPageSize::NameTextRow(const QString& name) {
+    for (const BuiltInPaper& paper : kPapers) {
+        if (name == QString::fromUtf8(paper.name))
+            return paper.textRow;
+    }
+    return -1;
 }
 
 QString CPageSize::GetSizeName(int a, int b) const {

@@ -40,6 +40,9 @@ public:
     // The page rectangle and margins of the paper at the page view's zoom. Raises
     // std::out_of_range for a paper index outside the table.
     PageGeometry ApplyToPage(float zoom) const;
+    // The row of the text table that words a built-in paper's name in each
+    // language; -1 for a name that is the same in every language or not built in.
+    static int NameTextRow(const QString& name);
     // The name of the row within 2 mm of the size, else "<width>x<height>" in mm.
     QString GetSizeName(int a, int b) const;
 

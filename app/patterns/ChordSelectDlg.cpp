@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -38,7 +39,8 @@ const CDialogImpl::ControlText CChordSelectDlg::kControlTexts[] = {
     {kPlay, 487},            {kMelodyLabel, 490},     {kDataLabel, 491},       {kAutoClear, 492},
     {kFilesLabel, 493},      {kMeterLabel, 494},      {kSmartMode, 495},       {kFillNext, 496},
     {kAllBars, 497},         {kCountedBars, 498},     {kFirstFilter, 499},     {kFirstFilter + 1, 220},
-    {kFirstFilter + 2, 221}, {kFirstFilter + 3, 222}, {kFirstFilter + 4, 223},
+    {kFirstFilter + 2, 221}, {kFirstFilter + 3, 222}, {kFirstFilter + 4, 223}, {kSectionMode, kSectionModeRow},
+    {kBarMode, kBarModeRow},
 };
 
 namespace {
@@ -47,7 +49,6 @@ namespace {
 const char* const kRootTexts[CChordSelectDlg::kRootCount] = {"C(I,iii)", "bD",       "Dm(II,iv)", "bE",
                                                              "Em(III,v)", "F(IV,vi)", "#F",        "G(V,vii)",
                                                              "bA",        "Am(VI,i)", "bB",        "B(VII,ii)"};
-const char* const kLayoutTexts[2] = {"段落模式", "小节模式"};
 
 constexpr const char* kChordFilter = "Chord Files (*.crd);;All Files (*.*)";
 // The melodic accompaniment parts.
@@ -160,10 +161,8 @@ QWidget* CChordSelectDlg::BuildLeftColumn() {
         SetLayoutMode(nLayoutMode);
     });
     auto* layouts = new QHBoxLayout;
-    for (std::size_t i = 0; i < m_layoutButtons.size(); ++i) {
-        m_layoutButtons[i]->setText(Utf8(kLayoutTexts[i]));
-        layouts->addWidget(m_layoutButtons[i]);
-    }
+    for (QAbstractButton* mode : m_layoutButtons)
+        layouts->addWidget(mode);
 
     auto* commands = new QGridLayout;
     commands->addWidget(button(kClear, &CChordSelectDlg::OnClear), 0, 0);
@@ -335,7 +334,9 @@ void CChordSelectDlg::SetLayoutMode(int mode) {
     for (const int id : {kSmartMode, kChordNameLabel, kChordName})
         Control<QWidget>(id)->setVisible(bars);
     EnableControls();
-    resize(bars ? kBarModeWidth : kSectionModeWidth, height());
+    // The height the user gave it stays; before its first show the window has
+    // none of its own yet and takes the one its controls need.
+    resize(bars ? kBarModeWidth : kSectionModeWidth, std::max(height(), sizeHint().height()));
 }
 
 void CChordSelectDlg::OnSmartMode() {

@@ -57,6 +57,9 @@ public:
     static constexpr int kMaxBar = 500;
     static constexpr int kMaxBeat = 4;
     // The text rows of the messages.
+    // "段落模式" and "小节模式".
+    static constexpr int kSectionModeRow = 1781;
+    static constexpr int kBarModeRow = 1782;
     static constexpr int kNoTrackRow = 1517;
     static constexpr int kInsertFailedRow = 1518;
     static constexpr int kClearFailedRow = 1519;

@@ -33,9 +33,6 @@ constexpr int kNotSavedRow = 1514;
 constexpr int kWrongContentRow = 1515;
 constexpr int kPageFailedRow = 1516;
 
-constexpr char kStyleArrived[] = "风格下载成功!";
-constexpr char kNotice[] = "提示";
-constexpr char kDownloadCentre[] = "下载中心";
 
 // The endings of addresses the view shows as pages; any other file is not a page.
 bool IsPageAddress(const QUrl& address) {
@@ -102,12 +99,12 @@ QIcon MakeIcon(Face face) {
 struct ToolButton {
     int id;
     Face face;
-    const char* tip;
+    int tipRow;
 };
-constexpr ToolButton kToolButtons[] = {{CIeEventDlg::kHomeButton, Face::kHome, "官方主页"},
-                                       {CIeEventDlg::kBackButton, Face::kBack, "向后"},
-                                       {CIeEventDlg::kForwardButton, Face::kForward, "向前"},
-                                       {CIeEventDlg::kReloadButton, Face::kReload, "刷新"}};
+constexpr ToolButton kToolButtons[] = {{CIeEventDlg::kHomeButton, Face::kHome, CIeEventDlg::kHomeRow},
+                                       {CIeEventDlg::kBackButton, Face::kBack, CIeEventDlg::kBackRow},
+                                       {CIeEventDlg::kForwardButton, Face::kForward, CIeEventDlg::kForwardRow},
+                                       {CIeEventDlg::kReloadButton, Face::kReload, CIeEventDlg::kReloadRow}};
 
 } // namespace
 
@@ -135,15 +132,12 @@ CIeEventDlg::CIeEventDlg(CIeEventHost& host, CAppSettings& settings, platform::C
         button->setAutoRaise(true);
         button->setIcon(MakeIcon(tool.face));
         button->setIconSize(QSize(17, 17));
-        button->setToolTip(QString::fromUtf8(tool.tip));
         bar->addWidget(button);
     }
     auto* link = Named(new QLabel(this), kDownloadLink);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(false);
-    link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(DownloadPageAddress().toString().toHtmlEscaped(), QString::fromUtf8(kDownloadCentre)));
     bar->addWidget(link);
     auto* autoRun = Named(new QCheckBox(this), kAutoRun);
     const std::int32_t stored = m_settings.User().onlineAutoRun;
@@ -224,6 +218,11 @@ void CIeEventDlg::PlaceBesideFrame(const QWidget& frame) {
 void CIeEventDlg::LoadTexts() {
     m_window.setWindowTitle(m_texts.Row(kCaptionRow));
     Control<QCheckBox>(kAutoRun)->setText(m_texts.Row(kAutoRunRow));
+    for (const ToolButton& tool : kToolButtons)
+        Control<QToolButton>(tool.id)->setToolTip(m_texts.Row(tool.tipRow));
+    Control<QLabel>(kDownloadLink)
+        ->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                      .arg(DownloadPageAddress().toString().toHtmlEscaped(), m_texts.Row(kDownloadCentreRow)));
     ApplyDialogColor();
     update();
 }
@@ -407,7 +406,7 @@ void CIeEventDlg::OnSongArrived(const CIESpyEvent::Outcome& outcome) {
 }
 
 void CIeEventDlg::OnStyleArrived(const CIESpyEvent::Outcome&) {
-    platform::CMessageBox::Show(QString::fromUtf8(kStyleArrived), QString::fromUtf8(kNotice));
+    platform::CMessageBox::Show(m_texts.Row(kStyleArrivedRow), m_texts.Row(CLangTexts::kHintCaptionRow));
 }
 
 void CIeEventDlg::OnDownloadFailed(const CIESpyEvent::Outcome& outcome) {
@@ -415,5 +414,5 @@ void CIeEventDlg::OnDownloadFailed(const CIESpyEvent::Outcome& outcome) {
     if (outcome.failure == CIESpyEvent::Failure::kBusy)
         return;
     platform::CMessageBox::Show(m_texts.Row(kDownloadFailedRow).arg(ReasonText(outcome.failure)),
-                                QString::fromUtf8(kNotice), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+                                m_texts.Row(CLangTexts::kHintCaptionRow), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }

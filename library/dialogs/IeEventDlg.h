@@ -72,6 +72,14 @@ public:
     static constexpr int kDownloadLink = 3392;
     static constexpr int kCaptionRow = 1138;
     static constexpr int kAutoRunRow = 1139;
+    // The tool buttons' tips: "官方主页", "向后", "向前", "刷新".
+    static constexpr int kHomeRow = 1772;
+    static constexpr int kBackRow = 1773;
+    static constexpr int kForwardRow = 1774;
+    static constexpr int kReloadRow = 457;
+    // "下载中心" and "风格下载成功!".
+    static constexpr int kDownloadCentreRow = 1775;
+    static constexpr int kStyleArrivedRow = 1776;
 
     static constexpr qint64 kMaxPageBytes = 4 * 1024 * 1024;
     // The advertising network's host, whose addresses the panel never fetches.

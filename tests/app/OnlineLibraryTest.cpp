@@ -188,7 +188,8 @@ protected:
         return nvtest::WaitFor([this, &path] { return Current() == PathText(path); });
     }
     static platform::MessageBoxRequest FailureBox(int reasonRow) {
-        return {g_LangTexts().Row(kDownloadFailedRow).arg(g_LangTexts().Row(reasonRow)), QStringLiteral("提示"),
+        return {g_LangTexts().Row(kDownloadFailedRow).arg(g_LangTexts().Row(reasonRow)),
+                g_LangTexts().Row(CLangTexts::kHintCaptionRow),
                 platform::MsgButtons::Ok, platform::MsgIcon::Warning};
     }
 
@@ -264,8 +265,8 @@ TEST_F(OnlineLibrary, ScoresStylesAndChineseNamesArriveWhereTheyBelong) {
 
     ClickLink(QStringLiteral("link-pop"));
     ASSERT_TRUE(WaitForBoxes(1));
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("风格下载成功!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("提示"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(CIeEventDlg::kStyleArrivedRow));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, g_LangTexts().Row(CLangTexts::kHintCaptionRow));
     EXPECT_EQ(FileByteArray(fs::path(GetStylesFolder().toStdU16String()) / "pop.sy"), style);
     EXPECT_FALSE(fs::exists(WebFiles() / "pop.sy"));
     EXPECT_EQ(Current(), PathText(WebFiles() / fs::path(u"曲 目.mid"))) << "a style opens nothing";
@@ -465,15 +466,15 @@ TEST_F(OnlineLibrary, TheToolButtonsAndTheDownloadCentreLink) {
     ShowLibrary();
     const struct {
         int id;
-        const char* tip;
-    } buttons[] = {{CIeEventDlg::kHomeButton, "官方主页"},
-                   {CIeEventDlg::kBackButton, "向后"},
-                   {CIeEventDlg::kForwardButton, "向前"},
-                   {CIeEventDlg::kReloadButton, "刷新"}};
+        int tipRow;
+    } buttons[] = {{CIeEventDlg::kHomeButton, CIeEventDlg::kHomeRow},
+                   {CIeEventDlg::kBackButton, CIeEventDlg::kBackRow},
+                   {CIeEventDlg::kForwardButton, CIeEventDlg::kForwardRow},
+                   {CIeEventDlg::kReloadButton, CIeEventDlg::kReloadRow}};
     for (const auto& b : buttons) {
-        SCOPED_TRACE(b.tip);
+        SCOPED_TRACE(b.tipRow);
         QToolButton& button = Button(b.id);
-        EXPECT_EQ(button.toolTip(), QString::fromUtf8(b.tip));
+        EXPECT_EQ(button.toolTip(), g_LangTexts().Row(b.tipRow));
         // Four faces of 17 x 17 pixels, each its own: normal, under the mouse, disabled, pushed.
         const QIcon icon = button.icon();
         std::vector<QImage> faces;
@@ -488,7 +489,7 @@ TEST_F(OnlineLibrary, TheToolButtonsAndTheDownloadCentreLink) {
     }
     Button(CIeEventDlg::kHomeButton).click();
     auto& link = Control<QLabel>(Pane(), CIeEventDlg::kDownloadLink);
-    EXPECT_TRUE(link.text().contains(QStringLiteral("下载中心")));
+    EXPECT_TRUE(link.text().contains(g_LangTexts().Row(CIeEventDlg::kDownloadCentreRow)));
     emit link.linkActivated(link.text());
     ASSERT_EQ(m_httpPages.Urls().size(), 2u);
     EXPECT_EQ(m_httpPages.Urls()[0], m_server.Base()) << "the site's root";

@@ -135,7 +135,8 @@ TEST_F(SongLibraryWindow, TheFirstShowSelectsTheFirstFolderAndItsFirstFile) {
     EXPECT_EQ(ListItems(Files()), (QStringList{"a1.mid", "a2.mid", "a3.jp", "a4.mid"}));
     EXPECT_EQ(Files().currentRow(), 0);
     EXPECT_EQ(Caption(), g_LangTexts().Row(CSongListDlg::kCaptionRow)) << "the caption names no folder until one is picked";
-    EXPECT_EQ(Button(CSongListDlg::kOpenFile).text(), QStringLiteral("打开文件")) << "in every language";
+    EXPECT_EQ(Button(CSongListDlg::kOpenFile).text(), g_LangTexts().Row(CSongListDlg::kOpenFileRow))
+        << "in the interface's language";
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Frame().ApplyUiTexts();
     EXPECT_EQ(Caption(), QStringLiteral("歌曲库"));
@@ -175,7 +176,7 @@ TEST_F(SongLibraryWindow, DeletingAFolderAsksFirst) {
     m_boxes.QueueAnswer(platform::MsgResult::No);
     Button(CSongListDlg::kDeleteFolder).click();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("您确定要移除当前曲库的文件夹吗？"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(CSongListDlg::kRemoveFolderRow));
     EXPECT_EQ(m_boxes.Shown()[0].caption, g_LangTexts().Row(CLangTexts::kWideNoticeCaptionRow));
     EXPECT_EQ(m_boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
     EXPECT_EQ(ListItems(Folders()), (QStringList{"A", "B"}));

@@ -1,9 +1,12 @@
 #include "layout/PageSize.h"
+#include "texts/UiTextData.h"
 
 #include "tests/support/Bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -43,6 +46,27 @@ TEST_F(PageSize, SizeNamesWithinTwoMillimetres) {
     }
     m_paper.GetTable()[21].rect = {0, 0, 30000, 40000};
     EXPECT_EQ(m_paper.GetSizeName(40000, 30000), QString::fromUtf8("自定义"));
+}
+
+// A built-in name in words is shown from the text table, whose simplified
+// Chinese text is the name itself; a name in letters and numbers, and a
+// printer's own, stay as they are.
+TEST_F(PageSize, WordedBuiltInNamesAreTheTextTablesInSimplifiedChinese) {
+    const std::span<const texts::RowText> simplified = texts::SimplifiedChineseTexts();
+    int worded = 0;
+    for (const PaperEntry& entry : m_paper.GetTable()) {
+        const int row = CPageSize::NameTextRow(entry.name);
+        if (row < 0)
+            continue;
+        ++worded;
+        const auto found = std::find_if(simplified.begin(), simplified.end(),
+                                        [row](const texts::RowText& text) { return text.row == row; });
+        ASSERT_NE(found, simplified.end()) << row;
+        EXPECT_EQ(QString::fromStdU16String(std::u16string(found->text)), entry.name) << row;
+    }
+    EXPECT_EQ(worded, 6) << "the four dynamic-score papers, the custom and the printer row";
+    EXPECT_EQ(CPageSize::NameTextRow(QStringLiteral("A4(297x210mm)")), -1);
+    EXPECT_EQ(CPageSize::NameTextRow(QStringLiteral("PDF:A4(297x210mm)")), -1);
 }
 
 TEST_F(PageSize, PaperSectionRoundTripsOverTheBuiltInRows) {
