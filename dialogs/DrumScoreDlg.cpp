@@ -59,6 +59,10 @@ void CDrumScoreDlg::BuildControls() {
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addLayout(buttons);
+    // The description wraps, and a window's least size does not count the lines
+    // it wraps into: the window keeps the size its texts need, whatever the
+    // description says.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CDrumScoreDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kControlTexts); }
