@@ -88,6 +88,11 @@ inline QStringList CutControls(const QWidget& window) {
     return cut;
 }
 
+// Lays out the windows whose layouts were asked to change, as the next turn of
+// the event loop does before anything is drawn: a window is checked as the user
+// first sees it.
+inline void SettleLayouts() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
 // Presses Escape where the focus is in the window (the window itself when
 // nothing in it has the focus).
 inline void PressEscape(QWidget& window) {
@@ -120,6 +125,7 @@ protected:
                     const std::function<void(Dialog&)>& look = {}) {
         bool closed = false;
         const bool shown = RunModal<Dialog>(open, [&](Dialog& dialog) {
+            SettleLayouts();
             ExpectOwnLanguage(foreign, WindowTexts(dialog));
             ExpectWhole(dialog);
             if (look)
