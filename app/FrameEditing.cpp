@@ -22,10 +22,13 @@
 #include "dialogs/PasteParaDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/RangeEditor.h"
+#include "model/SongDifference.h"
 #include "platform/Reported.h"
 #include "texts/LangTexts.h"
 #include "views/PageFormView.h"
 #include "views/ScrollViewCtrl.h"
+
+#include <vector>
 
 namespace {
 
@@ -168,15 +171,25 @@ void CFrameEditing::OnEditUndo() { StepThroughHistory(false); }
 void CFrameEditing::OnEditRedo() { StepThroughHistory(true); }
 
 void CFrameEditing::StepThroughHistory(bool redo) {
-    const int tracks = m_frame.Document().Song().GetTrackCount();
-    const SongSlots kept = CurrentSlots(m_frame.Document().Song());
+    CMusicScore& song = m_frame.Document().Song();
+    const int tracks = song.GetTrackCount();
+    const SongSlots kept = CurrentSlots(song);
+    std::vector<CMusicScore::TrackPtr> before;
+    for (int i = 0; i < tracks; ++i)
+        before.push_back(song.ShareTrack(i));
+    CScrollViewCtrl* scroll = m_frame.Windows().ScrollView();
+    const int firstBar = scroll != nullptr ? scroll->GetFirstVisibleBar() : 0;
     // The document tells the frame what the step changed, which refreshes the score once.
     m_frame.Document().StepThroughHistory(redo);
     FollowSlots(m_frame, kept);
-    if (m_frame.Document().Song().GetTrackCount() != tracks)
+    if (song.GetTrackCount() != tracks)
         m_frame.Windows().TracksManager().RebuildTrackRows();
     if (CDocumentObserver* observer = m_services.Links().Observer())
         observer->InputCursorMoved(m_services.Work().CursorTick());
+    // The scroll view stays where the user left it, unless what the step
+    // changed lies outside it.
+    if (scroll != nullptr)
+        scroll->ScrollToBarShowing(firstBar, FirstDifferingTick(before, song));
     m_frame.UpdateCommandUI();
     m_frame.Windows().UpdateFormButtons();
 }

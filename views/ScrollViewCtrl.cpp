@@ -186,6 +186,17 @@ void CScrollViewCtrl::ScrollToBar(int bar) {
         m_barPeer->FollowBarScroll(first);
 }
 
+void CScrollViewCtrl::ScrollToBarShowing(int bar, int tick) {
+    ScrollToBar(bar);
+    const CMusicScore* song = DrawContext().Song();
+    if (tick < 0 || song == nullptr)
+        return;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kTimeAxisOffset, DrawContext().XScale());
+    if (x < kTimeAxisOffset || x > GetClientSize().width())
+        ScrollToBar(grid.TickToMeasure(tick));
+}
+
 void CScrollViewCtrl::FollowBarScroll(int bar) { ShowBar(bar); }
 
 int CScrollViewCtrl::ShowBar(int bar) {

@@ -112,6 +112,9 @@ public:
     // A bar scroll as the scroll bar makes it: to the bar, held in 0 .. range
     // less 3 and below the bar count; the bar-scroll peer follows.
     void ScrollToBar(int bar);
+    // Scrolled to the bar, or on to the tick's bar when the view does not show
+    // the tick from there (a negative tick: the bar alone).
+    void ScrollToBarShowing(int bar, int tick);
     // The view that scrolls in bars with this one (the piano roll); null for
     // none (not owned).
     void SetBarScrollPeer(CBarScrollPeer* peer) { m_barPeer = peer; }

@@ -12,6 +12,7 @@
 #include "app/toolwindows/PianoOctNumCtrl.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "dialogs/InputCollectDlg.h"
 #include "dialogs/KeybordInputSettingDlg.h"
 #include "fileio/SafeFileWrite.h"
@@ -28,6 +29,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -691,6 +693,56 @@ TEST_F(KeybordInput, AFailedSaveOfARemovedFavouriteIsTold) {
     EXPECT_EQ(Engine().Candidates()[10].code, "3T4T");
     EXPECT_TRUE(std::filesystem::is_directory(path));
     std::filesystem::remove_all(path);
+}
+
+} // namespace
+
+namespace {
+
+// Each entry is one undo step, whichever road Undo comes by: the frame's
+// command, its action, and Ctrl+Z in the window's field.
+TEST_F(KeybordInput, UndoTakesBackOneEntryAtATime) {
+    enum Road { kCommand, kAction, kReportedKey, kTypedKey };
+    const struct Case { const char* name; Road road; } cases[] = {{"the frame's command", kCommand},
+                                                                  {"the Undo action", kAction},
+                                                                  {"Ctrl+Z reported by the field", kReportedKey},
+                                                                  {"Ctrl+Z typed", kTypedKey}};
+    const auto enter = [this](const char* code) {
+        Window()->FocusInput();
+        QTest::keyClicks(&CodeEdit(), code);
+        QTest::keyClick(&CodeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        const std::vector<TypedNote> opened = Notes();
+        enter("12");
+        const std::vector<TypedNote> first = Notes();
+        ASSERT_EQ(first.size(), opened.size() + 2) << c.name;
+        enter("3");
+        ASSERT_EQ(Notes().size(), first.size() + 1) << c.name;
+        const auto undo = [&] {
+            switch (c.road) {
+            case kCommand:
+                Frame().OnCommand(commands::kEditUndo);
+                break;
+            case kAction:
+                Frame().Commands().Action(commands::kEditUndo)->trigger();
+                break;
+            case kReportedKey:
+                Press(Qt::Key_Z, {}, Qt::ControlModifier);
+                break;
+            case kTypedKey:
+                QTest::keyClick(&CodeEdit(), Qt::Key_Z, Qt::ControlModifier);
+                break;
+            }
+            QApplication::processEvents();
+        };
+        undo();
+        EXPECT_EQ(Notes(), first) << c.name;
+        undo();
+        EXPECT_EQ(Notes(), opened) << c.name;
+        Global::Instance().Work().SetCursorTick(0);
+    }
 }
 
 } // namespace
