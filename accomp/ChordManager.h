@@ -284,10 +284,10 @@ public:
     }
     void SetStylesFolder(std::function<std::filesystem::path()> folder) { m_stylesFolder = std::move(folder); }
     std::filesystem::path StylesFolder() const { return m_stylesFolder ? m_stylesFolder() : std::filesystem::path(); }
-    // The song's style list made again: for every distinct time signature of
-    // the bar grid, the first style the header list holds for it (its name
-    // relative to the styles folder), or an empty name. Returns the count.
-    int BuildStyleMeterFiles(CStyleHeaderList& headers);
+    // A style list for the song, which is left as it is: for every distinct
+    // time signature of its bar grid, the first style the header list holds
+    // for it (its name relative to the styles folder), or an empty name.
+    std::vector<MeterStyleRef> MakeStyleMeterFiles(CStyleHeaderList& headers) const;
     // The song's meter sets loaded again from its style list, one for each
     // entry: a style that does not load (a missing file, a name that leaves
     // the styles folder, a damaged file) gives an empty set with the default
@@ -306,10 +306,11 @@ public:
     // The header of a style file by its kind (the reader of the style lists).
     bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const override;
     // The style of a name (relative to the styles folder) into the meter set,
-    // which takes the time signature of the song's last style entry; 0 when
-    // the song has no style entry or the style does not load, with the
-    // reader's box when it refused the file.
-    platform::Reported<int> LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet);
+    // which takes the time signature of the style list's last entry; 0 when
+    // the list is empty or the style does not load, with the reader's box
+    // when it refused the file.
+    platform::Reported<int> LoadStyleForEachMeter(const QString& fileName, const std::vector<MeterStyleRef>& files,
+                                                  StyleMeterSet& meterSet);
     // The intro variation chosen and the intro bars set from it; the bars, or
     // 0 (nothing changed) for a variation the intro group does not hold.
     int SetIntroVariation(const StyleMeterSet& meterSet, int variation);

@@ -24,11 +24,10 @@ constexpr int kVariationNameRow = 1625;
 
 } // namespace
 
-int CChordManager::BuildStyleMeterFiles(CStyleHeaderList& headers) {
+std::vector<MeterStyleRef> CChordManager::MakeStyleMeterFiles(CStyleHeaderList& headers) const {
+    std::vector<MeterStyleRef> files;
     if (m_songHost == nullptr)
-        return 0;
-    std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
-    files.clear();
+        return files;
     std::vector<std::pair<int, int>> meters;
     m_songHost->Song().GetMeasureInfo().GetMeterList(meters);
     std::vector<StyleHeaderInfo> found;
@@ -41,7 +40,7 @@ int CChordManager::BuildStyleMeterFiles(CStyleHeaderList& headers) {
             entry.styleFile = StyleNameInFolder(StylesFolder(), found.front().pathname);
         files.push_back(std::move(entry));
     }
-    return static_cast<int>(files.size());
+    return files;
 }
 
 platform::Reported<int> CChordManager::LoadStyle() {
@@ -104,10 +103,9 @@ bool CChordManager::ReadStyleSummary(const std::filesystem::path& path, StyleHea
     return m_styleLoader.ReadStyleSummary(path, header);
 }
 
-platform::Reported<int> CChordManager::LoadStyleForEachMeter(const QString& fileName, StyleMeterSet& meterSet) {
-    if (m_songHost == nullptr)
-        return {0};
-    const std::vector<MeterStyleRef>& files = m_songHost->SongAccompaniment().GetStyleMeterFiles();
+platform::Reported<int> CChordManager::LoadStyleForEachMeter(const QString& fileName,
+                                                             const std::vector<MeterStyleRef>& files,
+                                                             StyleMeterSet& meterSet) {
     if (files.empty())
         return {0};
     // Every entry would load the same file into the same set: the last one's

@@ -121,11 +121,14 @@ bool CSongDocument::StepThroughHistory(bool redo) {
 void CSongDocument::EditGroups(const CInstrumentGroups& groups, const QString& what) {
     if (groups == m_content.groups)
         return;
-    CSongEdit edit = Edit(what);
     // The groups reach across the song's systems: the whole song is redrawn.
-    edit.Song();
-    m_content.groups = groups;
-    edit.Commit();
+    EditBesideSong(what, [&] { m_content.groups = groups; });
+}
+
+void CSongDocument::EditStyleMeterFiles(const std::vector<midi::MeterStyleRef>& files, const QString& what) {
+    if (files == m_content.accompaniment.GetStyleMeterFiles())
+        return;
+    EditBesideSong(what, [&] { m_content.accompaniment.GetStyleMeterFiles() = files; });
 }
 
 CSongDocument::CNotifyOnce::CNotifyOnce(CSongDocument& document) : m_document(document) {

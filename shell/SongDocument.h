@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CDocumentObserver;
 
@@ -60,6 +61,9 @@ public:
     // The instrument groups replaced as one edit of the song (the whole song
     // redrawn); nothing when they are the same.
     void EditGroups(const CInstrumentGroups& groups, const QString& what = QString());
+    // The accompaniment's style list replaced as one edit of the song;
+    // nothing when it is the same.
+    void EditStyleMeterFiles(const std::vector<midi::MeterStyleRef>& files, const QString& what = QString());
     // Whether the song changed since it was opened, made or saved; setting it
     // tells the observer, whose backup keeper follows the changes.
     bool IsModified() const { return m_modified; }
@@ -99,6 +103,14 @@ public:
     void Clear();
 
 private:
+    // A record kept beside the song changed as one edit of the whole song.
+    template <class Change>
+    void EditBesideSong(const QString& what, Change change) {
+        CSongEdit edit = Edit(what);
+        edit.Song();
+        change();
+        edit.Commit();
+    }
     // The accompaniment record for a step about to be recorded.
     std::shared_ptr<const CUndoStepRecord> AccompanimentStep() const;
     // The read or new song's title, where it names none, in the interface's language.

@@ -33,6 +33,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 const CDialogImpl::ControlText CStyleSettingExDlg::kControlTexts[] = {
     {kFileLabel, 1170}, {kMelodyLabel, 1171}, {kOpenSong, 1172},  {kStylesLabel, 1173},  {kRefresh, 1174},
@@ -287,9 +288,11 @@ void CStyleSettingExDlg::RefreshStyleRows(int rebuild) {
         return;
     m_rows->setRowCount(0);
     m_rowHeaders.clear();
-    std::vector<midi::MeterStyleRef>& files = document->Accompaniment().GetStyleMeterFiles();
-    if (rebuild == 1 || files.empty())
-        m_engine.BuildStyleMeterFiles(*this);
+    // The rows are the window's own: the song's list changes only when the
+    // user changes a row.
+    const std::vector<midi::MeterStyleRef>& stored = document->Accompaniment().GetStyleMeterFiles();
+    const std::vector<midi::MeterStyleRef> files =
+        rebuild == 1 || stored.empty() ? m_engine.MakeStyleMeterFiles(*this) : stored;
     for (const midi::MeterStyleRef& entry : files)
         AddStyleRow(entry);
     if (m_rows->rowCount() > 0)
@@ -346,15 +349,14 @@ QStringList CStyleSettingExDlg::RowChoices(int row) const {
 }
 
 bool CStyleSettingExDlg::LoadCurrentStyle(const QString& name) {
-    if (platform::ShowBox(m_engine.LoadStyleForEachMeter(name, m_currentStyle)) == 0)
+    if (platform::ShowBox(m_engine.LoadStyleForEachMeter(name, RowStyleFiles(), m_currentStyle)) == 0)
         return false;
     midi::CChordManager::FillSectionTree(m_stylePage->Tree(), &m_currentStyle, -1, -1);
     return true;
 }
 
-void CStyleSettingExDlg::StoreMeterStyles() {
-    std::vector<midi::MeterStyleRef>& files = m_services.Song().Document()->Accompaniment().GetStyleMeterFiles();
-    files.clear();
+std::vector<midi::MeterStyleRef> CStyleSettingExDlg::RowStyleFiles() const {
+    std::vector<midi::MeterStyleRef> files;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         const QStringList meter = m_rows->item(row, kMeterColumn)->text().split(QLatin1Char('/'));
         midi::MeterStyleRef entry;
@@ -363,6 +365,7 @@ void CStyleSettingExDlg::StoreMeterStyles() {
         entry.styleFile = m_rows->item(row, kStyleColumn)->text();
         files.push_back(std::move(entry));
     }
+    return files;
 }
 
 void CStyleSettingExDlg::OnGenerate() {
@@ -376,7 +379,8 @@ void CStyleSettingExDlg::OnGenerate() {
     document.Accompaniment().GetSectionPlan().clear();
     FillSectionRows();
     // The style first: the plan ends with the ending of the style it plays.
-    StoreMeterStyles();
+    // The step the accompaniment makes keeps the list with it.
+    document.Accompaniment().GetStyleMeterFiles() = RowStyleFiles();
     platform::ShowBox(m_engine.LoadStyle().box);
     m_engine.MakeSectionPlan(melody, m_engine.nIntroOption != 0 ? m_introBars : 0, 0, m_chordMode);
     m_engine.BuildAccompaniment(melody);
@@ -388,11 +392,19 @@ void CStyleSettingExDlg::OnGenerate() {
 
 void CStyleSettingExDlg::UpdateAccompaniment() {
     m_engine.StopStylePreview();
-    StoreMeterStyles();
+    CSongDocument& document = *m_services.Song().Document();
+    std::vector<midi::MeterStyleRef>& stored = document.Accompaniment().GetStyleMeterFiles();
+    std::vector<midi::MeterStyleRef> kept = std::exchange(stored, RowStyleFiles());
     platform::ShowBox(m_engine.LoadStyle().box);
     const int melody = MelodyTrackIndex();
-    if (melody >= 0 && m_engine.BuildAccompaniment(melody) != 0 && m_actions.tracksChanged)
-        m_actions.tracksChanged();
+    if (melody >= 0 && m_engine.BuildAccompaniment(melody) != 0) {
+        // Its step keeps the list with the accompaniment.
+        if (m_actions.tracksChanged)
+            m_actions.tracksChanged();
+    } else {
+        // Nothing built: the list is an edit of its own.
+        document.EditStyleMeterFiles(std::exchange(stored, std::move(kept)));
+    }
     m_rows->viewport()->update();
 }
 
@@ -440,20 +452,21 @@ void CStyleSettingExDlg::OnStyleCellChanged(int row) {
                       : QString());
     if (chosen == current)
         return;
+    if (m_summaryPage->List().topLevelItemCount() > 0 && !AskReplace())
+        return;
     if (loaded)
         m_introBars = m_engine.SetIntroVariation(m_currentStyle, 0);
     if (m_summaryPage->List().topLevelItemCount() > 0) {
-        if (!AskReplace())
-            return;
         UpdateAccompaniment();
         UpdateTitle();
+    } else {
+        m_services.Song().Document()->EditStyleMeterFiles(RowStyleFiles());
     }
     Exchange(false);
 }
 
 void CStyleSettingExDlg::OnBrowse(int row) {
-    const std::vector<midi::MeterStyleRef>& files =
-        m_services.Song().Document()->Accompaniment().GetStyleMeterFiles();
+    const std::vector<midi::MeterStyleRef> files = RowStyleFiles();
     if (row < 0 || row >= static_cast<int>(files.size()))
         return;
     const midi::MeterStyleRef entry = files[static_cast<std::size_t>(row)];

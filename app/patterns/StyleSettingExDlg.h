@@ -86,8 +86,8 @@ public:
     // into the tree.
     void RefreshStyleRows(int rebuild);
     void AddStyleRow(const midi::MeterStyleRef& entry);
-    // The rows into the song's style list.
-    void StoreMeterStyles();
+    // The style list the rows hold.
+    std::vector<midi::MeterStyleRef> RowStyleFiles() const;
     // "生成伴奏": a new plan and the accompaniment, one undo step.
     void OnGenerate();
     // The accompaniment again over the plan as it is, one undo step.

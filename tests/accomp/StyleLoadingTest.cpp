@@ -124,14 +124,13 @@ TEST_F(StyleLoading, EachTimeSignatureGetsTheFirstListedStyleOrNone) {
     midi::StyleHeaderInfo other;
     other.pathname = Q((m_styles / "other.sy").string());
     headers.table[{3, 4}] = {waltz, other};
-    EXPECT_EQ(m_engine.BuildStyleMeterFiles(headers), 2);
     const std::vector<midi::MeterStyleRef> expected = {{4, 4, QString(), QString()},
                                                        {3, 4, QStringLiteral("sub/waltz.sy"), QString()}};
-    EXPECT_EQ(Record().GetStyleMeterFiles(), expected) << "names are kept relative to the styles folder";
+    EXPECT_EQ(m_engine.MakeStyleMeterFiles(headers), expected) << "names are kept relative to the styles folder";
+    EXPECT_TRUE(Record().GetStyleMeterFiles().empty()) << "the song's own list is left alone";
     // The folder as the settings give it, with a closing separator.
     m_engine.SetStylesFolder(Q(m_styles.string() + "/").toStdString());
-    EXPECT_EQ(m_engine.BuildStyleMeterFiles(headers), 2);
-    EXPECT_EQ(Record().GetStyleMeterFiles(), expected);
+    EXPECT_EQ(m_engine.MakeStyleMeterFiles(headers), expected);
     const struct {
         std::string path;
         QString name;
@@ -254,14 +253,14 @@ TEST_F(StyleLoading, TheSizeTextRoundsUpToWholeKilobytes) {
 TEST_F(StyleLoading, ThePreviewStyleTakesTheLastEntrysTimeSignature) {
     Write("waltz.sy", MadeStyle(4, 1, 3), 3);
     StyleMeterSet current;
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current).value, 0) << "no style entry";
-    Styles({{{4, 4}, QString()}, {{3, 4}, QString()}});
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), current).value, 1);
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), {}, current).value, 0) << "no style entry";
+    const std::vector<midi::MeterStyleRef> styles = {{4, 4, QString(), QString()}, {3, 4, QString(), QString()}};
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), styles, current).value, 1);
     EXPECT_EQ(current.numerator, 3);
     EXPECT_EQ(current.name, QStringLiteral("waltz.sy"));
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
     // A failed load leaves the patterns shown.
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), current).value, 0);
+    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), styles, current).value, 0);
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
 }
 

@@ -17,6 +17,7 @@
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
+#include "shell/Global.h"
 #include "ui/DialogTabCtrl.h"
 
 #include "accomp/CasmManager.h"
@@ -25,6 +26,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/app/StyleSettingFixture.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/StandardStyleFixture.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -502,8 +504,7 @@ TEST_F(StyleBrowser, ListsOnlyTheRowsTimeSignatureAndCannotShrink) {
 TEST_F(StyleBrowser, UsingAStyleNeedsARowAndThenBuildsTheAccompaniment) {
     Dlg& dialog = OpenCfgc();
     // A style other than the row's own.
-    const QString target = Record().GetStyleMeterFiles().front().styleFile == U("pop.sy") ? U("DefStyle.sy")
-                                                                                           : U("pop.sy");
+    const QString target = Cell(dialog, 0, Dlg::kStyleColumn) == U("pop.sy") ? U("DefStyle.sy") : U("pop.sy");
     Browse(dialog, 0, [this, &target](CStyleBrowserDlg& browser) {
         browser.List().clearSelection();
         Click(browser, CStyleBrowserDlg::kUseStyle);
@@ -600,6 +601,65 @@ TEST_F(StyleSetting, AStyleOpensAsAnUnsavedSongOfItsPartTracks) {
     CMarkerList markers;
     EXPECT_EQ(markers.Collect(song), 10);
     EXPECT_EQ(state.header.stylename, U("华尔兹"));
+}
+
+} // namespace
+
+namespace {
+
+// A saved song without a style list, open and its melody the only track.
+class StyleListOfASavedSong : public StyleSetting {
+protected:
+    void SetUp() override {
+        StyleSetting::SetUp();
+        OpenCfgc();
+        Click(*Dialog(), Dlg::kClose);
+        m_saved = SaveAs("saved.jp");
+        ASSERT_EQ(Frame().Files().OpenFile(m_saved), 1);
+        ASSERT_TRUE(Record().GetStyleMeterFiles().empty()) << "opening leaves the song without a style list";
+    }
+    QString SaveAs(const char* name) {
+        const QString path = QString::fromStdString((m_home.Folder() / name).string());
+        m_files.Queue(path);
+        Frame().OnCommand(commands::kFileSaveAs);
+        return path;
+    }
+    // The window as its command opens it, showing the rows it made for the song.
+    Dlg& OpenWindow() {
+        Frame().OnCommand(commands::kAccompConfigure);
+        Dlg& dialog = *Dialog();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.StyleRows().rowCount(), 1);
+        return dialog;
+    }
+
+    QString m_saved;
+};
+
+TEST_F(StyleListOfASavedSong, TheWindowOpenedAndClosedLeavesTheSongAsItWas) {
+    const int steps = Steps();
+    Click(OpenWindow(), Dlg::kClose);
+    EXPECT_TRUE(Record().GetStyleMeterFiles().empty());
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
+    const QString again = SaveAs("again.jp");
+    EXPECT_EQ(nvtest::FileBytes(again.toStdString()), nvtest::FileBytes(m_saved.toStdString()));
+}
+
+TEST_F(StyleListOfASavedSong, AChosenStyleIsOneStepThatUndoTakesBack) {
+    Dlg& dialog = OpenWindow();
+    const int steps = Steps();
+    Choose(dialog, 0, Cell(dialog, 0, Dlg::kStyleColumn) == U("pop.sy") ? "DefStyle.sy" : "pop.sy");
+    const QString chosen = Cell(dialog, 0, Dlg::kStyleColumn);
+    ASSERT_EQ(Record().GetStyleMeterFiles().size(), 1u);
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, chosen);
+    EXPECT_EQ(Steps(), steps + 1);
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_TRUE(Record().GetStyleMeterFiles().empty());
+    EXPECT_EQ(Steps(), steps);
+    Frame().OnCommand(commands::kEditRedo);
+    ASSERT_EQ(Record().GetStyleMeterFiles().size(), 1u);
+    EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, chosen);
 }
 
 } // namespace
