@@ -1,5 +1,6 @@
 #include "model/SongDifference.h"
 
+#include "model/EventList.h"
 #include "model/MidiEvent.h"
 #include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
@@ -21,23 +22,29 @@ bool SameEvent(const midi::CMidiEvent& a, const midi::CMidiEvent& b) {
 }
 
 // The tick of the first event where the lists part; -1 when they are alike.
+// The end of a track follows its last event and tells nothing of its own.
 int FirstDifference(const midi::CMidiTrack* a, const midi::CMidiTrack* b) {
     if (a == b)
         return -1;
-    if (a == nullptr || b == nullptr) {
-        const midi::CMidiTrack* only = a != nullptr ? a : b;
-        return only->GetEvents().empty() ? -1 : only->GetEvents().front().GetTick();
+    static const midi::EventList kNone;
+    const midi::EventList& first = a != nullptr ? a->GetEvents() : kNone;
+    const midi::EventList& second = b != nullptr ? b->GetEvents() : kNone;
+    const auto next = [](const midi::EventList& events, std::size_t i) {
+        while (i < events.size() && events[i].IsEndOfTrack())
+            ++i;
+        return i;
+    };
+    std::size_t i = next(first, 0);
+    std::size_t j = next(second, 0);
+    while (i < first.size() && j < second.size() && SameEvent(first[i], second[j])) {
+        i = next(first, i + 1);
+        j = next(second, j + 1);
     }
-    const auto& first = a->GetEvents();
-    const auto& second = b->GetEvents();
-    const auto [i, j] = std::mismatch(first.begin(), first.end(), second.begin(), second.end(), SameEvent);
-    if (i == first.end() && j == second.end())
-        return -1;
-    if (i == first.end())
-        return j->GetTick();
-    if (j == second.end())
-        return i->GetTick();
-    return std::min(i->GetTick(), j->GetTick());
+    if (i < first.size() && j < second.size())
+        return std::min(first[i].GetTick(), second[j].GetTick());
+    if (i < first.size())
+        return first[i].GetTick();
+    return j < second.size() ? second[j].GetTick() : -1;
 }
 
 } // namespace

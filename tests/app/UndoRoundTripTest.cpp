@@ -73,14 +73,23 @@ TEST_F(UndoRoundTrip, UndoOfInsertedMeasuresGivesBackThePages) {
     struct Case {
         const char* name;
         bool shortMelody;
+        // Saved as a score file and opened again, with its stored layout.
+        bool reopened;
         int bar;
         int beats;
     };
-    const Case cases[] = {{"one bar early on", false, 2, 4},
-                          {"one bar into a melody shorter than the song", true, 2, 4},
-                          {"ten bars near the end", false, 70, 40}};
+    const Case cases[] = {{"one bar early on", false, false, 2, 4},
+                          {"one bar into a melody shorter than the song", true, false, 2, 4},
+                          {"ten bars near the end", false, false, 70, 40},
+                          {"one bar into a song opened from its score file", true, true, 2, 4}};
     for (const Case& c : cases) {
         OpenMidiFile(SongOfPages(c.shortMelody));
+        if (c.reopened) {
+            const QString score = QString::fromStdString((m_home.Folder() / "pages.jp").string());
+            m_files.Queue(score);
+            Frame().OnCommand(commands::kFileSaveAs);
+            ASSERT_EQ(Frame().Files().OpenFile(score), 1) << c.name;
+        }
         Song().SetCurrentTrack(1);
         Frame().OnCommand(commands::kWindowPageView);
         ASSERT_GT(Pages().GetPageCount(), 1) << c.name << ": a song of several pages";
