@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "dialogs/InsertDurDlg.h"
+#include "dialogs/LayoutStep.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
@@ -43,10 +44,12 @@ protected:
     }
     // Edit > Insert Measure at the bar, into the current track, as many beats
     // as given.
-    void InsertMeasure(int bar, int beats) {
+    void InsertMeasure(int bar, int beats, bool allTracks = false) {
         Global::Instance().Work().SetCursorTick(bar * kBar);
-        ASSERT_TRUE(RunDialog<CInsertDurDlg>(commands::kEditInsertDurations, [beats](CInsertDurDlg& dialog) {
+        ASSERT_TRUE(RunDialog<CInsertDurDlg>(commands::kEditInsertDurations, [beats, allTracks](CInsertDurDlg& dialog) {
             Control<QLineEdit>(dialog, CInsertDurDlg::kLengthBeatsEdit).setText(QString::number(beats));
+            if (allTracks)
+                Control<QAbstractButton>(dialog, CInsertDurDlg::kAllTracks).click();
             Control<QAbstractButton>(dialog, 1).click();
         }));
     }
@@ -77,11 +80,17 @@ TEST_F(UndoRoundTrip, UndoOfInsertedMeasuresGivesBackThePages) {
         bool reopened;
         int bar;
         int beats;
+        bool allTracks;
+        // A line whose bars the user fixed first: its index, -1 for none.
+        int fixedLine = -1;
     };
-    const Case cases[] = {{"one bar early on", false, false, 2, 4},
-                          {"one bar into a melody shorter than the song", true, false, 2, 4},
-                          {"ten bars near the end", false, false, 70, 40},
-                          {"one bar into a song opened from its score file", true, true, 2, 4}};
+    const Case cases[] = {{"one bar early on", false, false, 2, 4, false},
+                          {"one bar into a melody shorter than the song", true, false, 2, 4, false},
+                          {"ten bars near the end", false, false, 70, 40, false},
+                          {"one bar into a song opened from its score file", true, true, 2, 4, false},
+                          {"one bar into every track", false, false, 2, 4, true},
+                          {"two beats into every track of a song opened from its file", true, true, 5, 2, true},
+                          {"one bar after a line the user fixed", false, false, 9, 4, false, 3}};
     for (const Case& c : cases) {
         OpenMidiFile(SongOfPages(c.shortMelody));
         if (c.reopened) {
@@ -93,8 +102,12 @@ TEST_F(UndoRoundTrip, UndoOfInsertedMeasuresGivesBackThePages) {
         Song().SetCurrentTrack(1);
         Frame().OnCommand(commands::kWindowPageView);
         ASSERT_GT(Pages().GetPageCount(), 1) << c.name << ": a song of several pages";
+        if (c.fixedLine >= 0)
+            ASSERT_TRUE(ChangeLayoutRecord(Frame().Document(), Pages(), [&](CPagesUndo&) {
+                return Pages().SetLineBarCount(c.fixedLine, 1);
+            })) << c.name;
         const PageLayout before = Layout();
-        InsertMeasure(c.bar, c.beats);
+        InsertMeasure(c.bar, c.beats, c.allTracks);
         ASSERT_NE(Layout(), before) << c.name;
         Undo();
         EXPECT_EQ(Layout(), before) << c.name;
