@@ -137,7 +137,7 @@ void CFramePlugins::RunPluginSettings(QWidget* parent) {
         CVstPluginSettingDlg dialog(std::move(services), parent);
         dialog.exec();
     } catch (const std::exception& error) {
-        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), g_LangTexts().Row(CLangTexts::kAudioDeviceErrorCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
 }

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The file-version box: "版本号是：V%1.%2", captioned "当前文件：" and the name.
+constexpr int kVersionRow = 1788;
+constexpr int kCurrentFileRow = 1789;
+
 // The manual's folder in the program folder.
 const char* const kManualFolder = "manual";
 const QString kScoreFileFilter = QStringLiteral("Music Files (*.jp);;Notavera File (*.jp)");
@@ -67,8 +71,8 @@ void CMainFrame::OnFileVersion() {
         return;
     }
     platform::CMessageBox::Show(
-        QStringLiteral("版本号是：V%1.%2").arg(stored.version / 100).arg(stored.version % 100),
-        QStringLiteral("当前文件：") + QFileInfo(path).fileName(), platform::MsgButtons::Ok);
+        g_LangTexts().Row(kVersionRow).arg(stored.version / 100).arg(stored.version % 100),
+        g_LangTexts().Row(kCurrentFileRow) + QFileInfo(path).fileName(), platform::MsgButtons::Ok);
 }
 
 void CMainFrame::OnHelpManual() {
@@ -82,7 +86,7 @@ void CMainFrame::RunAudioDeviceDialog() {
     try {
         ShowAudioDeviceDialog(*m_audioEngine, this);
     } catch (const std::exception& error) {
-        platform::CMessageBox::Show(QString::fromUtf8(error.what()), QStringLiteral("音频设备设置错误!"),
+        platform::CMessageBox::Show(QString::fromUtf8(error.what()), g_LangTexts().Row(CLangTexts::kAudioDeviceErrorCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
 }

@@ -28,8 +28,8 @@ const CDialogImpl::ControlText CIniSettingDlg::kControlTexts[] = {
 
 namespace {
 
-// The language items in every language, in the order of the language ids.
-constexpr std::array<const char*, 3> kLanguageItems = {"中文(简体)", "中文(繁体)", "English"};
+// The language items' rows, in the order of the language ids.
+constexpr std::array<int, 3> kLanguageItemRows = {1796, 1797, 1347};
 
 std::int32_t LanguageOfItem(int item) {
     return item == 1 ? CLangTexts::kTraditionalChinese : item == 2 ? CLangTexts::kEnglish : CLangTexts::kSimplifiedChinese;
@@ -67,8 +67,8 @@ CIniSettingDlg::CIniSettingDlg(CAppSettings& settings, ChooseFolder chooseFolder
     layout->addWidget(m_newVersionBox);
     AddOkCancel(*this, *layout);
 
-    for (const char* item : kLanguageItems)
-        m_languages->addItem(QString::fromUtf8(item));
+    for (const int row : kLanguageItemRows)
+        m_languages->addItem(g_LangTexts().Row(row));
     connect(m_languages, &QComboBox::activated, this, [this](int item) { OnLanguageChosen(item); });
     connect(projectBrowse, &QPushButton::clicked, this, [this] { OnBrowse(*m_project); });
     connect(stylesBrowse, &QPushButton::clicked, this, [this] { OnBrowse(*m_styles); });
@@ -86,8 +86,8 @@ void CIniSettingDlg::OnInitDialog() {
     m_measureLimit = user.measureLimit;
     // A stored language that is none of the items (the system's choice) shows
     // as the language on screen.
-    const bool listed = m_language >= 0 && m_language < static_cast<int>(kLanguageItems.size());
-    m_languages->setCurrentIndex(listed ? m_language : std::min<int>(m_shownBefore, kLanguageItems.size() - 1));
+    const bool listed = m_language >= 0 && m_language < static_cast<int>(kLanguageItemRows.size());
+    m_languages->setCurrentIndex(listed ? m_language : std::min<int>(m_shownBefore, kLanguageItemRows.size() - 1));
     QString styles = m_settings.StylesFolder();
     DDX_Text(*m_styles, styles, false);
     DDX_Text(*m_project, m_projectDir, false);

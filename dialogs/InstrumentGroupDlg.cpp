@@ -30,6 +30,11 @@ const CDialogImpl::ControlText CInstrumentGroupDlg::kControlTexts[] = {
 
 namespace {
 
+// The bar-line range: "所有小节", "小节从" ... "到".
+constexpr int kAllBarsRow = 1793;
+constexpr int kBarsFromRow = 1794;
+constexpr int kBarsToRow = 1795;
+
 // The glyph font of the bracket buttons: 72 units of cell height, regular weight.
 constexpr int kGlyphCellHeight = 72;
 constexpr int kRegularWeight = 400;
@@ -95,7 +100,8 @@ void CInstrumentGroupDlg::BuildControls() {
     for (int kind = 0; kind < kBracketKinds; ++kind) {
         auto* button = Named(new CSymbolButtonST(bracketBox), kFirstBracketButton + kind);
         button->setCheckable(true);
-        button->setMinimumSize(40, kGlyphCellHeight + 8);
+        // As tall as its glyph needs (its size hint), at least this wide.
+        button->setMinimumWidth(40);
         m_brackets->addButton(button, kind);
         glyphRow->addWidget(button);
     }
@@ -118,10 +124,10 @@ void CInstrumentGroupDlg::BuildControls() {
     AddLabelled(*barLayout, 0, 0, Named(new QLabel(barBox), kBarLineModeLabel), m_barLineMode);
     // A group's bar-line range is not the user's to change here: its controls
     // stay hidden, and the range a file brought is kept.
-    m_barRange = {Named(new QRadioButton(QStringLiteral("所有小节"), barBox), kAllBars),
-                  Named(new QRadioButton(QStringLiteral("小节从"), barBox), kBarRange)};
+    m_barRange = {Named(new QRadioButton(g_LangTexts().Row(kAllBarsRow), barBox), kAllBars),
+                  Named(new QRadioButton(g_LangTexts().Row(kBarsFromRow), barBox), kBarRange)};
     QWidget* const rangeControls[] = {m_barRange[0], m_barRange[1], Named(new QLineEdit(barBox), kFirstBar),
-                                      Named(new QLabel(QStringLiteral("到"), barBox), kRangeToLabel),
+                                      Named(new QLabel(g_LangTexts().Row(kBarsToRow), barBox), kRangeToLabel),
                                       Named(new QLineEdit(barBox), kLastBar)};
     for (int i = 0; i < 5; ++i) {
         barLayout->addWidget(rangeControls[i], 1, i);

@@ -41,6 +41,9 @@ const CDialogImpl::ControlText CMultiRowPropertyDlg::kControlTexts[] = {
 
 namespace {
 
+constexpr int kUseBraceRow = 1791;
+constexpr int kFirstPartLeadRow = 1792;
+
 // Typed indents are held to this range; the arrows reach 100 less at the top.
 constexpr int kLowestIndent = -100;
 constexpr int kHighestIndent = 600;
@@ -88,8 +91,8 @@ CMultiRowPropertyDlg::CMultiRowPropertyDlg(const PageRowServices& services, CMul
       m_right(*this, kRightIndentId, kRightSpinId), m_keyWidth(WidthEdit(this, kKeyWidthId, m_values.keySigWidth)),
       m_timeWidth(WidthEdit(this, kTimeWidthId, m_values.timeSigWidth)),
       m_hideStaffSymbols(Named(new QCheckBox(this), kHideStaffSymbolsId)),
-      m_useBrace(Named(new QCheckBox(QStringLiteral("使用花括号"), this), kUseBraceId)),
-      m_firstPartLead(Named(new QCheckBox(QStringLiteral("第一声部作领唱"), this), kFirstPartLeadId)) {
+      m_useBrace(Named(new QCheckBox(g_LangTexts().Row(kUseBraceRow), this), kUseBraceId)),
+      m_firstPartLead(Named(new QCheckBox(g_LangTexts().Row(kFirstPartLeadRow), this), kFirstPartLeadId)) {
     for (CSpinEdit* indent : {&m_left, &m_right}) {
         indent->SetRange(kLowestIndent, kHighestIndent);
         indent->SetPositionOffset(kSpinOffset);

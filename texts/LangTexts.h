@@ -14,7 +14,7 @@
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1788;
+    static constexpr int kRowCount = 1798;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -58,6 +58,9 @@ public:
     static constexpr int kPlainNoticeCaptionRow = 1272;
     static constexpr int kWideNoticeCaptionRow = 1273;
     static constexpr int kWarningMarkCaptionRow = 1274;
+    // "音频设备设置错误!": the caption of a fault of the audio device and
+    // plug-in settings.
+    static constexpr int kAudioDeviceErrorCaptionRow = 1790;
     // "没能正常关闭文件,清重新启动软件!": the open document could not be
     // closed; the file commands and the style manager's tell it.
     static constexpr int kCloseFailedRow = 1287;

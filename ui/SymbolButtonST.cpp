@@ -1,5 +1,6 @@
 #include "ui/SymbolButtonST.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -23,6 +24,13 @@ void CSymbolButtonST::SetSymbolText(const QString& text) {
     m_symbolText = text;
     update();
 }
+
+QSize CSymbolButtonST::sizeHint() const {
+    const QRect ink = fontMetrics().tightBoundingRect(m_symbolText);
+    return {ink.width() + 2 * kFocusInset, ink.height() + 2 * kFocusInset};
+}
+
+QSize CSymbolButtonST::minimumSizeHint() const { return sizeHint(); }
 
 void CSymbolButtonST::SetColour(ColourSlot slot, const QColor& colour) {
     m_colours[slot] = colour;
@@ -70,15 +78,18 @@ void CSymbolButtonST::paintEvent(QPaintEvent*) {
     // The glyph is smoothed here, whatever the desktop's font settings say.
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
-    constexpr int kAlign = Qt::AlignCenter | Qt::TextSingleLine;
+    // The glyph's ink, not its line, is centred: a music glyph may stand far
+    // above or below its font's line.
+    const QRect ink = fontMetrics().tightBoundingRect(m_symbolText);
+    const QPoint origin = textArea.center() - ink.center();
     if (!isEnabled()) {
         // Embossed: a highlight one pixel right and down, the shadow over it.
         painter.setPen(palette().color(QPalette::Light));
-        painter.drawText(textArea.translated(1, 1), kAlign, m_symbolText);
+        painter.drawText(origin + QPoint(1, 1), m_symbolText);
         painter.setPen(palette().color(QPalette::Dark));
-        painter.drawText(textArea, kAlign, m_symbolText);
+        painter.drawText(origin, m_symbolText);
         return;
     }
     painter.setPen(m_colours[in ? kForegroundIn : kForegroundOut]);
-    painter.drawText(textArea, kAlign, m_symbolText);
+    painter.drawText(origin, m_symbolText);
 }

@@ -23,6 +23,11 @@ public:
 
     bool IsPointed() const { return m_pointed; }
 
+    // Sized by its glyph's ink, not by the text a push button measures: a
+    // bracket of a large font is narrow.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

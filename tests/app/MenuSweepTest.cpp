@@ -38,21 +38,16 @@ const std::set<int> kNotSwept = {
     kSettingLanguageEnglish,
 };
 
-// Faults of windows that are being mended elsewhere: the command that opens
-// the window, and a part of the fault's line that names it.
+// Faults that stay: the command that opens the window, and a part of the
+// fault's line that names it. The MIDI keyboard window keeps its fixed 24-pixel
+// row of buttons, a little lower than the style's push button and than a
+// duration glyph with room for the focus frame around it.
 struct KnownFault {
     int command;
     const char* fault;
 };
 const KnownFault kKnownFaults[] = {
-    // The MIDI keyboard window: its duration buttons and the buttons beside them.
     {kWindowMidiKeyboard, "QPushButton"},
-    // The brackets of the instrument groups and of the multi-row groups: their
-    // glyph buttons and texts, and the rest of those two dialogs with them.
-    {kScoreInstrumentGroups, ""},
-    {kScoreSystemProperties, ""},
-    // The settings dialog, with its Browse button and its names of the languages.
-    {kSettingProject, ""},
 };
 
 bool IsKnown(int command, const QString& fault) {

@@ -209,19 +209,26 @@ TEST_F(SetupCommands, FileVersionShowsTheStoredVersionOrOnlyTheReadersMessage) {
     CMainFrame& frame = Frame();
     struct Case {
         int version;
+        std::int32_t language;
         const char* shown;
+        const char* caption;
     };
-    const Case cases[] = {{860, "版本号是：V8.60"}, {950, "版本号是：V9.50"}, {1200, "版本号是：V12.0"}};
+    const Case cases[] = {{860, CLangTexts::kSimplifiedChinese, "版本号是：V8.60", "当前文件："},
+                          {950, CLangTexts::kSimplifiedChinese, "版本号是：V9.50", "当前文件："},
+                          {1200, CLangTexts::kSimplifiedChinese, "版本号是：V12.0", "当前文件："},
+                          {1200, CLangTexts::kEnglish, "Version: V12.0", "Current file: "}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.shown);
         const std::filesystem::path path = ScoreFileOfVersion(frame, m_files, m_home.Folder(), c.version);
+        g_LangTexts().SetLanguage(c.language);
         m_files.Queue(QString::fromStdString(path.string()));
         const std::size_t shown = m_boxes.Shown().size();
         frame.OnCommand(commands::kFileGetVersion);
+        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         EXPECT_EQ(m_boxes.Shown().back().text, QString::fromUtf8(c.shown));
         EXPECT_EQ(m_boxes.Shown().back().caption,
-                  QStringLiteral("当前文件：") + QString::fromStdString(path.filename().string()));
+                  QString::fromUtf8(c.caption) + QString::fromStdString(path.filename().string()));
     }
 
     const std::filesystem::path text = m_home.Folder() / "notes.jp";

@@ -113,7 +113,7 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             ASSERT_NE(window, nullptr);
             // Its 24-pixel glyph row is checked by its own test of cut texts.
             window->show();
-            ExpectOwnLanguage(foreign, WindowTexts(*window));
+            ExpectOwnLanguage(foreign, nvtest::WindowTexts(*window));
             window->hide();
         }
         {

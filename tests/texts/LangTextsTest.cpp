@@ -130,7 +130,7 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1788);
+    EXPECT_EQ(CLangTexts::kRowCount, 1798);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
