@@ -213,6 +213,63 @@ def stemmed_note_layer(emm, head_name, flag_name, dots):
     return layer, right
 
 
+# The instrument-group buttons' marks: each stands from just above the Tljp
+# cell's bottom to just below its top, as the page's marks span the group's
+# staves, left of where the staves would begin.
+GROUP_MARK_BOTTOM, GROUP_MARK_TOP = -170, 770
+GROUP_MARK_LEFT = 60
+
+
+def unjoined_staves_layer():
+    """No bracket: the ends of two three-line staves with nothing joining them."""
+    stroke, gap, length = 30, 100, 400
+    rects = []
+    for line in range(3):
+        top = GROUP_MARK_TOP - line * gap
+        bottom = GROUP_MARK_BOTTOM + line * gap
+        rects.append((GROUP_MARK_LEFT, top - stroke, GROUP_MARK_LEFT + length, top))
+        rects.append((GROUP_MARK_LEFT, bottom, GROUP_MARK_LEFT + length, bottom + stroke))
+    return filled_layer(rects), length + 2 * GROUP_MARK_LEFT
+
+
+def upright_layer(thickness):
+    """The thick line: a filled upright bar the height of the mark."""
+    right = GROUP_MARK_LEFT + thickness
+    return filled_layer([(GROUP_MARK_LEFT, GROUP_MARK_BOTTOM, right, GROUP_MARK_TOP)]), right + GROUP_MARK_LEFT
+
+
+def hooked_bracket_layer(emm, percent):
+    """A bracket: a bar with Emmentaler's bracket tips at its ends, the tips at
+    the given percentage of their size and the bar as thick as their foot, so
+    that smaller hooks come with a thinner bar."""
+    scale = percent / 100
+    up, down = emm["brackettips.up"], emm["brackettips.down"]
+    # A tip's foot straddles the bar's end: it reaches as far below the upper
+    # end as the bar is half thick.
+    _, foot, width, reach = up.boundingBox()
+    rise, half = reach * scale, -foot * scale
+    bar_top, bar_bottom = GROUP_MARK_TOP - rise, GROUP_MARK_BOTTOM + rise
+    layer = fontforge.layer()
+    for tip, end in ((up, bar_top), (down, bar_bottom)):
+        part = copied_layer(tip)
+        part.transform(psMat.scale(scale))
+        part.transform(psMat.translate(GROUP_MARK_LEFT, end))
+        layer += part
+    layer += rect_contour(GROUP_MARK_LEFT, bar_bottom - half, GROUP_MARK_LEFT + 2 * half, bar_top + half)
+    layer.removeOverlap()
+    layer.correctDirection()
+    return layer, int(width * scale) + 2 * GROUP_MARK_LEFT
+
+
+def square_bracket_layer(thickness, reach):
+    """A thin square bracket: a thin upright with short ends turned right."""
+    left, right = GROUP_MARK_LEFT, GROUP_MARK_LEFT + reach
+    rects = [(left, GROUP_MARK_BOTTOM, left + thickness, GROUP_MARK_TOP),
+             (left, GROUP_MARK_TOP - thickness, right, GROUP_MARK_TOP),
+             (left, GROUP_MARK_BOTTOM, right, GROUP_MARK_BOTTOM + thickness)]
+    return filled_layer(rects), right + GROUP_MARK_LEFT
+
+
 def dot_layer(centre_x, centre_y, radius):
     contour = fontforge.contour()
     # Four cubic quarter arcs (0.5523 is the usual circle handle length).
@@ -313,6 +370,14 @@ class Sources:
             layer, width = dots_layer(int(args[1]))
         elif kind == "own" and args[0] == "triplet":
             layer, width = triplet_layer(self.emm)
+        elif kind == "own" and args[0] == "unjoined-staves":
+            layer, width = unjoined_staves_layer()
+        elif kind == "own" and args[0] == "upright":
+            layer, width = upright_layer(int(args[1]))
+        elif kind == "own" and args[0] == "hooked-bracket":
+            layer, width = hooked_bracket_layer(self.emm, int(args[1]))
+        elif kind == "own" and args[0] == "square-bracket":
+            layer, width = square_bracket_layer(int(args[1]), int(args[2]))
         elif kind == "own" and args[0] == "computer-keyboard":
             layer, width = computer_keyboard_layer()
         elif kind == "own" and args[0] == "piano-keyboard":
