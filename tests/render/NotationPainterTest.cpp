@@ -1,5 +1,6 @@
 #include "render/NotationPainter.h"
 
+#include "model/InstrumentGroups.h"
 #include "render/DrawContext.h"
 #include "render/EmptyScoreHost.h"
 #include "render/GlyphTable.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,13 @@ TEST(MusicFonts, AFilledHeadAt24PointIsOneStaffSpaceHighOnItsBaseline) {
     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, baseline, 1.0) << "heads are centred on the baseline";
 }
 
+// The glyph a face shows for a symbol code, reached as the program's buttons
+// reach it: at U+F000 plus the code. Index 0 is the face's missing glyph.
+quint32 SymbolGlyphIndex(const QRawFont& raw, int code) {
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(static_cast<char16_t>(0xF000 + code))));
+    return glyphs.size() == 1 ? glyphs.front() : 0;
+}
+
 // The note-entry buttons' dotted glyphs are the glyph they dot with one more
 // dot after it: the dotted half is the half's outline and a dot, the double
 // dot the single dot and another.
@@ -82,8 +91,8 @@ TEST(MusicFonts, ADottedEntryGlyphIsTheGlyphItDotsAndOneDotMore) {
     g_NotationPainter();
     const QRawFont raw = QRawFont::fromFont(PointFont("Notavera Tljp", 24).Font());
     const auto outline = [&raw](int code) {
-        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(static_cast<char16_t>(0xF000 + code))));
-        return glyphs.size() == 1 ? raw.pathForGlyph(glyphs.front()) : QPainterPath();
+        const quint32 glyph = SymbolGlyphIndex(raw, code);
+        return glyph != 0 ? raw.pathForGlyph(glyph) : QPainterPath();
     };
     const auto contours = [](const QPainterPath& path) {
         int count = 0;
@@ -103,6 +112,31 @@ TEST(MusicFonts, ADottedEntryGlyphIsTheGlyphItDotsAndOneDotMore) {
         EXPECT_EQ(contours(dotted), contours(plain) + 1);
         EXPECT_TRUE(dotted.boundingRect().contains(plain.boundingRect())) << "the plain outline is in it";
         EXPECT_GT(dotted.boundingRect().right(), plain.boundingRect().right()) << "the dot follows it";
+    }
+}
+
+// The instrument-group dialog's bracket buttons show the Tljp glyph 150 plus
+// the bracket kind: each kind has a mark of its own, not the missing glyph's
+// box, and the mark spans most of the glyph cell as a bracket spans its staves.
+TEST(MusicFonts, EachGroupBracketKindHasItsOwnButtonGlyph) {
+    g_NotationPainter();
+    const QRawFont raw = QRawFont::fromFont(PointFont("Notavera Tljp", 24).Font());
+    const QPainterPath missing = raw.pathForGlyph(0);
+    ASSERT_FALSE(missing.isEmpty()) << "the missing glyph is a visible box";
+    const qreal cell = raw.ascent() + raw.descent();
+    constexpr int kFirstBracketCode = 150;
+    std::vector<QPainterPath> marks;
+    for (int kind = InstrumentGroup::kNoBracket; kind <= InstrumentGroup::kThirdBracket; ++kind) {
+        SCOPED_TRACE(kind);
+        const quint32 glyph = SymbolGlyphIndex(raw, kFirstBracketCode + kind);
+        ASSERT_NE(glyph, 0u) << "the face has the code";
+        const QPainterPath mark = raw.pathForGlyph(glyph);
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_NE(mark, missing);
+        EXPECT_GT(mark.boundingRect().height(), 0.8 * cell);
+        for (const QPainterPath& other : marks)
+            EXPECT_NE(mark, other) << "each kind looks different";
+        marks.push_back(mark);
     }
 }
 
