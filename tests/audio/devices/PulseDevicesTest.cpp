@@ -362,12 +362,20 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
     EXPECT_TRUE(nvtest::WaitUntil([&] { return ears.Peak() > 1000; })) << "loudest heard: " << ears.Peak();
     engine.StopEngine();
     EXPECT_EQ(engine.Devices().DSoundOut().IsRunning(), 1) << "a stopped engine's output goes on";
-    // What the buffer still held when the engine stopped has played by then.
-    const int heard = ears.Halves();
-    ASSERT_TRUE(nvtest::WaitUntil([&] { return ears.Halves() >= heard + 8; }));
+    // What the buffers still held when the engine stopped plays out first, for
+    // as long as the sound server's latency keeps it; then four halves in a row
+    // are silent, which a device that played its last half again never gives.
+    int windowStart = ears.Halves();
     ears.RestartPeak();
-    ASSERT_TRUE(nvtest::WaitUntil([&] { return ears.Halves() >= heard + 12; }));
-    EXPECT_LT(ears.Peak(), 100) << "silence, not the last half played again";
+    EXPECT_TRUE(nvtest::WaitUntil([&] {
+        if (ears.Halves() < windowStart + 4)
+            return false;
+        if (ears.Peak() < 100)
+            return true;
+        windowStart = ears.Halves();
+        ears.RestartPeak();
+        return false;
+    })) << "silence, not the last half played again";
 }
 
 // An instrument that takes input: the capture opens with the engine and each
