@@ -12,6 +12,13 @@
 // rows 0 to 1456, filled in simplified Chinese, traditional Chinese or English
 // from texts built into the program. A row holds exactly what the last fill
 // that covers it put there; a fill never empties a row it does not cover.
+//
+// Threads: only the user-interface thread changes the table (SetLanguage,
+// LoadTexts, the fills): at start-up and from the language menu. Another
+// thread (a file reader's worker) may only read rows, and only while the
+// user-interface thread waits for it without handling events, so no switch
+// can come meanwhile; the worker's start and the wait for its end order its
+// reads after the last switch and before the next. The rows are not guarded.
 class CLangTexts {
 public:
     static constexpr int kRowCount = 1798;

@@ -213,27 +213,20 @@ void CPianoCtrl::PressKeyWithValue(int note, int /*value*/) { ChangeKey(note, tr
 void CPianoCtrl::ReleaseKey(int note) { ChangeKey(note, false); }
 
 void CPianoCtrl::ChangeKey(int note, bool press) {
-    if (!m_initialised || note < m_low || note > m_high)
-        return;
-    if (QThread::currentThread() == thread()) {
-        ShowKey(note, press);
-        Notify(note, press);
+    if (QThread::currentThread() != thread()) {
+        // The listeners touch widgets and the song: they hear of it on the
+        // window thread, in the order the keys came.
+        m_poster->Post([this, note, press] { ChangeKey(note, press); });
         return;
     }
-    Notify(note, press);
-    m_poster->Post([this, note, press] { ShowKey(note, press); });
-}
-
-void CPianoCtrl::ShowKey(int note, bool press) {
-    // The range may have changed since a call from another thread.
-    if (note < m_low || note > m_high)
+    if (!m_initialised || note < m_low || note > m_high)
         return;
     CPianoKey& key = *m_keys[static_cast<std::size_t>(note - m_low)];
     update(press ? key.Press() : key.Release());
+    Notify(note, press);
 }
 
 void CPianoCtrl::Notify(int note, bool press) {
-    const std::lock_guard lock(m_listenersLock);
     for (CPianoCtrlListener* listener : m_listeners) {
         if (press)
             listener->OnKeyPressed(*this, note);
@@ -243,12 +236,10 @@ void CPianoCtrl::Notify(int note, bool press) {
 }
 
 void CPianoCtrl::AddListener(CPianoCtrlListener* listener) {
-    const std::lock_guard lock(m_listenersLock);
     m_listeners.push_back(listener);
 }
 
 void CPianoCtrl::RemoveListener(CPianoCtrlListener* listener) {
-    const std::lock_guard lock(m_listenersLock);
     std::erase(m_listeners, listener);
 }
 

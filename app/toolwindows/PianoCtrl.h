@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class CNotationPainter;
@@ -23,9 +22,9 @@ namespace platform {
 class CUiPoster;
 }
 
-// Told when a key of an on-screen piano goes down or up. Called with the
-// piano's listener lock held: a listener must not add or remove listeners of
-// the same piano from inside the call.
+// Told when a key of an on-screen piano goes down or up, on the piano's
+// window thread only. A listener must not add or remove listeners of the same
+// piano from inside the call.
 class CPianoCtrlListener {
 public:
     virtual ~CPianoCtrlListener() = default;
@@ -50,14 +49,14 @@ public:
 // held down and tells its listeners when a key goes down or up; what a note
 // then does (sound, recording, note input) is the listeners' business.
 //
-// Threads: everything runs on the user-interface thread except PressKey,
-// PressKeyWithValue and ReleaseKey, which a MIDI input thread may call too. The
-// listener list is guarded by m_listenersLock, held while listeners are told;
-// the range and the initialised flag are atomic. The key objects belong to
-// the user-interface thread: a key change from another thread tells the
-// listeners at once and hands the key's new look to the user-interface thread
-// through the control's CUiPoster. The owner stops those threads' calls
-// before the control is destroyed.
+// Threads: everything runs on the window (user-interface) thread except
+// PressKey, PressKeyWithValue and ReleaseKey, which another thread (MIDI input)
+// may call too, and the range getters, which are atomic. The keys and the
+// listeners belong to the window thread: a key change from another thread is
+// posted there whole through the control's CUiPoster, so the listeners are
+// told on the window thread only, after the call returns, in the order the
+// calls came. The owner stops those threads' calls before the control is
+// destroyed.
 class CPianoCtrl : public CBaseCtrl, public CPianoKeys {
 public:
     // The key shapes (PianoKeyShapes.h).
@@ -127,7 +126,8 @@ public:
     void FillKeyMapList(QTreeWidget& list) const;
 
     // Within the range of an initialised keyboard: the key shows pressed (or
-    // released) and the listeners are told; other notes do nothing. Any thread.
+    // released) and the listeners are told; other notes do nothing. Any
+    // thread: from another one, later on the window thread.
     void PressKey(int note);
     // The value (a velocity) does not change how a key shows.
     void PressKeyWithValue(int note, int value);
@@ -174,10 +174,9 @@ private:
     void TakeClientSize();
     // The keys of [low, high] at the size taken last.
     void BuildKeys(int low, int high);
-    // A key of the range goes down or up and the listeners hear of it.
+    // A key of the range goes down or up and the listeners hear of it; posted
+    // to the window thread from another one.
     void ChangeKey(int note, bool press);
-    // The key's new look, on the user-interface thread.
-    void ShowKey(int note, bool press);
     void PressMouseKey(int index, CPianoCtrlPlayer::PlayedBy by);
     void ReleaseMouseKey();
     void Played(int note, bool down, CPianoCtrlPlayer::PlayedBy by);
@@ -198,7 +197,6 @@ private:
     double m_unit = 0.0;
     bool m_captured = false;
 
-    std::mutex m_listenersLock; // guards m_listeners
     std::vector<CPianoCtrlListener*> m_listeners;
     std::unique_ptr<platform::CUiPoster> m_poster;
 };

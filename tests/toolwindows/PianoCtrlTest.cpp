@@ -12,11 +12,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,23 +32,21 @@ struct KeyEvent {
 
 void PrintTo(const KeyEvent& event, std::ostream* os) { *os << (event.pressed ? "on " : "off ") << event.note; }
 
-// Keeps what it hears; the piano may call it from any thread.
+// Keeps what it hears, and whether every call came on the piano's thread.
 class CHeardKeys : public CPianoCtrlListener {
 public:
-    void OnKeyPressed(CPianoCtrl&, int note) override { Add({true, note}); }
-    void OnKeyReleased(CPianoCtrl&, int note) override { Add({false, note}); }
-    std::vector<KeyEvent> Events() const {
-        const std::lock_guard lock(m_lock);
-        return m_events;
-    }
+    void OnKeyPressed(CPianoCtrl& piano, int note) override { Add(piano, {true, note}); }
+    void OnKeyReleased(CPianoCtrl& piano, int note) override { Add(piano, {false, note}); }
+    std::vector<KeyEvent> Events() const { return m_events; }
+    bool AllOnThePianosThread() const { return m_allOnThePianosThread; }
 
 private:
-    void Add(KeyEvent event) {
-        const std::lock_guard lock(m_lock);
+    void Add(const CPianoCtrl& piano, KeyEvent event) {
+        m_allOnThePianosThread = m_allOnThePianosThread && QThread::currentThread() == piano.thread();
         m_events.push_back(event);
     }
-    mutable std::mutex m_lock;
     std::vector<KeyEvent> m_events;
+    bool m_allOnThePianosThread = true;
 };
 
 // Keeps what the user played on the control itself.
@@ -346,22 +344,22 @@ TEST_F(PianoCtrl, NotesOutsideTheRangeOrBeforeInitPlayNothing) {
     EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 84}}));
 }
 
-TEST_F(PianoCtrl, KeysPlayedFromAnotherThreadShowOnTheWindowThread) {
+TEST_F(PianoCtrl, KeysPlayedFromAnotherThreadReachTheListenersOnTheWindowThread) {
     m_piano.SetKeyboardSize(1);
-    std::thread input([this] { m_piano.PressKey(64); });
+    std::thread input([this] {
+        m_piano.PressKey(64);
+        m_piano.PressKeyWithValue(65, 90);
+        m_piano.ReleaseKey(64);
+    });
     input.join();
-    EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 64}})) << "told at once";
     EXPECT_TRUE(nvtest::WaitUntil([this] {
         QCoreApplication::processEvents();
-        return m_piano.Key(64 - 36).IsPressed();
+        return m_heard.Events().size() >= 3;
     }));
-    std::thread release([this] { m_piano.ReleaseKey(64); });
-    release.join();
-    EXPECT_TRUE(nvtest::WaitUntil([this] {
-        QCoreApplication::processEvents();
-        return !m_piano.Key(64 - 36).IsPressed();
-    }));
-    EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 64}, {false, 64}}));
+    EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 64}, {true, 65}, {false, 64}})) << "in order";
+    EXPECT_TRUE(m_heard.AllOnThePianosThread());
+    EXPECT_FALSE(m_piano.Key(64 - 36).IsPressed());
+    EXPECT_TRUE(m_piano.Key(65 - 36).IsPressed());
 }
 
 TEST_F(PianoCtrl, TheScoreViewsReachItAsTheirPianoKeys) {
