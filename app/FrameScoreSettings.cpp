@@ -34,7 +34,9 @@
 #include "texts/LangTexts.h"
 #include "views/ScrollViewCtrl.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,17 @@ void RunReportingFailure(Run run) {
         platform::CMessageBox::Show(QString::fromUtf8(failure.what()), g_LangTexts().Row(CLangTexts::kErrorMarkCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
+}
+
+// The command behind each command button of the overall layout dialog.
+constexpr std::pair<int, int> kPageLayoutButtonCommands[] = {
+    {CPageLayoutDlg::kTitleInfoId, commands::kScoreTitleInfo},
+    {CPageLayoutDlg::kTrackSelectionId, commands::kScoreTrackSelection},
+    {CPageLayoutDlg::kRulerModeId, commands::kScoreRulerMode},
+    {CPageLayoutDlg::kTrackLayoutId, commands::kScoreTrackSettings}};
+
+int PageLayoutButtonCommand(int buttonId) {
+    return std::ranges::find(kPageLayoutButtonCommands, buttonId, &std::pair<int, int>::first)->second;
 }
 
 } // namespace
@@ -98,7 +111,8 @@ void CFrameScoreSettings::SetScoreSettingDialogs(const ScoreSettingDialogs& dial
 void CFrameScoreSettings::OnScoreLayout() {
     m_frame.WindowCommands().OnPageView();
     const PageLayoutActions actions{
-        [this](int command) { m_frame.OnCommand(command); }, [this] { m_frame.RefreshScore(1, 0); },
+        [this](int buttonId) { m_frame.OnCommand(PageLayoutButtonCommand(buttonId)); },
+        [this] { m_frame.RefreshScore(1, 0); },
         [this] {
             m_frame.DrawContext().Views().RedrawScrollView();
             m_frame.DrawContext().Views().RedrawPageView();

@@ -1,6 +1,5 @@
 #include "dialogs/PageLayoutDlg.h"
 
-#include "commands/CommandIds.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/LayoutStep.h"
 #include "layout/PagesManager.h"
@@ -62,11 +61,8 @@ constexpr CheckField kCheckFields[] = {{CPageLayoutDlg::kShowBarNumbersId, &Layo
                                        {CPageLayoutDlg::kBuildPagesId, &LayoutParams::bBuildPages},
                                        {CPageLayoutDlg::kHideBlankRowsId, &LayoutParams::bHideBlankRows}};
 
-constexpr std::pair<int, int> kCommandButtons[] = {
-    {CPageLayoutDlg::kTitleInfoId, commands::kScoreTitleInfo},
-    {CPageLayoutDlg::kTrackSelectionId, commands::kScoreTrackSelection},
-    {CPageLayoutDlg::kRulerModeId, commands::kScoreRulerMode},
-    {CPageLayoutDlg::kTrackLayoutId, commands::kScoreTrackSettings}};
+constexpr int kCommandButtons[] = {CPageLayoutDlg::kTitleInfoId, CPageLayoutDlg::kTrackSelectionId,
+                                   CPageLayoutDlg::kRulerModeId, CPageLayoutDlg::kTrackLayoutId};
 
 // The eleven values the dialog edits, and no other field of the record.
 void CopyDialogValues(const LayoutParams& from, LayoutParams& to) {
@@ -130,9 +126,9 @@ CPageLayoutDlg::CPageLayoutDlg(CSongDocument& document, CPagesManager& pages, Pa
     spacing->addWidget(m_checks[2], 6, 0, 1, 2);
 
     auto* commandRow = new QHBoxLayout;
-    for (const auto& [buttonId, command] : kCommandButtons) {
+    for (const int buttonId : kCommandButtons) {
         auto* button = Named(new QPushButton(this), buttonId);
-        connect(button, &QPushButton::clicked, this, [this, command = command] { m_actions.runCommand(command); });
+        connect(button, &QPushButton::clicked, this, [this, buttonId] { m_actions.runButtonCommand(buttonId); });
         commandRow->addWidget(button);
     }
     auto* defaults = Named(new QPushButton(this), kDefaultsId);

@@ -14,8 +14,10 @@ class QCheckBox;
 
 // What the overall layout dialog asks of the window around it.
 struct PageLayoutActions {
-    // Runs one of the main frame's commands while the dialog stays open.
-    std::function<void(int command)> runCommand;
+    // Runs the main frame's command behind a command button (kTitleInfoId,
+    // kTrackSelectionId, kRulerModeId or kTrackLayoutId) while the dialog
+    // stays open; the frame knows which command each stands for.
+    std::function<void(int buttonId)> runButtonCommand;
     // The score refresh of the current track.
     std::function<void()> refreshScore;
     // Both score views redrawn after the pages were laid out anew.

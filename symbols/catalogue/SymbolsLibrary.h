@@ -4,6 +4,7 @@
 #include "model/SymbolBase.h"
 #include "platform/Reported.h"
 #include "symbols/NewSymbolStyle.h"
+#include "symbols/PictureFileSource.h"
 
 #include <QString>
 
@@ -69,14 +70,6 @@ struct SymbolGroup {
     std::vector<SymbolEntry> entries;
 
     friend bool operator==(const SymbolGroup&, const SymbolGroup&) = default;
-};
-
-// Asks the user for the image file of a new picture symbol; nothing when the
-// user cancels.
-class CPictureFileSource {
-public:
-    virtual ~CPictureFileSource() = default;
-    virtual std::optional<QString> ChoosePictureFile() = 0;
 };
 
 // What a new symbol of a tool is made with.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbols/catalogue/SymbolsLibrary.h"
+#include "symbols/PictureFileSource.h"
 #include "ui/DataExchange.h"
 
 #include <QDialog>
