@@ -224,10 +224,13 @@ public:
     // for a melody that is itself a part track.
     int BuildAccompaniment(int melodyIndex);
     // The drum step of the build on the given drum track, which the caller's
-    // edit holds; the plan's variations are normalised on the way.
-    void BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTrack, int majorKey);
+    // edit holds; the variations of the plan given, the build's own copy of the
+    // song's, are normalised on the way.
+    void BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTrack, int majorKey,
+                        std::vector<SectionPlanEntry>& plan);
     // A melodic part's track rebuilt from the plan (the caller's edit holds it).
-    void BuildPartTrack(const CMidiTrack& melody, CMidiTrack& partTrack, int part, int melodyBars, int majorKey);
+    void BuildPartTrack(const CMidiTrack& melody, CMidiTrack& partTrack, int part, int melodyBars, int majorKey,
+                        const std::vector<SectionPlanEntry>& plan);
     // One plan entry's patterns appended to the part track: main sections a
     // pattern per bar, fills, intros and endings one placement per pattern.
     void AddSectionChordPatterns(const CMidiTrack& melody, CMidiTrack& partTrack, int part,

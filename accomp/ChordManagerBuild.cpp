@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace midi {
 
@@ -480,7 +481,8 @@ void CChordManager::AddOtherSectionDrumPatterns(const CMidiTrack& melody, CMidiT
     }
 }
 
-void CChordManager::BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTrack, int majorKey) {
+void CChordManager::BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTrack, int majorKey,
+                                   std::vector<SectionPlanEntry>& plan) {
     if (m_songHost == nullptr || melody.GetSong() == nullptr)
         return;
     const int melodyBars = melody.GetSong()->GetMeasureInfo().GetTrackMeasureCount(melody);
@@ -488,20 +490,20 @@ void CChordManager::BuildDrumTrack(const CMidiTrack& melody, CMidiTrack& drumTra
     parts.SetKind(kDrumPart);
     parts.GetDrumPatterns().clear();
     parts.GetChordPatterns().clear();
-    for (SectionPlanEntry& entry : Plan())
+    for (SectionPlanEntry& entry : plan)
         AddSectionDrumPatterns(melody, drumTrack, entry, melodyBars, majorKey);
     RenderDrumPartTrack(drumTrack);
 }
 
 void CChordManager::BuildPartTrack(const CMidiTrack& melody, CMidiTrack& partTrack, int part, int melodyBars,
-                                   int majorKey) {
+                                   int majorKey, const std::vector<SectionPlanEntry>& plan) {
     if (m_songHost == nullptr || melody.GetSong() == nullptr)
         return;
     CTrackAccompaniment& parts = partTrack.Accompaniment();
     parts.SetKind(part);
     parts.GetDrumPatterns().clear();
     parts.GetChordPatterns().clear();
-    for (const SectionPlanEntry& entry : Plan())
+    for (const SectionPlanEntry& entry : plan)
         AddSectionChordPatterns(melody, partTrack, part, entry, melodyBars, majorKey);
     RenderPartTrackWithProgram(partTrack, part);
 }
@@ -518,17 +520,22 @@ int CChordManager::BuildAccompaniment(int melodyIndex) {
     const int melodyBars = live.GetMeasureInfo().GetTrackMeasureCount(melody);
     CSongEdit edit = m_songHost->EditSong(QString());
     edit.Song().RemoveAccompanimentTracks();
+    // The plan lives beside the song, outside the edit: the build normalises a
+    // copy, which the song takes only with the edit, so a build that stops
+    // halfway leaves the plan as it was.
+    std::vector<SectionPlanEntry> plan = Plan();
     // The drums go first: they normalise the plan's variations for the rest.
     if (PartSettings[kDrumPart].on != 0) {
         if (CMidiTrack* drums = GetOrCreatePartTrack(edit, kDrumPart))
-            BuildDrumTrack(melody, *drums, majorKey);
+            BuildDrumTrack(melody, *drums, majorKey, plan);
     }
     for (int part = 1; part < kPartCount; ++part) {
         if (PartSettings[static_cast<std::size_t>(part)].on == 0)
             continue;
         if (CMidiTrack* track = GetOrCreatePartTrack(edit, part))
-            BuildPartTrack(melody, *track, part, melodyBars, majorKey);
+            BuildPartTrack(melody, *track, part, melodyBars, majorKey, plan);
     }
+    Plan() = std::move(plan);
     edit.Commit();
     if (m_host != nullptr)
         m_host->RefreshViews();

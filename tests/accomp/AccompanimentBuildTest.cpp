@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,22 @@ TEST_F(Builder, VariationsPastTheStyleTakeTheOrdinal) {
     ASSERT_EQ(placed.size(), 16u);
     EXPECT_EQ(placed[1].header.nBars, 2) << "variation 0 has two bars";
     EXPECT_EQ(placed[9].header.nBars, 1) << "variation 1 has one";
+}
+
+TEST_F(Builder, ABuildThatFailsAfterTheDrumsLeavesThePlanAndSong) {
+    Plan() = {{0, 0, 5, 0, 0, 8}, {0, 1, 7, 0, 8, 8}};
+    const std::vector<SectionPlanEntry> before = Plan();
+    const int tracks = Song().GetTrackCount();
+    const int steps = Steps();
+    // The drums are built and normalise first; the bass track's arrival fails.
+    m_host.onPartTrackAdded = [this](int) {
+        if (m_host.added.size() == 2)
+            throw std::runtime_error("no room for the bass");
+    };
+    EXPECT_THROW(m_engine.BuildAccompaniment(1), std::runtime_error);
+    EXPECT_EQ(Plan(), before);
+    EXPECT_EQ(Song().GetTrackCount(), tracks);
+    EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(Builder, WithoutDrumsAVariationPastTheStyleFindsNothing) {

@@ -133,7 +133,11 @@ public:
     CSongEdit EditSong(const QString& what) override { return CSongEdit(song, recorder, what); }
     midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
     void AddTrackRow(midi::CMidiTrack*, int index) override { rows.push_back(index); }
-    void PartTrackAdded(int index) override { added.push_back(index); }
+    void PartTrackAdded(int index) override {
+        added.push_back(index);
+        if (onPartTrackAdded)
+            onPartTrackAdded(index);
+    }
     void PlayVisibleTracksOnly() override { playing = song.GetVisibleTracks(); }
 
     CMusicScore song;
@@ -142,6 +146,8 @@ public:
     std::vector<int> rows;
     std::vector<int> added;
     std::vector<int> playing;
+    // Called after each added part track is noted, to fail a build halfway.
+    std::function<void(int)> onPartTrackAdded;
 };
 
 // Waits, running the posted calls meanwhile, until the condition holds.
