@@ -203,26 +203,46 @@ int CMusicScoreInfoDlg::Apply() {
     DDX_Check(*m_showTempoBox, m_showTempo, true);
     if (!ExchangeTexts(true))
         return 0;
-    StoreSongInfo();
-    const PageGeometry page = m_services.page();
-    Title().KeepItemsOnPage(m_services.scene, page);
-    Title().ResetLayout(m_services.scene, page);
-    // The texts live outside the undo history; track 0's events are its part.
-    if (m_document.Song().GetTrackCount() == 0) {
-        m_document.SetModified(true);
+    if (!DiffersFromSong())
         return 1;
-    }
+    // The edit keeps the whole song, so that Undo takes the texts back with
+    // track 0's events.
     CSongEdit edit = m_document.Edit();
-    m_document.Song().WriteTitleEvents(*edit.Track(0));
+    CMusicScore& song = edit.Song();
+    StoreSongInfo(song);
+    const PageGeometry page = m_services.page();
+    CTitle& title = SongPages(song).GetTitle();
+    title.KeepItemsOnPage(m_services.scene, page);
+    title.ResetLayout(m_services.scene, page);
+    if (song.GetTrackCount() > 0)
+        song.WriteTitleEvents(*edit.Track(0));
     edit.Commit();
     return 1;
 }
 
-void CMusicScoreInfoDlg::StoreSongInfo() {
-    CTitleTexts& texts = m_document.Song().GetTitle();
+bool CMusicScoreInfoDlg::DiffersFromSong() const {
+    const CTitleTexts& texts = m_document.Song().GetTitle();
+    for (std::size_t i = 0; i < kEditItems.size(); ++i) {
+        if (texts.GetText(kEditItems[i]) != m_texts[i])
+            return true;
+    }
+    CTitle& title = Title();
+    if (title.GetShowMeter() != m_showMeter || title.GetShowKey() != m_showKey || title.GetShowTempo() != m_showTempo)
+        return true;
+    for (int sample = 0; sample < kSampleCount; ++sample) {
+        const std::size_t index = static_cast<std::size_t>(sample);
+        if (m_samples[index] != nullptr &&
+            !m_samples[index]->GetScoreFont().LooksLike(title.GetShownItem(kSampleSlots[index].item).GetFont()))
+            return true;
+    }
+    return false;
+}
+
+void CMusicScoreInfoDlg::StoreSongInfo(CMusicScore& song) {
+    CTitleTexts& texts = song.GetTitle();
     for (std::size_t i = 0; i < kEditItems.size(); ++i)
         texts.SetText(kEditItems[i], m_texts[i]);
-    CTitle& title = Title();
+    CTitle& title = SongPages(song).GetTitle();
     title.SetShowMeter(m_showMeter);
     title.SetShowKey(m_showKey);
     title.SetShowTempo(m_showTempo);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CFontNameCtrl;
+class CMusicScore;
 class CSongDocument;
 class CSymbolScene;
 class CTitle;
@@ -32,8 +33,8 @@ struct SongInfoServices {
 // items that show, and whether the key marking, time signature and tempo mark
 // show. The fonts chosen stay in their samples until the dialog applies.
 // Applying stores everything in the title block, puts its items back at their
-// default places and writes the texts into track 0 as one edit of the song
-// (one undo step; a song without tracks keeps the texts and has no step).
+// default places and writes the texts into track 0, all as one edit of the song
+// (one undo step); applying what the song already holds changes nothing.
 //
 // The frame keeps one instance as a pane of its song information tool window,
 // where OK and Cancel hide the window; a key or tempo marking outside the title
@@ -113,7 +114,9 @@ private:
     // Moves one edit's text; false, with the data-exchange box, when it fails.
     bool ExchangeText(int id, QString& text, bool save);
     bool ExchangeTexts(bool save);
-    void StoreSongInfo();
+    // Whether what the dialog holds differs from the song's title block.
+    bool DiffersFromSong() const;
+    void StoreSongInfo(CMusicScore& song);
     void OnFont(Sample sample);
     void OnApply();
     void OnResetLayout();

@@ -15,6 +15,8 @@ std::unique_ptr<CSongPageRecords> CSongPages::CloneFor(CMusicScore& song) const 
 void CSongPages::CopyFrom(const CSongPageRecords& other) {
     if (const auto* pages = dynamic_cast<const CSongPages*>(&other))
         m_pagesUndo.CopyFrom(pages->m_pagesUndo);
+    // The song copies its texts first; the labels show them.
+    m_title.ApplyTexts();
 }
 
 void CSongPages::OnTracksCleared() {

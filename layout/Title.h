@@ -103,10 +103,11 @@ public:
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context);
 
-private:
-    // Gives the labels the song's texts.
+    // Gives the labels the song's texts, as after the song's texts were copied
+    // from another song.
     void ApplyTexts();
 
+private:
     // The items in the order of the section.
     std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> Items();
     std::array<CTextSymbol*, kShownItemCount> ShownItems();

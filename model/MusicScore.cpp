@@ -153,6 +153,8 @@ int CMusicScore::CopyFrom(const CMusicScore& other) {
     if (m_mergedTrack != nullptr && other.m_mergedTrack != nullptr)
         m_mergedTrack->CopyFrom(*other.m_mergedTrack, true);
     m_markers = other.m_markers;
+    // Before the page records, whose title labels show the texts.
+    m_title = other.m_title;
     if (other.m_pageRecords != nullptr) {
         if (m_pageRecords != nullptr)
             m_pageRecords->CopyFrom(*other.m_pageRecords);

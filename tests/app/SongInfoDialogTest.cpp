@@ -96,12 +96,14 @@ TEST_F(SongInfoDialog, ATitleItemOpensTheWindowOnItsField) {
 
 // "应用" takes the new composer into the title block and track 0 as one undo
 // step, and every item goes back to its default place; Undo brings track 0's
-// old events back and leaves the title block as edited.
+// old events and the old composer back.
 TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
     Frame().OnCommand(commands::kScoreTitleInfo);
     ASSERT_TRUE(Info()->IsShown());
     EXPECT_EQ(Info()->window()->focusWidget(), Edit(*Info(), Pane::kTitleEdit));
     const std::vector<std::pair<int, QString>> before = TitleEvents();
+    const QString composerBefore = Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer);
+    ASSERT_NE(composerBefore, QStringLiteral("Ann 作曲"));
     const int steps = Steps();
     CLabelCtrl& composer = Title().GetLabel(CTitleTexts::kComposer);
     composer.SetBounds(Scene(), 3000, 3000, 3100, 3020, nullptr);
@@ -132,7 +134,47 @@ TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
 
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(TitleEvents(), before);
-    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("Ann 作曲"));
+    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), composerBefore);
+}
+
+// OK with a new title is one undo step: Undo takes the title back, in the
+// texts, the title block's item and track 0, and Redo brings it again.
+TEST_F(SongInfoDialog, OkWithANewTitleIsOneStepThatUndoAndRedoFollow) {
+    Frame().OnCommand(commands::kScoreTitleInfo);
+    const QString old = Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle);
+    ASSERT_NE(old, QStringLiteral("New title"));
+    const std::vector<std::pair<int, QString>> before = TitleEvents();
+    const int steps = Steps();
+    Edit(*Info(), Pane::kTitleEdit)->setText(QStringLiteral("New title"));
+    Button(*Info(), 1)->click();
+    ASSERT_EQ(Steps(), steps + 1);
+    const std::vector<std::pair<int, QString>> after = TitleEvents();
+    struct Case {
+        int command;
+        QString title;
+        const std::vector<std::pair<int, QString>>& events;
+    };
+    for (const Case& c : {Case{commands::kEditUndo, old, before},
+                          Case{commands::kEditRedo, QStringLiteral("New title"), after}}) {
+        SCOPED_TRACE(c.command);
+        Frame().OnCommand(c.command);
+        EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle), c.title);
+        EXPECT_EQ(Title().GetLabel(CTitleTexts::kTitle).GetLabelText(), c.title);
+        EXPECT_EQ(TitleEvents(), c.events);
+    }
+}
+
+// OK with nothing changed records no step and leaves the song unmodified.
+TEST_F(SongInfoDialog, OkWithNothingChangedRecordsNoStep) {
+    Frame().OnCommand(commands::kScoreTitleInfo);
+    Frame().Document().SetModified(false);
+    const std::vector<std::pair<int, QString>> before = TitleEvents();
+    const int steps = Steps();
+    Button(*Info(), 1)->click();
+    EXPECT_FALSE(Info()->IsShown());
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(TitleEvents(), before);
+    EXPECT_FALSE(Frame().Document().IsModified());
 }
 
 // "设为默认位置" puts the items back at their default places and takes nothing
@@ -209,8 +251,8 @@ TEST_F(SongInfoDialog, OkWithTheTempoUncheckedHidesTheTempoMark) {
     EXPECT_EQ(Steps(), steps + 1);
 }
 
-// A song without tracks takes the texts; there are no events to write and no
-// step to record.
+// A song without tracks takes the texts as one step; there are no events to
+// write.
 TEST_F(SongInfoDialog, ASongWithoutTracksKeepsTheTexts) {
     Frame().OnCommand(commands::kScoreTitleInfo);
     CMusicScore& song = Frame().GetSong();
@@ -222,7 +264,7 @@ TEST_F(SongInfoDialog, ASongWithoutTracksKeepsTheTexts) {
     EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("Empty song"));
     EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kRemark), QStringLiteral("No tracks"));
     EXPECT_EQ(song.GetTrackCount(), 0);
-    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Steps(), steps + 1);
     EXPECT_TRUE(Frame().Document().IsModified());
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
