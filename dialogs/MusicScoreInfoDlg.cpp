@@ -268,7 +268,9 @@ void CMusicScoreInfoDlg::OnApply() {
 }
 
 void CMusicScoreInfoDlg::OnResetLayout() {
-    Title().ResetLayout(m_services.scene, m_services.page());
+    CSongEdit edit = m_document.Edit();
+    if (SongPages(edit.Song()).GetTitle().ResetLayout(m_services.scene, m_services.page()))
+        edit.Commit();
     m_services.refresh();
 }
 

@@ -35,6 +35,8 @@ struct SongInfoServices {
 // Applying stores everything in the title block, puts its items back at their
 // default places and writes the texts into track 0, all as one edit of the song
 // (one undo step); applying what the song already holds changes nothing.
+// "设为默认位置" puts the items back at their default places, one undo step
+// when any moved, and takes none of the dialog's values.
 //
 // The frame keeps one instance as a pane of its song information tool window,
 // where OK and Cancel hide the window; a key or tempo marking outside the title

@@ -13,10 +13,16 @@ std::unique_ptr<CSongPageRecords> CSongPages::CloneFor(CMusicScore& song) const 
 }
 
 void CSongPages::CopyFrom(const CSongPageRecords& other) {
-    if (const auto* pages = dynamic_cast<const CSongPages*>(&other))
-        m_pagesUndo.CopyFrom(pages->m_pagesUndo);
-    // The song copies its texts first; the labels show them.
-    m_title.ApplyTexts();
+    const auto* pages = dynamic_cast<const CSongPages*>(&other);
+    if (pages == nullptr) {
+        // The song copies its texts first; the labels show them.
+        m_title.ApplyTexts();
+        return;
+    }
+    m_pagesUndo.CopyFrom(pages->m_pagesUndo);
+    m_title.CopyFrom(pages->m_title);
+    m_pageNumber = pages->m_pageNumber;
+    m_trackName = pages->m_trackName;
 }
 
 void CSongPages::OnTracksCleared() {

@@ -10,9 +10,8 @@ class CMusicScore;
 
 // The page-layout records of one song: its title block (with the items' codes
 // and fonts from the start), page-number and track-name settings and its page
-// layout record. Undo snapshots keep only the
-// layout record; the title block and the two settings stay with the live song,
-// the title's labels showing whatever texts the song holds.
+// layout record. Undo snapshots keep all of them, so that an edit of any is
+// taken back with its step; the title's labels show the texts the song holds.
 class CSongPages : public CSongPageRecords {
 public:
     explicit CSongPages(CMusicScore& song);

@@ -88,7 +88,19 @@ void CTitle::SetItemDefaults(const CMusicScore& song) {
     m_tempo.SetFont(MakePlainFont(QStringLiteral("宋体"), 16, 1.0f));
 }
 
-int CTitle::CopyFrom(const CTitle&) { return 1; }
+void CTitle::CopyFrom(const CTitle& other) {
+    for (std::size_t item = 0; item < m_labels.size(); ++item)
+        m_labels[item].CopyFrom(other.m_labels[item]);
+    m_key.CopyFrom(other.m_key);
+    m_meter.CopyFrom(other.m_meter);
+    m_tempo.CopyFrom(other.m_tempo);
+    m_showKey = other.m_showKey;
+    m_showMeter = other.m_showMeter;
+    m_showTempo = other.m_showTempo;
+    m_editField = other.m_editField;
+    // The labels show this song's texts, which the song copied itself.
+    ApplyTexts();
+}
 
 std::array<CTextSymbol*, CTitle::kShownItemCount> CTitle::ShownItems() {
     return {&m_labels[CTitleTexts::kTitle], &m_labels[CTitleTexts::kSecondTitle], &m_labels[CTitleTexts::kLyricist],
@@ -159,10 +171,15 @@ void CTitle::PlaceItem(const CSymbolScene& scene, ShownItem item, const PageGeom
     symbol.SetBounds(scene, left, top, left + w, top + h + bottom, nullptr);
 }
 
-void CTitle::ResetLayout(const CSymbolScene& scene, const PageGeometry& page) {
+bool CTitle::ResetLayout(const CSymbolScene& scene, const PageGeometry& page) {
     ApplyTexts();
-    for (int item = 0; item < kShownItemCount; ++item)
+    bool moved = false;
+    for (int item = 0; item < kShownItemCount; ++item) {
+        const platform::Rect before = ShownItems()[item]->GetPageRect();
         PlaceItem(scene, static_cast<ShownItem>(item), page);
+        moved = moved || ShownItems()[item]->GetPageRect() != before;
+    }
+    return moved;
 }
 
 void CTitle::KeepItemsOnPage(const CSymbolScene& scene, const PageGeometry& page) {

@@ -53,8 +53,8 @@ public:
     void SetItemDefaults(const CMusicScore& song);
 
     // Puts the seven items at their default places on the page, each measured
-    // by its text in its font.
-    void ResetLayout(const CSymbolScene& scene, const PageGeometry& page);
+    // by its text in its font; whether any of them moved.
+    bool ResetLayout(const CSymbolScene& scene, const PageGeometry& page);
     // Puts back at its default place each item whose centre lies off the page.
     void KeepItemsOnPage(const CSymbolScene& scene, const PageGeometry& page);
     // The title, second title, lyricist and composer, then the key marking, the
@@ -74,8 +74,9 @@ public:
     int GetTitleHeight() const { return m_layout.nTitleHeight; }
     // The song information dialog with the edit field focused; 1.
     virtual int EditProperties(const CSymbolScene& scene, QObject* parent);
-    // Undo snapshots leave the title block alone, so copying a song copies none of it.
-    int CopyFrom(const CTitle& other);
+    // The items' fonts, places and codes and the show flags of another block,
+    // as an undo snapshot keeps them; the labels keep showing this song's texts.
+    void CopyFrom(const CTitle& other);
     void DeselectAll();
 
     // The song-information field that editing focuses: 2 title, 3 second title,

@@ -357,6 +357,13 @@ TEST_F(LayoutDialogs, PageNumbersFromTheCommandAndFromAPageLabel) {
     EXPECT_EQ(Steps(), steps + 1);
     label = Manager().GetPages().at(1).GetNumberLabel();
     EXPECT_EQ(dynamic_cast<CLabelCtrl&>(*label).GetLabelText(), QStringLiteral("第6页"));
+    // The step holds the settings: Undo brings the old numbering back, Redo the new.
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Numbers().GetPageNumberAlign(), CPageNumber::kCentred);
+    EXPECT_EQ(Numbers().GetFirstPageNumber(), 1);
+    Frame().OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Numbers().GetPageNumberFormat(), CPageNumber::kChinese);
+    EXPECT_EQ(Numbers().GetFirstPageNumber(), 5);
 
     // Stored values no list holds open as the first choice, and OK stores those.
     Numbers().SetPageNumberAlign(7);

@@ -12,6 +12,8 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
+#include "shell/SongDocument.h"
 #include "symbols/KeyCtrl.h"
 #include "symbols/dialogs/FontDialogEx.h"
 #include "ui/FontNameCtrl.h"
@@ -177,25 +179,73 @@ TEST_F(SongInfoDialog, OkWithNothingChangedRecordsNoStep) {
     EXPECT_FALSE(Frame().Document().IsModified());
 }
 
-// "设为默认位置" puts the items back at their default places and takes nothing
-// of what the dialog holds.
-TEST_F(SongInfoDialog, TheDefaultLayoutMovesTheItemsOnly) {
+// "设为默认位置" puts the items back at their default places as one undo step
+// and takes nothing of what the dialog holds; Undo puts the item back where the
+// user had it, and a second click with nothing to move records nothing.
+TEST_F(SongInfoDialog, TheDefaultLayoutMovesTheItemsOnlyAsOneStep) {
     Frame().OnCommand(commands::kScoreTitleInfo);
     CLabelCtrl& composer = Title().GetLabel(CTitleTexts::kComposer);
     Title().ResetLayout(Scene(), Frame().ApplyPaper());
     const platform::Rect home = composer.GetBounds(Scene(), nullptr);
-    composer.SetBounds(Scene(), home.left - 200, home.top + 300, home.right - 200, home.bottom + 300, nullptr);
+    {
+        // The user's drag of the item, an edit of its own.
+        CSongEdit drag = Frame().Document().Edit();
+        SongPages(drag.Song()).GetTitle().GetLabel(CTitleTexts::kComposer)
+            .SetBounds(Scene(), home.left - 200, home.top + 300, home.right - 200, home.bottom + 300, nullptr);
+        drag.Commit();
+    }
+    const platform::Rect moved = composer.GetBounds(Scene(), nullptr);
     const QString text = Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer);
     const std::vector<std::pair<int, QString>> before = TitleEvents();
     const int steps = Steps();
     Edit(*Info(), Pane::kComposerEdit)->setText(QStringLiteral("Not taken"));
     Button(*Info(), Pane::kResetLayoutId)->click();
-    const platform::Rect placed = composer.GetBounds(Scene(), nullptr);
-    EXPECT_EQ(std::make_pair(placed.left, placed.top), std::make_pair(home.left, home.top));
+    auto Corner = [this](const CSymbolBase& item) {
+        const platform::Rect bounds = item.GetBounds(Scene(), nullptr);
+        return std::make_pair(bounds.left, bounds.top);
+    };
+    EXPECT_EQ(Corner(composer), std::make_pair(home.left, home.top));
     EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), text);
     EXPECT_EQ(TitleEvents(), before);
-    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(Steps(), steps + 1);
     EXPECT_TRUE(Info()->IsShown());
+
+    Button(*Info(), Pane::kResetLayoutId)->click();
+    EXPECT_EQ(Steps(), steps + 1) << "nothing moved";
+
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Corner(Title().GetLabel(CTitleTexts::kComposer)), std::make_pair(moved.left, moved.top));
+    Frame().OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Corner(Title().GetLabel(CTitleTexts::kComposer)), std::make_pair(home.left, home.top));
+}
+
+// The show flags and fonts the dialog stores are part of the undo step: Undo
+// shows the tempo mark again in its old font, Redo hides it again.
+TEST_F(SongInfoDialog, UndoTakesBackTheShowFlagsAndFonts) {
+    Frame().OnCommand(commands::kScoreTitleInfo);
+    const QString face = Title().GetLabel(CTitleTexts::kTitle).GetFont().GetDescription().FaceName();
+    ASSERT_NE(face, QStringLiteral("DejaVu Serif"));
+    QTimer::singleShot(0, [] {
+        auto* chooser = dynamic_cast<CFontDialogEx*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->FontChooser()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 16));
+        chooser->accept();
+    });
+    Button(*Info(), Pane::kFontButtonIds[Pane::kTitleFont])->click();
+    Info()->findChild<QCheckBox*>(QString::number(Pane::kShowTempoId))->click();
+    Button(*Info(), 1)->click();
+    ASSERT_EQ(Title().GetShowTempo(), 0);
+    struct Case {
+        int command;
+        int showTempo;
+        QString face;
+    };
+    for (const Case& c : {Case{commands::kEditUndo, 1, face}, Case{commands::kEditRedo, 0, QStringLiteral("DejaVu Serif")}}) {
+        SCOPED_TRACE(c.command);
+        Frame().OnCommand(c.command);
+        EXPECT_EQ(Title().GetShowTempo(), c.showTempo);
+        EXPECT_EQ(Title().GetLabel(CTitleTexts::kTitle).GetFont().GetDescription().FaceName(), c.face);
+    }
 }
 
 // A font chosen and then Cancel: the title keeps its font, track 0 and the

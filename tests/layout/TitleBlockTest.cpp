@@ -216,14 +216,24 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
     EXPECT_EQ(read.GetTempo().GetText(), QStringLiteral("120 ")) << "not reached";
 }
 
-TEST_F(TitleBlock, CopyingTheSongLeavesTheTitleBlockAlone) {
+// An undo snapshot's copy: the other block's places, fonts and show flags,
+// with this song's own texts on the labels.
+TEST_F(TitleBlock, CopyTakesTheItemsAndFlagsButKeepsTheSongsTexts) {
+    m_title.SetDefaults(m_song);
     CTitleTexts otherTexts;
+    otherTexts.SetText(CTitleTexts::kTitle, QStringLiteral("Other song"));
     CTitle other(otherTexts, m_layout);
-    other.SetDefaults(m_song);
+    other.SetItemDefaults(m_song);
     other.SetShowKey(0);
-    const std::string before = SectionOf(m_title);
-    EXPECT_EQ(m_title.CopyFrom(other), 1);
-    EXPECT_EQ(SectionOf(m_title), before);
+    other.GetTempo().SetPageRect({10, 20, 30, 40});
+    other.GetLabel(CTitleTexts::kTitle).GetFont().SetTextColor(0x123456);
+
+    m_title.CopyFrom(other);
+
+    EXPECT_EQ(m_title.GetShowKey(), 0);
+    EXPECT_EQ(m_title.GetTempo().GetPageRect(), (platform::Rect{10, 20, 30, 40}));
+    EXPECT_EQ(m_title.GetLabel(CTitleTexts::kTitle).GetFont().GetTextColor(), 0x123456u);
+    EXPECT_EQ(m_title.GetLabel(CTitleTexts::kTitle).GetLabelText(), m_song.GetTitle().GetText(CTitleTexts::kTitle));
 }
 
 TEST_F(TitleBlock, DeselectAllClearsTheShownItems) {
