@@ -1,6 +1,5 @@
 #include "app/ChildFrame.h"
 
-#include "shell/Global.h"
 #include "shell/WorkState.h"
 #include "texts/LangTexts.h"
 
@@ -155,7 +154,7 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CChildFrame::keyPressEvent(QKeyEvent* event) {
-    if (m_kind != kTracks)
-        Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    if (m_kind != kTracks && m_keyHandler)
+        m_keyHandler(event->key(), event->modifiers(), event->isAutoRepeat());
     QMdiSubWindow::keyPressEvent(event);
 }

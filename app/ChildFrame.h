@@ -27,6 +27,10 @@ public:
     using CommandHandler = std::function<bool(int id)>;
     void SetCommandHandler(CommandHandler handler) { m_commandHandler = std::move(handler); }
     bool HandleCommand(int id) const { return m_commandHandler && m_commandHandler(id); }
+    // Where the score windows pass their keys, and those their views leave:
+    // the key code, its modifiers and whether it repeats.
+    using KeyHandler = std::function<void(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)>;
+    void SetKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     // The panes of the tracks window: the navigator ("TracksNavigator", hidden
     // at first) left of the tracks manager ("TracksManager") above the track
     // property form ("TrackProperty"); the bar between those two does not move.
@@ -46,8 +50,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The score windows pass their keys, and those their views leave, to the
-    // application state's key handling.
+    // The score windows pass their keys to the key handler.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -58,4 +61,5 @@ private:
     CWorkState& m_work;
     std::function<bool()> m_mayHide;
     CommandHandler m_commandHandler;
+    KeyHandler m_keyHandler;
 };

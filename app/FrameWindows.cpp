@@ -10,6 +10,7 @@
 #include "dialogs/TracksNavigatorDlg.h"
 #include "layout/PagesManager.h"
 #include "shell/PageLayout.h"
+#include "shell/ScoreKeyEntry.h"
 #include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "views/LineEventsDlg.h"
@@ -70,6 +71,9 @@ void CFrameWindows::CreateChildFrames(QMdiArea& area) {
         if (kind == CChildFrame::kTracks)
             mayHide = [this] { return m_frame.Files().OnTracksWindowClose(); };
         auto* child = new CChildFrame(kind, m_services.Work(), std::move(mayHide));
+        child->SetKeyHandler([this](int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+            EnterScoreKey(m_services, key, modifiers, autoRepeat);
+        });
         // Made before the application takes the frame's icon (see Run), and a
         // sub-window keeps the icon it finds when it is made.
         child->setWindowIcon(m_frame.windowIcon());

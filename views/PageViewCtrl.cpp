@@ -15,7 +15,7 @@
 #include "render/NotationPainter.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/DocumentObserver.h"
-#include "shell/Global.h"
+#include "shell/ScoreKeyEntry.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 #include "symbols/RgnSelCtrl.h"
@@ -67,7 +67,7 @@ void CPageViewCtrl::OnSongFinished() {
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
-    Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    EnterScoreKey(Services(), event->key(), event->modifiers(), event->isAutoRepeat());
     update();
     event->accept();
 }

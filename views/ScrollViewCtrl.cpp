@@ -16,7 +16,7 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
-#include "shell/Global.h"
+#include "shell/ScoreKeyEntry.h"
 #include "shell/ScoreViewPeers.h"
 
 #include <QKeyEvent>
@@ -256,7 +256,7 @@ void CScrollViewCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
-    Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    EnterScoreKey(Services(), event->key(), event->modifiers(), event->isAutoRepeat());
     RepaintAll();
     event->accept();
 }

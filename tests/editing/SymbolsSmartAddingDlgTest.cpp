@@ -9,6 +9,7 @@
 #include "model/UndoManager.h"
 #include "render/EmptyScoreHost.h"
 #include "shell/Global.h"
+#include "shell/ScoreKeyEntry.h"
 #include "shell/SettingsFile.h"
 #include "shell/SongDocument.h"
 #include "symbols/dialogs/FontDialogEx.h"
@@ -711,7 +712,7 @@ protected:
     }
     std::size_t Symbols() { return document.Song().GetTrack(1)->GetSymbols().size(); }
     // A key pressed in a score view in symbol adding.
-    void PressKey(int key) { global.OnKeyDown(key, Qt::NoModifier, false); }
+    void PressKey(int key) { EnterScoreKey(global, key, Qt::NoModifier, false); }
 
     CSongDocument document;
     const CScoreTools tools{global};

@@ -2,6 +2,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
+#include "shell/ScoreKeyEntry.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
 #include "views/tools/ScoreKeyDispatcher.h"
@@ -67,7 +68,7 @@ protected:
         global.Work().StoreWorkMode(mode);
         recorded.calls.clear();
         transport.calls.clear();
-        global.OnKeyDown(key, modifiers, repeat);
+        EnterScoreKey(global, key, modifiers, repeat);
         Strings calls = recorded.calls;
         calls.insert(calls.end(), transport.calls.begin(), transport.calls.end());
         return calls;

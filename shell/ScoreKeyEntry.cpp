@@ -1,8 +1,7 @@
-// Global's keyboard entry: the score views' keys handed to the tools of the
-// work modes. User-interface thread only.
+#include "shell/ScoreKeyEntry.h"
 
-#include "shell/Global.h"
 #include "shell/ScoreKeyMap.h"
+#include "shell/ShellServices.h"
 
 namespace {
 
@@ -21,9 +20,9 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-    CScoreKeyTarget* tools = Links().Peers().keyTools;
+int EnterScoreKey(CShellServices& services, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    CScoreKeyTarget* tools = services.Links().Peers().keyTools;
     if (tools == nullptr)
         return 0;
-    return tools->OnScoreKey({Work().GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
+    return tools->OnScoreKey({services.Work().GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
 }
