@@ -68,23 +68,6 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
     }
 }
 
-CSongEdit& CSongDocument::LastingEdit(const QString& what) {
-    if (!m_lasting)
-        m_lasting.emplace(Song(), *this, what);
-    return *m_lasting;
-}
-
-void CSongDocument::CommitLastingEdit() {
-    // The observer told of the step may begin another edit, which finds this
-    // one being recorded.
-    if (!m_lasting || m_committingLasting)
-        return;
-    m_committingLasting = true;
-    m_lasting->Commit();
-    m_lasting.reset();
-    m_committingLasting = false;
-}
-
 bool CSongDocument::StepThroughHistory(bool redo) {
     CommitLastingEdit();
     if (redo ? !m_undo.CanRedo() : !m_undo.CanUndo())

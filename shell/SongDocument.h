@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/SongContent.h"
+#include "model/LastingEdit.h"
 #include "model/SongEdit.h"
 #include "model/UndoManager.h"
 
@@ -25,14 +26,17 @@ public:
         CommitLastingEdit();
         return CSongEdit(Song(), *this, std::move(what));
     }
-    // An edit left open across the user's actions, for changes typed a piece
-    // at a time (the lyrics of a track) that are to be one undo step: begun on
-    // the first ask, it is recorded by CommitLastingEdit, and before any other
-    // edit, step through the history, replacement or clearing of the song.
-    CSongEdit& LastingEdit(const QString& what = QString());
-    bool HasLastingEdit() const { return m_lasting.has_value(); }
+    // The edit left open across the user's actions by a long gesture (see
+    // CLastingEdit): recorded before any other edit, step through the history,
+    // replacement or clearing of the song.
+    CLastingEdit& Lasting() { return m_lasting; }
+    const CLastingEdit& Lasting() const { return m_lasting; }
+    // The holder's lasting edit of the song (CLastingEdit::Hold).
+    CSongEdit& LastingEdit(const void* holder, const QString& what = QString()) {
+        return m_lasting.Hold(holder, Song(), what);
+    }
     // Records the lasting edit as one undo step; nothing when none is open.
-    void CommitLastingEdit();
+    void CommitLastingEdit() { m_lasting.Commit(); }
     // Told after every committed edit and of the modified flag (not owned; null for none).
     void SetObserver(CDocumentObserver* observer) { m_observer = observer; }
     // While one lives, committed edits are recorded step by step and the
@@ -124,6 +128,5 @@ private:
     int m_notifyOnceDepth = 0;
     std::optional<SongEditScope> m_pendingScope;
     // Last, so that an edit still open goes before the song it would put back.
-    std::optional<CSongEdit> m_lasting;
-    bool m_committingLasting = false;
+    CLastingEdit m_lasting{*this};
 };

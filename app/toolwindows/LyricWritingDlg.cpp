@@ -162,15 +162,15 @@ midi::CMidiTrack* CLyricWritingDlg::ShownTrack() const {
 
 bool CLyricWritingDlg::HasPendingChange() const {
     const CSongDocument* document = m_services.Song().Document();
-    return document != nullptr && document->HasLastingEdit();
+    return document != nullptr && document->Lasting().IsHeldBy(this);
 }
 
 midi::CMidiTrack* CLyricWritingDlg::TrackForEdit() {
     CSongDocument& document = m_services.Song().OpenDocument();
-    if (!document.HasLastingEdit())
+    if (!document.Lasting().IsHeldBy(this))
         m_services.Song().SetModified(1);
     const midi::CMidiTrack* held = ShownTrack();
-    midi::CMidiTrack* track = document.LastingEdit().Track(m_trackIndex);
+    midi::CMidiTrack* track = document.LastingEdit(this).Track(m_trackIndex);
     // A fresh copy has no note structure until it is analysed, and the
     // syllables are placed on the notes of that structure.
     if (track != held)
@@ -182,7 +182,7 @@ void CLyricWritingDlg::SelectTrack(int index) {
     if (index < 0)
         return;
     if (CSongDocument* document = m_services.Song().Document())
-        document->CommitLastingEdit();
+        document->Lasting().Commit(this);
     if (m_services.Song().GetTrack(index) == nullptr)
         return;
     m_trackIndex = index;
@@ -310,7 +310,7 @@ void CLyricWritingDlg::OnFont() {
 
 void CLyricWritingDlg::OnClose() {
     if (CSongDocument* document = m_services.Song().Document())
-        document->CommitLastingEdit();
+        document->Lasting().Commit(this);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
     hide();
 }
@@ -318,6 +318,6 @@ void CLyricWritingDlg::OnClose() {
 void CLyricWritingDlg::hideEvent(QHideEvent* event) {
     // Leaving the lyric mode by any road records what was typed.
     if (CSongDocument* document = m_services.Song().Document())
-        document->CommitLastingEdit();
+        document->Lasting().Commit(this);
     CToolWindow::hideEvent(event);
 }

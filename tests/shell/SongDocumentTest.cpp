@@ -168,12 +168,12 @@ TEST_F(SongDocument, ALastingEditIsOneStepRecordedBeforeAnyOtherChange) {
         const midi::CMidiTrack* before = document.Song().GetTrack(0);
         const int steps = document.Undo().GetCurrent();
 
-        midi::CMidiTrack* copy = document.LastingEdit().Track(0);
+        midi::CMidiTrack* copy = document.LastingEdit(this).Track(0);
         ASSERT_NE(copy, before) << "a copy, not the track the history holds";
         copy->GetNotation().lyricDistance = 1;
-        EXPECT_EQ(document.LastingEdit().Track(0), copy) << "later changes go to the same copy";
-        document.LastingEdit().Track(0)->GetNotation().lyricLineSpacing = 2;
-        EXPECT_TRUE(document.HasLastingEdit());
+        EXPECT_EQ(document.LastingEdit(this).Track(0), copy) << "later changes go to the same copy";
+        document.LastingEdit(this).Track(0)->GetNotation().lyricLineSpacing = 2;
+        EXPECT_TRUE(document.Lasting().IsOpen());
         EXPECT_EQ(document.Undo().GetCurrent(), steps);
 
         switch (next) {
@@ -189,7 +189,7 @@ TEST_F(SongDocument, ALastingEditIsOneStepRecordedBeforeAnyOtherChange) {
         case Next::kReplace: document.Replace(SongContent()); break;
         case Next::kClear: document.Clear(); break;
         }
-        EXPECT_FALSE(document.HasLastingEdit());
+        EXPECT_FALSE(document.Lasting().IsOpen());
         if (next == Next::kCommit) {
             EXPECT_EQ(document.Undo().GetCurrent(), steps + 1) << "one step for every change";
             EXPECT_TRUE(document.IsModified());
@@ -203,6 +203,39 @@ TEST_F(SongDocument, ALastingEditIsOneStepRecordedBeforeAnyOtherChange) {
             EXPECT_EQ(document.Undo().GetCurrent(), steps);
         }
     }
+}
+
+// Two holders of the lasting edit: the one that holds next finds the first's
+// edit recorded before its own begins, the one that may wait is told to, and
+// a dropped edit puts back its own change alone.
+TEST_F(SongDocument, ALastingEditOfAnotherHolderIsRecordedOrWaitedFor) {
+    CSongDocument document;
+    nvtest::AddTrack(document.Song());
+    document.StartHistory();
+    const int steps = document.Undo().GetCurrent();
+    const int gesture = 0;
+    const int recording = 0;
+    const auto distance = [&document] { return document.Song().GetTrack(0)->GetNotation().lyricDistance; };
+    const int original = distance();
+
+    document.LastingEdit(&recording).Track(0)->GetNotation().lyricDistance = original + 1;
+    EXPECT_EQ(document.Lasting().HoldIfFree(&recording, document.Song()), &document.LastingEdit(&recording))
+        << "its own edit is free to its holder";
+    document.LastingEdit(&gesture).Track(0)->GetNotation().lyricDistance = original + 2;
+    EXPECT_EQ(document.Undo().GetCurrent(), steps + 1) << "the recording's edit recorded before the gesture's began";
+    EXPECT_TRUE(document.Lasting().IsHeldBy(&gesture));
+    EXPECT_EQ(document.Lasting().HoldIfFree(&recording, document.Song()), nullptr) << "the recording waits";
+    document.Lasting().Commit(&recording);
+    EXPECT_TRUE(document.Lasting().IsHeldBy(&gesture)) << "a holder commits its own edit alone";
+
+    document.Lasting().Drop(&gesture);
+    EXPECT_FALSE(document.Lasting().IsOpen());
+    EXPECT_EQ(distance(), original + 1) << "the recording's change stays";
+    EXPECT_EQ(document.Undo().GetCurrent(), steps + 1);
+    document.Lasting().Drop(&recording);
+    EXPECT_EQ(distance(), original + 1) << "nothing to drop";
+    ASSERT_TRUE(document.StepThroughHistory(false));
+    EXPECT_EQ(distance(), original);
 }
 
 } // namespace
