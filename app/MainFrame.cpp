@@ -505,7 +505,7 @@ int CMainFrame::InitFrame() {
     m_windows.PianoRollView()->AttachToSong();
     // No box at start-up: the status bar says the output is unavailable, and
     // the first Play tells why.
-    m_engine.Recorder().Attach(m_document.Song(), m_document, [this] { m_devices.PrepareDevices(); });
+    m_engine.Recorder().Attach(m_document.Song(), m_document.Lasting(), [this] { m_devices.PrepareDevices(); });
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_document.StartHistory();
@@ -1040,7 +1040,7 @@ void CMainFrame::SetUpSong() {
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.
     if (m_initialised != 0)
-        m_engine.Recorder().Attach(song, m_document, {});
+        m_engine.Recorder().Attach(song, m_document.Lasting(), {});
 }
 
 void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(m_services)); }

@@ -1,5 +1,6 @@
 #include "playback/MidiRecorder.h"
 
+#include "model/LastingEdit.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -145,10 +146,10 @@ CMidiRecorder::CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output) : m_cl
 
 CMidiRecorder::~CMidiRecorder() = default;
 
-void CMidiRecorder::Attach(CMusicScore& song, CEditRecorder& history, const std::function<void()>& openDevices) {
+void CMidiRecorder::Attach(CMusicScore& song, CLastingEdit& edits, const std::function<void()>& openDevices) {
     Detach();
     m_song = &song;
-    m_history = &history;
+    m_edits = &edits;
     if (openDevices)
         openDevices();
     m_clock.Reset(song.GetPPQ(), 0);
@@ -160,10 +161,9 @@ PlaybackFault CMidiRecorder::Start() {
         const int index = m_song != nullptr ? m_song->GetCurrentTrack() : -1;
         if (index == -1)
             return PlaybackFault::kNoRecordingTrack;
-        if (m_edit == nullptr)
-            m_edit = std::make_unique<CSongEdit>(*m_song, *m_history);
-        m_track = m_edit->Track(index);
+        m_edits->Hold(this, *m_song).Track(index);
         m_trackIndex = index;
+        m_taking = true;
         if (!m_recording) {
             m_clock.Reset(m_song->GetPPQ(), 0);
             ResetMetronome(0);
@@ -181,7 +181,9 @@ PlaybackFault CMidiRecorder::Stop() {
         m_recording = false;
         // The clock has stopped, so no click starts after this one ends.
         m_metronome.Silence();
-        ApplyRecorded();
+        // The recording ends now: another gesture's edit still open is recorded first.
+        if (TakePlayed())
+            PutWaitingInto(m_edits->Hold(this, *m_song));
         EndEdit();
     } catch (const std::exception&) {
         return PlaybackFault::kRecordStopFailed;
@@ -192,15 +194,15 @@ PlaybackFault CMidiRecorder::Stop() {
 void CMidiRecorder::Detach() {
     EndEdit();
     m_song = nullptr;
-    m_history = nullptr;
+    m_edits = nullptr;
 }
 
 void CMidiRecorder::EndEdit() {
     // The track now belongs to the undo history: nothing more goes into it.
-    m_track = nullptr;
-    if (m_edit != nullptr)
-        m_edit->Commit();
-    m_edit.reset();
+    m_taking = false;
+    m_waiting.clear();
+    if (m_edits != nullptr)
+        m_edits->Commit(this);
 }
 
 void CMidiRecorder::Abort() {
@@ -228,18 +230,35 @@ void CMidiRecorder::ResetMetronome(int tick) {
 void CMidiRecorder::PlayMetronome(int tick) { m_metronome.Play(tick); }
 
 void CMidiRecorder::ApplyRecorded() {
-    const std::vector<RecordedInput> played = m_input.Take();
-    if (m_track == nullptr)
+    if (!TakePlayed())
         return;
-    for (const RecordedInput& item : played) {
+    if (CSongEdit* edit = m_edits->HoldIfFree(this, *m_song))
+        PutWaitingInto(*edit);
+}
+
+bool CMidiRecorder::TakePlayed() {
+    // Taken even when it is to wait, so that the next thing played notifies again.
+    const std::vector<RecordedInput> played = m_input.Take();
+    if (!m_taking)
+        return false;
+    m_waiting.insert(m_waiting.end(), played.begin(), played.end());
+    return true;
+}
+
+void CMidiRecorder::PutWaitingInto(CSongEdit& edit) {
+    const std::vector<RecordedInput> waiting = std::exchange(m_waiting, {});
+    CMidiTrack* track = edit.Track(m_trackIndex);
+    if (track == nullptr)
+        return;
+    for (const RecordedInput& item : waiting) {
         if (const auto* note = std::get_if<RecordedNote>(&item))
-            InsertNote(*note);
+            InsertNote(*track, *note);
         else
-            InsertControl(std::get<RecordedControl>(item));
+            InsertControl(*track, std::get<RecordedControl>(item));
     }
 }
 
-void CMidiRecorder::InsertNote(const RecordedNote& note) {
+void CMidiRecorder::InsertNote(CMidiTrack& track, const RecordedNote& note) {
     const CMeasureInfo& grid = m_song->GetMeasureInfo();
     int bar = 0;
     int beat = 0;
@@ -248,31 +267,33 @@ void CMidiRecorder::InsertNote(const RecordedNote& note) {
     // The keyboard plays in movable do: every C key stands for the tonic of the bar's key.
     const int key = grid.GetKey(bar);
     auto message = std::make_unique<CNoteOnMessage>(
-        0x90, TrackChannel(), CNoteOnMessage::MovableDoToKeyPitch(key, note.key), note.velocity, -1);
+        0x90, TrackChannel(track), CNoteOnMessage::MovableDoToKeyPitch(key, note.key), note.velocity, -1);
     message->UpdateNotationFromPitch(key, m_song->GetOptions().spelling);
     message->SetEntryKey(key);
-    if (HoldsPitchAt(bar, beat, step, *message))
+    if (HoldsPitchAt(track, bar, beat, step, *message))
         return;
     message->SetNoteLength(note.offTick - note.onTick);
-    m_track->InsertNote(note.onTick, CMidiEvent(std::move(message), 0, note.onTick));
-    m_track->Events().Normalize();
+    track.InsertNote(note.onTick, CMidiEvent(std::move(message), 0, note.onTick));
+    track.Events().Normalize();
 }
 
-void CMidiRecorder::InsertControl(const RecordedControl& control) {
+void CMidiRecorder::InsertControl(CMidiTrack& track, const RecordedControl& control) {
     auto message = std::make_unique<CChannelMessage>(control.message);
-    message->SetChannel(TrackChannel());
-    m_track->InsertEvent(control.tick, CMidiEvent(std::move(message), 0, control.tick), 1);
+    message->SetChannel(TrackChannel(track));
+    track.InsertEvent(control.tick, CMidiEvent(std::move(message), 0, control.tick), 1);
 }
 
-bool CMidiRecorder::HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessage& note) const {
+bool CMidiRecorder::HoldsPitchAt(CMidiTrack& track, int bar, int beat, int step, const CNoteOnMessage& note) {
     try {
-        return m_track->Analysis().BeatHasPitch(bar, beat, step, note) != 0;
+        return track.Analysis().BeatHasPitch(bar, beat, step, note) != 0;
     } catch (const std::out_of_range&) {
         // The notation was analysed before the bar grid changed: it shows no such beat.
         return false;
     }
 }
 
-int CMidiRecorder::TrackChannel() const { return m_track->GetChannel() >= 0 ? m_track->GetChannel() : 0; }
+int CMidiRecorder::TrackChannel(const CMidiTrack& track) {
+    return track.GetChannel() >= 0 ? track.GetChannel() : 0;
+}
 
 } // namespace midi

@@ -7,12 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <variant>
 #include <vector>
 
-class CEditRecorder;
+class CLastingEdit;
 class CMusicScore;
 class CSongEdit;
 
@@ -119,7 +118,14 @@ private:
 // may run on the MIDI input thread); the track changes on the user-interface
 // thread, in ApplyRecorded, which the installed notifier has that thread call.
 // So nothing reads the track while it is half-edited. The recording track is a
-// copy made at Start, so no snapshot the timer thread plays holds it. Attach,
+// copy made at Start, so no snapshot the timer thread plays holds it.
+//
+// The recording is the song's lasting edit (see CLastingEdit) from Start to
+// Stop: one undo step. A user's edit in between records what was recorded so
+// far first, and what follows goes into an edit of its own. While another
+// gesture's lasting edit is open (a symbol drag, a dialog's preview), what is
+// played waits, and goes in once that edit has ended: with the next thing
+// played, or at Stop. Attach,
 // Start and Stop run on the user-interface thread while the clock is stopped
 // (CPlaybackEngine::Record and StopRecording); OnTick runs on the timer thread.
 // The recording flag and the current tick are atomics. The metronome flag is
@@ -129,15 +135,16 @@ private:
 class CMidiRecorder : public CMMTimerListener {
 public:
     CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output);
-    // A recording not stopped leaves the song as it was.
+    // A recording not stopped stays open in the lasting edit, whose owner drops
+    // it, the song put back, unless it records it first.
     ~CMidiRecorder() override;
     CMidiRecorder(const CMidiRecorder&) = delete;
     CMidiRecorder& operator=(const CMidiRecorder&) = delete;
 
-    // Binds the recorder to the song, whose edits go to the history, and to its
-    // clock at tick 0; openDevices is the MIDI keyboard's opening of the output
-    // and the input.
-    void Attach(CMusicScore& song, CEditRecorder& history, const std::function<void()>& openDevices);
+    // Binds the recorder to the song, held open in its lasting edit while it
+    // records, and to its clock at tick 0; openDevices is the MIDI keyboard's
+    // opening of the output and the input.
+    void Attach(CMusicScore& song, CLastingEdit& edits, const std::function<void()>& openDevices);
     // Before the song goes (the owner calls it then, before it attaches the
     // next): what was recorded into it is kept as its edit, and nothing more
     // goes into it.
@@ -147,7 +154,8 @@ public:
     void SetRecordedNotifier(std::function<void()> notifier) { m_input.SetNotifier(std::move(notifier)); }
 
     // Starts recording into the current track, taken into the recording's edit
-    // of the song; the first Start rewinds the clock and the metronome to tick 0.
+    // of the song (another gesture's lasting edit is recorded first); the first
+    // Start rewinds the clock and the metronome to tick 0.
     // The clock is the engine's to start.
     PlaybackFault Start();
     // Stops the clock, puts what is left into the track and commits the
@@ -162,7 +170,8 @@ public:
     void NoteOn(int key, int tick, int velocity) { m_input.NoteOn(key, tick, velocity); }
     void NoteOff(int key, int tick) { m_input.NoteOff(key, tick); }
     void AddControlMessage(std::uint32_t message, int tick) { m_input.AddControl(message, tick); }
-    // On the user-interface thread: puts what was played into the recording track.
+    // On the user-interface thread: puts what was played into the recording
+    // track, unless another gesture's lasting edit is open.
     void ApplyRecorded();
     // The index of the track recorded into; -1 before the first Start.
     int GetRecordingTrack() const { return m_trackIndex; }
@@ -174,22 +183,28 @@ public:
     void Abort();
 
 private:
-    void InsertNote(const RecordedNote& note);
-    void InsertControl(const RecordedControl& control);
+    // What was played taken from the queue to wait; false, and dropped, when
+    // the recording takes nothing.
+    bool TakePlayed();
+    // Everything waiting put into the recording track, taken for the edit.
+    void PutWaitingInto(CSongEdit& edit);
+    void InsertNote(CMidiTrack& track, const RecordedNote& note);
+    void InsertControl(CMidiTrack& track, const RecordedControl& control);
     // Whether the track's notation already shows the pitch at that grid position.
-    bool HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessage& note) const;
-    int TrackChannel() const;
+    static bool HoldsPitchAt(CMidiTrack& track, int bar, int beat, int step, const CNoteOnMessage& note);
+    static int TrackChannel(const CMidiTrack& track);
 
-    // Commits the recording's edit, when there is one.
+    // Commits the recording's edit, when it is open; nothing more goes in.
     void EndEdit();
 
     CTickGenerator& m_clock;
     CMusicScore* m_song = nullptr;
-    CEditRecorder* m_history = nullptr;
-    // The recording's edit while it records, and the track it took.
-    std::unique_ptr<CSongEdit> m_edit;
-    CMidiTrack* m_track = nullptr;
+    CLastingEdit* m_edits = nullptr;
+    // From Start until Stop: what is played goes into the track at the index.
+    bool m_taking = false;
     int m_trackIndex = -1;
+    // What was played while another gesture's lasting edit was open.
+    std::vector<RecordedInput> m_waiting;
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_metronomeOn{true};
     std::atomic<int> m_currentTick{0};

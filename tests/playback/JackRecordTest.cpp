@@ -1,6 +1,7 @@
 // Records notes that a JACK client of the test plays into the program's MIDI
 // input, a port of the program's JACK client, on a JACK server with the dummy
 // driver, as the program records from a MIDI keyboard.
+#include "model/LastingEdit.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -67,6 +68,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
 
     CMusicScore song;
     nvtest::CUndoRecorder history;
+    CLastingEdit edits(history);
     nvtest::AddTrack(song);
     nvtest::AddTrack(song).AssignChannel(0);
     song.SetCurrentTrack(1);
@@ -88,7 +90,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     receiver.SetPlayThroughTrack(song.GetCurrentTrack());
     midi::CSystemMidiInputs inputs;
     midi::CMIDIInPort input(inputs);
-    recorder.Attach(song, history, {});
+    recorder.Attach(song, edits, {});
 
     const int device = FindSender(inputs);
     ASSERT_GE(device, 0) << "the sender's output is listed as an input device";

@@ -1,6 +1,7 @@
 #include "playback/MidiRecorder.h"
 
 #include "model/MeasureAnalyzer.h"
+#include "model/LastingEdit.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -48,7 +49,7 @@ protected:
         ASSERT_EQ(m_output.port.Open(0), 1);
         // So slow that the running clock never reaches a tick: every tick is the test's own.
         Generator().SetTempo(kStandingTempo, 0);
-        m_recorder.Attach(m_song, m_history, [this] { ++m_devicesOpened; });
+        m_recorder.Attach(m_song, m_edits, [this] { ++m_devicesOpened; });
     }
 
     void SetGrid(int numerator, int denominator, int ticksPerQuarter) {
@@ -73,6 +74,7 @@ protected:
 
     CMusicScore m_song;
     nvtest::CUndoRecorder m_history;
+    CLastingEdit m_edits{m_history};
     nvtest::CLoopbackEngine m_output;
     midi::CMidiRecorder& m_recorder = m_output.engine.Recorder();
     int m_devicesOpened = 0;
@@ -95,7 +97,7 @@ TEST_F(Recorder, AttachingBindsToTheSongAtTickZero) {
     EXPECT_EQ(m_devicesOpened, 1);
     m_recorder.NoteOn(60, 0, 100);
     Generator().GetTimer().tickCounter = 99;
-    m_recorder.Attach(m_song, m_history, [this] { ++m_devicesOpened; });
+    m_recorder.Attach(m_song, m_edits, [this] { ++m_devicesOpened; });
     EXPECT_EQ(Generator().GetTimer().tickCounter.load(), 0);
     StartRecording();
     m_recorder.NoteOff(60, 96);
@@ -280,7 +282,7 @@ TEST_F(Recorder, RecordWithoutACurrentTrackReportsItAndStartsNothing) {
     midi::CMidiRecorder unattached(Generator(), m_output.port);
     EXPECT_EQ(unattached.Start(), midi::PlaybackFault::kNoRecordingTrack);
     midi::CMidiRecorder recorder(Generator(), m_output.port);
-    recorder.Attach(untouched, m_history, {});
+    recorder.Attach(untouched, m_edits, {});
     const midi::CMidiTrack* before = untouched.GetTrack(0);
     EXPECT_EQ(recorder.Start(), midi::PlaybackFault::kNoRecordingTrack);
     EXPECT_FALSE(recorder.IsRecording());
