@@ -421,13 +421,13 @@ QPoint CSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint point) c
 }
 
 CSongEdit* CSymbolEditor::GestureEdit() {
-    if (m_edit == nullptr) {
-        CSongDocument* document = m_services.Song().Document();
-        if (document == nullptr)
-            return nullptr;
-        m_edit = std::make_unique<CSongEdit>(document->Song(), *document);
-    }
-    return m_edit.get();
+    CSongDocument* document = m_services.Song().Document();
+    return document != nullptr ? &document->LastingEdit(this) : nullptr;
+}
+
+void CSymbolEditor::DropGestureEdit() {
+    if (CSongDocument* document = m_services.Song().Document())
+        document->Lasting().Drop(this);
 }
 
 midi::CMidiTrack* CSymbolEditor::TakeTrackForEdit(int track) {
@@ -453,16 +453,15 @@ CSymbolBase* CSymbolEditor::TakeSymbolForEdit(const SymbolRef& ref) {
 
 void CSymbolEditor::RecordEditStep() {
     // The step now shares the copies: a later change takes them again.
-    if (m_edit != nullptr)
-        m_edit->Commit();
-    m_edit.reset();
+    if (CSongDocument* document = m_services.Song().Document())
+        document->Lasting().Commit(this);
     m_unrecordedChange = false;
 }
 
 void CSymbolEditor::EndGestureEdit() {
     if (m_unrecordedChange)
         RecordEditStep();
-    m_edit.reset();
+    DropGestureEdit();
 }
 
 std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() const {
@@ -498,7 +497,7 @@ bool CSymbolEditor::EditOnCopy(const SymbolRef& ref) {
     QObject* parent = m_window != nullptr ? m_window->DialogParent() : nullptr;
     if (copy->EditProperties(Scene(), parent, 1) == 0)
         return false;
-    m_edit.reset();
+    DropGestureEdit();
     if (CSymbolBase* target = TakeSymbolForEdit(ref)) {
         target->CopyFrom(*copy);
         RecordEditStep();
@@ -541,7 +540,7 @@ void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const 
 
 void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
     m_pressPoint = point;
-    m_edit.reset();
+    DropGestureEdit();
     m_unrecordedChange = false;
     if (m_mode != kModeAdd) {
         m_mode = kModeIdle;

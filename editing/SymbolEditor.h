@@ -39,7 +39,9 @@ class CMidiTrack;
 //
 // Tracks are shared with the undo snapshots: a gesture takes a track for
 // editing the first time it changes one of its symbols, and the release records
-// the change as one undo step, so the snapshots never change.
+// the change as one undo step, so the snapshots never change. The gesture's
+// edit is the document's lasting edit, so that an edit begun meanwhile finds
+// the drag recorded before it, and a recording waits for its end.
 // User-interface thread only.
 class CSymbolEditor {
 public:
@@ -284,9 +286,12 @@ private:
 
     std::unique_ptr<CSymbolBase> m_addSymbol;
     mutable CDetachedDrawContext m_detached;
-    // The gesture's edit of the open song, made on its first change; null
-    // between gestures. Whether a symbol was changed since the last step.
+    // The gesture's edit of the open song: the document's lasting edit, held
+    // by the editor from its first change until the step is recorded or the
+    // gesture ends; null without a document. Whether a symbol was changed
+    // since the last step.
     CSongEdit* GestureEdit();
-    std::unique_ptr<CSongEdit> m_edit;
+    // Drops the gesture's edit when the editor holds it.
+    void DropGestureEdit();
     bool m_unrecordedChange = false;
 };

@@ -4,6 +4,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/editing/RecordingEditorWindow.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/TrackNotes.h"
 #include "tests/views/TwoTrackNotes.h"
 
 #include "editing/PageSymbolEditor.h"
@@ -12,6 +13,8 @@
 #include "layout/PagesUndo.h"
 #include "layout/SongPages.h"
 #include "model/UndoManager.h"
+#include "playback/MidiRecorder.h"
+#include "playback/PlaybackEngine.h"
 #include "shell/SongDocument.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/GraphCtrls.h"
@@ -220,6 +223,47 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
 
     Undo().Undo(Song(), 1);
     EXPECT_EQ(SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr), before);
+}
+
+// A drag open while a recording takes notes into the same track: the move and
+// both parts of the recording are kept, each in a step of its own.
+TEST_F(SymbolEditing, ADragWhileRecordingKeepsTheMoveAndEveryNote) {
+    AddShape(1, 400);
+    const platform::Rect before = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
+    Song().SetCurrentTrack(1);
+    const std::string notes = nvtest::DescribeNotes(*Song().GetTrack(1));
+    const std::string first = std::to_string(12 * kQuarter) + ":67:" + std::to_string(kQuarter) + " ";
+    const std::string second = std::to_string(13 * kQuarter) + ":69:" + std::to_string(kQuarter) + " ";
+    const int steps = Steps();
+    midi::CMidiRecorder& recorder = Frame().Engine().Recorder();
+    const auto play = [&recorder](int key, int tick) {
+        recorder.NoteOn(key, tick, 100);
+        recorder.NoteOff(key, tick + kQuarter);
+        recorder.ApplyRecorded();
+    };
+    ASSERT_EQ(recorder.Start(), midi::PlaybackFault::kNone);
+    play(67, 12 * kQuarter);
+
+    scroll.OnLButtonDown(0, Centre(before));
+    scroll.OnMouseMove(kLeft, Centre(before) + QPoint(30, 4));
+    EXPECT_EQ(Steps(), steps + 1) << "the recording so far is recorded before the drag changes the track";
+    play(69, 13 * kQuarter);
+    EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(1)), notes + first) << "what is played waits for the drag";
+    scroll.OnLButtonUp(0, Centre(before) + QPoint(30, 4));
+    ASSERT_EQ(recorder.Stop(), midi::PlaybackFault::kNone);
+
+    // From the newest step back: the notes and how far the shape moved.
+    const struct {
+        std::string notes;
+        int moved;
+    } history[] = {{notes + first + second, 30}, {notes + first, 30}, {notes + first, 0}, {notes, 0}};
+    ASSERT_EQ(Steps(), steps + 3);
+    for (std::size_t i = 0; i < std::size(history); ++i) {
+        if (i > 0)
+            ASSERT_TRUE(Global::Instance().Song().Document()->StepThroughHistory(false));
+        EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(1)), history[i].notes) << i;
+        EXPECT_EQ(SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr).left - before.left, history[i].moved) << i;
+    }
 }
 
 TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
