@@ -73,16 +73,13 @@ CMeasureWidthDlg::CMeasureWidthDlg(CSongDocument& document, MeasureWidthDlgLinks
     };
 }
 
-CMeasureWidthDlg::~CMeasureWidthDlg() = default;
+// A dialog gone without closing leaves the song as it was.
+CMeasureWidthDlg::~CMeasureWidthDlg() { m_document.Lasting().Drop(this); }
 
 CMeasureInfo& CMeasureWidthDlg::Grid() const { return m_document.Song().GetMeasureInfo(); }
 
 CMeasureInfo& CMeasureWidthDlg::GridToChange() {
-    if (m_edit == nullptr) {
-        m_edit = std::make_unique<CSongEdit>(m_document.Song(), m_document);
-        m_edit->Song();
-    }
-    return Grid();
+    return m_document.LastingEdit(this).Song().GetMeasureInfo();
 }
 
 void CMeasureWidthDlg::LoadTexts() {
@@ -144,17 +141,15 @@ void CMeasureWidthDlg::OnReset() {
 }
 
 void CMeasureWidthDlg::accept() {
-    if (m_edit != nullptr) {
-        m_edit->Commit();
-        m_edit.reset();
-    }
+    m_document.Lasting().Commit(this);
     CDialogImpl::accept();
 }
 
 void CMeasureWidthDlg::reject() {
-    if (m_edit != nullptr) {
-        // The edit not committed puts the song back as it was before it.
-        m_edit.reset();
+    if (m_document.Lasting().IsHeldBy(this)) {
+        // The edit dropped puts the song back as it was before it; nothing
+        // else was committed while it was open.
+        m_document.Lasting().Drop(this);
         Grid().SetWidthResetFlag(m_openingResetFlag);
         if (m_links.refreshScore)
             m_links.refreshScore();

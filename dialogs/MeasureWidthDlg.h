@@ -5,11 +5,9 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class CMeasureInfo;
 class CSongDocument;
-class CSongEdit;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -30,8 +28,9 @@ struct MeasureWidthDlgLinks {
 // ranges as they are typed, and Reset, which gives every measure its default
 // widths. Each change goes into the grid at once, the mode, equal width and
 // Reset with a refresh of the score; the spacings take effect at the next
-// refresh. Closing the dialog makes its changes one edit of the song (one undo
-// step, the song modified); Escape puts the song back as it was at opening.
+// refresh. The changes wait in the document's lasting edit, held by the dialog;
+// closing the dialog makes them one edit of the song (one undo step, the song
+// modified); Escape puts the song back as it was at opening.
 // The minimum note spacing is offered in layout mode only.
 class CMeasureWidthDlg : public CDialogImpl {
 public:
@@ -62,7 +61,7 @@ private:
     static constexpr std::array<int, 3> kModeIds = {kInputMode, kLayoutMode, kPianoRollMode};
 
     CMeasureInfo& Grid() const;
-    // The grid for a change: the first change opens the dialog's edit of the song.
+    // The grid for a change: the first change opens the dialog's lasting edit.
     CMeasureInfo& GridToChange();
     void OnModeClicked(int mode);
     void OnEqualWidthClicked();
@@ -74,8 +73,6 @@ private:
 
     CSongDocument& m_document;
     MeasureWidthDlgLinks m_links;
-    // The changes so far, as one edit of the song; null before the first.
-    std::unique_ptr<CSongEdit> m_edit;
     // The grid's width-reset flag at opening, which the song does not put back.
     int m_openingResetFlag = 0;
     bool m_loading = false;

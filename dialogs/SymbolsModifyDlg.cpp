@@ -113,17 +113,12 @@ bool CSymbolsModifyDlg::ReadControls() {
     return m_across.Read(*this) && m_up.Read(*this);
 }
 
-CSongEdit& CSymbolsModifyDlg::PendingEdit() {
-    if (!m_pending)
-        m_pending.emplace(m_document.Song(), m_document);
-    return *m_pending;
-}
+bool CSymbolsModifyDlg::HasPendingChange() const { return m_document.Lasting().IsHeldBy(this); }
+
+CSongEdit& CSymbolsModifyDlg::PendingEdit() { return m_document.LastingEdit(this); }
 
 void CSymbolsModifyDlg::RecordPending() {
-    if (m_pending) {
-        m_pending->Commit();
-        m_pending.reset();
-    }
+    m_document.Lasting().Commit(this);
     m_allTracksPending = false;
 }
 
@@ -148,10 +143,12 @@ void CSymbolsModifyDlg::ApplyToCurrentTrack() {
     if (m_document.Song().GetTrack(track) == nullptr)
         return;
     // Changes of another track are a step of their own.
-    if (m_pending && !m_allTracksPending && track != m_pendingTrack)
+    if (HasPendingChange() && !m_allTracksPending && track != m_pendingTrack)
         RecordPending();
-    if (!m_pending)
+    if (!HasPendingChange()) {
         m_pendingTrack = track;
+        m_allTracksPending = false;
+    }
     // The track is taken for the edit even when the range holds no symbol.
     Adjust(PendingEdit(), track, false);
     m_links.refresh(1);
@@ -160,7 +157,7 @@ void CSymbolsModifyDlg::ApplyToCurrentTrack() {
 void CSymbolsModifyDlg::ApplyToAllTracks() {
     if (!ReadControls())
         return;
-    if (m_pending && !m_allTracksPending)
+    if (HasPendingChange() && !m_allTracksPending)
         RecordPending();
     m_allTracksPending = true;
     Adjust(PendingEdit(), 0, true);

@@ -2,23 +2,23 @@
 
 #include "dialogs/DialogImpl.h"
 #include "dialogs/SpinEdit.h"
-#include "model/SongEdit.h"
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class CEditSelection;
 class CSongDocument;
+class CSongEdit;
 class QComboBox;
 class QLabel;
 
 // The batch adjustment of score symbols over the edit selection's tick range:
 // the point size of the glyph symbols, or every symbol moved across or up, in
 // the selection's track or in every track but the first. Each apply changes
-// the song at once; the changes wait in one open edit of the document, which
-// is recorded as one undo step when a later apply names another track, when
-// every track is adjusted after one track was, and when the dialog closes
+// the song at once; the changes wait in the document's lasting edit, held by
+// the dialog, which is recorded as one undo step when a later apply names
+// another track, when every track is adjusted after one track was, when
+// another edit of the song begins, and when the dialog closes
 // (Escape and the close box close it as OK does). An amount that is no
 // number is refused with the data-exchange message and nothing is applied.
 // User-interface thread only.
@@ -53,7 +53,7 @@ public:
     // The adjustment on every track but the first.
     void ApplyToAllTracks();
     // Whether applied changes wait for their undo step.
-    bool HasPendingChange() const { return m_pending.has_value(); }
+    bool HasPendingChange() const;
     const QString& RangeText() const { return m_rangeText; }
 
     // Every way of closing records what waits.
@@ -74,7 +74,7 @@ private:
     // The option and both amounts from the controls; false at the first amount
     // that is no number, which has been reported.
     bool ReadControls();
-    // The edit the changes wait in, begun when none waits.
+    // The lasting edit the changes wait in, begun when none waits.
     CSongEdit& PendingEdit();
     // Records what waits as one undo step.
     void RecordPending();
@@ -91,9 +91,8 @@ private:
     QString m_rangeText;
     int m_option = kSetSize;
     int m_size = kDefaultSize;
-    // The applied changes not recorded yet.
-    std::optional<CSongEdit> m_pending;
-    // Whether they are changes of m_pendingTrack alone, or of every track.
+    // Whether the applied changes not recorded yet are changes of
+    // m_pendingTrack alone, or of every track.
     bool m_allTracksPending = false;
     int m_pendingTrack = -1;
 };
