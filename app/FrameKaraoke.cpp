@@ -1,5 +1,6 @@
 #include "app/FrameKaraoke.h"
 
+#include "app/FrameKaraokeSave.h"
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "audio/capture/CaptureDevices.h"
@@ -81,10 +82,15 @@ CMp3Recorder& CFrameKaraoke::Recorder() {
             m_soundFileSink = std::make_unique<CSoundFileReceiver>(*m_soundFile);
             m_captureDevices->ConnectSoundFileSink(m_soundFileSink.get());
         }
-        m_recorder = std::make_unique<CMp3Recorder>(*m_captureDevices, m_frame.Files().FileChooser(), g_LangTexts(),
-                                                    platform::ProgramFolder());
+        m_recorder = std::make_unique<CMp3Recorder>(*m_captureDevices, platform::ProgramFolder());
+        m_savePrompt = std::make_unique<CCaptureSavePrompt>(*m_recorder, m_frame.Files().FileChooser(), g_LangTexts());
     }
     return *m_recorder;
+}
+
+void CFrameKaraoke::StopCapture() {
+    const CMp3Recorder::Stopped stopped = Recorder().Stop();
+    m_savePrompt->AfterStop(stopped, &m_frame);
 }
 
 QString CFrameKaraoke::FindProgram(const QString& name) const { return QStandardPaths::findExecutable(name); }

@@ -13,6 +13,7 @@ namespace audio {
 class CWriteSoundFile;
 }
 class CMainFrame;
+class CCaptureSavePrompt;
 class CMp3Recorder;
 class CToolWindows;
 namespace mmsys {
@@ -56,6 +57,7 @@ public:
     void SyncViewMasterControls() override;
     QWidget& MainWindow() override;
     CMp3Recorder& Recorder() override;
+    void StopCapture() override;
     QString FindProgram(const QString& name) const override;
     void StartProgram(const QString& path, const QStringList& arguments) override;
     // The track form's "Apply to All" moves the panel's tune with it.
@@ -71,6 +73,7 @@ private:
     // After the devices: a capture still running as the frame goes ends first,
     // without a prompt.
     std::unique_ptr<CMp3Recorder> m_recorder;
+    std::unique_ptr<CCaptureSavePrompt> m_savePrompt;
     QPointer<CKalaokCtrlDlg> m_pane;
     // The track form's last "Apply to All" shift, for a panel made after it.
     std::optional<int> m_keyShift;

@@ -249,7 +249,10 @@ void CKalaokCtrlDlg::InitControls() {
     m_controlsFilled = true;
     {
         const QSignalBlocker blocker(m_deviceCombo);
-        m_host.Recorder().FillDeviceCombo(*m_deviceCombo);
+        m_deviceCombo->clear();
+        m_deviceCombo->addItems(m_host.Recorder().RefreshDeviceNames());
+        m_deviceCombo->setCurrentIndex(0);
+        OnDeviceChosen();
     }
     for (QAbstractButton* box : {m_recordingGroup.check, m_masterGroup.check, m_midiGroup.check}) {
         const QSignalBlocker blocker(box);
@@ -313,7 +316,7 @@ void CKalaokCtrlDlg::ChooseRecordingLine(const QString& name) {
     if (device >= 0 && !IsRecording()) {
         const QSignalBlocker blocker(m_deviceCombo);
         m_deviceCombo->setCurrentIndex(device);
-        m_host.Recorder().OnDeviceSelected(*m_deviceCombo);
+        OnDeviceChosen();
     }
 }
 
@@ -392,7 +395,7 @@ void CKalaokCtrlDlg::OnStop() {
     m_recording = 0;
     UpdateButtons();
     // Asks for the file's name only when something was captured.
-    m_host.Recorder().Stop(&m_host.MainWindow());
+    m_host.StopCapture();
 }
 
 void CKalaokCtrlDlg::OnTimer() {
@@ -476,7 +479,10 @@ void CKalaokCtrlDlg::OnLineChosen() {
         ChooseRecordingLine(m_lineCombo->currentText());
 }
 
-void CKalaokCtrlDlg::OnDeviceChosen() { m_host.Recorder().OnDeviceSelected(*m_deviceCombo); }
+void CKalaokCtrlDlg::OnDeviceChosen() {
+    if (m_deviceCombo->currentIndex() >= 0)
+        m_host.Recorder().Choose(m_deviceCombo->currentText());
+}
 
 void CKalaokCtrlDlg::OnVolumeSlider(const QObject* source) {
     if (source == m_recordingGroup.volume) {

@@ -46,6 +46,8 @@ public:
     virtual QWidget& MainWindow() = 0;
     // The capture to MP3; made on first use.
     virtual CMp3Recorder& Recorder() = 0;
+    // Ends the capture and, when anything was captured, asks where to save it.
+    virtual void StopCapture() = 0;
     // The path of an installed program; empty when it is not installed.
     virtual QString FindProgram(const QString& name) const = 0;
     // Starts the program apart from ours with the arguments, as they are.

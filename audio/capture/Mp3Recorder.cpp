@@ -1,12 +1,6 @@
 #include "audio/capture/Mp3Recorder.h"
 
-#include "platform/MessageBox.h"
 #include "platform/SafeSave.h"
-#include "platform/gui/FileChooser.h"
-#include "texts/LangTexts.h"
-
-#include <QComboBox>
-#include <QWidget>
 
 #include <fstream>
 #include <iterator>
@@ -14,43 +8,23 @@
 
 namespace {
 
-constexpr int kReplaceQuestionRow = 216;
-constexpr int kSaveErrorRow = 1400;
 constexpr int kBitRate = 192;
-
-QString MainTitle(QWidget* parent) {
-    return parent != nullptr ? parent->window()->windowTitle() : QString();
-}
 
 } // namespace
 
-CMp3Recorder::CMp3Recorder(CCaptureDevices& devices, CFileChooser& chooser, const CLangTexts& texts,
-                           std::filesystem::path folder)
-    : m_devices(devices), m_chooser(chooser), m_texts(texts), m_folder(std::move(folder)) {}
+CMp3Recorder::CMp3Recorder(CCaptureDevices& devices, std::filesystem::path folder)
+    : m_devices(devices), m_folder(std::move(folder)) {}
 
 CMp3Recorder::~CMp3Recorder() {
     if (m_device != nullptr)
         m_device->StopRecording();
 }
 
-void CMp3Recorder::RefreshDeviceNames() {
+const QStringList& CMp3Recorder::RefreshDeviceNames() {
     m_names.clear();
     for (const auto& device : m_devices.GetCaptureDevices())
         m_names.push_back(device->GetName());
-}
-
-void CMp3Recorder::FillDeviceCombo(QComboBox& combo) {
-    RefreshDeviceNames();
-    combo.clear();
-    for (int i = 0; i < m_names.size(); ++i)
-        combo.insertItem(i, m_names[i]);
-    combo.setCurrentIndex(0);
-    OnDeviceSelected(combo);
-}
-
-void CMp3Recorder::OnDeviceSelected(const QComboBox& combo) {
-    if (combo.currentIndex() >= 0)
-        Choose(combo.currentText());
+    return m_names;
 }
 
 void CMp3Recorder::Choose(const QString& name) {
@@ -91,23 +65,17 @@ QString CMp3Recorder::Start() {
     return {};
 }
 
-void CMp3Recorder::Stop(QWidget* parent) {
+CMp3Recorder::Stopped CMp3Recorder::Stop() {
     if (!IsCapturing())
-        return;
+        return {};
     m_device->StopRecording();
-    const bool written = m_writer->Close();
-    const bool captured = m_writer->GetBytesReceived() != 0;
+    Stopped stopped;
+    stopped.written = m_writer->Close();
+    stopped.captured = m_writer->GetBytesReceived() != 0;
     m_writer.reset();
-    if (!captured) {
+    if (!stopped.captured)
         RemoveTemporary();
-        return;
-    }
-    if (!written) {
-        platform::CMessageBox::Show(m_texts.Row(kSaveErrorRow) + QLatin1Char('\n') +
-                                        QString::fromStdString(m_temporary.string()),
-                                    MainTitle(parent), platform::MsgButtons::Ok, platform::MsgIcon::Error);
-    }
-    SaveAs(parent);
+    return stopped;
 }
 
 bool CMp3Recorder::CopyTo(const std::filesystem::path& target) const {
@@ -120,29 +88,9 @@ bool CMp3Recorder::CopyTo(const std::filesystem::path& target) const {
     return platform::SaveFileSafely(target, bytes);
 }
 
-bool CMp3Recorder::SaveAs(QWidget* parent) {
-    if (m_temporary.empty())
+bool CMp3Recorder::SaveTo(const std::filesystem::path& target) {
+    if (m_temporary.empty() || !CopyTo(target))
         return false;
-    const QString caption = MainTitle(parent);
-    for (;;) {
-        const QString name = m_chooser.ChooseSaveFile(parent, QString(), QString(), QString::fromLatin1(kMp3Filter));
-        if (name.isEmpty())
-            return false;
-        const std::filesystem::path target = name.toStdString();
-        std::error_code error;
-        if (std::filesystem::exists(target, error)) {
-            const platform::MsgResult answer =
-                platform::CMessageBox::Show(m_texts.Row(kReplaceQuestionRow), caption, platform::MsgButtons::YesNo,
-                                            platform::MsgIcon::Question);
-            if (answer != platform::MsgResult::Yes)
-                continue;
-        }
-        if (!CopyTo(target)) {
-            platform::CMessageBox::Show(m_texts.Row(kSaveErrorRow) + QLatin1Char('\n') + name, caption,
-                                        platform::MsgButtons::Ok, platform::MsgIcon::Error);
-            return false;
-        }
-        RemoveTemporary();
-        return true;
-    }
+    RemoveTemporary();
+    return true;
 }

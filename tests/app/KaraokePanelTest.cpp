@@ -5,7 +5,7 @@
 #include "app/toolwindows/ToolWindow.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "audio/capture/CaptureDevices.h"
-#include "audio/capture/Mp3Recorder.h"
+#include "app/FrameKaraokeSave.h"
 #include "commands/CommandIds.h"
 #include "dialogs/KalaokCtrlDlg.h"
 #include "dialogs/TrackPropertyDlg.h"
@@ -188,7 +188,7 @@ TEST_F(KaraokePanel, StartPlaysAndCapturesTheClockRunsAndCloseLeavesTheRecording
     EXPECT_FALSE(panel.ClockTimer().isActive());
     EXPECT_FALSE(frame.Engine().IsPlaying()) << "sync stop";
     EXPECT_EQ(m_files.Asked(), asked + 1);
-    EXPECT_EQ(m_files.LastFilter(), QString::fromLatin1(CMp3Recorder::kMp3Filter));
+    EXPECT_EQ(m_files.LastFilter(), QString::fromLatin1(CCaptureSavePrompt::kMp3Filter));
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_GT(fs::file_size(target), 0u);
     EXPECT_TRUE(Button(panel, Dlg::kStart).isEnabled());

@@ -1,4 +1,4 @@
-#include "audio/capture/Mp3Recorder.h"
+#include "app/FrameKaraokeSave.h"
 
 #include "tests/audio/capture/Mp3Readback.h"
 #include "tests/audio/capture/SineCaptureSystem.h"
@@ -8,7 +8,6 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "texts/LangTexts.h"
 
-#include <QComboBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,7 +40,7 @@ protected:
         : m_folder(nvtest::CScratchFolder::ForRunningTest("", "")),
           m_system(std::make_shared<nvtest::CSineCaptureSystem>()),
           m_devices(m_system),
-          m_recorder(m_devices, m_chooser, m_texts, m_folder / "program") {
+          m_recorder(m_devices, m_folder / "program"), m_prompt(m_recorder, m_chooser, m_texts) {
         fs::create_directories(m_folder / "program");
         fs::create_directories(m_folder / "songs");
         m_window.setWindowTitle(QStringLiteral("Notavera - song"));
@@ -60,13 +59,10 @@ protected:
         EXPECT_EQ(m_recorder.Start(), QString());
         EXPECT_TRUE(nvtest::WaitFor([&] { return m_system->Delivered(); }));
         const fs::path temporary = m_recorder.GetTemporaryFile();
-        m_recorder.Stop(&m_window);
+        m_prompt.AfterStop(m_recorder.Stop(), &m_window);
         return temporary;
     }
-    void ChooseFirstDevice() {
-        QComboBox combo;
-        m_recorder.FillDeviceCombo(combo);
-    }
+    void ChooseFirstDevice() { m_recorder.Choose(m_recorder.RefreshDeviceNames().value(0)); }
     platform::MessageBoxRequest Box(const QString& text, platform::MsgButtons buttons, platform::MsgIcon icon) const {
         return {text, m_window.windowTitle(), buttons, icon};
     }
@@ -78,23 +74,22 @@ protected:
     nvtest::CScriptedFileChooser m_chooser;
     CLangTexts m_texts;
     CMp3Recorder m_recorder;
+    CCaptureSavePrompt m_prompt;
     nvtest::CScriptedMessageBoxes m_boxes;
     QWidget m_window;
 };
 
-TEST_F(Mp3RecorderTest, DeviceComboListsTheCaptureDevicesAndChoosesTheFirst) {
-    QComboBox combo;
-    m_recorder.FillDeviceCombo(combo);
+TEST_F(Mp3RecorderTest, ListsTheCaptureDevicesAndChoosesByName) {
     const QStringList names = {QStringLiteral("Line In"), QStringLiteral("Stereo Mix")};
-    EXPECT_EQ(m_recorder.GetDeviceNames(), names);
-    ASSERT_EQ(combo.count(), 2);
-    EXPECT_EQ(combo.itemText(1), names[1]);
-    ASSERT_NE(m_recorder.GetChosenDevice(), nullptr);
-    EXPECT_EQ(m_recorder.GetChosenDevice()->GetName(), names[0]);
-
-    combo.setCurrentIndex(1);
-    m_recorder.OnDeviceSelected(combo);
-    EXPECT_EQ(m_recorder.GetChosenDevice()->GetName(), names[1]);
+    EXPECT_EQ(m_recorder.RefreshDeviceNames(), names);
+    EXPECT_EQ(m_recorder.GetChosenDevice(), nullptr);
+    for (const QString& name : names) {
+        m_recorder.Choose(name);
+        ASSERT_NE(m_recorder.GetChosenDevice(), nullptr);
+        EXPECT_EQ(m_recorder.GetChosenDevice()->GetName(), name);
+    }
+    m_recorder.Choose(QStringLiteral("Mono Mic"));
+    EXPECT_EQ(m_recorder.GetChosenDevice(), nullptr) << "an input without 16-bit stereo is no capture device";
 }
 
 TEST_F(Mp3RecorderTest, CaptureIsSavedUnderTheChosenNameAndTheTemporaryFileGoes) {
@@ -103,6 +98,7 @@ TEST_F(Mp3RecorderTest, CaptureIsSavedUnderTheChosenNameAndTheTemporaryFileGoes)
     const fs::path temporary = Capture(3 * 44100);
 
     EXPECT_EQ(m_chooser.LastFilter(), QStringLiteral("Music Files (*.mp3)"));
+    EXPECT_TRUE(m_recorder.GetTemporaryFile().empty());
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_FALSE(fs::exists(temporary));
     EXPECT_TRUE(FilesIn(m_folder / "program").empty());
@@ -150,7 +146,7 @@ TEST_F(Mp3RecorderTest, CancelKeepsTheTemporaryFileUntilTheNextStart) {
     m_system->framesToDeliver = 0;
     ASSERT_EQ(m_recorder.Start(), QString());
     EXPECT_FALSE(fs::exists(temporary));
-    m_recorder.Stop(&m_window);
+    EXPECT_FALSE(m_recorder.Stop().captured);
 }
 
 TEST_F(Mp3RecorderTest, StartRemovesWhatEndedRunsLeftButNotFilesInUse) {
@@ -166,7 +162,7 @@ TEST_F(Mp3RecorderTest, StartRemovesWhatEndedRunsLeftButNotFilesInUse) {
     EXPECT_FALSE(fs::exists(program / "capture-ended.mp3.tmp"));
     EXPECT_TRUE(fs::exists(program / "notes.txt"));
     EXPECT_TRUE(fs::exists(running.GetPath())) << "another capture still writes it";
-    m_recorder.Stop(&m_window);
+    m_recorder.Stop();
 }
 
 TEST_F(Mp3RecorderTest, FolderThatCannotTakeTheFileNamesItAndKeepsTheTemporaryFile) {
@@ -201,8 +197,7 @@ TEST_F(Mp3RecorderTest, FailedStartReturnsItsTextAndLeavesNothingBehind) {
         EXPECT_EQ(m_recorder.Start(), QString::fromLatin1(c.text));
         EXPECT_FALSE(m_recorder.IsCapturing());
         EXPECT_TRUE(FilesIn(m_folder / "program").empty()) << c.text;
-        m_recorder.Stop(&m_window);
-        EXPECT_EQ(m_chooser.Asked(), 0) << "a failed start captured nothing to save";
+        EXPECT_FALSE(m_recorder.Stop().captured) << "a failed start captured nothing to save";
     }
 }
 
