@@ -229,10 +229,6 @@ int RunApplication(int argc, char** argv) {
         CXmlDataFile xml;
         return xml.WriteVstPluginList(lists.instruments, lists.effects);
     };
-    engineServices.currentChannel = [&services] {
-        const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
-        return track != nullptr ? track->GetChannel() : 0;
-    };
     engineServices.trackChannel = [&services](int track) {
         CMusicScore* song = services.Song().OpenSong();
         return song != nullptr && track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track)->GetChannel()

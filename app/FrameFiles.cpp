@@ -170,7 +170,7 @@ void CFrameFiles::UnloadSongPlugins() {
     if (CVstManager* engine = m_frame.AudioEngine()) {
         m_frame.Plugins().CloseEditor();
         // A reload still waiting for the plug-in lists was for the song that goes.
-        engine->WhenPluginListsIn(nullptr);
+        engine->Plugins().WhenPluginListsIn(nullptr);
         engine->UnloadAllPlugins();
     }
 }
@@ -447,7 +447,7 @@ void CFrameFiles::ReloadSongPlugins() {
     // A song opened before the lists are in (at start-up, or while Update
     // Plugins scans) loads its plug-ins when they come: only then is a plug-in
     // the lists do not hold missing.
-    engine->WhenPluginListsIn([engine] {
+    engine->Plugins().WhenPluginListsIn([engine] {
         const std::vector<QString> missing = engine->ReloadTrackPlugins();
         if (missing.empty())
             return;

@@ -3,6 +3,7 @@
 
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
+#include "app/plugins/PluginSelectors.h"
 #include "app/plugins/VstAudioDlg.h"
 #include "app/plugins/VstDemoDlg.h"
 #include "app/plugins/VstEffWndDlg.h"
@@ -78,6 +79,10 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
                 platform::CMessageBox::Show(message.text, message.caption);
         };
         services.storeProgram = [this](int track, int slot, int program) { StoreSlotProgram(m_frame, track, slot, program); };
+        services.currentChannel = [this] {
+            const midi::CMidiTrack* track = m_frame.Services().Song().GetCurrentTrack();
+            return track != nullptr ? track->GetChannel() : 0;
+        };
         m_window = new CVstEffWndDlg(std::move(services), window);
         PlacePane(*window, *m_window);
         return window;
@@ -102,6 +107,8 @@ CVstInfoDlg* CFramePlugins::InfoWindow() const {
 void CFramePlugins::AttachEngine(CVstManager* engine) {
     if (m_window != nullptr)
         m_window->SetEngine(engine);
+    if (engine != nullptr)
+        engine->Plugins().SetListsChanged([this, engine] { FillPluginSelectors(m_frame.Windows().PluginSelectors(), *engine); });
 }
 
 void CFramePlugins::ShowTrackPluginWindow(int track, int slot) {

@@ -191,7 +191,7 @@ CMainFrame::~CMainFrame() {
     if (m_toolWindows != nullptr)
         m_toolWindows->StopMaking();
     if (m_audioEngine != nullptr) {
-        m_audioEngine->WhenPluginListsIn(nullptr);
+        m_audioEngine->Plugins().WhenPluginListsIn(nullptr);
         m_audioEngine->StopEngine();
         m_engine.OutPort().SetPluginRouter(nullptr);
         m_engine.SetAudioEngine(nullptr);
@@ -599,8 +599,7 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_engine.OutPort().SetPluginRouter(&engine);
     m_engine.SetAudioEngine(&engine);
     m_services.Devices().SetPluginHost(&engine);
-    engine.SetPluginSelectors([this] { return m_windows.PluginSelectors(); });
-    engine.SetDeviceMessages([](const EngineMessage& message) {
+    engine.DeviceControl().SetDeviceMessages([](const EngineMessage& message) {
         platform::ShowBox(platform::MessageBoxRequest{message.text, message.caption, platform::MsgButtons::Ok,
                                                       platform::MsgIcon::Warning});
     });

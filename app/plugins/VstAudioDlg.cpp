@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kNoChannel = "无通道";
 
-bool IsListedBlock(int index) { return index >= 0 && index < CVstManager::kBlockSizeCount; }
+bool IsListedBlock(int index) { return index >= 0 && index < CEngineDeviceControl::kBlockSizeCount; }
 
 void FillPairs(QComboBox& list, const std::vector<QString>& pairs) {
     list.clear();
@@ -73,7 +73,7 @@ CVstAudioDlg::CVstAudioDlg(Services services, QWidget* parent)
     });
     connect(m_blocks, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (IsListedBlock(index))
-            m_blockSize = CVstManager::kBlockSizes[static_cast<std::size_t>(index)];
+            m_blockSize = CEngineDeviceControl::kBlockSizes[static_cast<std::size_t>(index)];
     });
 }
 
@@ -92,7 +92,7 @@ void CVstAudioDlg::OnInitDialog() {
     // The devices are listed on the engine's device thread; the list shows
     // what is in use until they come.
     m_outputs->setEnabled(false);
-    m_services.engine->ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CVstManager::DeviceListing& listing) {
+    m_services.engine->DeviceControl().ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CEngineDeviceControl::DeviceListing& listing) {
         if (dialog != nullptr)
             dialog->TakeListing(listing);
     });
@@ -106,12 +106,12 @@ QString CVstAudioDlg::DeviceNameOf(const QString& entry) const {
     return entry;
 }
 
-void CVstAudioDlg::FillChannelPairs(const CVstManager::DeviceListing& listing) {
+void CVstAudioDlg::FillChannelPairs(const CEngineDeviceControl::DeviceListing& listing) {
     FillPairs(*m_inputPairs, listing.asioInputPairs);
     FillPairs(*m_outputPairs, listing.asioOutputPairs);
 }
 
-void CVstAudioDlg::FillOutputs(const CVstManager::DeviceListing& listing) {
+void CVstAudioDlg::FillOutputs(const CEngineDeviceControl::DeviceListing& listing) {
     m_filling = true;
     m_outputs->clear();
     m_outputs->addItem(QString::fromLatin1(kNoDriver));
@@ -121,7 +121,7 @@ void CVstAudioDlg::FillOutputs(const CVstManager::DeviceListing& listing) {
         m_outputs->addItem(QString::fromLatin1(kPulsePrefix) + output);
     // An output in use stays chosen, so that OK keeps it, listed or not.
     if (m_outputName.compare(QString::fromLatin1(kNoDriver), Qt::CaseInsensitive) != 0 &&
-        CVstManager::ParseDeviceName(m_outputName).mode != CVstManager::kWave &&
+        CEngineDeviceControl::ParseDeviceName(m_outputName).mode != CEngineDeviceControl::kWave &&
         m_outputs->findText(m_outputName, Qt::MatchFixedString) < 0)
         m_outputs->addItem(m_outputName);
     const int current = m_outputs->findText(m_outputName, Qt::MatchFixedString);
@@ -134,24 +134,24 @@ void CVstAudioDlg::FillDeviceLists() {
     FillChannelPairs({});
     m_filling = true;
     m_blocks->clear();
-    for (int size : CVstManager::kBlockSizes)
-        m_blocks->addItem(QString::asprintf("%d samples    (%d b/s)", size, CVstManager::kSampleRate / size));
-    const int block = m_services.engine != nullptr ? m_services.engine->GetBlockSizeIndex()
-                                                   : CVstManager::kDefaultBlockIndex;
+    for (int size : CEngineDeviceControl::kBlockSizes)
+        m_blocks->addItem(QString::asprintf("%d samples    (%d b/s)", size, CEngineDeviceControl::kSampleRate / size));
+    const int block = m_services.engine != nullptr ? m_services.engine->DeviceControl().GetBlockSizeIndex()
+                                                   : CEngineDeviceControl::kDefaultBlockIndex;
     if (IsListedBlock(block)) {
         m_blocks->setCurrentIndex(block);
     } else {
         // A setting the list does not hold: the size the engine plays, as an
         // entry of its own that OK leaves as it is.
-        m_blocks->addItem(QString::asprintf("%d samples (nonstandard)", m_services.engine->GetBlockSize()));
-        m_blocks->setCurrentIndex(CVstManager::kBlockSizeCount);
-        m_blockSize = m_services.engine->GetBlockSize();
+        m_blocks->addItem(QString::asprintf("%d samples (nonstandard)", m_services.engine->DeviceControl().GetBlockSize()));
+        m_blocks->setCurrentIndex(CEngineDeviceControl::kBlockSizeCount);
+        m_blockSize = m_services.engine->DeviceControl().GetBlockSize();
     }
     m_filling = false;
     EnableAsioLists();
 }
 
-void CVstAudioDlg::TakeListing(const CVstManager::DeviceListing& listing) {
+void CVstAudioDlg::TakeListing(const CEngineDeviceControl::DeviceListing& listing) {
     m_defaultWaveOutput = listing.defaultWaveOutput;
     FillOutputs(listing);
     FillChannelPairs(listing);
@@ -170,9 +170,9 @@ void CVstAudioDlg::OnOutputChanged() {
     EnableAsioLists();
     if (m_services.engine == nullptr)
         return;
-    m_services.engine->PreviewOutputDevice(DeviceNameOf(m_outputs->currentText()), m_blockSize);
+    m_services.engine->DeviceControl().PreviewOutputDevice(DeviceNameOf(m_outputs->currentText()), m_blockSize);
     // Listed after the preview, so that the pairs are those of the output previewed.
-    m_services.engine->ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CVstManager::DeviceListing& listing) {
+    m_services.engine->DeviceControl().ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CEngineDeviceControl::DeviceListing& listing) {
         if (dialog != nullptr)
             dialog->FillChannelPairs(listing);
     });
@@ -180,17 +180,17 @@ void CVstAudioDlg::OnOutputChanged() {
 
 void CVstAudioDlg::accept() {
     m_outputName = DeviceNameOf(m_outputs->currentText());
-    const CVstManager::DeviceMode mode = CVstManager::ParseDeviceName(m_outputName).mode;
-    const bool asio = mode == CVstManager::kAsio;
+    const CEngineDeviceControl::DeviceMode mode = CEngineDeviceControl::ParseDeviceName(m_outputName).mode;
+    const bool asio = mode == CEngineDeviceControl::kAsio;
     // The input follows the output: a JACK driver brings its own inputs; a
     // PulseAudio output keeps the input it had.
     if (m_services.engine != nullptr) {
-        if (mode != CVstManager::kDirectSound)
-            m_inputName = asio ? m_outputName : m_services.engine->DefaultWaveInputName();
+        if (mode != CEngineDeviceControl::kDirectSound)
+            m_inputName = asio ? m_outputName : m_services.engine->DeviceControl().DefaultWaveInputName();
         if (IsListedBlock(m_blocks->currentIndex()))
-            m_services.engine->SetBlockSizeIndex(m_blocks->currentIndex());
+            m_services.engine->DeviceControl().SetBlockSizeIndex(m_blocks->currentIndex());
         if (asio)
-            m_services.engine->SetAsioChannelPairs(m_inputPairs->currentIndex() + 1, m_outputPairs->currentIndex() + 1);
+            m_services.engine->DeviceControl().SetAsioChannelPairs(m_inputPairs->currentIndex() + 1, m_outputPairs->currentIndex() + 1);
     }
     CDialogImpl::accept();
 }
@@ -201,7 +201,7 @@ void ShowAudioDeviceDialog(CVstManager& engine, QWidget* parent) {
     const QString mixer = QStandardPaths::findExecutable(QStringLiteral("pavucontrol"));
     if (!mixer.isEmpty())
         services.openSoundSettings = [mixer] { QProcess::startDetached(mixer, QStringList()); };
-    engine.ShowAudioDeviceDialog([&](QString& input, QString& output) {
+    engine.DeviceControl().ShowAudioDeviceDialog([&](QString& input, QString& output) {
         CVstAudioDlg dialog(services, parent);
         dialog.SetInputName(input);
         dialog.SetOutputName(output);

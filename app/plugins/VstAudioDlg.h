@@ -48,7 +48,7 @@ public:
 
     void FillDeviceLists();
     // The engine's lists are in.
-    void TakeListing(const CVstManager::DeviceListing& listing);
+    void TakeListing(const CEngineDeviceControl::DeviceListing& listing);
     // Whether they are.
     bool IsListed() const { return m_listed; }
     void OnOutputChanged();
@@ -74,8 +74,8 @@ private:
     static constexpr int kHiddenLabel = -1;
     static const ControlText kControlTexts[];
 
-    void FillOutputs(const CVstManager::DeviceListing& listing);
-    void FillChannelPairs(const CVstManager::DeviceListing& listing);
+    void FillOutputs(const CEngineDeviceControl::DeviceListing& listing);
+    void FillChannelPairs(const CEngineDeviceControl::DeviceListing& listing);
     // The pair and block lists are for an ASIO output only.
     void EnableAsioLists();
 

@@ -48,7 +48,7 @@ void CVstDemoDlg::OnClicked(int id) {
         return;
     switch (id) {
     case kNewEffect:
-        engine->LoadAllInstruments();
+        engine->TestOps().LoadAllInstruments();
         break;
     case kEngineRun:
         if (m_engineRunning)
@@ -61,45 +61,37 @@ void CVstDemoDlg::OnClicked(int id) {
         engine->SetEffectProgram(0, m_programCounter);
         m_programCounter = m_programCounter + 1 >= kProgramCount ? 0 : m_programCounter + 1;
         break;
-    case kEffectWndHide:
-        engine->ToggleTestWindow();
-        break;
     case kRecordStart:
         engine->StartSoundFile();
         break;
     case kRecordEnd:
         engine->StopSoundFile();
         break;
-    case kRecordOpen:
-        engine->RecordToFile();
-        break;
     case kEffectEdit2:
-        engine->ShowEffectEditor(0);
+        engine->TestOps().ShowEffectEditor(0);
         break;
     case kEffectName:
         for (int index : {0, 1})
-            platform::CMessageBox::Show(engine->GetEffectDisplayName(index), QString(), platform::MsgButtons::Ok);
-        break;
-    case kMidiToMp3:
-        engine->ConvertMidiToMp3(QString(), QString());
+            platform::CMessageBox::Show(engine->TestOps().GetEffectDisplayName(index), QString(), platform::MsgButtons::Ok);
         break;
     case kAudio:
         if (m_services.audioDevices)
             m_services.audioDevices(this);
         break;
     case kAsioControl:
-        engine->ShowAsioControlPanel();
+        engine->DeviceControl().ShowAsioControlPanel();
         break;
     case kShowAllCalls: {
-        const EngineMessage message = engine->ShowLoadedPlugins();
+        const EngineMessage message = engine->TestOps().ShowLoadedPlugins();
         platform::CMessageBox::Show(message.text, message.caption, platform::MsgButtons::Ok);
         break;
     }
     case kVstTest:
-        engine->QueryTrackKeyNames();
+        engine->TestOps().QueryTrackKeyNames();
         break;
     default:
-        // "Effect Edit", "Engine Restart", "Get Program" and "Clear Loaded " do nothing.
+        // "Effect Edit", "Engine Restart", "EffectWnd Hide", "Record Open", "Get Program",
+        // "MIDI TO MP3" and "Clear Loaded " do nothing.
         break;
     }
 }

@@ -146,7 +146,7 @@ int CVstEffWndDlg::OpenSlotEditor(int track, int slot) {
         m_idle.start();
         m_host->setGeometry(0, kBandHeight, 20, 20);
         OpenEditor(*plugin);
-        engine.FillProgramList(place.loadedIndex, *m_programs, m_channelText);
+        ShowPrograms(engine, place.loadedIndex);
         engine.SetEffectProgram(place.loadedIndex, place.program);
         if (m_programs->isEnabled())
             m_programs->setCurrentIndex(place.program);
@@ -155,6 +155,19 @@ int CVstEffWndDlg::OpenSlotEditor(int track, int slot) {
         // A slot or list entry out of range: the window keeps what it showed.
     }
     return 1;
+}
+
+void CVstEffWndDlg::ShowPrograms(CVstManager& engine, int loadedIndex) {
+    const std::vector<QString> names = engine.ListPrograms(loadedIndex);
+    const int channel = m_services.currentChannel ? m_services.currentChannel() : 0;
+    m_channelText = g_LangTexts().Row(kChannelRow).arg(channel + 1);
+    m_programs->clear();
+    if (names.empty())
+        m_programs->addItem(g_LangTexts().Row(kNoProgramsRow));
+    for (const QString& name : names)
+        m_programs->addItem(name);
+    m_programs->setEnabled(!names.empty());
+    m_programs->setCurrentIndex(0);
 }
 
 void CVstEffWndDlg::OpenEditor(CSmpEffect& plugin) {

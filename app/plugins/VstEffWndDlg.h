@@ -78,7 +78,13 @@ public:
         // Stores a program the plug-in took as its slot's program, as one edit
         // of the song; null stores nothing.
         std::function<void(int track, int slot, int program)> storeProgram;
+        // The current track's MIDI channel, 0-based; null: 0.
+        std::function<int()> currentChannel;
     };
+    // The program list of a plug-in without programs, and the channel line
+    // ("%1" the channel, from 1).
+    static constexpr int kNoProgramsRow = 1580;
+    static constexpr int kChannelRow = 1581;
 
     CVstEffWndDlg(Services services, QWidget* parent = nullptr);
     ~CVstEffWndDlg() override;
@@ -130,6 +136,8 @@ private:
     void OpenEditor(CSmpEffect& plugin);
     bool CanEmbed() const;
     PluginSlot* ShownSlotRecord() const;
+    // The loaded plug-in's programs into the list, and the current track's channel text.
+    void ShowPrograms(CVstManager& engine, int loadedIndex);
 
     Services m_services;
     int m_track = -1;

@@ -33,7 +33,7 @@ namespace {
 // engine. Its progress goes to the progress window.
 class CScanWorker : public CThread {
 public:
-    CScanWorker(CVstManager::FolderScanJob scan, std::function<void(int)> progress)
+    CScanWorker(CPluginCatalog::FolderScanJob scan, std::function<void(int)> progress)
         : CThread(1), m_scan(std::move(scan)), m_progress(std::move(progress)) {}
     ~CScanWorker() override { Wait(-1); }
     PluginLists TakeFound() { return std::move(m_found); }
@@ -48,7 +48,7 @@ protected:
     }
 
 private:
-    const CVstManager::FolderScanJob m_scan;
+    const CPluginCatalog::FolderScanJob m_scan;
     const std::function<void(int)> m_progress;
     PluginLists m_found;
 };
@@ -61,7 +61,7 @@ public:
 
 protected:
     int Run() override {
-        m_engine.WaitForPluginListing();
+        m_engine.Plugins().WaitForPluginListing();
         return 0;
     }
 
@@ -118,7 +118,7 @@ void CVstPluginSettingDlg::OnInitDialog() {
     for (int column = 0; column < 3; ++column)
         m_plugins->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     if (m_services.engine != nullptr) {
-        m_services.engine->FillFolderList(*m_folders);
+        FillFolderList();
         FinishStartupListing();
         if (m_services.engine->InstrumentList().empty())
             ScanBehindProgress();
@@ -132,6 +132,12 @@ QString CVstPluginSettingDlg::TypeText(int type) const {
                     : type == VstPluginInfo::kEffect   ? kEffectTypeRow
                                                        : kInvalidTypeRow;
     return g_LangTexts().Row(row);
+}
+
+void CVstPluginSettingDlg::FillFolderList() {
+    m_folders->clear();
+    for (const QString& folder : m_services.engine->Plugins().GetPluginFolders())
+        m_folders->addItem(folder);
 }
 
 void CVstPluginSettingDlg::FillPluginList() {
@@ -154,7 +160,7 @@ void CVstPluginSettingDlg::FillPluginList() {
     // selector offers it.
     const CLangTexts& table = g_LangTexts();
     const QBrush grey = palette().brush(QPalette::Disabled, QPalette::Text);
-    for (const DroppedPlugin& library : engine.DroppedPlugins()) {
+    for (const DroppedPlugin& library : engine.Plugins().DroppedPlugins()) {
         const int why = library.reason == kProbeTimedOut ? kTimedOutRow
                         : library.reason == kProbeCrashed ? kCrashedRow
                                                           : kNotProbedRow;
@@ -165,27 +171,27 @@ void CVstPluginSettingDlg::FillPluginList() {
         }
         m_plugins->addTopLevelItem(row);
     }
-    engine.FillPluginSelectors();
+    engine.Plugins().NotifyListsChanged();
 }
 
 void CVstPluginSettingDlg::FinishStartupListing() {
     CVstManager& engine = *m_services.engine;
-    if (engine.IsListingPlugins()) {
+    if (engine.Plugins().IsListingPlugins()) {
         CListingWait wait(engine);
         CProgressDlg progress;
         ShowProgress(progress, *this);
         progress.WaitFor(wait);
     }
-    engine.FinishPluginListing();
+    engine.Plugins().FinishPluginListing();
 }
 
 void CVstPluginSettingDlg::ScanBehindProgress() {
     CVstManager& engine = *m_services.engine;
     CProgressDlg progress;
-    CScanWorker worker(engine.FolderScan(), progress.Reporter());
+    CScanWorker worker(engine.Plugins().FolderScan(), progress.Reporter());
     ShowProgress(progress, *this);
     progress.WaitFor(worker);
-    engine.AddScannedLists(worker.TakeFound());
+    engine.Plugins().AddScannedLists(worker.TakeFound());
 }
 
 void CVstPluginSettingDlg::ShowAutoCheck() {
@@ -202,9 +208,9 @@ void CVstPluginSettingDlg::OnAdd() {
     if (m_services.engine == nullptr || !m_services.chooseFolder)
         return;
     const QString folder = m_services.chooseFolder(this);
-    if (folder.isEmpty() || !m_services.engine->AddPluginFolder(folder))
+    if (folder.isEmpty() || !m_services.engine->Plugins().AddPluginFolder(folder))
         return;
-    m_services.engine->FillFolderList(*m_folders);
+    FillFolderList();
     ShowAutoCheck();
 }
 
@@ -212,9 +218,9 @@ void CVstPluginSettingDlg::OnDelete() {
     const QListWidgetItem* selected = m_folders->currentItem();
     if (m_services.engine == nullptr || selected == nullptr || !selected->isSelected())
         return;
-    if (m_services.engine->RemovePluginFolder(selected->text()) == 0)
+    if (m_services.engine->Plugins().RemovePluginFolder(selected->text()) == 0)
         return;
-    m_services.engine->FillFolderList(*m_folders);
+    FillFolderList();
     ShowAutoCheck();
 }
 
@@ -224,12 +230,12 @@ void CVstPluginSettingDlg::OnUpdate() {
     CVstManager& engine = *m_services.engine;
     // The start-up's lists first, so that they do not replace this scan's later.
     FinishStartupListing();
-    engine.RemoveScannedPlugins();
+    engine.Plugins().RemoveScannedPlugins();
     ScanBehindProgress();
     FillPluginList();
     ShowAutoCheck();
-    engine.SavePluginFolders();
-    engine.SavePluginList();
+    engine.Plugins().SavePluginFolders();
+    engine.Plugins().SavePluginList();
 }
 
 void CVstPluginSettingDlg::OnAutoCheckClicked() {

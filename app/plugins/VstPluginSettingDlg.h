@@ -59,6 +59,8 @@ public:
     // effects, each numbered from "01: ", then (greyed, unnumbered) what the
     // engine's last scan left out; the track form's selectors refilled.
     void FillPluginList();
+    // The engine's plug-in folders into the folder list.
+    void FillFolderList();
 
     void OnAdd();
     void OnDelete();

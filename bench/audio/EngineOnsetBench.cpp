@@ -182,7 +182,7 @@ void BM_JackOnsetOfPluginNotes(benchmark::State& state) {
         engine.RebuildTrackQueues();
         COnsetListener listener;
         CDueLog dues(engine);
-        if (synth == nullptr || engine.OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100) != 1) {
+        if (synth == nullptr || engine.DeviceControl().OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100) != 1) {
             state.SkipWithError("the engine did not open JACK");
             return;
         }

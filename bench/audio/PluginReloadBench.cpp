@@ -46,8 +46,8 @@ public:
         services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
                              const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         m_engine = std::make_unique<CVstManager>(std::move(services));
-        m_ok = m_engine->AddScannedPlugin(QString::fromUtf8(kKars), 1) &&
-               m_engine->AddScannedPlugin(QString::fromUtf8(kFreeverb), 1);
+        m_ok = m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(kKars), 1) &&
+               m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(kFreeverb), 1);
         m_song = std::make_unique<CMusicScore>();
         for (int i = 0; i <= kTracks; ++i)
             m_song->AppendTrack(std::make_shared<midi::CMidiTrack>(m_song.get()));

@@ -64,7 +64,7 @@ protected:
         EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kNekobi), kProbeInstrument, 1, lists));
         EXPECT_TRUE(FilePlugin(QString::fromStdString(kProgramsPlugin), kProbeEffect, 1, lists));
         EXPECT_TRUE(FilePlugin(QString::fromUtf8(nvtest::kPingPongPan), kProbeEffect, 1, lists));
-        m_engine->AddScannedLists(std::move(lists));
+        m_engine->Plugins().AddScannedLists(std::move(lists));
     }
     ~FramePluginsTest() override {
         // The frame goes before the engine it was handed.
@@ -140,7 +140,7 @@ TEST_F(FramePluginsTest, TheSettingMenuOpensThePluginSettingsOverTheFramesEngine
     Attach();
     EXPECT_TRUE(frame.Commands().Action(commands::kSettingPlugins)->isEnabled());
     const QString folder = QString::fromStdString((m_home.Folder() / "vst").string());
-    ASSERT_TRUE(m_engine->AddPluginFolder(folder));
+    ASSERT_TRUE(m_engine->Plugins().AddPluginFolder(folder));
     CAppSettings& settings = frame.Services().Settings();
     settings.User().pluginAutoCheck = 0;
 
@@ -235,8 +235,8 @@ TEST_F(FramePluginsTest, ASoundServerThatNeverAnswersDoesNotHoldTheWindow) {
     EXPECT_TRUE(nvtest::WaitFor([&turns] { return turns >= 20; })) << "the window's event loop turns";
     EXPECT_TRUE(nvtest::WaitFor([this] { return !m_boxes.Shown().empty(); })) << "the user is told";
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown().front().text, g_LangTexts().Row(CVstManager::kServerSilentRow));
-    EXPECT_TRUE(engine.IsDeviceWorkPending()) << "the server still holds the device thread";
+    EXPECT_EQ(m_boxes.Shown().front().text, g_LangTexts().Row(CEngineDeviceControl::kServerSilentRow));
+    EXPECT_TRUE(engine.DeviceControl().IsDeviceWorkPending()) << "the server still holds the device thread";
     bool listed = false;
     EXPECT_TRUE(RunDialog<CVstAudioDlg>(commands::kSettingAudioDevices, [&](CVstAudioDlg& dialog) {
         listed = dialog.IsListed();
@@ -353,7 +353,7 @@ protected:
         EXPECT_EQ(Slots(1).GetSlotEffect(0, *m_late), nullptr);
         // What the frame does once its window is on the screen.
         m_late->Init();
-        ASSERT_TRUE(nvtest::WaitFor([this] { return m_late->HasPluginLists(); }));
+        ASSERT_TRUE(nvtest::WaitFor([this] { return m_late->Plugins().HasPluginLists(); }));
     }
     ~SongPluginsAtStart() override {
         if (m_frame != nullptr) {

@@ -29,7 +29,7 @@ inline CVstManager::Services EngineServices(std::shared_ptr<CFakeWaveSystem> sys
 // Handles events until the device jobs the engine was asked for are done and
 // their outcomes applied; whether they were within the tests' wait limit.
 inline bool WaitForDevices(CVstManager& engine) {
-    return WaitFor([&engine] { return !engine.IsDeviceWorkPending(); });
+    return WaitFor([&engine] { return !engine.DeviceControl().IsDeviceWorkPending(); });
 }
 
 } // namespace nvtest

@@ -1,5 +1,5 @@
 // The audio engine's plug-in folders, their scan into the plug-in lists and the
-// track form's selectors, and its operations on single loaded plug-ins.
+// word that they changed, and its operations on single loaded plug-ins.
 #include "audio/PluginFolders.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/VstManager.h"
@@ -15,9 +15,7 @@
 #include "tests/support/TreePaths.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QListWidget>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -52,19 +50,10 @@ QStringList Names(const std::vector<VstPluginInfo>& list) {
     return names;
 }
 
-QStringList Items(const QComboBox& combo) {
-    QStringList items;
-    for (int i = 0; i < combo.count(); ++i)
-        items << combo.itemText(i);
-    return items;
-}
-
 class EnginePlugins : public ::testing::Test {
 protected:
     EnginePlugins() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString((Root() / "settings").string()));
-        for (auto& combo : m_combos)
-            combo = std::make_unique<QComboBox>();
     }
     fs::path Root() const { return m_scratch.Path(); }
     QString FoldersPath() const { return QString::fromStdString((Root() / "NvVst.nvvs").string()); }
@@ -75,13 +64,7 @@ protected:
         services.foldersPath = FoldersPath();
         services.listPath = QString::fromStdString((Root() / "NvVstList.xml").string());
         services.probe = ChildProbe();
-        services.selectors = [this] {
-            std::vector<QComboBox*> combos;
-            for (auto& combo : m_combos)
-                combos.push_back(combo.get());
-            return combos;
-        };
-        services.currentChannel = [] { return 3; };
+        services.listsChanged = [this] { ++m_listsChanged; };
         services.trackChannel = [](int track) { return track + 1; };
         return services;
     }
@@ -114,7 +97,8 @@ protected:
     nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
     std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
     std::vector<std::unique_ptr<CTrackPluginSlots>> m_tracks;
-    std::array<std::unique_ptr<QComboBox>, 5> m_combos;
+    // How often the engine told that its lists changed.
+    int m_listsChanged = 0;
 };
 
 // The folders file's forms, read as the engine reads it when it is made.
@@ -141,32 +125,28 @@ TEST_F(EnginePlugins, FoldersFileGivesItsFoldersOrTheDefaultOnes) {
     };
     for (const Case& c : cases) {
         WriteFolders(c.bytes);
-        EXPECT_EQ(Make()->GetPluginFolders(), c.expected) << c.what;
+        EXPECT_EQ(Make()->Plugins().GetPluginFolders(), c.expected) << c.what;
     }
     fs::remove(FoldersPath().toStdString());
-    EXPECT_EQ(Make()->GetPluginFolders(), defaults) << "a missing file";
+    EXPECT_EQ(Make()->Plugins().GetPluginFolders(), defaults) << "a missing file";
 }
 
 TEST_F(EnginePlugins, FoldersRoundTripThroughTheFileWithTheirZeroCounted) {
     WriteFolders("NVVS" + Le32(0));
     auto engine = Make();
-    EXPECT_TRUE(engine->AddPluginFolder(QStringLiteral("/usr/lib/vst")));
-    EXPECT_TRUE(engine->AddPluginFolder(QStringLiteral("/音色")));
-    EXPECT_FALSE(engine->AddPluginFolder(QStringLiteral("/USR/LIB/VST"))) << "compared in any case";
-    ASSERT_TRUE(engine->SavePluginFolders());
+    EXPECT_TRUE(engine->Plugins().AddPluginFolder(QStringLiteral("/usr/lib/vst")));
+    EXPECT_TRUE(engine->Plugins().AddPluginFolder(QStringLiteral("/音色")));
+    EXPECT_FALSE(engine->Plugins().AddPluginFolder(QStringLiteral("/USR/LIB/VST"))) << "compared in any case";
+    ASSERT_TRUE(engine->Plugins().SavePluginFolders());
     std::ifstream in(FoldersPath().toStdString(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string chinese = platform::ToAnsi(u"/音色", platform::kDefaultAnsiCodePage);
     EXPECT_EQ(bytes, "NVVS" + Le32(2) + Entry(std::string("/usr/lib/vst\0", 13)) + Entry(chinese + '\0'));
-    EXPECT_EQ(Make()->GetPluginFolders(), engine->GetPluginFolders());
+    EXPECT_EQ(Make()->Plugins().GetPluginFolders(), engine->Plugins().GetPluginFolders());
 
-    EXPECT_EQ(engine->RemovePluginFolder(QStringLiteral("/Usr/Lib/VST")), 1);
-    EXPECT_EQ(engine->RemovePluginFolder(QStringLiteral("/nowhere")), 1);
-    QListWidget list;
-    list.addItem(QStringLiteral("stale"));
-    engine->FillFolderList(list);
-    ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.item(0)->text(), QStringLiteral("/音色"));
+    EXPECT_EQ(engine->Plugins().RemovePluginFolder(QStringLiteral("/Usr/Lib/VST")), 1);
+    EXPECT_EQ(engine->Plugins().RemovePluginFolder(QStringLiteral("/nowhere")), 1);
+    EXPECT_EQ(engine->Plugins().GetPluginFolders(), std::vector<QString>{QStringLiteral("/音色")});
 }
 
 TEST_F(EnginePlugins, DefaultFoldersComeFromTheVstPathsElseTheUsualPlaces) {
@@ -188,38 +168,34 @@ TEST_F(EnginePlugins, ScanFindsLibrariesOnceEachAndFilesThemByKind) {
     WriteFolders("NVVS" + Le32(0));
     auto engine = Make();
     std::vector<QString> paths;
-    EXPECT_EQ(engine->ScanFolder(tree, paths, 0), 4) << "without the sub-folder";
+    EXPECT_EQ(engine->Plugins().ScanFolder(tree, paths, 0), 4) << "without the sub-folder";
     paths.clear();
-    EXPECT_EQ(engine->ScanFolder(tree, paths, 1), 5);
+    EXPECT_EQ(engine->Plugins().ScanFolder(tree, paths, 1), 5);
     EXPECT_EQ(paths, (std::vector<QString>{tree + "/a.so", tree + "/b-kars.so", tree + "/c-freeverb.so",
                                            tree + "/sub/d-pingpong.so", tree + "/Y.SO"}));
 
-    EXPECT_EQ(engine->RescanPlugins(), 1) << "no folders: nothing";
+    EXPECT_EQ(engine->Plugins().RescanPlugins(), 1) << "no folders: nothing";
     EXPECT_TRUE(engine->InstrumentList().empty());
-    engine->AddPluginFolder(tree);
-    engine->AddPluginFolder(tree + "/sub/loop");
-    EXPECT_EQ(engine->RescanPlugins(), 1);
+    engine->Plugins().AddPluginFolder(tree);
+    engine->Plugins().AddPluginFolder(tree + "/sub/loop");
+    EXPECT_EQ(engine->Plugins().RescanPlugins(), 1);
     EXPECT_EQ(Names(engine->InstrumentList()), (QStringList{"b-kars", "Y"}));
     EXPECT_EQ(Names(engine->EffectList()), (QStringList{"c-freeverb", "d-pingpong"}));
     EXPECT_EQ(engine->InstrumentList()[1].pathname, tree + "/Y.SO");
     EXPECT_EQ(engine->InstrumentList()[1].plugintype, VstPluginInfo::kInstrument);
     EXPECT_EQ(engine->EffectList()[0].plugintype, VstPluginInfo::kEffect);
 
-    const QString none = QStringLiteral("0: ");
-    EXPECT_EQ(Items(*m_combos[0]), (QStringList{none + g_LangTexts().Row(CLangTexts::kGeneralMidiRow), "1: b-kars", "2: Y"}));
-    for (std::size_t i = 1; i < m_combos.size(); ++i)
-        EXPECT_EQ(Items(*m_combos[i]),
-                  (QStringList{none + g_LangTexts().Row(CLangTexts::kNoEffectRow), "1: c-freeverb", "2: d-pingpong"}));
-    EXPECT_EQ(m_combos[0]->currentIndex(), 0);
+    EXPECT_EQ(m_listsChanged, 2) << "each scan tells that the lists changed";
 
-    EXPECT_EQ(engine->RescanPlugins(), 1);
+    EXPECT_EQ(engine->Plugins().RescanPlugins(), 1);
     EXPECT_EQ(Names(engine->InstrumentList()), (QStringList{"b-kars", "Y", "b-kars", "Y"})) << "appended again";
-    EXPECT_EQ(engine->FindInstrumentByTitle(QStringLiteral("/elsewhere/b-kars.dll")), 0);
-    EXPECT_EQ(engine->FindEffectByTitle(QStringLiteral("/x/d-pingpong.so")), 1);
-    EXPECT_EQ(engine->FindEffectByTitle(QStringLiteral("/x/nothing.so")), -1);
-    EXPECT_FALSE(engine->AddScannedPlugin(tree + "/a.so", 0));
-    EXPECT_TRUE(engine->AddScannedPlugin(tree + "/b-kars.so", 0));
-    EXPECT_EQ(engine->RemoveScannedPlugins(), 8);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("/elsewhere/b-kars.dll"), 0, engine.get()), 0);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("/x/d-pingpong.so"), 1, engine.get()), 1);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("/x/nothing.so"), 1, engine.get()), -1);
+    EXPECT_FALSE(engine->Plugins().AddScannedPlugin(tree + "/a.so", 0));
+    EXPECT_TRUE(engine->Plugins().AddScannedPlugin(tree + "/b-kars.so", 0));
+    EXPECT_EQ(m_listsChanged, 3) << "a single library filed tells no one";
+    EXPECT_EQ(engine->Plugins().RemoveScannedPlugins(), 8);
     EXPECT_EQ(Names(engine->InstrumentList()), (QStringList{"b-kars"})) << "the record not from a scan stays";
     EXPECT_TRUE(engine->EffectList().empty());
 }
@@ -234,10 +210,10 @@ TEST_F(EnginePlugins, InitScansOrReadsTheListFileOnAWorker) {
         EXPECT_TRUE(engine->IsRunning());
         ASSERT_TRUE(nvtest::WaitFor([&] {
             QCoreApplication::processEvents();
-            return !engine->IsListingPlugins();
+            return !engine->Plugins().IsListingPlugins();
         }));
         EXPECT_EQ(Names(engine->InstrumentList()), (QStringList{"b-kars", "Y"}));
-        EXPECT_EQ(m_combos[1]->count(), 3);
+        EXPECT_EQ(m_listsChanged, 1) << "told once the worker's lists are in";
     }
     std::ofstream((Root() / "NvVstList.xml").string()) << "<list/>";
     CVstManager::Services services = EngineServices();
@@ -251,12 +227,12 @@ TEST_F(EnginePlugins, InitScansOrReadsTheListFileOnAWorker) {
     engine.Init();
     ASSERT_TRUE(nvtest::WaitFor([&] {
         QCoreApplication::processEvents();
-        return !engine.IsListingPlugins();
+        return !engine.Plugins().IsListingPlugins();
     }));
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(engine.InstrumentList().empty());
     EXPECT_EQ(Names(engine.EffectList()), (QStringList{"Listed"}));
-    EXPECT_EQ(Items(*m_combos[4]).value(1), QStringLiteral("1: Listed"));
+    EXPECT_EQ(m_listsChanged, 2);
 }
 
 // An engine that goes while its worker still probes waits for it.
@@ -266,7 +242,7 @@ TEST_F(EnginePlugins, EngineThatGoesStopsItsScan) {
     engine->Init();
     engine.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_combos[0]->count(), 0) << "the lists of a gone engine are dropped";
+    EXPECT_EQ(m_listsChanged, 0) << "the lists of a gone engine are dropped";
 }
 
 TEST_F(EnginePlugins, LoadingUnloadingAndRebindingKeepSlotsRight) {
@@ -342,29 +318,20 @@ TEST_F(EnginePlugins, ProgramListsNameEveryProgramOrOfferNone) {
     ASSERT_TRUE(engine->LoadPlugin(QString::fromLatin1(nvtest::kKars), kars, 0));
     ASSERT_TRUE(engine->SetEffectProgram(named, 12));
 
-    QComboBox combo;
-    QString channel;
-    engine->FillProgramList(named, combo, channel);
-    QStringList expected;
+    std::vector<QString> expected;
     for (int i = 0; i < 40; ++i)
-        expected << (i == 7 ? QStringLiteral("Program 7") : QStringLiteral("Preset %1").arg(i));
-    EXPECT_EQ(Items(combo), expected);
-    EXPECT_TRUE(combo.isEnabled());
-    EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(channel, QStringLiteral("当前音轨通道为:4"));
+        expected.push_back(i == 7 ? QStringLiteral("Program 7") : QStringLiteral("Preset %1").arg(i));
+    EXPECT_EQ(engine->ListPrograms(named), expected);
     EXPECT_EQ(engine->Host().GetPlugin(named)->Dispatcher(vst2::effGetProgram), 12) << "its program put back";
 
     CSmpEffect& indexedPlugin = *engine->Host().GetPlugin(indexed);
-    engine->FillProgramList(indexed, combo, channel);
-    EXPECT_EQ(combo.count(), 40);
-    EXPECT_EQ(combo.itemText(39), QStringLiteral("Indexed 39"));
+    const std::vector<QString> indexedNames = engine->ListPrograms(indexed);
+    ASSERT_EQ(indexedNames.size(), 40u);
+    EXPECT_EQ(indexedNames[39], QStringLiteral("Indexed 39"));
     EXPECT_EQ(indexedPlugin.Dispatcher(vst2::effGetVendorVersion), 0) << "never switched";
 
-    for (const int index : {kars, 99}) {
-        engine->FillProgramList(index, combo, channel);
-        EXPECT_EQ(Items(combo), QStringList{QStringLiteral("见插件对应的乐器")}) << index;
-        EXPECT_FALSE(combo.isEnabled());
-    }
+    for (const int index : {kars, 99})
+        EXPECT_TRUE(engine->ListPrograms(index).empty()) << index;
     EXPECT_TRUE(engine->SetEffectProgram(99, 0));
     EXPECT_FALSE(engine->SetEffectProgram(99, 1));
     EXPECT_FALSE(engine->SetPluginProgram(&indexedPlugin, 40)) << "a program it does not have";
@@ -396,9 +363,9 @@ TEST_F(EnginePlugins, TestPanelNamesShowsAndAsksLoadedPlugIns) {
     ASSERT_FALSE(engine->LoadEffect(QString::fromStdString(named), Slot(1, 0).effect, Slot(1, 0).loadedIndex).has_value());
     ASSERT_FALSE(engine->LoadEffect(QString::fromStdString(indexed), Slot(1, 1).effect, Slot(1, 1).loadedIndex).has_value());
 
-    EXPECT_EQ(engine->GetEffectDisplayName(0), QStringLiteral("NvPrograms")) << "the product, never cleared";
-    EXPECT_EQ(engine->GetEffectDisplayName(1), QStringLiteral("NvVendor"));
-    EXPECT_EQ(engine->GetEffectDisplayName(2), QString());
+    EXPECT_EQ(engine->TestOps().GetEffectDisplayName(0), QStringLiteral("NvPrograms")) << "the product, never cleared";
+    EXPECT_EQ(engine->TestOps().GetEffectDisplayName(1), QStringLiteral("NvVendor"));
+    EXPECT_EQ(engine->TestOps().GetEffectDisplayName(2), QString());
 
     struct Language {
         std::int32_t language;
@@ -409,7 +376,7 @@ TEST_F(EnginePlugins, TestPanelNamesShowsAndAsksLoadedPlugIns) {
     for (const Language& l : {Language{CLangTexts::kEnglish, "Loaded plug-ins", "%1:%2  [address: 0x%3]\r\n"},
                               Language{CLangTexts::kSimplifiedChinese, "当前调用的插件", "%1:%2  [地址: 0x%3]\r\n"}}) {
         g_LangTexts().SetLanguage(l.language);
-        const EngineMessage loaded = engine->ShowLoadedPlugins();
+        const EngineMessage loaded = engine->TestOps().ShowLoadedPlugins();
         EXPECT_EQ(loaded.caption, QString::fromUtf8(l.caption));
         QString expected;
         for (int i = 0; i < 2; ++i) {
@@ -423,18 +390,17 @@ TEST_F(EnginePlugins, TestPanelNamesShowsAndAsksLoadedPlugIns) {
         EXPECT_EQ(loaded.text, expected) << l.language;
     }
 
-    EXPECT_EQ(engine->QueryTrackKeyNames(), QStringLiteral("Key 0 ch 2")) << "the last track's channel";
+    EXPECT_EQ(engine->TestOps().QueryTrackKeyNames(), QStringLiteral("Key 0 ch 2")) << "the last track's channel";
 
-    engine->ShowEffectEditor(0);
-    engine->ShowEffectEditor(1);
-    EXPECT_EQ(engine->GetTestPluginIndex(), 1);
+    engine->TestOps().ShowEffectEditor(0);
+    engine->TestOps().ShowEffectEditor(1);
+    EXPECT_EQ(engine->TestOps().GetTestPluginIndex(), 1);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(gone, 1) << "the first window goes when the second is made";
-    EXPECT_TRUE(engine->SetTestPluginProgram(3));
-    engine->ToggleTestWindow();
+    EXPECT_TRUE(engine->TestOps().SetTestPluginProgram(3));
     engine->RunIdleOnce();
-    EXPECT_EQ(engine->ListSlotPaths().size(), 10u);
+    EXPECT_EQ(engine->TestOps().ListSlotPaths().size(), 10u);
     engine.reset();
     EXPECT_EQ(gone, 2) << "the engine owns its last window";
 }
@@ -453,7 +419,7 @@ TEST_F(EnginePlugins, ProfileLoaderLoadsAndChainsWhatItNames) {
     profile.setValue(QStringLiteral("FX1_ChainTo"), 0);
     profile.setValue(QStringLiteral("FX2_File"), QStringLiteral("/nowhere/none.so"));
     profile.endGroup();
-    EXPECT_EQ(engine->LoadProfilePlugins(profile), 2);
+    EXPECT_EQ(engine->TestOps().LoadProfilePlugins(profile), 2);
     ASSERT_EQ(engine->Host().GetPluginCount(), 2);
     CSmpEffect& first = *engine->Host().GetPlugin(0);
     CSmpEffect& second = *engine->Host().GetPlugin(1);

@@ -233,25 +233,25 @@ TEST_F(PluginScan, TheEnginesRescanGivesTheStartUpsListsAndReport) {
                                        {"e-slow.so", FixturePlugin("nvpf_slow")}});
     std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
     CVstManager engine(EngineServices(tracks));
-    for (const QString& old : std::vector<QString>(engine.GetPluginFolders()))
-        engine.RemovePluginFolder(old);
-    engine.AddPluginFolder(folder);
+    for (const QString& old : std::vector<QString>(engine.Plugins().GetPluginFolders()))
+        engine.Plugins().RemovePluginFolder(old);
+    engine.Plugins().AddPluginFolder(folder);
     engine.Init();
     ASSERT_TRUE(nvtest::WaitFor([&] {
         QCoreApplication::processEvents();
-        return !engine.IsListingPlugins();
+        return !engine.Plugins().IsListingPlugins();
     }));
     const std::vector<DroppedPlugin> dropped{{folder + "/d-crash.so", kProbeCrashed}};
     EXPECT_EQ(ScannedNames(engine.InstrumentList()), (QStringList{"b-synth", "e-slow"}));
     EXPECT_EQ(ScannedNames(engine.EffectList()), QStringList{"c-double"});
-    EXPECT_EQ(engine.DroppedPlugins(), dropped);
+    EXPECT_EQ(engine.Plugins().DroppedPlugins(), dropped);
 
-    EXPECT_EQ(engine.RemoveScannedPlugins(), 3);
-    EXPECT_TRUE(engine.DroppedPlugins().empty()) << "the report goes with the records";
-    engine.RescanPlugins();
+    EXPECT_EQ(engine.Plugins().RemoveScannedPlugins(), 3);
+    EXPECT_TRUE(engine.Plugins().DroppedPlugins().empty()) << "the report goes with the records";
+    engine.Plugins().RescanPlugins();
     EXPECT_EQ(ScannedNames(engine.InstrumentList()), (QStringList{"b-synth", "e-slow"}));
     EXPECT_EQ(ScannedNames(engine.EffectList()), QStringList{"c-double"});
-    EXPECT_EQ(engine.DroppedPlugins(), dropped);
+    EXPECT_EQ(engine.Plugins().DroppedPlugins(), dropped);
 
     std::ifstream log(platform::ProgramFolder() / "logo.txt");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -268,9 +268,9 @@ TEST_F(PluginScan, TheEngineAsksASingleLibraryAgainAlone) {
     nvtest::CEnvironmentScope noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
     std::vector<std::unique_ptr<CTrackPluginSlots>> tracks;
     CVstManager engine(EngineServices(tracks));
-    EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_slow"))), kProbeInstrument);
-    EXPECT_EQ(engine.ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_crash"))), kProbeCrashed);
-    EXPECT_FALSE(engine.AddScannedPlugin(QString::fromStdString(FixturePlugin("nvpf_crash")), 1));
+    EXPECT_EQ(engine.Plugins().ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_slow"))), kProbeInstrument);
+    EXPECT_EQ(engine.Plugins().ProbePlugin(QString::fromStdString(FixturePlugin("nvpf_crash"))), kProbeCrashed);
+    EXPECT_FALSE(engine.Plugins().AddScannedPlugin(QString::fromStdString(FixturePlugin("nvpf_crash")), 1));
 }
 
 } // namespace

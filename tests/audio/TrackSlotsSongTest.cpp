@@ -54,9 +54,9 @@ protected:
                              const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
         auto engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : instruments)
-            EXPECT_TRUE(engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+            EXPECT_TRUE(engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
         for (const char* path : effects)
-            EXPECT_TRUE(engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+            EXPECT_TRUE(engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
         return engine;
     }
 
@@ -116,7 +116,7 @@ TEST_F(SongSlots, PluginsTheirProgramsAndParametersComeBackWithTheSong) {
     const int pingPong = IndexOf(engine->EffectList(), nvtest::kPingPongPan);
     ASSERT_GE(kars, 0);
     ASSERT_GE(pingPong, 0);
-    ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    ASSERT_EQ(engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine->StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(*engine));
 
@@ -262,7 +262,7 @@ TEST_F(SongSlots, ASlotWhosePluginMakesNoBankCarriesTheEmptyRecordOnce) {
 TEST_F(SongSlots, ACopiedSlotPlaysTheSamePluginAndNamesNoneOnceItIsUnloaded) {
     auto engine = MakeEngine({nvtest::kKars}, {});
     m_song = MakeSong();
-    ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    ASSERT_EQ(engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     Slots().SetPlugin(0, 0, *engine);
     midi::CMidiTrack copy(m_song.get());
     copy.CopyFrom(*m_song->GetTrack(1), false);

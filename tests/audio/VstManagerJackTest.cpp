@@ -86,7 +86,7 @@ protected:
         if (WithReverb())
             Put(1, 1, nvtest::kMaFreeverb);
         m_engine->RebuildTrackQueues();
-        ASSERT_EQ(m_engine->OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100), 1);
+        ASSERT_EQ(m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100), 1);
         EXPECT_EQ(m_engine->Host().GetBlockSize(), kPeriod) << "the host renders JACK's whole cycle";
         // Only the engine's outputs exist yet: the synthesizer's come with the
         // playback's output. They are there once it runs.
@@ -228,19 +228,19 @@ TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
 
     std::vector<QString> inputs = {QStringLiteral("kept")};
     std::vector<QString> outputs;
-    engine.ListAsioChannelPairs(inputs, outputs);
+    engine.DeviceControl().ListAsioChannelPairs(inputs, outputs);
     EXPECT_EQ(inputs, std::vector<QString>{QStringLiteral("kept")}) << "no driver: the lists stay";
-    EXPECT_EQ(engine.SelectAsioChannels({}, {}), 0);
+    EXPECT_EQ(engine.DeviceControl().SelectAsioChannels({}, {}), 0);
 
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100), 1);
-    engine.ListAsioChannelPairs(inputs, outputs);
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("ASIO: JACK"), 100), 1);
+    engine.DeviceControl().ListAsioChannelPairs(inputs, outputs);
     EXPECT_EQ(inputs, std::vector<QString>{QStringLiteral("system:capture_1+system:capture_2")});
     EXPECT_EQ(outputs, (std::vector<QString>{QStringLiteral("system:playback_1+system:playback_2"),
                                              QStringLiteral("system:playback_3+system:playback_4")}));
 
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
-    engine.SetAsioChannelPairs(1, 2);
+    engine.DeviceControl().SetAsioChannelPairs(1, 2);
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
     EXPECT_TRUE(engine.IsRunning()) << "the engine runs again after the change";
     CSpecAsioHost& asio = engine.Asio();
@@ -250,11 +250,11 @@ TEST(VstManagerAsioPairs, PairsAreListedAndChosenByNumber) {
         EXPECT_EQ(asio.IsChannelEnabled(buffer), expected[static_cast<std::size_t>(buffer)]) << buffer;
     ASSERT_EQ(in, 3);
 
-    engine.SetAsioChannelPairs(0, 0);
+    engine.DeviceControl().SetAsioChannelPairs(0, 0);
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
     for (int buffer = 0; buffer < asio.CountBuffers(); ++buffer)
         EXPECT_TRUE(asio.IsChannelEnabled(buffer)) << "pair 0: every channel of the side";
-    EXPECT_EQ(engine.SelectAsioChannels(QStringLiteral("nothing"), QStringLiteral("SYSTEM:PLAYBACK_3")), 1);
+    EXPECT_EQ(engine.DeviceControl().SelectAsioChannels(QStringLiteral("nothing"), QStringLiteral("SYSTEM:PLAYBACK_3")), 1);
     EXPECT_FALSE(asio.IsChannelEnabled(0)) << "a name matching no channel leaves the side silent";
     EXPECT_TRUE(asio.IsChannelEnabled(in + 2)) << "names compare without case";
     engine.StopEngine();

@@ -1,6 +1,7 @@
 // The audio engine on wave devices the test drives: device names, settings,
 // the idle period, the block table, starting and stopping, and the queues the
 // output port's messages go into.
+#include "audio/DeviceSettings.h"
 #include "audio/VstManager.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/mixer/OutputStage.h"
@@ -69,68 +70,68 @@ protected:
 TEST_F(VstManager, DeviceNamesAreRoutedByTheirPrefixWhateverItsCase) {
     struct Case {
         const char* name;
-        CVstManager::DeviceMode mode;
+        CEngineDeviceControl::DeviceMode mode;
         const char* device;
         int opened;
     };
     const Case cases[] = {
-        {"MME: Wave Mapper", CVstManager::kWave, "Wave Mapper", 1},
-        {"mme: Speakers", CVstManager::kWave, "Speakers", 1},
-        {"mme: x", CVstManager::kWave, "x", 0},
-        {"DS: y", CVstManager::kDirectSound, "y", 0},
-        {"asio: JACK", CVstManager::kAsio, "JACK", 0},
-        {"Speakers", CVstManager::kWave, "Speakers", 1},
-        {"MME:Speakers", CVstManager::kWave, "MME:Speakers", 0},
+        {"MME: Wave Mapper", CEngineDeviceControl::kWave, "Wave Mapper", 1},
+        {"mme: Speakers", CEngineDeviceControl::kWave, "Speakers", 1},
+        {"mme: x", CEngineDeviceControl::kWave, "x", 0},
+        {"DS: y", CEngineDeviceControl::kDirectSound, "y", 0},
+        {"asio: JACK", CEngineDeviceControl::kAsio, "JACK", 0},
+        {"Speakers", CEngineDeviceControl::kWave, "Speakers", 1},
+        {"MME:Speakers", CEngineDeviceControl::kWave, "MME:Speakers", 0},
     };
     const auto engine = Make();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CVstManager::DeviceName parsed = CVstManager::ParseDeviceName(QString::fromUtf8(c.name));
+        const CEngineDeviceControl::DeviceName parsed = CEngineDeviceControl::ParseDeviceName(QString::fromUtf8(c.name));
         EXPECT_EQ(parsed.mode, c.mode);
         EXPECT_EQ(parsed.device, QString::fromUtf8(c.device));
-        EXPECT_EQ(engine->OpenOutputDevice(QString::fromUtf8(c.name), 100), c.opened);
-        EXPECT_EQ(engine->GetOutputMode(), c.mode);
+        EXPECT_EQ(engine->DeviceControl().OpenOutputDevice(QString::fromUtf8(c.name), 100), c.opened);
+        EXPECT_EQ(engine->DeviceControl().GetOutputMode(), c.mode);
         EXPECT_EQ(engine->Devices().WaveOut().IsOpen(), c.opened == 1);
     }
-    EXPECT_EQ(engine->OpenInputDevice(QStringLiteral("ASIO: JACK"), 100), 0) << "JACK's inputs travel with its outputs";
-    EXPECT_EQ(engine->GetInputMode(), CVstManager::kAsio);
-    EXPECT_EQ(engine->OpenInputDevice(QStringLiteral("DS: Mic"), 100), 0);
-    EXPECT_EQ(engine->GetInputMode(), CVstManager::kDirectSound);
+    EXPECT_EQ(engine->DeviceControl().OpenInputDevice(QStringLiteral("ASIO: JACK"), 100), 0) << "JACK's inputs travel with its outputs";
+    EXPECT_EQ(engine->DeviceControl().GetInputMode(), CEngineDeviceControl::kAsio);
+    EXPECT_EQ(engine->DeviceControl().OpenInputDevice(QStringLiteral("DS: Mic"), 100), 0);
+    EXPECT_EQ(engine->DeviceControl().GetInputMode(), CEngineDeviceControl::kDirectSound);
 }
 
 TEST_F(VstManager, InitOpensTheDevicesTheSettingsName) {
     {
         const auto engine = Make();
         ASSERT_EQ(engine->Init(), 1);
-        EXPECT_TRUE(engine->IsDeviceWorkPending()) << "the device thread opens them";
+        EXPECT_TRUE(engine->DeviceControl().IsDeviceWorkPending()) << "the device thread opens them";
         ASSERT_TRUE(nvtest::WaitForDevices(*engine));
-        EXPECT_EQ(engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the first wave output";
-        EXPECT_EQ(engine->GetInputName(), QStringLiteral("Wave Mapper")) << "\"WaveIn\" absent: the output's name";
+        EXPECT_EQ(engine->DeviceControl().GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the first wave output";
+        EXPECT_EQ(engine->DeviceControl().GetInputName(), QStringLiteral("Wave Mapper")) << "\"WaveIn\" absent: the output's name";
         EXPECT_TRUE(engine->IsRunning());
         EXPECT_FALSE(engine->Devices().WaveIn().IsOpen()) << "no loaded instrument takes input";
     }
     {
-        Set(CVstManager::kWaveOutKey, QStringLiteral("MME: Speakers"));
-        Set(CVstManager::kWaveInKey, QStringLiteral("mme: Mic"));
+        Set(device_settings::kWaveOutKey, QStringLiteral("MME: Speakers"));
+        Set(device_settings::kWaveInKey, QStringLiteral("mme: Mic"));
         const auto engine = Make();
         engine->Init();
         ASSERT_TRUE(nvtest::WaitForDevices(*engine));
-        EXPECT_EQ(engine->GetOutputName(), QStringLiteral("MME: Speakers"));
-        EXPECT_EQ(engine->GetInputName(), QStringLiteral("Mic"));
+        EXPECT_EQ(engine->DeviceControl().GetOutputName(), QStringLiteral("MME: Speakers"));
+        EXPECT_EQ(engine->DeviceControl().GetInputName(), QStringLiteral("Mic"));
         EXPECT_TRUE(engine->Devices().WaveOut().IsOpen());
     }
     {
-        Set(CVstManager::kWaveOutKey, QStringLiteral("ASIO: JACK"));
+        Set(device_settings::kWaveOutKey, QStringLiteral("ASIO: JACK"));
         const auto engine = Make();
         engine->Init();
         ASSERT_TRUE(nvtest::WaitForDevices(*engine));
-        EXPECT_EQ(engine->GetOutputMode(), CVstManager::kAsio);
-        EXPECT_TRUE(engine->GetInputName().isEmpty()) << "an ASIO output opens no input";
+        EXPECT_EQ(engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kAsio);
+        EXPECT_TRUE(engine->DeviceControl().GetInputName().isEmpty()) << "an ASIO output opens no input";
         EXPECT_FALSE(engine->Devices().WaveOut().IsOpen());
     }
     const QString longName = QStringLiteral("MME: ") + QString(2000, QLatin1Char('a'));
-    Set(CVstManager::kWaveOutKey, longName);
-    EXPECT_EQ(CVstManager::ReadSetting(CVstManager::kWaveOutKey, {}), longName.left(CVstManager::kSettingChars - 1));
+    Set(device_settings::kWaveOutKey, longName);
+    EXPECT_EQ(device_settings::Read(device_settings::kWaveOutKey, {}), longName.left(device_settings::kSettingChars - 1));
 }
 
 TEST_F(VstManager, TheIdlePeriodFollowsTheOutputsBlocksOrTheBufferSizeSetting) {
@@ -154,10 +155,10 @@ TEST_F(VstManager, TheIdlePeriodFollowsTheOutputsBlocksOrTheBufferSizeSetting) {
         SCOPED_TRACE(c.bufSize.toInt());
         QSettings(QStringLiteral("notavera")).clear();
         if (c.bufSize.isValid())
-            Set(CVstManager::kWaveOutBufSizeKey, c.bufSize);
+            Set(device_settings::kWaveOutBufSizeKey, c.bufSize);
         const auto engine = Make();
         EXPECT_EQ(engine->GetIdlePeriodMs(), 0) << "no timer before the first start";
-        engine->OpenOutputDevice(QString::fromLatin1(c.output), c.blockSize);
+        engine->DeviceControl().OpenOutputDevice(QString::fromLatin1(c.output), c.blockSize);
         engine->StartEngine();
         ASSERT_TRUE(nvtest::WaitForDevices(*engine));
         EXPECT_EQ(engine->GetIdlePeriodMs(), c.periodMs);
@@ -173,7 +174,7 @@ TEST_F(VstManager, TheIdleTimerGivesPluginsTheirIdleCallsWhileStopped) {
     AddTracks(2);
     const auto engine = Make();
     CSmpEffect* synth = Put(*engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
-    engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
+    engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
     engine->StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(*engine));
     engine->StopEngine();
@@ -185,8 +186,8 @@ TEST_F(VstManager, TheIdleTimerGivesPluginsTheirIdleCallsWhileStopped) {
 }
 
 TEST_F(VstManager, TheBlockTableAndTheOutputsBlocks) {
-    ASSERT_EQ(CVstManager::kBlockSizes.size(), 30u);
-    EXPECT_EQ(CVstManager::kBlockSizes[CVstManager::kDefaultBlockIndex], 100);
+    ASSERT_EQ(CEngineDeviceControl::kBlockSizes.size(), 30u);
+    EXPECT_EQ(CEngineDeviceControl::kBlockSizes[CEngineDeviceControl::kDefaultBlockIndex], 100);
     struct Case {
         int blockSize;
         int blocks;
@@ -194,10 +195,10 @@ TEST_F(VstManager, TheBlockTableAndTheOutputsBlocks) {
     };
     const Case cases[] = {{100, 441, 100}, {441, 100, 441}, {138, 319, 139}, {122, 361, 123}};
     const auto engine = Make();
-    EXPECT_EQ(engine->GetBlockSize(), 100);
+    EXPECT_EQ(engine->DeviceControl().GetBlockSize(), 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockSize);
-        ASSERT_EQ(engine->OpenOutputDevice(QStringLiteral("MME: Speakers"), c.blockSize), 1);
+        ASSERT_EQ(engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), c.blockSize), 1);
         EXPECT_EQ(engine->Devices().WaveOut().GetBlockCount(), c.blocks);
         EXPECT_EQ(engine->Devices().WaveOut().GetFramesPerBlock(), c.frames);
         EXPECT_EQ(engine->Host().GetBlockSize(), c.blockSize);
@@ -297,7 +298,7 @@ TEST_F(VstManagerWaveOut, TheBlockIsScaledByTheMasterLevelAndMute) {
     CVstManager engine(std::move(services));
     Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
     engine.RebuildTrackQueues();
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
     struct Case {
@@ -324,7 +325,7 @@ TEST_F(VstManagerWaveOut, AStopSilencesThePluginsAndASecondStartOrStopChangesNot
     CVstManager engine(EngineServices());
     Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
     engine.RebuildTrackQueues();
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     CSpecWaveOutDevice& out = engine.Devices().WaveOut();
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
@@ -354,7 +355,7 @@ TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
     CVstManager engine(EngineServices());
     Put(engine, 1, 0, nvtest::FixturePlugin("nvfx_synth"));
     engine.RebuildTrackQueues();
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100), 1);
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
     ASSERT_TRUE(engine.SendTrackMessage(NoteOn(64, 100), 1, 0));
@@ -388,10 +389,6 @@ TEST_F(VstManagerWaveOut, TheSoundFileKeepsWhatTheOutputPlaysWhileItRecords) {
         kept = std::max(kept, std::abs(static_cast<int>(left)));
     }
     EXPECT_NEAR(kept, loudest, 2) << "the note played while recording is in the file";
-    EXPECT_EQ(engine.ConvertMidiToMp3(QStringLiteral("a.mid"), QStringLiteral("a.mp3")), 0);
-    engine.RecordToFile();
-    ASSERT_TRUE(nvtest::WaitForDevices(engine));
-    EXPECT_FALSE(engine.Devices().WaveIn().IsOpen()) << "no input is named c:\\rec.wav";
 }
 
 } // namespace
@@ -416,7 +413,7 @@ TEST_F(VstManager, ReloadingASongsPluginsShowsTheNoticeAndRestartsARunningEngine
     CVstManager::Services services = EngineServices();
     services.windows = &windows;
     CVstManager engine(std::move(services));
-    engine.OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
+    engine.DeviceControl().OpenOutputDevice(QStringLiteral("MME: Speakers"), 100);
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));
     Put(engine, 2, 0, nvtest::FixturePlugin("nvfx_synth"));

@@ -1,6 +1,7 @@
 // The audio device dialog over the engine, offscreen: its output list with and
 // without a JACK server, the block list, the previews, OK and Cancel.
 #include "app/plugins/VstAudioDlg.h"
+#include "audio/DeviceSettings.h"
 #include "audio/VstManager.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/EnvironmentScope.h"
@@ -28,7 +29,7 @@ protected:
     }
     void MakeEngine() {
         m_engine = std::make_unique<CVstManager>(nvtest::EngineServices(m_system, m_tracks));
-        ASSERT_EQ(m_engine->OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->GetBlockSize()), 1);
+        ASSERT_EQ(m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->DeviceControl().GetBlockSize()), 1);
     }
     std::unique_ptr<CVstAudioDlg> MakeDialog(const QString& output, bool soundSettings = true) {
         CVstAudioDlg::Services services;
@@ -52,7 +53,7 @@ protected:
     }
     // Runs the engine's dialog; the dialog's end is the test's.
     void RunEngineDialog(const std::function<void(CVstAudioDlg&)>& act) {
-        m_engine->ShowAudioDeviceDialog([&](QString& input, QString& output) {
+        m_engine->DeviceControl().ShowAudioDeviceDialog([&](QString& input, QString& output) {
             auto dialog = MakeDialog(output);
             act(*dialog);
             if (dialog->result() != QDialog::Accepted)
@@ -82,7 +83,7 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersNoDriverAloneAndSelectsItForAWaveDevi
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
     EXPECT_EQ(Entries(dialog->Outputs()), QStringList{QStringLiteral("No Driver")});
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("No Driver"));
-    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the output in use stays";
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the output in use stays";
     EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
     for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()}) {
         EXPECT_FALSE(hidden->isVisible());
@@ -121,7 +122,7 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersTheListedJackAndPulseAudioOutputs) {
     EXPECT_FALSE(dialog.IsListed());
     EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Speakers")}))
         << "what is in use, before the lists come";
-    CVstManager::DeviceListing listing;
+    CEngineDeviceControl::DeviceListing listing;
     listing.asioDrivers = {QStringLiteral("JACK")};
     listing.pulseOutputs = {QStringLiteral("NvNull"), QStringLiteral("Speakers")};
     listing.defaultWaveOutput = QStringLiteral("MME: Card");
@@ -142,10 +143,10 @@ TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
     MakeEngine();
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
     const QStringList entries = Entries(dialog->Blocks());
-    ASSERT_EQ(entries.size(), CVstManager::kBlockSizeCount);
+    ASSERT_EQ(entries.size(), CEngineDeviceControl::kBlockSizeCount);
     EXPECT_EQ(entries.at(7), QStringLiteral("441 samples    (100 b/s)"));
     EXPECT_EQ(entries.at(22), QStringLiteral("138 samples    (319 b/s)"));
-    EXPECT_EQ(dialog->Blocks().currentIndex(), CVstManager::kDefaultBlockIndex);
+    EXPECT_EQ(dialog->Blocks().currentIndex(), CEngineDeviceControl::kDefaultBlockIndex);
     EXPECT_EQ(dialog->GetBlockSize(), 100) << "the block size follows the list, not 735";
     dialog->Blocks().setCurrentIndex(7);
     EXPECT_EQ(dialog->GetBlockSize(), 441);
@@ -158,10 +159,10 @@ TEST_F(AudioDeviceDialogWithoutJack, ShowsASettingOutsideTheListAsNonstandard) {
     const struct {
         int setting;
         int played;
-    } cases[] = {{-1, CVstManager::kBlockSizes.front()}, {CVstManager::kBlockSizeCount, CVstManager::kBlockSizes.back()}};
+    } cases[] = {{-1, CEngineDeviceControl::kBlockSizes.front()}, {CEngineDeviceControl::kBlockSizeCount, CEngineDeviceControl::kBlockSizes.back()}};
     for (const auto& c : cases) {
-        m_engine->SetBlockSizeIndex(c.setting);
-        EXPECT_EQ(m_engine->GetBlockSize(), c.played) << c.setting;
+        m_engine->DeviceControl().SetBlockSizeIndex(c.setting);
+        EXPECT_EQ(m_engine->DeviceControl().GetBlockSize(), c.played) << c.setting;
         RunEngineDialog([&](CVstAudioDlg& dialog) {
             const QString nonstandard = QString::asprintf("%d samples (nonstandard)", c.played);
             EXPECT_EQ(dialog.Blocks().currentText(), nonstandard) << c.setting;
@@ -169,10 +170,10 @@ TEST_F(AudioDeviceDialogWithoutJack, ShowsASettingOutsideTheListAsNonstandard) {
             EXPECT_EQ(dialog.GetBlockSize(), c.played) << c.setting;
             dialog.accept();
         });
-        EXPECT_EQ(m_engine->GetBlockSizeIndex(), c.setting) << "OK leaves the setting as it was";
-        EXPECT_EQ(m_engine->GetBlockSize(), c.played);
+        EXPECT_EQ(m_engine->DeviceControl().GetBlockSizeIndex(), c.setting) << "OK leaves the setting as it was";
+        EXPECT_EQ(m_engine->DeviceControl().GetBlockSize(), c.played);
     }
-    m_engine->SetBlockSizeIndex(-1);
+    m_engine->DeviceControl().SetBlockSizeIndex(-1);
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
     EXPECT_EQ(dialog->Blocks().currentText(), QStringLiteral("735 samples (nonstandard)"));
     dialog->Blocks().setCurrentIndex(7);
@@ -185,10 +186,10 @@ TEST_F(AudioDeviceDialogWithoutJack, OkWithNoDriverStoresTheDefaultWaveDevices) 
         dialog.Blocks().setCurrentIndex(7);
         dialog.accept();
     });
-    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("MME: Wave Mapper"));
-    EXPECT_EQ(Setting(CVstManager::kWaveInKey), QStringLiteral("MME: Wave Mapper"));
-    EXPECT_EQ(m_engine->GetBlockSizeIndex(), 7);
-    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_EQ(Setting(device_settings::kWaveOutKey), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_EQ(Setting(device_settings::kWaveInKey), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_EQ(m_engine->DeviceControl().GetBlockSizeIndex(), 7);
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kWave);
     EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
 }
 
@@ -205,11 +206,11 @@ protected:
 };
 
 TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
-    ASSERT_EQ(m_engine->OpenOutputDevice(QStringLiteral("ASIO: JACK"), m_engine->GetBlockSize()), 1);
+    ASSERT_EQ(m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("ASIO: JACK"), m_engine->DeviceControl().GetBlockSize()), 1);
     const auto dialog = MakeDialog(QStringLiteral("ASIO: JACK"));
     EXPECT_EQ(Entries(dialog->Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK")}));
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("ASIO: JACK"));
-    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kAsio);
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kAsio);
     EXPECT_TRUE(m_engine->Asio().IsLoaded());
     // Three inputs make one pair, four outputs two.
     EXPECT_EQ(dialog->InputPairs().count(), 1);
@@ -218,7 +219,7 @@ TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
         EXPECT_TRUE(hidden->isEnabled());
     dialog->Outputs().setCurrentIndex(0);
     ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
-    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kWave);
     EXPECT_EQ(dialog->OutputPairs().itemText(0), QStringLiteral("无通道")) << "the pairs listed after the preview";
     EXPECT_FALSE(m_engine->Asio().IsLoaded());
     EXPECT_FALSE(dialog->Blocks().isEnabled());
@@ -231,15 +232,15 @@ TEST_F(AudioDeviceDialogOnJack, CancelAfterPreviewingJackOpensTheSettingsDeviceA
     RunEngineDialog([this](CVstAudioDlg& dialog) {
         dialog.Outputs().setCurrentIndex(1);
         ASSERT_TRUE(nvtest::WaitForDevices(*m_engine));
-        EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kAsio);
+        EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kAsio);
         EXPECT_TRUE(m_engine->IsRunning()) << "the preview restarts the running engine";
         dialog.reject();
     });
-    EXPECT_EQ(m_engine->GetOutputMode(), CVstManager::kWave);
-    EXPECT_EQ(m_engine->GetOutputName(), QStringLiteral("MME: Wave Mapper"));
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kWave);
+    EXPECT_EQ(m_engine->DeviceControl().GetOutputName(), QStringLiteral("MME: Wave Mapper"));
     EXPECT_FALSE(m_engine->Asio().IsLoaded());
     EXPECT_TRUE(m_engine->IsRunning());
-    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("MME: Wave Mapper")) << "nothing stored";
+    EXPECT_EQ(Setting(device_settings::kWaveOutKey), QStringLiteral("MME: Wave Mapper")) << "nothing stored";
     m_engine->StopEngine();
 }
 
@@ -248,8 +249,8 @@ TEST_F(AudioDeviceDialogOnJack, OkWithJackStoresItForBothSides) {
         dialog.Outputs().setCurrentIndex(1);
         dialog.accept();
     });
-    EXPECT_EQ(Setting(CVstManager::kWaveOutKey), QStringLiteral("ASIO: JACK"));
-    EXPECT_EQ(Setting(CVstManager::kWaveInKey), QStringLiteral("ASIO: JACK")) << "JACK brings its own inputs";
+    EXPECT_EQ(Setting(device_settings::kWaveOutKey), QStringLiteral("ASIO: JACK"));
+    EXPECT_EQ(Setting(device_settings::kWaveInKey), QStringLiteral("ASIO: JACK")) << "JACK brings its own inputs";
     EXPECT_TRUE(m_engine->Asio().IsLoaded());
 }
 

@@ -25,7 +25,7 @@ class PluginPanels : public ::testing::Test {
 protected:
     PluginPanels() {
         m_engine = std::make_unique<CVstManager>(nvtest::EngineServices(m_system, m_tracks));
-        m_engine->OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->GetBlockSize());
+        m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->DeviceControl().GetBlockSize());
     }
     ~PluginPanels() override { m_engine->StopEngine(); }
     std::unique_ptr<CVstDemoDlg> MakePanel() {
@@ -93,13 +93,13 @@ TEST_F(PluginPanels, EffectNameAndShowAllCallsShowTheEnginesTexts) {
     ASSERT_EQ(m_boxes.Shown().size(), 2u);
     for (int index : {0, 1}) {
         const platform::MessageBoxRequest& box = m_boxes.Shown()[static_cast<std::size_t>(index)];
-        EXPECT_EQ(box.text, m_engine->GetEffectDisplayName(index));
+        EXPECT_EQ(box.text, m_engine->TestOps().GetEffectDisplayName(index));
         EXPECT_FALSE(box.text.isEmpty());
         EXPECT_TRUE(box.caption.isEmpty());
     }
     Click(*panel, CVstDemoDlg::kShowAllCalls);
     ASSERT_EQ(m_boxes.Shown().size(), 3u);
-    const EngineMessage listed = m_engine->ShowLoadedPlugins();
+    const EngineMessage listed = m_engine->TestOps().ShowLoadedPlugins();
     EXPECT_EQ(m_boxes.Shown().back().text, listed.text);
     EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("当前调用的插件"));
     Click(*panel, CVstDemoDlg::kAudio);

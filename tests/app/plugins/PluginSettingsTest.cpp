@@ -1,5 +1,6 @@
 // The plug-in settings dialog over the engine: its folders, the plug-ins found,
 // the scan at opening and on Update Plugins, and the auto-check setting.
+#include "app/plugins/PluginSelectors.h"
 #include "app/plugins/VstPluginSettingDlg.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/VstManager.h"
@@ -10,8 +11,10 @@
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TreePaths.h"
+#include "texts/LangTexts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -45,9 +48,9 @@ protected:
     }
     PluginSettings() {
         m_engine = std::make_unique<CVstManager>(Services());
-        m_engine->LoadPluginFolders();
-        for (const QString& folder : std::vector<QString>(m_engine->GetPluginFolders()))
-            m_engine->RemovePluginFolder(folder);
+        m_engine->Plugins().LoadPluginFolders();
+        for (const QString& folder : std::vector<QString>(m_engine->Plugins().GetPluginFolders()))
+            m_engine->Plugins().RemovePluginFolder(folder);
     }
     QString FoldersPath() const { return QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string()); }
 
@@ -110,7 +113,7 @@ TEST_F(PluginSettings, FoldersAreAddedOnceInAnyCaseAndDeletedOnlyWhenSelected) {
     }
     dialog->Folders().clearSelection();
     dialog->OnDelete();
-    EXPECT_EQ(m_engine->GetPluginFolders().size(), 2u) << "nothing selected, nothing deleted";
+    EXPECT_EQ(m_engine->Plugins().GetPluginFolders().size(), 2u) << "nothing selected, nothing deleted";
     dialog->Folders().setCurrentRow(0);
     dialog->OnDelete();
     EXPECT_EQ(FolderRows(*dialog), QStringList{QStringLiteral("/usr/lib/vst")});
@@ -119,7 +122,7 @@ TEST_F(PluginSettings, FoldersAreAddedOnceInAnyCaseAndDeletedOnlyWhenSelected) {
 TEST_F(PluginSettings, InstrumentsComeFirstAndEachListIsNumberedFromOne) {
     for (const char* path : {nvtest::kNekobi, nvtest::kKars, nvtest::kMaFreeverb, nvtest::kPingPongPan,
                              nvtest::kDragonflyRoom})
-        ASSERT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+        ASSERT_TRUE(m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
     ASSERT_EQ(m_engine->InstrumentList().size(), 2u);
     ASSERT_EQ(m_engine->EffectList().size(), 3u);
     auto dialog = MakeDialog();
@@ -139,8 +142,37 @@ TEST_F(PluginSettings, InstrumentsComeFirstAndEachListIsNumberedFromOne) {
     EXPECT_EQ(plugins.columnWidth(0), CVstPluginSettingDlg::kNameWidth);
 }
 
+// The track form's selectors, filled whenever the engine tells that its lists
+// changed; the dialog tells it when it opens.
+TEST_F(PluginSettings, SelectorsOfferNoPluginThenEachListNumberedFromOne) {
+    for (const char* path : {nvtest::kNekobi, nvtest::kKars, nvtest::kMaFreeverb, nvtest::kPingPongPan})
+        ASSERT_TRUE(m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+    QComboBox instruments;
+    QComboBox effects;
+    instruments.addItem(QStringLiteral("stale"));
+    const std::vector<QComboBox*> selectors{&instruments, nullptr, &effects};
+    m_engine->Plugins().SetListsChanged([&] { FillPluginSelectors(selectors, *m_engine); });
+    auto dialog = MakeDialog();
+    const auto items = [](const QComboBox& combo) {
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i);
+        return texts;
+    };
+    const auto named = [](const std::vector<VstPluginInfo>& list, std::size_t i) {
+        return QString::asprintf("%d: ", static_cast<int>(i + 1)) + list[i].pluginname;
+    };
+    const std::vector<VstPluginInfo>& effectList = m_engine->EffectList();
+    EXPECT_EQ(items(instruments), (QStringList{QStringLiteral("0: ") + g_LangTexts().Row(CLangTexts::kGeneralMidiRow), named(m_engine->InstrumentList(), 0),
+                                               named(m_engine->InstrumentList(), 1)}));
+    EXPECT_EQ(items(effects), (QStringList{QStringLiteral("0: ") + g_LangTexts().Row(CLangTexts::kNoEffectRow), named(effectList, 0), named(effectList, 1)}))
+        << "every selector after the first offers the effects";
+    EXPECT_EQ(instruments.currentIndex(), 0);
+    EXPECT_EQ(effects.currentIndex(), 0);
+}
+
 TEST_F(PluginSettings, AnEmptyInstrumentListIsScannedWhenTheDialogOpens) {
-    m_engine->AddPluginFolder(MakeFolder({nvtest::kKars, nvtest::kPingPongPan}));
+    m_engine->Plugins().AddPluginFolder(MakeFolder({nvtest::kKars, nvtest::kPingPongPan}));
     ASSERT_TRUE(m_engine->InstrumentList().empty());
     auto dialog = MakeDialog();
     ASSERT_EQ(m_engine->InstrumentList().size(), 1u);
@@ -172,9 +204,9 @@ TEST_F(PluginSettings, TheAutoCheckSettingOutsideItsRangeIsStoredAsZero) {
 
 TEST_F(PluginSettings, UpdatePluginsRescansOnAWorkerAndWritesBothFiles) {
     const QString folder = MakeFolder({nvtest::kKars, nvtest::kNekobi, nvtest::kMaFreeverb});
-    ASSERT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(nvtest::kKars), 1));
+    ASSERT_TRUE(m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(nvtest::kKars), 1));
     auto dialog = MakeDialog();
-    m_engine->AddPluginFolder(folder);
+    m_engine->Plugins().AddPluginFolder(folder);
     dialog->findChild<QPushButton*>(QStringLiteral("3234"))->click();
     EXPECT_EQ(m_engine->InstrumentList().size(), 2u) << "the earlier records of scans were replaced";
     EXPECT_EQ(m_engine->EffectList().size(), 1u);
@@ -187,8 +219,8 @@ TEST_F(PluginSettings, UpdatePluginsRescansOnAWorkerAndWritesBothFiles) {
     CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
     services.foldersPath = FoldersPath();
     CVstManager reader(std::move(services));
-    reader.LoadPluginFolders();
-    EXPECT_EQ(reader.GetPluginFolders(), m_engine->GetPluginFolders());
+    reader.Plugins().LoadPluginFolders();
+    EXPECT_EQ(reader.Plugins().GetPluginFolders(), m_engine->Plugins().GetPluginFolders());
 }
 
 // The start-up's scan and Update Plugins are one scan: a library slower than a
@@ -208,16 +240,16 @@ TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut)
     };
     services.scanRules = {.limitMs = 500, .aloneLimitMs = generousMs};
     m_engine = std::make_unique<CVstManager>(std::move(services));
-    m_engine->LoadPluginFolders();
-    for (const QString& old : std::vector<QString>(m_engine->GetPluginFolders()))
-        m_engine->RemovePluginFolder(old);
+    m_engine->Plugins().LoadPluginFolders();
+    for (const QString& old : std::vector<QString>(m_engine->Plugins().GetPluginFolders()))
+        m_engine->Plugins().RemovePluginFolder(old);
     const QString path = QString::fromStdString(folder.string());
-    m_engine->AddPluginFolder(path);
+    m_engine->Plugins().AddPluginFolder(path);
     m_engine->Init();
 
     // Opened at once, it waits for the start-up's scan.
     auto dialog = MakeDialog();
-    EXPECT_FALSE(m_engine->IsListingPlugins());
+    EXPECT_FALSE(m_engine->Plugins().IsListingPlugins());
     const auto paths = [](const std::vector<VstPluginInfo>& list) {
         QStringList names;
         for (const VstPluginInfo& info : list)
@@ -230,7 +262,7 @@ TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut)
                                              {path + "/nvpf_endless.so", kProbeTimedOut}};
     EXPECT_EQ(paths(m_engine->InstrumentList()), instruments);
     EXPECT_EQ(paths(m_engine->EffectList()), effects);
-    EXPECT_EQ(m_engine->DroppedPlugins(), dropped);
+    EXPECT_EQ(m_engine->Plugins().DroppedPlugins(), dropped);
 
     const auto rows = [&dialog] {
         QStringList texts;
@@ -255,7 +287,7 @@ TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut)
     dialog->findChild<QPushButton*>(QStringLiteral("3234"))->click();
     EXPECT_EQ(paths(m_engine->InstrumentList()), instruments);
     EXPECT_EQ(paths(m_engine->EffectList()), effects);
-    EXPECT_EQ(m_engine->DroppedPlugins(), dropped);
+    EXPECT_EQ(m_engine->Plugins().DroppedPlugins(), dropped);
     EXPECT_EQ(rows(), shown);
     EXPECT_EQ(paths(m_written.instruments), instruments);
 }

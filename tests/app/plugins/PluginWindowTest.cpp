@@ -53,13 +53,12 @@ protected:
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
                              const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
-        services.currentChannel = [] { return 4; };
         services.makeEditorWindow = [this] {
             return std::make_unique<CModalEditorWindow>(*m_engine, nullptr, nullptr);
         };
         m_engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : {nvtest::kNekobi, nvtest::kKars, kEditorFixture, nvtest::kPingPongPan})
-            EXPECT_TRUE(m_engine->AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
+            EXPECT_TRUE(m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;
         CVstEffWndDlg::Services windowServices;
         windowServices.engine = m_engine.get();
         windowServices.trackSlots = [this](int track) {
@@ -67,6 +66,7 @@ protected:
                                                                             : nullptr;
         };
         windowServices.bankDialog = [this](int loadedIndex, bool save) { m_banks.push_back(save ? loadedIndex : -loadedIndex - 1); };
+        windowServices.currentChannel = [] { return 4; };
         windowServices.storeProgram = [this](int track, int slot, int program) {
             m_tracks.at(static_cast<std::size_t>(track))->GetSlot(slot).program = program;
         };
@@ -123,6 +123,7 @@ TEST_F(PluginWindow, TheBandSpeaksTheInterfacesLanguage) {
         CVstEffWndDlg::Services services;
         services.engine = m_engine.get();
         services.trackSlots = [this](int track) { return m_tracks.at(static_cast<std::size_t>(track)).get(); };
+        services.currentChannel = [] { return 4; };
         CVstEffWndDlg window(std::move(services));
         window.ShowPluginWindow(1, 0, CVstEffWndDlg::kShow, 0);
         ASSERT_TRUE(nvtest::WaitFor([&window] { return window.isVisible(); }));
@@ -338,7 +339,7 @@ TEST_F(PluginWindow, TheModalEditorIsCaptionedWithTheLoadedPluginsOwnEntryAndIdl
     });
     closer.start();
     testing::internal::CaptureStdout();
-    m_engine->ShowEffectEditor(0);
+    m_engine->TestOps().ShowEffectEditor(0);
     const std::string traces = testing::internal::GetCapturedStdout();
     closer.stop();
     EXPECT_EQ(caption, QStringLiteral("nved_editor")) << "not the instrument list's entry at the loaded index";

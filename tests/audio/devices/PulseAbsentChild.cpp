@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     CVstManager::Services services = nvtest::EngineServices(std::make_shared<nvtest::CFakeWaveSystem>(), tracks);
     services.dsound = dll;
     CVstManager engine(std::move(services));
-    std::cout << "engine output=" << engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441) << "\n";
-    std::cout << "engine capture=" << engine.OpenInputDevice(QStringLiteral("DS: Monitor of NvNull"), 441) << "\n";
+    std::cout << "engine output=" << engine.DeviceControl().OpenOutputDevice(QStringLiteral("DS: NvNull"), 441) << "\n";
+    std::cout << "engine capture=" << engine.DeviceControl().OpenInputDevice(QStringLiteral("DS: Monitor of NvNull"), 441) << "\n";
     return 0;
 }

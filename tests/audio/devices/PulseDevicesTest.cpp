@@ -344,11 +344,11 @@ TEST_F(PulseDevices, StereoMixRecordsTheDefaultMonitorWithoutJack) {
 TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
     ASSERT_NE(MakeEngineWith(nvtest::kKars), nullptr);
     CVstManager& engine = *m_engine;
-    EXPECT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: nvnull"), 441), 0) << "descriptions keep their case";
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
-    EXPECT_EQ(engine.GetOutputMode(), CVstManager::kDirectSound);
-    EXPECT_EQ(engine.OpenInputDevice(QStringLiteral("DS: Monitor of NvNull"), 441), 1) << "listed";
-    EXPECT_EQ(engine.OpenInputDevice(QStringLiteral("DS: monitor of nvnull"), 441), 0);
+    EXPECT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("DS: nvnull"), 441), 0) << "descriptions keep their case";
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
+    EXPECT_EQ(engine.DeviceControl().GetOutputMode(), CEngineDeviceControl::kDirectSound);
+    EXPECT_EQ(engine.DeviceControl().OpenInputDevice(QStringLiteral("DS: Monitor of NvNull"), 441), 1) << "listed";
+    EXPECT_EQ(engine.DeviceControl().OpenInputDevice(QStringLiteral("DS: monitor of nvnull"), 441), 0);
     EXPECT_FALSE(engine.Devices().DSoundIn().IsOpen()) << "no loaded instrument takes input";
     CListeningDevice ears(m_dll);
     ASSERT_TRUE(Listen(ears));
@@ -383,8 +383,8 @@ TEST_F(PulseDevices, TheEngineRendersAPluginNoteIntoADSoundOutput) {
 TEST_F(PulseDevices, ACaptureClocksTheRenderWhenAnInstrumentTakesInput) {
     ASSERT_NE(MakeEngineWith(nvtest::FixturePlugin("nvfx_wide")), nullptr);
     CVstManager& engine = *m_engine;
-    ASSERT_EQ(engine.OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
-    ASSERT_EQ(engine.OpenInputDevice(QStringLiteral("DS: NvMic"), 441), 1);
+    ASSERT_EQ(engine.DeviceControl().OpenOutputDevice(QStringLiteral("DS: NvNull"), 441), 1);
+    ASSERT_EQ(engine.DeviceControl().OpenInputDevice(QStringLiteral("DS: NvMic"), 441), 1);
     EXPECT_TRUE(engine.Devices().DSoundIn().IsOpen()) << "a loaded instrument takes input";
     engine.StartEngine();
     ASSERT_TRUE(nvtest::WaitForDevices(engine));

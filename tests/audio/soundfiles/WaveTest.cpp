@@ -1,6 +1,5 @@
 #include "audio/soundfiles/Wave.h"
 
-#include "audio/soundfiles/MidiToMp3.h"
 #include "model/RecordIo.h"
 #include "platform/TextError.h"
 #include "tests/audio/soundfiles/SoundFileReadBack.h"
@@ -273,14 +272,6 @@ TEST(WaveFileTest, LoadAndSaveFailuresAreReturned) {
         EXPECT_EQ(failed->text, QString::fromUtf8("写文件时出错!"));
         EXPECT_EQ(failed->caption, QString::fromUtf8("错误"));
     }
-}
-
-TEST(MidiToMp3Test, ConvertsNothing) {
-    const std::filesystem::path mp3 = nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".mp3");
-    const std::filesystem::path midi = nvtest::SaveTestFile({'M', 'T', 'h', 'd'}, ".mid");
-    EXPECT_EQ(audio::CMidiToMp3().Convert(QString::fromStdString(midi.string()), QString::fromStdString(mp3.string())),
-              0);
-    EXPECT_FALSE(std::filesystem::exists(mp3));
 }
 
 } // namespace
