@@ -1,5 +1,7 @@
 #include "playback/JackClient.h"
 
+#include "playback/ResidentMemory.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -70,8 +72,11 @@ jack_port_t* CJackClient::RegisterPort(const char* name, const char* type, unsig
     return jack_port_register(m_client, name, type, flags, 0);
 }
 
+void CJackClient::OnProcessThreadStart(void*) { MakeStackResident(); }
+
 bool CJackClient::Activate(JackProcessCallback process, void* self) {
-    if (jack_set_process_callback(m_client, process, self) != 0 || jack_activate(m_client) != 0)
+    if (jack_set_thread_init_callback(m_client, &CJackClient::OnProcessThreadStart, nullptr) != 0 ||
+        jack_set_process_callback(m_client, process, self) != 0 || jack_activate(m_client) != 0)
         return false;
     m_active = true;
     return true;

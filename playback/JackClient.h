@@ -33,8 +33,12 @@ struct CJackCycle {
 // that plays it, from that cycle's own times.
 //
 // Threads: made and closed on one thread; the clock is read on any thread; the
-// process callback runs on JACK's thread. Every client of the process opens and
-// closes one at a time (see the destructor).
+// process callback runs on the thread JACK makes for it, at the server's
+// real-time priority when the server runs real-time, and whose stack is faulted
+// in and locked before its first cycle. Each cycle must meet its deadline: it
+// touches only memory kept resident (CResidentMemory), and takes no lock,
+// allocates nothing, logs nothing and calls nothing that may block. Every
+// client of the process opens and closes one at a time (see the destructor).
 class CJackClient {
 public:
     // Null when no server runs or the client cannot be made.
@@ -68,6 +72,7 @@ public:
 private:
     CJackClient(jack_client_t* client);
     static void OnShutdown(void* self);
+    static void OnProcessThreadStart(void* self);
     // Returns once the client's notification thread has handled what the
     // server had sent it.
     void AwaitNotifications();

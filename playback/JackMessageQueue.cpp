@@ -30,6 +30,11 @@ CJackMessageQueue::CJackMessageQueue(CJackClient& client) : m_client(client) {
     m_pending.reserve(kRingSlots);
     m_taken.reserve(kAtOnceBytes);
     m_cycle.reserve(kRingSlots + kAtOnceEntriesPerCycle);
+    m_resident.Add(m_ring.Storage());
+    m_resident.Add(m_atOnce.Storage());
+    m_resident.AddCapacity(m_pending);
+    m_resident.AddCapacity(m_taken);
+    m_resident.AddCapacity(m_cycle);
 }
 
 bool CJackMessageQueue::SendAt(std::uint32_t message, ClockTime due) {

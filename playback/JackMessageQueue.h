@@ -2,6 +2,7 @@
 
 #include "playback/JackClient.h"
 #include "playback/MidiOutputDevice.h"
+#include "playback/ResidentMemory.h"
 #include "playback/SpscByteRing.h"
 #include "playback/SpscRing.h"
 
@@ -28,8 +29,9 @@ namespace midi {
 // any thread (the timer, MIDI input and user-interface threads send at once):
 // the senders take turns under a lock of their own, held only while a message
 // is copied into a second such ring; TakeCycle on JACK's process thread, which
-// never locks, allocates or waits; Flush on the thread that closes the client,
-// once nothing sends any more.
+// never locks, allocates or waits, and touches only the rings and its own
+// buffers, all made at full size and kept resident from construction; Flush on
+// the thread that closes the client, once nothing sends any more.
 class CJackMessageQueue {
 public:
     static constexpr int kRingSlots = 4096;
@@ -120,6 +122,9 @@ private:
     std::atomic<std::uint64_t> m_lost{0};
     // Note-ons written into a cycle.
     std::atomic<std::uint64_t> m_notesOut{0};
+
+    // Last: the rings and buffers above stay resident while they exist.
+    CResidentMemory m_resident{"MIDI output queue"};
 };
 
 } // namespace midi

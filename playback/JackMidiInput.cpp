@@ -27,6 +27,7 @@ bool CJackMidiInput::Start() {
         return false;
     // A fresh ring for each run: nothing received before this start is handed on.
     m_ring = std::make_unique<Ring>();
+    m_resident.Add(m_ring->Storage());
     if (!m_session->Attach(*this)) {
         Stop();
         return false;
@@ -55,6 +56,7 @@ void CJackMidiInput::Stop() {
     m_session->Detach(*this);
     m_session->UnregisterPort(m_port);
     m_port = nullptr;
+    m_resident.Clear();
     m_ring.reset();
 }
 

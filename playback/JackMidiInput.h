@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/JackSession.h"
+#include "playback/ResidentMemory.h"
 #include "playback/SpscByteRing.h"
 
 #include <atomic>
@@ -22,7 +23,8 @@ namespace midi {
 //
 // Threads: made, started, stopped and destroyed on any thread but JACK's, one
 // at a time. The cycle, on JACK's process thread, only copies the port's events
-// into a ring (an event that finds the ring full is counted, not waited for).
+// into a ring kept resident while the input runs (an event that finds the ring
+// full is counted, not waited for); it never locks, allocates or waits.
 // The input's own thread drains the ring into the receiver every millisecond
 // while the input runs; it is the only thread that calls the receiver, and it
 // has ended when Stop returns.
@@ -56,6 +58,7 @@ private:
     Receiver m_receiver;
     jack_port_t* m_port = nullptr;
     std::unique_ptr<Ring> m_ring;
+    CResidentMemory m_resident{"MIDI input ring"};
     std::atomic<std::uint64_t> m_dropped{0};
 
     std::mutex m_stopLock;

@@ -107,7 +107,9 @@ CJackWaveStream::~CJackWaveStream() {
 bool CJackWaveStream::Start() {
     if (m_pump.joinable())
         return true;
+    m_resident.Clear();
     m_ring = std::make_unique<Ring>();
+    m_resident.Add(m_ring->Storage());
     m_converter.Restart();
     m_framesIn = 0;
     m_framesOut = 0;

@@ -2,6 +2,7 @@
 
 #include "playback/JackSession.h"
 #include "playback/RateConverter.h"
+#include "playback/ResidentMemory.h"
 #include "playback/SpscRing.h"
 #include "playback/WaveDriver.h"
 
@@ -25,8 +26,9 @@ namespace mmsys {
 //
 // Threads: opened, started, stopped and destroyed on one thread other than
 // JACK's. The cycle, on JACK's process thread, only moves samples between the
-// ports and a lock-free ring: an output plays silence when the ring holds too
-// little, an input drops what finds the ring full. The stream's own thread,
+// ports and a lock-free ring kept resident: an output plays silence when the
+// ring holds too little, an input drops what finds the ring full; it never
+// locks, allocates or waits. The stream's own thread,
 // while started, keeps the ring filled from the render or drained into the
 // capture every millisecond; it is the only thread that calls them, and it has
 // ended when Stop returns. A stereo mix's thread also keeps its connections
@@ -93,6 +95,7 @@ private:
     std::size_t m_queueTarget = 0;
 
     std::unique_ptr<Ring> m_ring;
+    midi::CResidentMemory m_resident{"audio stream ring"};
     // Whole frames written to and read from the ring since Start.
     std::atomic<std::size_t> m_framesIn{0};
     std::atomic<std::size_t> m_framesOut{0};

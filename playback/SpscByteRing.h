@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace midi {
@@ -64,6 +65,8 @@ public:
 
     // On either thread: whether nothing is queued at this moment.
     bool IsEmpty() const { return m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire); }
+    // The ring's memory, to be kept resident for a real-time side.
+    std::span<const std::byte> Storage() const { return std::as_bytes(std::span<const std::uint8_t>(m_bytes)); }
 
 private:
     void CopyIn(std::size_t at, const std::uint8_t* data, std::size_t length) {

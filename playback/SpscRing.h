@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // On either thread: whether nothing is queued at this moment.
     bool IsEmpty() const { return m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire); }
+    // The slots' memory, to be kept resident for a real-time side.
+    std::span<const std::byte> Storage() const { return std::as_bytes(std::span<const T>(m_entries)); }
 
 private:
     static int Next(int position) { return (position + 1) % Slots; }

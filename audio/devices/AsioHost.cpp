@@ -121,6 +121,7 @@ void CAsioHost::UnloadDriver() {
     m_client.reset();
     m_ports = {};
     m_channels.clear();
+    m_resident.Clear();
     m_halves.clear();
     m_inputs = 0;
     m_outputs = 0;
@@ -135,11 +136,14 @@ bool CAsioHost::AllocateHalves(int frames) {
         std::vector<std::vector<std::uint8_t>> halves;
         for (const asio::ChannelInfo& channel : m_channels)
             halves.emplace_back(2 * static_cast<std::size_t>(frames) * asio::SampleBytes(channel.type), 0);
+        m_resident.Clear();
         m_halves = std::move(halves);
     } catch (const std::bad_alloc&) {
         return false;
     }
     m_halfFrames = frames;
+    for (const std::vector<std::uint8_t>& halves : m_halves)
+        m_resident.AddCapacity(halves);
     return true;
 }
 

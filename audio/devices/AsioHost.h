@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/JackClient.h"
+#include "playback/ResidentMemory.h"
 
 #include <QString>
 
@@ -69,7 +70,9 @@ double ChooseSampleRate(double reported);
 // which channels are active run on the user-interface thread while the host
 // is stopped. The cycle runs on JACK's process thread while started: it
 // writes the inputs' current halves, runs BufferSwitchTimeInfo, and plays the
-// outputs' current halves; it neither locks nor allocates. What the
+// outputs' current halves; it neither locks nor allocates, and the halves are
+// kept resident. A derived host's BufferSwitchTimeInfo runs within the cycle
+// and is bound by the same contract (see midi::CJackClient). What the
 // user-interface thread sets up is published to it by the started flag
 // (release on Start, acquire in the cycle), and what the cycle wrote is
 // handed back by the cycle count (release in the cycle, acquire in Stop).
@@ -150,6 +153,7 @@ private:
     int m_outputs = 0;
     // Per buffer: its two halves, one after the other.
     std::vector<std::vector<std::uint8_t>> m_halves;
+    midi::CResidentMemory m_resident{"ASIO buffers"};
     int m_halfFrames = 0;
     std::atomic<int> m_bufferSize{0};
     double m_sampleRate = 0.0;
