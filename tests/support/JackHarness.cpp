@@ -104,7 +104,16 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&m_pid, kSetpriv, nullptr, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    if (!m_outputPath.empty()) {
+        posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, m_outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&output, STDOUT_FILENO, STDERR_FILENO);
+    }
+    const int spawned = ::posix_spawn(&m_pid, kSetpriv, &output, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&output);
+    if (spawned != 0) {
         m_pid = -1;
         return false;
     }
@@ -190,7 +199,7 @@ void CMidiCatcher::Clear() {
     m_received.clear();
 }
 
-std::int64_t CMidiCatcher::MonotonicAtJackTime(std::int64_t jackNanos) const {
+std::int64_t CMidiCatcher::MonotonicAtJackTime(std::int64_t jackNanos) {
     return jackNanos + MonotonicLessJack();
 }
 
@@ -295,7 +304,8 @@ void CMidiCatcher::TakeCycle(const CycleRecord& cycle) {
         if (static_cast<std::int32_t>(cycle.times.frame - expected) > 0)
             m_missed.push_back({expected, cycle.times.frame, m_current->times.nextNanos, cycle.times.startNanos});
     }
-    m_cycles.push_back({cycle.times.startNanos + cycle.monotonicLessJack, cycle.times.nextNanos + cycle.monotonicLessJack});
+    m_cycles.push_back({cycle.times.frame, cycle.frames, cycle.times.startNanos + cycle.monotonicLessJack,
+                        cycle.times.nextNanos + cycle.monotonicLessJack});
     m_current = cycle;
 }
 

@@ -66,12 +66,16 @@ public:
     using Channels = DummyChannels;
 
     ~CJackServer();
+    // The server's standard output and error go to the file (made afresh) rather
+    // than the caller's; before Start.
+    void SendOutputTo(std::string path) { m_outputPath = std::move(path); }
     bool Start(const std::string& jackd, int sampleRate, int periodFrames,
                Clocking clocking = Clocking::kSynchronous, Channels channels = {});
 
 private:
     pid_t m_pid = -1;
     int m_userLock = -1; // held while the server runs
+    std::string m_outputPath;
 };
 
 // A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
@@ -123,7 +127,7 @@ public:
     std::vector<Received> Messages();
     void Clear();
     // The instant on CLOCK_MONOTONIC, in nanoseconds, of an instant on JACK's clock.
-    std::int64_t MonotonicAtJackTime(std::int64_t jackNanos) const;
+    static std::int64_t MonotonicAtJackTime(std::int64_t jackNanos);
     // Where a cycle began: its first frame and where JACK times it on CLOCK_MONOTONIC.
     struct Cycle {
         jack_nframes_t frame = 0;
@@ -141,8 +145,11 @@ public:
         std::int64_t endNanos;
     };
     std::vector<MissedRange> MissedCycles();
-    // Where JACK times a cycle the catcher ran and the next one, on CLOCK_MONOTONIC.
+    // A cycle the catcher ran: its first frame and length, and where JACK times
+    // it and the next one on CLOCK_MONOTONIC.
     struct Span {
+        jack_nframes_t frame;
+        jack_nframes_t frames;
         std::int64_t startNanos;
         std::int64_t nextNanos;
     };
