@@ -1,25 +1,37 @@
 #include "audio/PendingMidi.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kTimeBytes = sizeof(std::uint32_t);
+
+} // namespace
 
 CPendingMidi::CPendingMidi()
-    : m_values(kValues), m_system(kSystemMessages), m_list(vst2::EventListBytes(kValues / 2 + kSystemMessages)),
-      m_shortEvents(kValues / 2), m_systemEvents(kSystemMessages), m_taken(kSystemMessages) {}
+    : m_list(vst2::EventListBytes(kValues / 2 + kSystemMessages)), m_shortEvents(kValues / 2),
+      m_systemEvents(kSystemMessages), m_taken(kSystemBytes) {}
 
 void CPendingMidi::Queue(const CMidiDeviceMsg& message) {
     const std::uint8_t status = message.GetData()[0];
     if (status > 0xF0)
         return;
-    std::lock_guard lock(m_lock);
-    if (status == 0xF0) {
-        if (m_systemCount < kSystemMessages)
-            m_system[static_cast<std::size_t>(m_systemCount++)] = message;
+    if (status != 0xF0) {
+        m_shorts.Write(Short{static_cast<std::uint32_t>(message.GetShortWord()), message.GetTime()});
         return;
     }
-    if (kValues - m_valueCount < 2)
+    const std::size_t length = message.GetLength();
+    if (m_systemQueued.load(std::memory_order_acquire) >= kSystemMessages || !decltype(m_system)::Fits(kTimeBytes + length))
         return;
-    m_values[static_cast<std::size_t>(m_valueCount++)] = static_cast<std::uint32_t>(message.GetShortWord());
-    m_values[static_cast<std::size_t>(m_valueCount++)] = message.GetTime();
+    std::vector<std::uint8_t> record(kTimeBytes + length);
+    const std::uint32_t time = message.GetTime();
+    std::memcpy(record.data(), &time, kTimeBytes);
+    std::memcpy(record.data() + kTimeBytes, message.GetData(), length);
+    // Counted first, so that the taker never counts below zero.
+    m_systemQueued.fetch_add(1, std::memory_order_acq_rel);
+    if (!m_system.Write(record.data(), record.size()))
+        m_systemQueued.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 const vst2::VstEvents* CPendingMidi::TakeEvents(int blockFrames, std::uint32_t timeBase) {
@@ -29,33 +41,39 @@ const vst2::VstEvents* CPendingMidi::TakeEvents(int blockFrames, std::uint32_t t
     };
     auto& list = *reinterpret_cast<vst2::VstEvents*>(m_list.data());
     int count = 0;
-    std::lock_guard lock(m_lock);
-    for (int i = 0; i + 1 < m_valueCount; i += 2) {
-        vst2::VstMidiEvent& event = m_shortEvents[static_cast<std::size_t>(i / 2)];
+    for (Short message{}; count < kValues / 2 && m_shorts.Read(message);) {
+        vst2::VstMidiEvent& event = m_shortEvents[static_cast<std::size_t>(count)];
         event = vst2::VstMidiEvent{};
         event.type = vst2::kVstMidiType;
         event.byteSize = sizeof(vst2::VstMidiEvent);
         event.flags = vst2::kVstMidiEventIsRealtime;
-        event.deltaFrames = frameOf(m_values[static_cast<std::size_t>(i + 1)]);
+        event.deltaFrames = frameOf(message.time);
         for (int b = 0; b < 3; ++b)
-            event.midiData[b] = static_cast<std::uint8_t>(m_values[static_cast<std::size_t>(i)] >> (8 * b));
+            event.midiData[b] = static_cast<std::uint8_t>(message.word >> (8 * b));
         vst2::EventSlots(list)[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
     }
-    for (int i = 0; i < m_systemCount; ++i) {
-        // Kept until the next block, as the list points at their bytes.
-        CMidiDeviceMsg& message = m_taken[static_cast<std::size_t>(i)];
-        message = m_system[static_cast<std::size_t>(i)];
+    // Kept until the next block, as the list points at their bytes.
+    std::size_t takenBytes = 0;
+    for (int i = 0; i < kSystemMessages; ++i) {
+        const std::size_t length = m_system.NextLength();
+        // What the sender added while this block took its messages may wait for the next.
+        if (length == 0 || takenBytes + length > m_taken.size())
+            break;
+        std::uint8_t* record = m_taken.data() + takenBytes;
+        m_system.Read(record);
+        m_systemQueued.fetch_sub(1, std::memory_order_acq_rel);
+        takenBytes += length;
+        std::uint32_t time = 0;
+        std::memcpy(&time, record, kTimeBytes);
         vst2::VstMidiSysexEvent& event = m_systemEvents[static_cast<std::size_t>(i)];
         event = vst2::VstMidiSysexEvent{};
         event.type = vst2::kVstSysExType;
         event.byteSize = sizeof(vst2::VstMidiSysexEvent);
-        event.deltaFrames = frameOf(message.GetTime());
-        event.dumpBytes = static_cast<std::int32_t>(message.GetLength());
-        event.sysexDump = message.GetData();
+        event.deltaFrames = frameOf(time);
+        event.dumpBytes = static_cast<std::int32_t>(length - kTimeBytes);
+        event.sysexDump = record + kTimeBytes;
         vst2::EventSlots(list)[count++] = reinterpret_cast<vst2::VstEvent*>(&event);
     }
-    m_valueCount = 0;
-    m_systemCount = 0;
     list.numEvents = count;
     return count > 0 ? &list : nullptr;
 }

@@ -2,23 +2,28 @@
 
 #include "audio/vst2/Vst2Abi.h"
 #include "playback/MidiDevice.h"
+#include "playback/SpscByteRing.h"
+#include "playback/SpscRing.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 // MIDI messages that come in from an input of the engine's own, each with its
 // time in milliseconds, until the next block of the load-order renderer takes
-// them: channel messages as (packed message, time) pairs in 4,000 values,
-// system-exclusive ones as copies of up to 100 messages. What does not fit is
-// dropped; statuses above 0xF0 are ignored.
+// them: channel messages up to kValues / 2, system-exclusive ones up to
+// kSystemMessages (and kSystemBytes of their bytes, times included). What does
+// not fit is dropped; statuses above 0xF0 are ignored.
 //
-// Threads: the input's thread queues and the rendering thread takes, each under
-// the lock, which is held only while values are copied.
+// Threads: the input's thread queues, one thread at a time; the rendering
+// thread, which may be JACK's process thread, takes. They meet in lock-free
+// rings made at full size, so the taking side never locks, allocates or waits.
 class CPendingMidi {
 public:
     static constexpr int kValues = 4000;
     static constexpr int kSystemMessages = 100;
+    static constexpr std::size_t kSystemBytes = std::size_t{1} << 16;
     // A millisecond of samples at the engine's rate, as the input's times count.
     static constexpr int kFramesPerMilli = 44;
 
@@ -31,15 +36,21 @@ public:
     const vst2::VstEvents* TakeEvents(int blockFrames, std::uint32_t timeBase);
 
 private:
-    std::mutex m_lock;
-    std::vector<std::uint32_t> m_values;
-    int m_valueCount = 0;
-    std::vector<CMidiDeviceMsg> m_system;
-    int m_systemCount = 0;
+    struct Short {
+        std::uint32_t word;
+        std::uint32_t time;
+    };
+
+    // One slot stays free in the ring.
+    midi::CSpscRing<Short, kValues / 2 + 1> m_shorts;
+    // Each system-exclusive message as its time (4 bytes) and its bytes.
+    midi::CSpscByteRing<kSystemBytes> m_system;
+    // System-exclusive messages queued and not yet taken.
+    std::atomic<int> m_systemQueued{0};
 
     // The taking thread's: the list and its records, and the system messages' bytes.
     std::vector<std::byte> m_list;
     std::vector<vst2::VstMidiEvent> m_shortEvents;
     std::vector<vst2::VstMidiSysexEvent> m_systemEvents;
-    std::vector<CMidiDeviceMsg> m_taken;
+    std::vector<std::uint8_t> m_taken;
 };

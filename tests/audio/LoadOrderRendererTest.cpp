@@ -68,6 +68,24 @@ TEST(PendingMidi, DropsWhatExceedsItsRoom) {
     EXPECT_EQ(list->numEvents, CPendingMidi::kValues / 2 + CPendingMidi::kSystemMessages);
 }
 
+// The list points at a copy of the queue's own, so the message queued may be
+// gone; one larger than the queue's room is dropped.
+TEST(PendingMidi, KeepsItsOwnCopyOfSystemExclusiveBytesAndDropsOneTooLarge) {
+    CPendingMidi pending;
+    {
+        const std::uint8_t identity[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+        pending.Queue(CMidiDeviceMsg(identity, sizeof identity));
+    }
+    const std::vector<std::uint8_t> large(CPendingMidi::kSystemBytes, 0xF0);
+    pending.Queue(CMidiDeviceMsg(large.data(), large.size()));
+    const vst2::VstEvents* list = pending.TakeEvents(100, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->numEvents, 1) << "the message larger than the room is dropped";
+    const auto* sysex = reinterpret_cast<const vst2::VstMidiSysexEvent*>(vst2::EventSlots(*list)[0]);
+    EXPECT_EQ(std::vector<std::uint8_t>(sysex->sysexDump, sysex->sysexDump + sysex->dumpBytes),
+              (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+}
+
 // Chains follow the links in load order; the ends mix at 1/√(plug-ins loaded).
 TEST(LoadOrderRenderer, RendersEachLinkedChainAndMixesTheEnds) {
     for (bool replacing : {true, false}) {
