@@ -15,8 +15,12 @@ struct TrackEventQueue::Buffers {
     std::vector<Message> pending = std::vector<Message>(kRingSlots);
     int pendingCount = 0;
 
-    std::mutex atOnceLock;
-    std::vector<Message> atOnce; // capacity kBlockEvents
+    // At-once messages: the senders write the ring one at a time under the
+    // lock, which the audio thread never takes. The audio thread's: those taken
+    // from the ring that no block had room for yet.
+    std::mutex sendLock;
+    midi::CSpscRing<Message, kBlockEvents + 1> atOnce;
+    std::vector<Message> atOnceWaiting; // capacity kBlockEvents
 
     // The block's list: its header and pointer table, then the records.
     std::vector<std::byte> list = std::vector<std::byte>(vst2::EventListBytes(kBlockEvents));
@@ -26,7 +30,7 @@ struct TrackEventQueue::Buffers {
     int shortCount = 0;
     int systemCount = 0;
 
-    Buffers() { atOnce.reserve(kBlockEvents); }
+    Buffers() { atOnceWaiting.reserve(kBlockEvents); }
     vst2::VstEvents& List() { return *reinterpret_cast<vst2::VstEvents*>(list.data()); }
 };
 
@@ -70,11 +74,8 @@ bool TrackEventQueue::Send(std::uint32_t message) {
     Buffers* buffers = m_buffers.load(std::memory_order_acquire);
     if (buffers == nullptr)
         return false;
-    std::lock_guard lock(buffers->atOnceLock);
-    if (buffers->atOnce.size() == buffers->atOnce.capacity())
-        return false;
-    buffers->atOnce.push_back(Message{message, {}});
-    return true;
+    const std::lock_guard lock(buffers->sendLock);
+    return buffers->atOnce.Write(Message{message, {}});
 }
 
 const vst2::VstEvents* TrackEventQueue::TakeBlock(midi::ClockTime start, int frames, double sampleRate) {
@@ -119,13 +120,13 @@ void TrackEventQueue::Collect(const Block& block, bool keep) {
 
 void TrackEventQueue::TakeAtOnce(const Block& /*block*/, bool keep) {
     Buffers& buffers = *m_owned;
-    std::unique_lock lock(buffers.atOnceLock, std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
+    std::vector<Message>& waiting = buffers.atOnceWaiting;
+    for (Message message; waiting.size() < waiting.capacity() && buffers.atOnce.Read(message);)
+        waiting.push_back(message);
     std::size_t taken = 0;
-    while (taken < buffers.atOnce.size() && (!keep || Add(buffers.atOnce[taken], 0)))
+    while (taken < waiting.size() && (!keep || Add(waiting[taken], 0)))
         ++taken;
-    buffers.atOnce.erase(buffers.atOnce.begin(), buffers.atOnce.begin() + static_cast<std::ptrdiff_t>(taken));
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void TrackEventQueue::TakeTimed(const Block& block, bool keep) {

@@ -23,10 +23,11 @@
 // Threads: Prepare on the user-interface thread while nothing sends or renders;
 // SendAt on the thread that owns the song's clock, one thread at a time (a
 // single-producer single-consumer ring, so neither side waits); Send on any
-// thread: the senders take turns under the at-once lock, which the audio thread
-// only tries, so that it never waits (what it cannot take waits for a later
-// block); TakeBlock and DropBlock on the one audio thread that renders, which
-// neither allocates nor waits.
+// thread: the senders take turns under a lock of their own, held while a
+// message is copied into a second such ring, which the audio thread reads
+// without locking; TakeBlock and DropBlock on the one audio thread that renders
+// (JACK's process thread when JACK drives the engine), which neither locks,
+// allocates nor waits.
 class TrackEventQueue {
 public:
     // 4,000 values: each channel message with its time.
