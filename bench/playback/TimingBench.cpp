@@ -449,16 +449,18 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs,
         if (result.failure.empty())
             PrintServerReports(result);
     }
-    std::printf("goals: 0 lost in cycles the server ran (a note due in time it skipped is the machine's), p99 <= %.0f "
-                "ms, max <= %.0f ms (over 60 s on a quiet machine), no drift (within %.2f ms, one cycle)\n",
+    std::printf("goals: 0 lost, p99 <= %.0f ms, max <= %.0f ms over 60 s on a quiet machine; under load, 0 lost in "
+                "cycles the server ran (a note due in time it skipped is the machine's); no drift (within %.2f ms, "
+                "one cycle)\n",
                 kGoalP99Ms, kGoalMaxMs, kGoalDriftMs);
     for (const PathResult& result : results) {
         if (!result.failure.empty())
             continue;
         const Summary s = Summarise(result, seconds, stretch);
-        std::printf("%-18s 0 lost in cycles the server ran: %s, p99: %s, max: %s, no drift: %s (lost in time the "
-                    "server skipped: %d; beyond p99: %s, beyond max: %s)\n",
-                    result.name.c_str(), Verdict(result.lostWhereServerRan == 0), Verdict(s.p99 <= kGoalP99Ms),
+        std::printf("%-18s 0 lost: %s, 0 lost in cycles the server ran: %s, p99: %s, max: %s, no drift: %s (lost in "
+                    "time the server skipped: %d; beyond p99: %s, beyond max: %s)\n",
+                    result.name.c_str(), Verdict(result.lost == 0), Verdict(result.lostWhereServerRan == 0),
+                    Verdict(s.p99 <= kGoalP99Ms),
                     Verdict(s.max <= kGoalMaxMs), Verdict(std::abs(s.Drift()) <= kGoalDriftMs),
                     result.lostWhereServerSkipped, Verdict(s.programP99 <= kGoalP99Ms),
                     Verdict(s.programMax <= kGoalMaxMs));
