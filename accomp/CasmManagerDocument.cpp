@@ -3,6 +3,7 @@
 #include "accomp/CasmManager.h"
 
 #include "accomp/ChordManager.h"
+#include "accomp/StyleGroupPatterns.h"
 #include "accomp/StyleDocumentHost.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -62,7 +63,7 @@ platform::Reported<int> CCasmManager::NewSongFromStyle(const std::filesystem::pa
     if (closed.value != 1)
         return closed;
     CChordManager& chords = m_documentHost->Chords();
-    chords.DefaultMeterSets[1].CopyFrom(style);
+    chords.Settings().DefaultMeterSets[1].CopyFrom(style);
 
     int melody = -1;
     {
@@ -90,22 +91,22 @@ platform::Reported<int> CCasmManager::NewSongFromStyle(const std::filesystem::pa
     MeterStyleRef styleFile;
     styleFile.numerator = style.numerator;
     styleFile.denominator = style.denominator;
-    styleFile.styleFile = StyleNameInFolder(chords.StylesFolder(), QString::fromStdString(path.string()));
+    styleFile.styleFile = StyleNameInFolder(chords.Styles().StylesFolder(), QString::fromStdString(path.string()));
     record.GetStyleMeterFiles() = {styleFile};
     record.GetMeterSets() = {style};
-    chords.PartSettings = style.partSettings;
-    chords.UpdateEndingBars();
+    chords.Settings().PartSettings = style.partSettings;
+    chords.Styles().UpdateEndingBars();
     std::vector<SectionPlanEntry>& plan = record.GetSectionPlan();
     plan.clear();
     int bar = 0;
     for (const int kind : kPlayOrder) {
-        const int bars = CChordManager::GetVariationBars(style.groups[static_cast<std::size_t>(kind)], 0);
+        const int bars = stylegroups::GetVariationBars(style.groups[static_cast<std::size_t>(kind)], 0);
         if (bars < 1)
             continue;
         plan.push_back(SectionPlanEntry{kind, 0, 0, 0, bar, bars});
         bar += bars;
     }
-    chords.BuildAccompaniment(melody);
+    chords.Builder().BuildAccompaniment(melody);
     m_documentHost->RefreshScore();
     return loaded;
 }

@@ -1,6 +1,6 @@
 #include "accomp/StylePlayer.h"
 
-#include "accomp/ChordManager.h"
+#include "accomp/StyleGroupPatterns.h"
 #include "model/MidiMessage.h"
 
 namespace midi {
@@ -21,9 +21,9 @@ bool CStylePlayer::Start(const StyleMeterSet& meterSet, int sectionKind, int var
         if (hasGroup) {
             const StyleSectionGroup& group = meterSet.groups[static_cast<std::size_t>(sectionKind)];
             if (part == 0)
-                pattern = CChordManager::GetDrumPattern(group, variation, 0);
+                pattern = stylegroups::GetDrumPattern(group, variation, 0);
             else
-                pattern = CChordManager::GetPartPattern(group, variation, 0, part);
+                pattern = stylegroups::GetPartPattern(group, variation, 0, part);
         }
         Voice& voice = voices[index];
         voice.channel = slot.channel;

@@ -29,7 +29,7 @@ public:
 
     // Stops what plays and takes the section's variation of the meter set: the
     // drums' variation-th major pattern of the section's group and each
-    // melodic part's (see CChordManager::GetPartPattern). Each part's program
+    // melodic part's (see stylegroups::GetPartPattern). Each part's program
     // goes out on its channel, in part order (a part without a program sends
     // none, its channel keeps the sound it has). Returns whether any part has
     // events; a kind outside the groups plays nothing.

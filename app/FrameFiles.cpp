@@ -355,7 +355,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
         return 0;
     TakeSong(std::move(content), path);
     // The styles the file names are loaded here, where the song is the document's.
-    platform::ShowBox(m_frame.Chords().LoadStyle().box);
+    platform::ShowBox(m_frame.Chords().Styles().LoadStyle().box);
     ApplyAppState(m_services, reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now; what
     // the file placed off its page comes back onto it.

@@ -60,7 +60,7 @@ void CFramePartTracks::PlayVisibleTracksOnly() {
 }
 
 midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
-    return m_frame.Chords().AddPartTrack(part, channel);
+    return m_frame.Chords().Parts().AddPartTrack(part, channel);
 }
 
 bool CFramePartTracks::MayCloseDocument() { return m_frame.Files().MaySongGo(); }

@@ -256,12 +256,12 @@ void CMainFrame::InstallInServices() {
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
     m_chords.SetStyleSongHost(&m_partTracks);
-    m_chords.SetStandardStyleManager(&m_styleManager);
+    m_chords.Styles().SetStandardStyleManager(&m_styleManager);
     m_styleManager.SetDocumentHost(&m_partTracks);
     m_styleManager.SetProgressWindows([this] { return std::make_unique<CFrameLoadProgress>(this); });
-    m_chords.SetStylesFolder(
+    m_chords.Styles().SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
-    links.Peers().chordDialogs = &m_chords;
+    links.Peers().chordDialogs = &m_chords.Cursor();
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
@@ -286,7 +286,7 @@ void CMainFrame::RemoveFromServices() {
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
     CScoreViewPeers& peers = links.Peers();
-    if (peers.chordDialogs == &m_chords)
+    if (peers.chordDialogs == &m_chords.Cursor())
         peers.chordDialogs = nullptr;
     m_chords.SetHost(nullptr);
     m_chords.SetSongHost(nullptr);
@@ -368,8 +368,8 @@ int CMainFrame::InitFrame() {
     const UserSettings& user = m_services.Settings().User();
     m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
-    m_chords.nIntroOption = user.accompanimentIntro;
-    m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
+    m_chords.Settings().nIntroOption = user.accompanimentIntro;
+    m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
     m_initialised = 1;
     SetWindowTitleFromTexts();
 
@@ -761,7 +761,7 @@ void CMainFrame::ApplyMenuTexts() {
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     // The category names that style names are made of follow the language too.
-    m_chords.StyleCategories = midi::CChordManager::StyleCategoryTexts();
+    m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
     statusBar()->showMessage(IdleMessage());
     m_devices.RefreshStatus();
     m_toolWindows->ApplyTexts();

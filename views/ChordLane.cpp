@@ -105,7 +105,7 @@ void CChordLane::DrawStrip(gdi::CDcState& graphics, int origin) {
         Write(graphics, std::max(BarX(context, grid, measure, origin), kCellMinX) + kChordOffset,
               chord.GetDegreeChordName(grid.GetKey(measure)));
     }
-    const std::vector<midi::SectionPlanEntry>* plan = m_engine.SectionPlan();
+    const std::vector<midi::SectionPlanEntry>* plan = m_engine.Planner().SectionPlan();
     if (plan == nullptr)
         return;
     // The section in force at the first visible bar may have begun earlier.
@@ -154,7 +154,7 @@ int CChordLane::OnClick(int x, int y, int flag) {
 }
 
 bool CChordLane::HasChords() const {
-    const std::vector<midi::SectionPlanEntry>* plan = m_engine.SectionPlan();
+    const std::vector<midi::SectionPlanEntry>* plan = m_engine.Planner().SectionPlan();
     return plan != nullptr && !plan->empty();
 }
 

@@ -47,7 +47,7 @@ CChordDefineDlg::CChordDefineDlg(const ToolWindowTemplate& windowTemplate, QWidg
 }
 
 bool CChordDefineDlg::IsSourceChannel(int channel) const {
-    return channel != midi::CChordManager::kDrumChannel;
+    return channel != midi::CPatternPreview::kDrumChannel;
 }
 
 void CChordDefineDlg::ExchangeOwnFields(bool save) {

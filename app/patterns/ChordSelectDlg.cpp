@@ -97,12 +97,12 @@ CChordSelectDlg::CChordSelectDlg(const ToolWindowTemplate& windowTemplate, QWidg
     FillList();
     Exchange(false);
     SetLayoutMode(nLayoutMode);
-    m_engine.Windows().chordBrowser = this;
+    m_engine.Cursor().Windows().chordBrowser = this;
 }
 
 CChordSelectDlg::~CChordSelectDlg() {
-    if (m_engine.Windows().chordBrowser == this)
-        m_engine.Windows().chordBrowser = nullptr;
+    if (m_engine.Cursor().Windows().chordBrowser == this)
+        m_engine.Cursor().Windows().chordBrowser = nullptr;
 }
 
 void CChordSelectDlg::BuildControls() {
@@ -375,7 +375,7 @@ void CChordSelectDlg::Show(int flag) {
         // says nothing here.
         bLibraryNotLoaded = 0;
         const QString& path = m_services.Settings().User().chordFile;
-        platform::ShowBox(m_engine.LoadChordLibrary(LibraryFilePath(path), m_engine.ChordLibrary, false, true));
+        platform::ShowBox(m_engine.Libraries().LoadChordLibrary(LibraryFilePath(path), m_engine.Libraries().ChordLibrary, false, true));
         FillList();
     }
     FillMelodyTracks();
@@ -410,13 +410,13 @@ void CChordSelectDlg::OnLibraryFilesChanged() {
     FillLibraryFiles();
 }
 
-void CChordSelectDlg::FillList() { FillPatternListView(*m_list, m_engine.ChordLibrary); }
+void CChordSelectDlg::FillList() { FillPatternListView(*m_list, m_engine.Libraries().ChordLibrary); }
 
 std::optional<midi::CChord> CChordSelectDlg::ChosenCopy() const {
     const int row = SelectedRow(*m_list);
-    if (row < 0 || row >= static_cast<int>(m_engine.ChordLibrary.size()))
+    if (row < 0 || row >= static_cast<int>(m_engine.Libraries().ChordLibrary.size()))
         return std::nullopt;
-    midi::CChord copy = m_engine.ChordLibrary[static_cast<std::size_t>(row)];
+    midi::CChord copy = m_engine.Libraries().ChordLibrary[static_cast<std::size_t>(row)];
     copy.header.nBarIndex = 0;
     if (nRootIndex >= 0 && nRootIndex < kRootCount)
         copy.SetRoot(nRootIndex);
@@ -424,7 +424,7 @@ std::optional<midi::CChord> CChordSelectDlg::ChosenCopy() const {
 }
 
 void CChordSelectDlg::OnPatternClicked() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     OnRootClicked();
 }
 
@@ -441,17 +441,17 @@ void CChordSelectDlg::OnRootClicked() {
 }
 
 void CChordSelectDlg::OnPatternDoubleClicked() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     OnRootClicked();
     if (const std::optional<midi::CChord> chosen = ChosenCopy())
-        m_engine.PreviewChordPattern(*chosen);
+        m_engine.Preview().PreviewChordPattern(*chosen);
 }
 
 void CChordSelectDlg::OnPlay() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     Exchange(true);
     if (const std::optional<midi::CChord> chosen = ChosenCopy())
-        m_engine.PreviewChordPattern(*chosen);
+        m_engine.Preview().PreviewChordPattern(*chosen);
 }
 
 int CChordSelectDlg::CurrentPart() const {
@@ -489,7 +489,7 @@ void CChordSelectDlg::PutPatternAtBar() {
         // Without a chosen pattern nothing is taken for editing. The pattern
         // goes to the bar's first tick whatever the beat field says.
         if (const std::optional<midi::CChord> chosen = ChosenCopy())
-            m_engine.ApplyChordPatternAtBar(*chosen, nBar - 1, 0);
+            m_engine.Placed().ApplyChordPatternAtBar(*chosen, nBar - 1, 0);
     });
 }
 
@@ -498,7 +498,7 @@ void CChordSelectDlg::SetChordOnAllParts() {
         return;
     const int root = nRootIndex < kFirstRootDown ? nRootIndex : nRootIndex - kRootCount;
     // Every chord part track's pattern at the bar in one undo step.
-    Guarded(kInsertFailedRow, [this, root] { m_engine.SetPatternChordAtAllParts(nBar - 1, root, nChordKind); });
+    Guarded(kInsertFailedRow, [this, root] { m_engine.Placed().SetPatternChordAtAllParts(nBar - 1, root, nChordKind); });
 }
 
 void CChordSelectDlg::OnClear() {
@@ -506,7 +506,7 @@ void CChordSelectDlg::OnClear() {
     if (CurrentPart() < kFirstChordPart)
         return;
     // A bar without a pattern changes nothing and records no step.
-    Guarded(kClearFailedRow, [this] { m_engine.DeletePatternAtBar(nBar - 1, nBeat - 1); });
+    Guarded(kClearFailedRow, [this] { m_engine.Placed().DeletePatternAtBar(nBar - 1, nBeat - 1); });
 }
 
 void CChordSelectDlg::OnFillNext() {
@@ -524,39 +524,39 @@ void CChordSelectDlg::OnFillNext() {
     const int target = m_services.Song().GetMusicScore().GetCurrentTrack();
     // Without a chosen pattern the engine's box says so and nothing changes.
     Guarded(kFillFailedRow, [this, melody, target] {
-        platform::ShowBox(m_engine.FillTrackWithLibraryChords(melody, target, SelectedRow(*m_list), nBar - 1,
+        platform::ShowBox(m_engine.Placed().FillTrackWithLibraryChords(melody, target, SelectedRow(*m_list), nBar - 1,
                                                               nBarCount, nRangeMode == 0));
     });
 }
 
-void CChordSelectDlg::StepBar(int (midi::CChordManager::*step)(int&, int&)) {
+void CChordSelectDlg::StepBar(int (midi::CPatternCursor::*step)(int&, int&)) {
     Exchange(true);
     StepBrowserPlace(m_engine, step, nBar, nBeat);
     Exchange(false);
 }
 
-void CChordSelectDlg::OnPrevious() { StepBar(&midi::CChordManager::StepToPreviousBar); }
+void CChordSelectDlg::OnPrevious() { StepBar(&midi::CPatternCursor::StepToPreviousBar); }
 
-void CChordSelectDlg::OnNext() { StepBar(&midi::CChordManager::StepToNextBar); }
+void CChordSelectDlg::OnNext() { StepBar(&midi::CPatternCursor::StepToNextBar); }
 
 void CChordSelectDlg::OnSpun(int CChordSelectDlg::*field, CSpinEdit& pair, int value) {
     // The count moves the cursor forward to the bar.
     const int forward = TakeSpunValue(this->*field, pair, value, field == &CChordSelectDlg::nBarCount);
     Exchange(false);
-    m_engine.GotoBar(nBar - 1, nBeat - 1, forward);
+    m_engine.Cursor().GotoBar(nBar - 1, nBeat - 1, forward);
 }
 
 void CChordSelectDlg::LoadLibraryFile(const QString& path, bool replace) {
     m_services.Settings().User().chordFile = path;
     if (replace)
-        m_engine.ClearChordList(m_engine.ChordLibrary);
-    platform::ShowBox(m_engine.LoadChordLibrary(LibraryFilePath(path), m_engine.ChordLibrary, false, false));
+        m_engine.Libraries().ClearChordList(m_engine.Libraries().ChordLibrary);
+    platform::ShowBox(m_engine.Libraries().LoadChordLibrary(LibraryFilePath(path), m_engine.Libraries().ChordLibrary, false, false));
     FillList();
 }
 
 void CChordSelectDlg::OnImport() {
     Exchange(true);
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     const QString path =
         m_chooser().ChooseOpenFile(this, m_services.Settings().StylesFolder(), QString::fromUtf8(kChordFilter));
     if (!path.isEmpty())
@@ -567,12 +567,12 @@ void CChordSelectDlg::OnLibraryFileOpened(int row) {
     if (row < 0 || row >= static_cast<int>(LibraryFiles.size()))
         return;
     Exchange(true);
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     m_files->setCurrentItem(m_files->topLevelItem(row));
     LoadLibraryFile(LibraryFiles[static_cast<std::size_t>(row)].path, bAutoClear != 0);
 }
 
 void CChordSelectDlg::OnClearAll() {
-    m_engine.ClearChordList(m_engine.ChordLibrary);
+    m_engine.Libraries().ClearChordList(m_engine.Libraries().ChordLibrary);
     FillList();
 }

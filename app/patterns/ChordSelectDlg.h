@@ -160,7 +160,7 @@ private:
     // The bar, beat or count spun to the value; the cursor follows.
     void OnSpun(int CChordSelectDlg::*field, CSpinEdit& pair, int value);
     // The bar and beat stepped by the engine, which moves the cursor.
-    void StepBar(int (midi::CChordManager::*step)(int&, int&));
+    void StepBar(int (midi::CPatternCursor::*step)(int&, int&));
 
     CShellServices& m_services;
     midi::CChordManager& m_engine;

@@ -22,5 +22,5 @@ CDrumDefineDlg::CDrumDefineDlg(const ToolWindowTemplate& windowTemplate, QWidget
 }
 
 bool CDrumDefineDlg::IsSourceChannel(int channel) const {
-    return channel == midi::CChordManager::kDrumChannel;
+    return channel == midi::CPatternPreview::kDrumChannel;
 }

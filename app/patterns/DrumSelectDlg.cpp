@@ -54,12 +54,12 @@ CDrumSelectDlg::CDrumSelectDlg(const ToolWindowTemplate& windowTemplate, QWidget
     // song may not exist yet.
     FillList();
     Exchange(false);
-    m_engine.Windows().drumBrowser = this;
+    m_engine.Cursor().Windows().drumBrowser = this;
 }
 
 CDrumSelectDlg::~CDrumSelectDlg() {
-    if (m_engine.Windows().drumBrowser == this)
-        m_engine.Windows().drumBrowser = nullptr;
+    if (m_engine.Cursor().Windows().drumBrowser == this)
+        m_engine.Cursor().Windows().drumBrowser = nullptr;
 }
 
 void CDrumSelectDlg::BuildControls() {
@@ -214,7 +214,7 @@ void CDrumSelectDlg::Show(int flag) {
         // A library that cannot be opened says nothing here; it is looked for
         // again at the next show.
         const QString& path = m_services.Settings().User().drumFile;
-        if (platform::ShowBox(m_engine.LoadDrumLibrary(LibraryFilePath(path), m_engine.DrumLibrary, false, true)) == 1) {
+        if (platform::ShowBox(m_engine.Libraries().LoadDrumLibrary(LibraryFilePath(path), m_engine.Libraries().DrumLibrary, false, true)) == 1) {
             bLibraryNotLoaded = 0;
             FillList();
         }
@@ -242,13 +242,13 @@ void CDrumSelectDlg::FillLibraryFiles() {
 
 void CDrumSelectDlg::OnMeterChosen() { FillLibraryFiles(); }
 
-void CDrumSelectDlg::FillList() { FillPatternListView(*m_list, m_engine.DrumLibrary); }
+void CDrumSelectDlg::FillList() { FillPatternListView(*m_list, m_engine.Libraries().DrumLibrary); }
 
 midi::CDrum* CDrumSelectDlg::ChosenPattern() {
     const int row = SelectedRow(*m_list);
-    if (row < 0 || row >= static_cast<int>(m_engine.DrumLibrary.size()))
+    if (row < 0 || row >= static_cast<int>(m_engine.Libraries().DrumLibrary.size()))
         return nullptr;
-    midi::CDrum& pattern = m_engine.DrumLibrary[static_cast<std::size_t>(row)];
+    midi::CDrum& pattern = m_engine.Libraries().DrumLibrary[static_cast<std::size_t>(row)];
     pattern.header.nBarIndex = 0;
     return &pattern;
 }
@@ -278,7 +278,7 @@ void CDrumSelectDlg::OnInput() {
     ChangeDrumTrack(kInsertFailedRow, [this] {
         // The pattern goes to the bar's first tick whatever the beat field says.
         if (const midi::CDrum* pattern = ChosenPattern())
-            m_engine.ApplyDrumPatternAtBar(*pattern, nBar - 1, 0);
+            m_engine.Placed().ApplyDrumPatternAtBar(*pattern, nBar - 1, 0);
     });
 }
 
@@ -288,49 +288,49 @@ void CDrumSelectDlg::OnFillNext() {
         if (pattern == nullptr)
             return;
         if (nRangeMode == 1)
-            m_engine.FillDrumPatternRange(*pattern, nBar - 1, nBarCount);
+            m_engine.Placed().FillDrumPatternRange(*pattern, nBar - 1, nBarCount);
         else
-            m_engine.FillDrumPatternToEnd(*pattern, nBar - 1);
+            m_engine.Placed().FillDrumPatternToEnd(*pattern, nBar - 1);
     });
 }
 
 void CDrumSelectDlg::OnClear() {
     // Only the drum track's pattern goes, as only the drum track's are put; a
     // bar without one changes nothing and records no step.
-    ChangeDrumTrack(kClearFailedRow, [this] { m_engine.DeletePatternAtBar(nBar - 1, nBeat - 1); });
+    ChangeDrumTrack(kClearFailedRow, [this] { m_engine.Placed().DeletePatternAtBar(nBar - 1, nBeat - 1); });
 }
 
-void CDrumSelectDlg::StepBar(int (midi::CChordManager::*step)(int&, int&)) {
+void CDrumSelectDlg::StepBar(int (midi::CPatternCursor::*step)(int&, int&)) {
     if (!Exchange(true))
         return;
     StepBrowserPlace(m_engine, step, nBar, nBeat);
     Exchange(false);
 }
 
-void CDrumSelectDlg::OnPrevious() { StepBar(&midi::CChordManager::StepToPreviousBar); }
+void CDrumSelectDlg::OnPrevious() { StepBar(&midi::CPatternCursor::StepToPreviousBar); }
 
-void CDrumSelectDlg::OnNext() { StepBar(&midi::CChordManager::StepToNextBar); }
+void CDrumSelectDlg::OnNext() { StepBar(&midi::CPatternCursor::StepToNextBar); }
 
 void CDrumSelectDlg::OnSpun(int CDrumSelectDlg::*field, CSpinEdit& pair, int value) {
     // The count moves the cursor forward to the bar.
     const int forward = TakeSpunValue(this->*field, pair, value, field == &CDrumSelectDlg::nBarCount);
     Exchange(false);
-    m_engine.GotoBar(nBar - 1, nBeat - 1, forward);
+    m_engine.Cursor().GotoBar(nBar - 1, nBeat - 1, forward);
 }
 
-void CDrumSelectDlg::OnPatternClicked() { m_engine.StopPatternPreview(); }
+void CDrumSelectDlg::OnPatternClicked() { m_engine.Preview().StopPatternPreview(); }
 
 void CDrumSelectDlg::OnPlay() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     if (const midi::CDrum* pattern = ChosenPattern())
-        m_engine.PreviewDrumPattern(*pattern);
+        m_engine.Preview().PreviewDrumPattern(*pattern);
 }
 
 void CDrumSelectDlg::LoadLibraryFile(const QString& path, bool replace) {
     m_services.Settings().User().drumFile = path;
     if (replace)
-        m_engine.ClearDrumList(m_engine.DrumLibrary);
-    platform::ShowBox(m_engine.LoadDrumLibrary(LibraryFilePath(path), m_engine.DrumLibrary, false, false));
+        m_engine.Libraries().ClearDrumList(m_engine.Libraries().DrumLibrary);
+    platform::ShowBox(m_engine.Libraries().LoadDrumLibrary(LibraryFilePath(path), m_engine.Libraries().DrumLibrary, false, false));
     FillList();
 }
 
@@ -350,6 +350,6 @@ void CDrumSelectDlg::OnLibraryFileOpened(int row) {
 }
 
 void CDrumSelectDlg::OnClearAll() {
-    m_engine.ClearDrumList(m_engine.DrumLibrary);
+    m_engine.Libraries().ClearDrumList(m_engine.Libraries().DrumLibrary);
     FillList();
 }

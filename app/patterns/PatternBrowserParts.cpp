@@ -48,11 +48,11 @@ std::filesystem::path LibraryFilePath(const QString& path) { return std::filesys
 
 void ShowBrowserMessage(int row) { platform::CMessageBox::Show(g_LangTexts().Row(row), QString()); }
 
-void StepBrowserPlace(midi::CChordManager& engine, int (midi::CChordManager::*step)(int&, int&), int& bar,
+void StepBrowserPlace(midi::CChordManager& engine, int (midi::CPatternCursor::*step)(int&, int&), int& bar,
                       int& beat) {
     int barIndex = bar - 1;
     int beatIndex = beat - 1;
-    (engine.*step)(barIndex, beatIndex);
+    (engine.Cursor().*step)(barIndex, beatIndex);
     bar = barIndex + 1;
     beat = beatIndex + 1;
 }

@@ -16,6 +16,7 @@ class QComboBox;
 class QTreeWidget;
 namespace midi {
 class CChordManager;
+class CPatternCursor;
 } // namespace midi
 
 // What the chord and the drum pattern browsers list alike.
@@ -37,7 +38,7 @@ std::filesystem::path LibraryFilePath(const QString& path);
 void ShowBrowserMessage(int row);
 
 // The 1-based bar and beat stepped by the engine's step, which moves the cursor.
-void StepBrowserPlace(midi::CChordManager& engine, int (midi::CChordManager::*step)(int&, int&), int& bar, int& beat);
+void StepBrowserPlace(midi::CChordManager& engine, int (midi::CPatternCursor::*step)(int&, int&), int& bar, int& beat);
 
 // A spin's value into its field and the focus to the spin; 1 when the value
 // grew or always is set, else 0: the direction the cursor follows in.

@@ -53,15 +53,15 @@ struct EngineRoad<midi::CChord> {
     static midi::CPatternWindow*& Slot(midi::PatternWindows& windows) { return windows.chordEditor; }
     static platform::Reported<int> Load(midi::CChordManager& engine, const QString& path,
                                         midi::ChordPatternList& list) {
-        return engine.LoadChordLibrary(ToPath(path), list, false, false);
+        return engine.Libraries().LoadChordLibrary(ToPath(path), list, false, false);
     }
     static platform::Reported<int> Save(midi::CChordManager& engine, const QString& path,
                                         const midi::ChordPatternList& list) {
-        return engine.SaveChordLibrary(ToPath(path), list);
+        return engine.Libraries().SaveChordLibrary(ToPath(path), list);
     }
-    static void Clear(midi::CChordManager& engine, midi::ChordPatternList& list) { engine.ClearChordList(list); }
+    static void Clear(midi::CChordManager& engine, midi::ChordPatternList& list) { engine.Libraries().ClearChordList(list); }
     static void Preview(midi::CChordManager& engine, const midi::CChord& pattern) {
-        engine.PreviewChordPattern(pattern);
+        engine.Preview().PreviewChordPattern(pattern);
     }
     static int Append(midi::ChordPatternList& list, const midi::CChord& pattern) {
         return midi::AppendChordPattern(list, pattern);
@@ -73,15 +73,15 @@ struct EngineRoad<midi::CDrum> {
     static midi::CPatternWindow*& Slot(midi::PatternWindows& windows) { return windows.drumEditor; }
     static platform::Reported<int> Load(midi::CChordManager& engine, const QString& path,
                                         midi::DrumPatternList& list) {
-        return engine.LoadDrumLibrary(ToPath(path), list, false, false);
+        return engine.Libraries().LoadDrumLibrary(ToPath(path), list, false, false);
     }
     static platform::Reported<int> Save(midi::CChordManager& engine, const QString& path,
                                         const midi::DrumPatternList& list) {
-        return engine.SaveDrumLibrary(ToPath(path), list);
+        return engine.Libraries().SaveDrumLibrary(ToPath(path), list);
     }
-    static void Clear(midi::CChordManager& engine, midi::DrumPatternList& list) { engine.ClearDrumList(list); }
+    static void Clear(midi::CChordManager& engine, midi::DrumPatternList& list) { engine.Libraries().ClearDrumList(list); }
     static void Preview(midi::CChordManager& engine, const midi::CDrum& pattern) {
-        engine.PreviewDrumPattern(pattern);
+        engine.Preview().PreviewDrumPattern(pattern);
     }
     static int Append(midi::DrumPatternList& list, const midi::CDrum& pattern) {
         return midi::AppendDrumPattern(list, pattern);
@@ -98,12 +98,12 @@ CPatternEditorDlg<Pattern>::CPatternEditorDlg(const ToolWindowTemplate& windowTe
       m_actions(std::move(actions)), m_start(*this, layout.startEdit, layout.startSpin, CSpinEdit::kClamped),
       m_count(*this, layout.countEdit, layout.countSpin, CSpinEdit::kClamped) {
     BuildControls();
-    EngineRoad<Pattern>::Slot(m_engine.Windows()) = this;
+    EngineRoad<Pattern>::Slot(m_engine.Cursor().Windows()) = this;
 }
 
 template <class Pattern>
 CPatternEditorDlg<Pattern>::~CPatternEditorDlg() {
-    midi::CPatternWindow*& slot = EngineRoad<Pattern>::Slot(m_engine.Windows());
+    midi::CPatternWindow*& slot = EngineRoad<Pattern>::Slot(m_engine.Cursor().Windows());
     if (slot == this)
         slot = nullptr;
 }
@@ -340,8 +340,8 @@ void CPatternEditorDlg<Pattern>::OnAdd() {
     const midi::CMidiTrack* source = GetSourceTrack();
     if (source == nullptr)
         return;
-    m_engine.StopPatternPreview();
-    pattern.CaptureFromTrack(*source, nStartBar - 1, header, m_engine.AdaptToMode);
+    m_engine.Preview().StopPatternPreview();
+    pattern.CaptureFromTrack(*source, nStartBar - 1, header, m_engine.Settings().AdaptToMode);
     if (EngineRoad<Pattern>::Append(Patterns, pattern) == 0)
         return;
     FillList();
@@ -366,7 +366,7 @@ void CPatternEditorDlg<Pattern>::OnModify() {
 
 template <class Pattern>
 void CPatternEditorDlg<Pattern>::OnRowChosen() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     const int row = SelectedRow();
     if (row < 0)
         return;
@@ -381,13 +381,13 @@ void CPatternEditorDlg<Pattern>::OnPreview() {
     const int row = SelectedRow();
     if (row < 0)
         return;
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     EngineRoad<Pattern>::Preview(m_engine, Patterns[static_cast<std::size_t>(row)]);
 }
 
 template <class Pattern>
 void CPatternEditorDlg<Pattern>::OnDelete() {
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     const int row = SelectedRow();
     if (row < 0)
         return;
@@ -409,7 +409,7 @@ void CPatternEditorDlg<Pattern>::OnImport() {
     const QString path = m_actions.chooser().ChooseOpenFile(this, m_services.Settings().StylesFolder(), filter);
     if (path.isEmpty())
         return;
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     platform::ShowBox(EngineRoad<Pattern>::Load(m_engine, path, Patterns));
     FillList();
 }
@@ -429,7 +429,7 @@ void CPatternEditorDlg<Pattern>::MoveRange(int direction) {
     Exchange(true);
     const int bars = m_services.Song().GetMusicScore().GetBarCount();
     nStartBar = std::max(std::min(nStartBar + direction * nBarCount, bars), 1);
-    m_engine.GotoBar(nStartBar - 1, 0, direction > 0 ? 1 : 0);
+    m_engine.Cursor().GotoBar(nStartBar - 1, 0, direction > 0 ? 1 : 0);
     Exchange(false);
 }
 
@@ -449,7 +449,7 @@ void CPatternEditorDlg<Pattern>::OnStartSpun(int value) {
     nStartBar = value;
     m_start.Spin().setFocus();
     Exchange(false);
-    m_engine.GotoBar(nStartBar - 1, 0, forward);
+    m_engine.Cursor().GotoBar(nStartBar - 1, 0, forward);
 }
 
 template <class Pattern>
@@ -457,7 +457,7 @@ void CPatternEditorDlg<Pattern>::OnCountSpun(int value) {
     nBarCount = value;
     m_count.Spin().setFocus();
     Exchange(false);
-    m_engine.GotoBar(nStartBar - 1, 0, 1);
+    m_engine.Cursor().GotoBar(nStartBar - 1, 0, 1);
 }
 
 template <class Pattern>
@@ -465,13 +465,13 @@ void CPatternEditorDlg<Pattern>::OnRefresh() {
     FillSourceTracks();
     Exchange(false);
     Exchange(true);
-    m_engine.FocusPatternTrack(GetSourceTrackIndex(), bShowOnly != 0);
+    m_engine.Cursor().FocusPatternTrack(GetSourceTrackIndex(), bShowOnly != 0);
 }
 
 template <class Pattern>
 void CPatternEditorDlg<Pattern>::OnFocusSource() {
     Exchange(true);
-    m_engine.FocusPatternTrack(GetSourceTrackIndex(), bShowOnly != 0);
+    m_engine.Cursor().FocusPatternTrack(GetSourceTrackIndex(), bShowOnly != 0);
 }
 
 template class CPatternEditorDlg<midi::CChord>;

@@ -80,7 +80,7 @@ void CStyleBrowserDlg::FillList(int numerator, int denominator) {
 void CStyleBrowserDlg::FillRows(const std::vector<midi::StyleHeaderInfo>& rows) {
     m_rows = rows;
     m_list->clear();
-    const std::vector<QString>& categories = m_owner.Engine().StyleCategories;
+    const std::vector<QString>& categories = m_owner.Engine().Settings().StyleCategories;
     for (const midi::StyleHeaderInfo& header : m_rows) {
         auto* item = new QTreeWidgetItem(m_list);
         item->setText(0, QString::number(m_list->topLevelItemCount()));
@@ -101,7 +101,7 @@ void CStyleBrowserDlg::FillRows(const std::vector<midi::StyleHeaderInfo>& rows) 
 }
 
 QString CStyleBrowserDlg::StylesFolder() const {
-    return QString::fromStdString(m_owner.Engine().StylesFolder().string());
+    return QString::fromStdString(m_owner.Engine().Styles().StylesFolder().string());
 }
 
 void CStyleBrowserDlg::OnBrowseFolder() { m_owner.OpenFolder(StylesFolder()); }

@@ -1,6 +1,7 @@
 #include "app/patterns/StyleEditToolbarDlg.h"
 
 #include "accomp/ChordManager.h"
+#include "app/patterns/SectionTree.h"
 #include "app/patterns/StyleSettingExDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/ReportList.h"
@@ -179,15 +180,15 @@ void CStyleEditToolbarDlg::FillForBar(int x) {
     midi::StyleMeterSet* meterSet = nullptr;
     int kind = 0;
     int variation = 0;
-    m_engine.GetPlanEntryAtBar(m_bar, meterSet, kind, variation);
+    m_engine.Planner().GetPlanEntryAtBar(m_bar, meterSet, kind, variation);
     // A bar without a chord pattern keeps the last choices.
     int root = -1;
     int mode = m_minor != 0 ? kMinorMode : 0;
     int chordKind = m_chordKind;
-    m_engine.GetBarChordInfo(m_bar, root, mode, chordKind);
+    m_engine.Placed().GetBarChordInfo(m_bar, root, mode, chordKind);
     m_minor = mode == kMinorMode ? 1 : 0;
     if (meterSet != nullptr) {
-        midi::CChordManager::FillSectionTree(*m_tree, meterSet, kind, variation);
+        sectiontree::Fill(*m_tree, meterSet, kind, variation);
         m_treeRoot = meterSet->name;
     }
     if (root >= 0 && root < static_cast<int>(kDegreeRows.size()))
@@ -230,9 +231,9 @@ void CStyleEditToolbarDlg::OnModeClicked() {
 }
 
 bool CStyleEditToolbarDlg::ReadTree(int& kind, int& variation) const {
-    kind = -1;
-    variation = -1;
-    m_engine.ReadSectionTreeSelection(*m_tree, m_treeRoot, kind, variation);
+    const sectiontree::Choice choice = sectiontree::Choose(*m_tree, m_treeRoot, m_engine.Styles());
+    kind = choice.kind;
+    variation = choice.variation;
     return kind != -1 && variation != -1;
 }
 
@@ -240,7 +241,7 @@ void CStyleEditToolbarDlg::ChangeChord() {
     const int row = SelectedRow(*m_degrees);
     if (m_bar < 0 || row < 0)
         return;
-    m_engine.SetBarChord(m_bar, row, m_minor > 0 ? 1 : 0, m_chordKind);
+    m_engine.Placed().SetBarChord(m_bar, row, m_minor > 0 ? 1 : 0, m_chordKind);
     if (m_actions.refreshScore)
         m_actions.refreshScore(0);
 }
@@ -268,7 +269,7 @@ void CStyleEditToolbarDlg::OnModify() {
     // undo gives the old plan back.
     const std::vector<midi::SectionPlanEntry> before = document->Accompaniment().GetSectionPlan();
     CSongEdit edit = document->Edit();
-    m_engine.SetSectionAtBar(m_bar, kind, variation);
+    m_engine.Planner().SetSectionAtBar(m_bar, kind, variation);
     if (document->Accompaniment().GetSectionPlan() != before) {
         edit.Song();
         edit.Commit();
@@ -298,10 +299,10 @@ void CStyleEditToolbarDlg::OnPlay() {
     int variation = -1;
     if (m_mode != kModeSection || m_bar < 0 || !ReadTree(kind, variation))
         return;
-    m_engine.PreviewStyleSection(m_engine.FindMeterSetOfBar(m_bar), kind, variation);
+    m_engine.Preview().PreviewStyleSection(m_engine.Styles().FindMeterSetOfBar(m_bar), kind, variation);
 }
 
-void CStyleEditToolbarDlg::OnStop() { m_engine.StopStylePreview(); }
+void CStyleEditToolbarDlg::OnStop() { m_engine.Preview().StopStylePreview(); }
 
 void InstallStyleEditToolbar(CToolWindows& windows, CShellServices& services, midi::CChordManager& engine,
                              CDrawContext& context, StyleEditToolbarActions actions) {

@@ -325,7 +325,7 @@ void CStyleFromMidiDlg::ShowTrackInfo() {
     ShowMeter();
     const midi::StyleHeaderInfo& header = State().header;
     const int category = m_category->currentIndex();
-    const std::vector<QString>& categories = m_engine.StyleCategories;
+    const std::vector<QString>& categories = m_engine.Settings().StyleCategories;
     const QString categoryName =
         category >= 0 && category < static_cast<int>(categories.size()) ? categories[static_cast<std::size_t>(category)]
                                                                          : QString();
@@ -335,7 +335,7 @@ void CStyleFromMidiDlg::ShowTrackInfo() {
     for (int part = 1; part <= midi::kPartCount; ++part) {
         if (part == 5)
             summary += QStringLiteral("\r\n");
-        summary += QStringLiteral("%1->%2,  ").arg(part).arg(m_engine.PartSettings[static_cast<std::size_t>(part - 1)].volume);
+        summary += QStringLiteral("%1->%2,  ").arg(part).arg(m_engine.Settings().PartSettings[static_cast<std::size_t>(part - 1)].volume);
     }
     m_detail->setPlainText(summary);
     m_tempo->setText(QString::number(header.bpm));
@@ -358,10 +358,10 @@ void CStyleFromMidiDlg::OnSetTempo() {
 
 void CStyleFromMidiDlg::OnOpenStyle() {
     const QString path = m_actions.fileChooser().ChooseOpenFile(
-        this, QString::fromStdString(m_engine.StylesFolder().string()), QString::fromLatin1(kStyleFilter));
+        this, QString::fromStdString(m_engine.Styles().StylesFolder().string()), QString::fromLatin1(kStyleFilter));
     if (path.isEmpty())
         return;
-    const platform::Reported<int> opened = m_engine.OpenStyleAsSong(path.toStdString(), State());
+    const platform::Reported<int> opened = m_engine.StyleFromSong().OpenStyleAsSong(path.toStdString(), State());
     if (platform::ShowBox(opened) != 1)
         return;
     m_openedName = GetPathFileName(path);
@@ -376,8 +376,8 @@ void CStyleFromMidiDlg::OnCreateTracks() {
     if (document == nullptr)
         return;
     CSongEdit edit = document->Edit();
-    m_engine.RemoveOrdinaryTracks(edit);
-    m_engine.CreateAllPartTracks(edit, false);
+    m_engine.Parts().RemoveOrdinaryTracks(edit);
+    m_engine.Parts().CreateAllPartTracks(edit, false);
     edit.Commit();
     if (m_actions.tracksChanged)
         m_actions.tracksChanged();
@@ -387,7 +387,7 @@ void CStyleFromMidiDlg::OnCreateTracks() {
 
 void CStyleFromMidiDlg::OnRecogniseTracks() {
     std::array<int, midi::kPartCount> tracks{};
-    m_engine.MapPartTracksByName(tracks);
+    m_engine.Parts().MapPartTracksByName(tracks);
     ShowTrackInfo();
     if (m_actions.applyTrackSelection)
         m_actions.applyTrackSelection();
@@ -396,7 +396,7 @@ void CStyleFromMidiDlg::OnRecogniseTracks() {
 }
 
 void CStyleFromMidiDlg::OnAnalyse() {
-    if (m_engine.NameTracksForStyle() > 0 && m_actions.tracksChanged)
+    if (m_engine.StyleFromSong().NameTracksForStyle() > 0 && m_actions.tracksChanged)
         m_actions.tracksChanged();
     if (m_actions.refreshScore)
         m_actions.refreshScore(0);
@@ -407,19 +407,19 @@ void CStyleFromMidiDlg::OnExportStyle() {
     SaveFields();
     // Rows that make no section would write an empty style: the user is told
     // so, and no file is asked for.
-    if (platform::ShowBox(m_engine.CheckStyleSections(State().rows)) == 0)
+    if (platform::ShowBox(m_engine.StyleFromSong().CheckStyleSections(State().rows)) == 0)
         return;
     const QString path = m_actions.fileChooser().ChooseSaveFile(
-        this, QString::fromStdString(m_engine.StylesFolder().string()), State().header.stylename,
+        this, QString::fromStdString(m_engine.Styles().StylesFolder().string()), State().header.stylename,
         QStringLiteral("Style Files (*.sy)"));
     if (path.isEmpty())
         return;
-    const platform::Reported<int> written = m_engine.ExportStyle(path.toStdString(), State().header, State().rows);
+    const platform::Reported<int> written = m_engine.StyleFromSong().ExportStyle(path.toStdString(), State().header, State().rows);
     platform::ShowBox(written.box);
     // The style-header list knows the new style at once, so the configuration
     // window offers it after its refresh.
     if (written.value == 1)
-        CXmlDataFile().WriteStyleHeaders(m_engine);
+        CXmlDataFile().WriteStyleHeaders(m_engine.Styles());
 }
 
 void CStyleFromMidiDlg::OnExportTemplate() {
@@ -458,7 +458,7 @@ void CStyleFromMidiDlg::OnCheckBox(int id) {
     if (id == kShowNotes) {
         if (CSongDocument* document = m_services.Song().Document()) {
             CSongEdit edit = document->Edit();
-            m_engine.ClassifyTracksByProgram(edit, State().showNotes);
+            m_engine.Parts().ClassifyTracksByProgram(edit, State().showNotes);
             edit.Commit();
         }
     }

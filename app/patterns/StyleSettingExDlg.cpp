@@ -2,6 +2,7 @@
 
 #include "accomp/AppUtil.h"
 #include "accomp/ChordManager.h"
+#include "app/patterns/SectionTree.h"
 #include "app/patterns/StyleBrowserDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/ComboText.h"
@@ -86,15 +87,15 @@ CStyleSettingExDlg::CStyleSettingExDlg(const ToolWindowTemplate& windowTemplate,
                                        CShellServices& services, midi::CChordManager& engine,
                                        StyleSettingActions actions)
     : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_actions(std::move(actions)) {
-    m_maxVolume = m_engine.bMaxVolume;
-    m_autoIntro = m_engine.nIntroOption;
+    m_maxVolume = m_engine.Settings().bMaxVolume;
+    m_autoIntro = m_engine.Settings().nIntroOption;
     BuildControls();
     LoadTexts();
     m_tabs->SetCurSel(0);
     Exchange(false);
 }
 
-CStyleSettingExDlg::~CStyleSettingExDlg() { m_engine.StopStylePreview(); }
+CStyleSettingExDlg::~CStyleSettingExDlg() { m_engine.Preview().StopStylePreview(); }
 
 void CStyleSettingExDlg::BuildControls() {
     const auto button = [this](int id, void (CStyleSettingExDlg::*handler)()) {
@@ -274,13 +275,13 @@ void CStyleSettingExDlg::OnSongOpened() {
 
 int CStyleSettingExDlg::ReadHeadersForMeter(int numerator, int denominator,
                                             std::vector<midi::StyleHeaderInfo>& headers) {
-    const platform::Reported<int> read = CXmlDataFile().ReadStyleHeadersForMeter(numerator, denominator, headers, m_engine);
+    const platform::Reported<int> read = CXmlDataFile().ReadStyleHeadersForMeter(numerator, denominator, headers, m_engine.Styles());
     if (read.box)
         platform::CMessageBox::Show(*read.box);
     return read.value;
 }
 
-void CStyleSettingExDlg::RescanStyleHeaders() { CXmlDataFile().WriteStyleHeaders(m_engine); }
+void CStyleSettingExDlg::RescanStyleHeaders() { CXmlDataFile().WriteStyleHeaders(m_engine.Styles()); }
 
 void CStyleSettingExDlg::RefreshStyleRows(int rebuild) {
     CSongDocument* document = m_services.Song().Document();
@@ -292,7 +293,7 @@ void CStyleSettingExDlg::RefreshStyleRows(int rebuild) {
     // user changes a row.
     const std::vector<midi::MeterStyleRef>& stored = document->Accompaniment().GetStyleMeterFiles();
     const std::vector<midi::MeterStyleRef> files =
-        rebuild == 1 || stored.empty() ? m_engine.MakeStyleMeterFiles(*this) : stored;
+        rebuild == 1 || stored.empty() ? m_engine.Styles().MakeStyleMeterFiles(*this) : stored;
     for (const midi::MeterStyleRef& entry : files)
         AddStyleRow(entry);
     if (m_rows->rowCount() > 0)
@@ -306,7 +307,7 @@ void CStyleSettingExDlg::AddStyleRow(const midi::MeterStyleRef& entry) {
     std::vector<midi::StyleHeaderInfo> headers;
     ReadHeadersForMeter(entry.numerator, entry.denominator, headers);
     QStringList choices;
-    const std::filesystem::path folder = m_engine.StylesFolder();
+    const std::filesystem::path folder = m_engine.Styles().StylesFolder();
     for (const midi::StyleHeaderInfo& header : headers)
         choices << midi::StyleNameInFolder(folder, header.pathname);
     int chosen = static_cast<int>(choices.indexOf(entry.styleFile));
@@ -349,9 +350,9 @@ QStringList CStyleSettingExDlg::RowChoices(int row) const {
 }
 
 bool CStyleSettingExDlg::LoadCurrentStyle(const QString& name) {
-    if (platform::ShowBox(m_engine.LoadStyleForEachMeter(name, RowStyleFiles(), m_currentStyle)) == 0)
+    if (platform::ShowBox(m_engine.Styles().LoadStyleForEachMeter(name, RowStyleFiles(), m_currentStyle)) == 0)
         return false;
-    midi::CChordManager::FillSectionTree(m_stylePage->Tree(), &m_currentStyle, -1, -1);
+    sectiontree::Fill(m_stylePage->Tree(), &m_currentStyle, -1, -1);
     return true;
 }
 
@@ -374,16 +375,16 @@ void CStyleSettingExDlg::OnGenerate() {
     const int melody = MelodyTrackIndex();
     if (melody < 0)
         return;
-    m_engine.StopStylePreview();
+    m_engine.Preview().StopStylePreview();
     CSongDocument& document = *m_services.Song().Document();
     document.Accompaniment().GetSectionPlan().clear();
     FillSectionRows();
     // The style first: the plan ends with the ending of the style it plays.
     // The step the accompaniment makes keeps the list with it.
     document.Accompaniment().GetStyleMeterFiles() = RowStyleFiles();
-    platform::ShowBox(m_engine.LoadStyle().box);
-    m_engine.MakeSectionPlan(melody, m_engine.nIntroOption != 0 ? m_introBars : 0, 0, m_chordMode);
-    m_engine.BuildAccompaniment(melody);
+    platform::ShowBox(m_engine.Styles().LoadStyle().box);
+    m_engine.Planner().MakeSectionPlan(melody, m_engine.Settings().nIntroOption != 0 ? m_introBars : 0, 0, m_chordMode);
+    m_engine.Builder().BuildAccompaniment(melody);
     if (m_actions.tracksChanged)
         m_actions.tracksChanged();
     FillSectionRows();
@@ -391,13 +392,13 @@ void CStyleSettingExDlg::OnGenerate() {
 }
 
 void CStyleSettingExDlg::UpdateAccompaniment() {
-    m_engine.StopStylePreview();
+    m_engine.Preview().StopStylePreview();
     CSongDocument& document = *m_services.Song().Document();
     std::vector<midi::MeterStyleRef>& stored = document.Accompaniment().GetStyleMeterFiles();
     std::vector<midi::MeterStyleRef> kept = std::exchange(stored, RowStyleFiles());
-    platform::ShowBox(m_engine.LoadStyle().box);
+    platform::ShowBox(m_engine.Styles().LoadStyle().box);
     const int melody = MelodyTrackIndex();
-    if (melody >= 0 && m_engine.BuildAccompaniment(melody) != 0) {
+    if (melody >= 0 && m_engine.Builder().BuildAccompaniment(melody) != 0) {
         // Its step keeps the list with the accompaniment.
         if (m_actions.tracksChanged)
             m_actions.tracksChanged();
@@ -412,7 +413,7 @@ void CStyleSettingExDlg::OnClear() {
     if (platform::CMessageBox::Show(g_LangTexts().Row(kClearQuestionRow), g_LangTexts().Row(kNoticeRow),
                                     platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
         return;
-    m_engine.StopStylePreview();
+    m_engine.Preview().StopStylePreview();
     CSongDocument& document = *m_services.Song().Document();
     CSongEdit edit = document.Edit();
     edit.Song().RemoveAccompanimentTracks();
@@ -439,9 +440,9 @@ void CStyleSettingExDlg::ChooseStyle(int row, const QString& name) {
 }
 
 void CStyleSettingExDlg::OnStyleCellChanged(int row) {
-    m_engine.StopStylePreview();
+    m_engine.Preview().StopStylePreview();
     const QString chosen = m_rows->item(row, kStyleColumn)->text();
-    const QString current = m_engine.GetStyleMeterFileName(row);
+    const QString current = m_engine.Styles().GetStyleMeterFileName(row);
     // The tree shows the chosen style, whatever follows.
     const bool loaded = LoadCurrentStyle(chosen);
     const std::vector<midi::StyleHeaderInfo>& headers = RowHeaders(row);
@@ -455,7 +456,7 @@ void CStyleSettingExDlg::OnStyleCellChanged(int row) {
     if (m_summaryPage->List().topLevelItemCount() > 0 && !AskReplace())
         return;
     if (loaded)
-        m_introBars = m_engine.SetIntroVariation(m_currentStyle, 0);
+        m_introBars = m_engine.Styles().SetIntroVariation(m_currentStyle, 0);
     if (m_summaryPage->List().topLevelItemCount() > 0) {
         UpdateAccompaniment();
         UpdateTitle();
@@ -480,8 +481,8 @@ int CStyleSettingExDlg::ApplyBrowsedStyle(int row, int headerIndex) {
     if (headerIndex < 0 || headerIndex >= static_cast<int>(headers.size()))
         return -1;
     const midi::StyleHeaderInfo& header = headers[static_cast<std::size_t>(headerIndex)];
-    const QString name = midi::StyleNameInFolder(m_engine.StylesFolder(), header.pathname);
-    if (name == m_engine.GetStyleMeterFileName(row))
+    const QString name = midi::StyleNameInFolder(m_engine.Styles().StylesFolder(), header.pathname);
+    if (name == m_engine.Styles().GetStyleMeterFileName(row))
         return -1;
     if (!AskReplace())
         return -1;
@@ -503,12 +504,12 @@ void CStyleSettingExDlg::SetIntroBars(int count) {
 
 void CStyleSettingExDlg::OnMaxVolumeClicked() {
     Exchange(true);
-    m_engine.bMaxVolume = m_maxVolume;
+    m_engine.Settings().bMaxVolume = m_maxVolume;
 }
 
 void CStyleSettingExDlg::OnAutoIntroClicked() {
     Exchange(true);
-    m_engine.nIntroOption = m_autoIntro;
+    m_engine.Settings().nIntroOption = m_autoIntro;
     m_paraPage->SetAutoIntro(m_autoIntro);
 }
 
@@ -526,7 +527,7 @@ void CStyleSettingExDlg::OpenFolder(const QString& folder) const {
 
 void CStyleSettingExDlg::UpdateTitle() {
     const int version = m_actions.fileVersion ? m_actions.fileVersion() : 0;
-    setWindowTitle(g_LangTexts().Row(kCaptionRow) + m_engine.FormatStyleFilesInfo(version));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow) + m_engine.Styles().FormatStyleFilesInfo(version));
 }
 
 void CStyleSettingExDlg::FillSectionRows() {
@@ -561,22 +562,22 @@ void CStyleProptySheet::LoadTexts() {
 }
 
 void CStyleProptySheet::OnSelectionChanged() {
-    int kind = -1;
-    int variation = -1;
-    m_owner.Engine().ReadSectionTreeSelection(*m_tree, m_owner.CurrentStyle().name, kind, variation);
-    if (kind == midi::kSectionIntro)
-        m_owner.SetIntroBars(m_owner.Engine().SetIntroVariation(m_owner.CurrentStyle(), variation));
+    const sectiontree::Choice choice = ChooseSection();
+    if (choice.kind == midi::kSectionIntro)
+        m_owner.SetIntroBars(m_owner.Engine().Styles().SetIntroVariation(m_owner.CurrentStyle(), choice.variation));
     m_owner.Tabs().SetCurSel(0);
 }
 
 void CStyleProptySheet::OnPlay() {
-    int kind = -1;
-    int variation = -1;
-    m_owner.Engine().ReadSectionTreeSelection(*m_tree, m_owner.CurrentStyle().name, kind, variation);
-    m_owner.Engine().PreviewStyleSection(&m_owner.CurrentStyle(), kind, variation);
+    const sectiontree::Choice choice = ChooseSection();
+    m_owner.Engine().Preview().PreviewStyleSection(&m_owner.CurrentStyle(), choice.kind, choice.variation);
 }
 
-void CStyleProptySheet::OnStop() { m_owner.Engine().StopStylePreview(); }
+sectiontree::Choice CStyleProptySheet::ChooseSection() {
+    return sectiontree::Choose(*m_tree, m_owner.CurrentStyle().name, m_owner.Engine().Styles());
+}
+
+void CStyleProptySheet::OnStop() { m_owner.Engine().Preview().StopStylePreview(); }
 
 // ---- Page 1 ----
 
@@ -624,7 +625,7 @@ CStyleAccParaSheet::CStyleAccParaSheet(CStyleSettingExDlg& owner)
     auto* column = new QVBoxLayout(this);
     column->addWidget(box);
     column->addStretch(1);
-    SetAutoIntro(m_owner.Engine().nIntroOption);
+    SetAutoIntro(m_owner.Engine().Settings().nIntroOption);
     LoadTexts();
 }
 
@@ -640,7 +641,7 @@ void CStyleAccParaSheet::SetAutoIntro(int value) {
 
 void CStyleAccParaSheet::OnClicked() {
     DDX_Check(*Control<QAbstractButton>(kAutoIntro), m_autoIntro, true);
-    m_owner.Engine().nIntroOption = m_autoIntro;
+    m_owner.Engine().Settings().nIntroOption = m_autoIntro;
     m_owner.SetAutoIntro(m_autoIntro);
 }
 

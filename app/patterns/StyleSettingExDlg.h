@@ -3,6 +3,7 @@
 #include "accomp/SongAccompaniment.h"
 #include "accomp/StyleFiles.h"
 #include "accomp/StyleRecords.h"
+#include "app/patterns/SectionTree.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "ui/TreeCtrl.h"
 
@@ -209,6 +210,9 @@ protected:
 private:
     static constexpr int kPlayRow = 887;
     static constexpr int kStopRow = 882;
+
+    // The tree's selected section; an intro's variation becomes the chosen one.
+    sectiontree::Choice ChooseSection();
 
     CStyleSettingExDlg& m_owner;
     CTreeCtrl* m_tree = nullptr;

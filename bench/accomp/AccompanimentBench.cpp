@@ -6,6 +6,7 @@
 // views beside them; a song longer than its measure limit is refused.
 #include "bench/support/HandledCounters.h"
 #include "accomp/ChordManager.h"
+#include "accomp/PartTrackHost.h"
 #include "accomp/SongAccompaniment.h"
 #include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
@@ -110,12 +111,12 @@ void BM_PlanAndBuild(benchmark::State& state) {
     MakeMelody(document.song, static_cast<int>(state.range(0)));
     document.accompaniment.GetMeterSets().push_back(MakeStyle());
     document.accompaniment.nEndingBars = 2;
-    engine.nIntroOption = 1;
-    for (auto& setting : engine.PartSettings)
+    engine.Settings().nIntroOption = 1;
+    for (auto& setting : engine.Settings().PartSettings)
         setting.on = 1;
     for (auto _ : state) {
-        engine.MakeSectionPlan(1, 4, 0, 0);
-        engine.BuildAccompaniment(1);
+        engine.Planner().MakeSectionPlan(1, 4, 0, 0);
+        engine.Builder().BuildAccompaniment(1);
     }
     std::int64_t notes = 0;
     for (int i = 0; i < document.song.GetTrackCount(); ++i) {

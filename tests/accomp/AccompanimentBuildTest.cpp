@@ -2,6 +2,8 @@
 // songs and styles made here, each change recorded in an undo history of the
 // test's own.
 #include "accomp/ChordManager.h"
+#include "accomp/MelodyChords.h"
+#include "accomp/StyleGroupPatterns.h"
 #include "accomp/SongAccompaniment.h"
 #include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
@@ -112,7 +114,7 @@ protected:
         ASSERT_EQ(CMeasureAnalyzer(Song()).AnalyzeTrack(1), 1);
     }
     std::vector<SectionPlanEntry>& Plan() { return m_host.accompaniment.GetSectionPlan(); }
-    CMidiTrack* PartTrack(int part) { return m_engine.FindPartTrack(part); }
+    CMidiTrack* PartTrack(int part) { return m_engine.Parts().FindPartTrack(part); }
     // Bar of every chord pattern of the part's track.
     std::vector<int> PatternBars(const std::vector<CChord>& patterns) {
         std::vector<int> bars;
@@ -136,9 +138,9 @@ TEST_F(Accompaniment, WholeDoAndHalfMiGiveTheTonicAtEveryResolution) {
         Note(0, 0, 4, kC);
         Note(0, 0, 2, kE);
         Finish();
-        EXPECT_EQ(m_engine.DetectBarChordMajor(Melody(), 0), 1) << ppq;
-        EXPECT_EQ(m_engine.DetectBarChordMajor(Melody(), 1), 0) << "no notes, PPQ " << ppq;
-        EXPECT_EQ(m_engine.DetectBarChordMajor(Melody(), 40), 0) << "past the song, PPQ " << ppq;
+        EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 0, 1), 1) << ppq;
+        EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 1, 1), 0) << "no notes, PPQ " << ppq;
+        EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 40, 1), 0) << "past the song, PPQ " << ppq;
     }
 }
 
@@ -159,7 +161,7 @@ TEST_F(Accompaniment, EqualEvidenceFollowsThePreferenceOrder) {
         for (const int key : c.keys)
             Note(0, quarter++, 1, key);
         Finish();
-        EXPECT_EQ(m_engine.DetectBarChordMajor(Melody(), 0), c.degree) << c.keys.size() << " notes from " << c.keys[0];
+        EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 0, 1), c.degree) << c.keys.size() << " notes from " << c.keys[0];
     }
 }
 
@@ -167,27 +169,27 @@ TEST_F(Accompaniment, MinorKeyDegreesRootsAndModes) {
     NewSong(96, 2);
     Quarters(0, {{kC, kE, kG, kE}, {kA, kA, kA, kA}});
     Finish();
-    EXPECT_EQ(m_engine.DetectKeyMode(Melody()), 0) << "ends on la";
-    EXPECT_EQ(m_engine.DetectBarChordMinor(Melody(), 1), 1);
-    EXPECT_EQ(midi::CChordManager::DegreeMode(1, 0), 3);
-    EXPECT_EQ(midi::CChordManager::DegreeToRoot(1, 0), -3);
-    EXPECT_EQ(m_engine.DetectBarChordMinor(Melody(), 0), 3) << "do mi sol is the relative major";
+    EXPECT_EQ(midi::melodychords::DetectKeyMode(Melody()), 0) << "ends on la";
+    EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 1, 0), 1);
+    EXPECT_EQ(midi::melodychords::DegreeMode(1, 0), 3);
+    EXPECT_EQ(midi::melodychords::DegreeToRoot(1, 0), -3);
+    EXPECT_EQ(midi::melodychords::DetectBarChord(Melody(), 0, 0), 3) << "do mi sol is the relative major";
     struct Case {
         int degree, major, root, mode;
     } const cases[] = {{1, 1, 0, 0},  {2, 1, 2, 3},  {5, 1, -5, 0}, {7, 1, -1, 3}, {0, 1, 0, 0},
                        {3, 0, 0, 0},  {5, 0, 4, 3},  {7, 0, -5, 0}, {0, 0, -3, 3}, {9, 0, -3, 3}};
     for (const Case& c : cases) {
-        EXPECT_EQ(midi::CChordManager::DegreeToRoot(c.degree, c.major), c.root) << c.degree << " " << c.major;
-        EXPECT_EQ(midi::CChordManager::DegreeMode(c.degree, c.major), c.mode) << c.degree << " " << c.major;
+        EXPECT_EQ(midi::melodychords::DegreeToRoot(c.degree, c.major), c.root) << c.degree << " " << c.major;
+        EXPECT_EQ(midi::melodychords::DegreeMode(c.degree, c.major), c.mode) << c.degree << " " << c.major;
     }
 }
 
 TEST_F(Accompaniment, KeyModeFromTheLastBarWithNotes) {
     NewSong(96, 4);
-    EXPECT_EQ(m_engine.DetectKeyMode(Melody()), 1) << "no notes: major";
+    EXPECT_EQ(midi::melodychords::DetectKeyMode(Melody()), 1) << "no notes: major";
     Quarters(0, {{kA, kA, kA, kA}, {kC, kE, kG, kC}});
     Finish();
-    EXPECT_EQ(m_engine.DetectKeyMode(Melody()), 1);
+    EXPECT_EQ(midi::melodychords::DetectKeyMode(Melody()), 1);
 }
 
 TEST_F(Accompaniment, BarNotesIncludeASixtyFourthBefore) {
@@ -198,7 +200,7 @@ TEST_F(Accompaniment, BarNotesIncludeASixtyFourthBefore) {
     Note(1, 3.9375, 0.0625, kG); // belongs to bar 2
     Finish();
     std::vector<int> notes;
-    midi::CChordManager::CollectBarNotes(Melody(), BarTicks(), 2 * BarTicks(), notes);
+    midi::melodychords::CollectBarNotes(Melody(), BarTicks(), 2 * BarTicks(), notes);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(Melody().GetEvents()[static_cast<std::size_t>(notes[0])].AsChannelMessage()->GetData1(), kC);
     EXPECT_EQ(Melody().GetEvents()[static_cast<std::size_t>(notes[0])].GetTick(), BarTicks() - 6);
@@ -235,19 +237,19 @@ TEST_F(Accompaniment, SixteenBarPlans) {
                 Quarters(bar, {{kC, kD, kE, kF}});
         }
         Finish();
-        m_engine.nIntroOption = c.introBars > 0 ? 1 : 0;
+        m_engine.Settings().nIntroOption = c.introBars > 0 ? 1 : 0;
         m_host.accompaniment.nEndingBars = c.endingBars;
-        ASSERT_EQ(m_engine.MakeSectionPlan(1, c.introBars, 0, 0), 1);
+        ASSERT_EQ(m_engine.Planner().MakeSectionPlan(1, c.introBars, 0, 0), 1);
         EXPECT_EQ(Described(Plan()), c.plan) << c.what;
         if (c.longNoteBar >= 0) {
-            EXPECT_EQ(m_engine.FindLongNotePercent(Melody(), c.longNoteBar, 60), 100);
+            EXPECT_EQ(m_engine.Planner().FindLongNotePercent(Melody(), c.longNoteBar, 60), 100);
         }
         if (c.restBar >= 0) {
-            EXPECT_EQ(m_engine.RestRunPercent(Melody(), c.restBar, 50), 100);
+            EXPECT_EQ(m_engine.Planner().RestRunPercent(Melody(), c.restBar, 50), 100);
         }
     }
-    EXPECT_EQ(m_engine.RestRunPercent(Melody(), 3, 50), -1);
-    EXPECT_EQ(m_engine.FindLongNotePercent(Melody(), 3, 60), -1);
+    EXPECT_EQ(m_engine.Planner().RestRunPercent(Melody(), 3, 50), -1);
+    EXPECT_EQ(m_engine.Planner().FindLongNotePercent(Melody(), 3, 60), -1);
 }
 
 TEST_F(Accompaniment, AnAnalysisOnlyPlanStaysEmpty) {
@@ -256,11 +258,11 @@ TEST_F(Accompaniment, AnAnalysisOnlyPlanStaysEmpty) {
     Quarters(3, {{kC, kC, kC, kC}});
     Finish();
     Plan().push_back({0, 0, 0, 0, 0, 8});
-    ASSERT_EQ(m_engine.MakeSectionPlan(1, 0, 1, 0), 1);
+    ASSERT_EQ(m_engine.Planner().MakeSectionPlan(1, 0, 1, 0), 1);
     EXPECT_TRUE(Plan().empty());
-    ASSERT_EQ(m_engine.LongNoteBars().size(), 1u);
-    EXPECT_EQ(m_engine.LongNoteBars()[0].bar, 2);
-    EXPECT_EQ(m_engine.MakeSectionPlan(7, 0, 0, 0), 0) << "no such melody";
+    ASSERT_EQ(m_engine.Planner().LongNoteBars().size(), 1u);
+    EXPECT_EQ(m_engine.Planner().LongNoteBars()[0].bar, 2);
+    EXPECT_EQ(m_engine.Planner().MakeSectionPlan(7, 0, 0, 0), 0) << "no such melody";
 }
 
 TEST_F(Accompaniment, SectionEdits) {
@@ -285,35 +287,35 @@ TEST_F(Accompaniment, SectionEdits) {
         Plan().clear();
         for (const auto& row : c.before)
             Plan().push_back({row[0], row[1], row[2], 0, row[3], row[4]});
-        m_engine.SetSectionAtBar(c.bar, c.kind, c.variation);
+        m_engine.Planner().SetSectionAtBar(c.bar, c.kind, c.variation);
         EXPECT_EQ(Described(Plan()), c.after) << c.what;
     }
 }
 
 TEST_F(Accompaniment, PlanEntriesNumberedAndFound) {
     m_host.accompaniment.GetMeterSets().push_back(TestStyle());
-    m_engine.AddIntroEntry(0, 4, 1);
-    m_engine.AddMainEntry(4, 0, 1);  // past no intro bars: a fill at 4, A from 5
-    m_engine.AddMainEntry(9, 0, 0);  // a fill at 9, B from 10
-    m_engine.AddEndingEntry(0, 2);   // never at bar 0
-    m_engine.AddEndingEntry(14, 2);
-    m_engine.NumberPlanEntries(0, 1);
+    m_engine.Planner().AddIntroEntry(0, 4, 1);
+    m_engine.Planner().AddMainEntry(4, 0, 1);  // past no intro bars: a fill at 4, A from 5
+    m_engine.Planner().AddMainEntry(9, 0, 0);  // a fill at 9, B from 10
+    m_engine.Planner().AddEndingEntry(0, 2);   // never at bar 0
+    m_engine.Planner().AddEndingEntry(14, 2);
+    m_engine.Planner().NumberPlanEntries(0, 1);
     EXPECT_EQ(Described(Plan()), (std::vector<std::vector<int>>{
                                      {3, 0, 0, 0, 4}, {1, 0, 0, 4, 1}, {0, 0, 0, 5, -1}, {1, 1, 1, 9, 1},
                                      {2, 0, 0, 10, -1}, {4, 0, 0, 14, 2}}));
     midi::StyleMeterSet* set = nullptr;
     int kind = -1, variation = -1;
-    EXPECT_EQ(m_engine.GetPlanEntryAtBar(9, set, kind, variation), 1);
+    EXPECT_EQ(m_engine.Planner().GetPlanEntryAtBar(9, set, kind, variation), 1);
     EXPECT_EQ(set, &m_host.accompaniment.GetMeterSets().front());
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(variation, 1);
     // The ending's last bar: the two-bar ending of the style from bar 14.
-    EXPECT_EQ(m_engine.GetLastUsedBar(), 16);
-    m_engine.NumberPlanEntries(1, 0);
+    EXPECT_EQ(m_engine.Planner().GetLastUsedBar(), 16);
+    m_engine.Planner().NumberPlanEntries(1, 0);
     for (const SectionPlanEntry& entry : Plan())
         EXPECT_EQ(entry.ordinal + entry.variation, 0);
     m_host.accompaniment.GetStyleMeterFiles().push_back({});
-    m_engine.ClearPlan();
+    m_engine.Planner().ClearPlan();
     EXPECT_TRUE(Plan().empty());
     EXPECT_TRUE(m_host.accompaniment.GetStyleMeterFiles().empty());
 }
@@ -333,11 +335,11 @@ protected:
         Quarters(15, {{kG, kB, kD, kG}});
         Finish();
         m_host.accompaniment.GetMeterSets().push_back(TestStyle());
-        for (auto& setting : m_engine.PartSettings)
+        for (auto& setting : m_engine.Settings().PartSettings)
             setting.on = 0;
-        m_engine.PartSettings[0].on = 1;
-        m_engine.PartSettings[1].on = 1;
-        m_engine.PartSettings[2].on = 1;
+        m_engine.Settings().PartSettings[0].on = 1;
+        m_engine.Settings().PartSettings[1].on = 1;
+        m_engine.Settings().PartSettings[2].on = 1;
     }
     const midi::StyleMeterSet& Style() { return m_host.accompaniment.GetMeterSets().front(); }
     static std::vector<int> Degrees(const std::vector<CChord>& patterns) {
@@ -353,7 +355,7 @@ TEST_F(Builder, SectionsPlaceTheirPatterns) {
     m_host.accompaniment.nEndingBars = 2;
     Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 5}, {1, 0, 0, 0, 9, 1}, {0, 1, 0, 0, 10, 4}, {4, 0, 0, 0, 14, 2}};
     const int steps = Steps();
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     EXPECT_EQ(Steps(), steps + 1) << "one undo step";
     CMidiTrack* bass = PartTrack(1);
     ASSERT_NE(bass, nullptr);
@@ -388,19 +390,19 @@ TEST_F(Builder, SectionsPlaceTheirPatterns) {
 
 TEST_F(Builder, TheFillsFirstAndLastBarsPlayTheTonic) {
     Plan() = {{0, 0, 0, 0, 0, 15}, {1, 0, 0, 0, 15, 1}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     const std::vector<CChord>& placed = PartTrack(1)->Accompaniment().GetChordPatterns();
     ASSERT_EQ(placed.size(), 16u);
     EXPECT_EQ(placed[15].header.nSectionKind, midi::kSectionFill);
     EXPECT_EQ(placed[15].header.nDegree, 1) << "the melody's last bar";
     EXPECT_EQ(placed[2].header.nDegree, 5) << "a main bar is not forced";
-    EXPECT_EQ(m_engine.IsFixedChordBar(0, 16), 1);
-    EXPECT_EQ(m_engine.IsFixedChordBar(7, 16), 0);
+    EXPECT_EQ(m_engine.Builder().IsFixedChordBar(0, 16), 1);
+    EXPECT_EQ(m_engine.Builder().IsFixedChordBar(7, 16), 0);
 }
 
 TEST_F(Builder, VariationsPastTheStyleTakeTheOrdinal) {
     Plan() = {{0, 0, 5, 0, 0, 8}, {0, 1, 7, 0, 8, 8}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     EXPECT_EQ(Plan()[0].variation, 0);
     EXPECT_EQ(Plan()[1].variation, 1);
     const std::vector<CChord>& placed = PartTrack(1)->Accompaniment().GetChordPatterns();
@@ -419,16 +421,16 @@ TEST_F(Builder, ABuildThatFailsAfterTheDrumsLeavesThePlanAndSong) {
         if (m_host.added.size() == 2)
             throw std::runtime_error("no room for the bass");
     };
-    EXPECT_THROW(m_engine.BuildAccompaniment(1), std::runtime_error);
+    EXPECT_THROW(m_engine.Builder().BuildAccompaniment(1), std::runtime_error);
     EXPECT_EQ(Plan(), before);
     EXPECT_EQ(Song().GetTrackCount(), tracks);
     EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(Builder, WithoutDrumsAVariationPastTheStyleFindsNothing) {
-    m_engine.PartSettings[0].on = 0;
+    m_engine.Settings().PartSettings[0].on = 0;
     Plan() = {{0, 0, 5, 0, 0, 8}, {0, 1, 1, 0, 8, 8}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     EXPECT_EQ(Plan()[0].variation, 5);
     EXPECT_EQ(PartTrack(0), nullptr);
     EXPECT_EQ(PatternBars(PartTrack(1)->Accompaniment().GetChordPatterns()),
@@ -438,7 +440,7 @@ TEST_F(Builder, WithoutDrumsAVariationPastTheStyleFindsNothing) {
 TEST_F(Builder, AMajorStandInPlaysMinor) {
     // Variation 1 of the A mains has no minor version.
     Plan() = {{0, 0, 1, 0, 0, 16}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     const CChord& la = PartTrack(1)->Accompaniment().GetChordPatterns()[3];
     EXPECT_EQ(la.header.nDegree, 6);
     EXPECT_EQ(la.nChordKind, 3);
@@ -449,7 +451,7 @@ TEST_F(Builder, TheStyleStaysAsLoaded) {
     const midi::StyleMeterSet before = Style();
     Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 12}};
     m_host.accompaniment.nIntroBars = 4;
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     for (std::size_t g = 0; g < before.groups.size(); ++g) {
         for (int part = 1; part <= 2; ++part) {
             const auto& was = before.groups[g].PartList(part);
@@ -466,32 +468,32 @@ TEST_F(Builder, TheStyleStaysAsLoaded) {
 
 TEST_F(Builder, AMelodyThatIsAPartTrackBuildsNothing) {
     Plan() = {{0, 0, 0, 0, 0, 16}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     const int steps = Steps();
-    const int part = m_engine.FindPartTrackIndex(1);
-    EXPECT_EQ(m_engine.BuildAccompaniment(part), 0);
-    EXPECT_EQ(m_engine.BuildAccompaniment(99), 0);
+    const int part = m_engine.Parts().FindPartTrackIndex(1);
+    EXPECT_EQ(m_engine.Builder().BuildAccompaniment(part), 0);
+    EXPECT_EQ(m_engine.Builder().BuildAccompaniment(99), 0);
     EXPECT_EQ(Steps(), steps);
 }
 
 TEST_F(Builder, PatternsByVariationAndMode) {
     const midi::StyleSectionGroup& mains = Style().groups[midi::kSectionMainA];
-    EXPECT_EQ(midi::CChordManager::CountVariations(mains), 2);
-    EXPECT_EQ(midi::CChordManager::GetVariationBars(mains, 0), 2);
-    EXPECT_EQ(midi::CChordManager::GetVariationBars(mains, 1), 1);
-    EXPECT_EQ(midi::CChordManager::GetVariationBars(mains, 2), 0);
-    EXPECT_EQ(midi::CChordManager::GetPartPattern(mains, 0, 3, 1), &mains.PartList(1)[1]);
-    EXPECT_EQ(midi::CChordManager::GetPartPattern(mains, 1, 3, 2), &mains.PartList(2)[2]);
-    EXPECT_EQ(midi::CChordManager::GetPartPattern(mains, 0, 0, 7), nullptr);
-    EXPECT_EQ(midi::CChordManager::GetDrumPattern(mains, 0, 3), &mains.drums[1]);
-    EXPECT_EQ(midi::CChordManager::GetDrumPattern(mains, 2, 0), nullptr);
-    EXPECT_EQ(m_engine.FindMeterSetOfBar(3), &Style());
-    EXPECT_EQ(m_engine.FindMeterSet(3, 4), nullptr);
-    EXPECT_EQ(m_engine.FindMeterSetOfBar(-1), nullptr);
-    EXPECT_EQ(m_engine.GetSectionBarCountAtBar(0, midi::kSectionIntro, 0), 4);
+    EXPECT_EQ(midi::stylegroups::CountVariations(mains), 2);
+    EXPECT_EQ(midi::stylegroups::GetVariationBars(mains, 0), 2);
+    EXPECT_EQ(midi::stylegroups::GetVariationBars(mains, 1), 1);
+    EXPECT_EQ(midi::stylegroups::GetVariationBars(mains, 2), 0);
+    EXPECT_EQ(midi::stylegroups::GetPartPattern(mains, 0, 3, 1), &mains.PartList(1)[1]);
+    EXPECT_EQ(midi::stylegroups::GetPartPattern(mains, 1, 3, 2), &mains.PartList(2)[2]);
+    EXPECT_EQ(midi::stylegroups::GetPartPattern(mains, 0, 0, 7), nullptr);
+    EXPECT_EQ(midi::stylegroups::GetDrumPattern(mains, 0, 3), &mains.drums[1]);
+    EXPECT_EQ(midi::stylegroups::GetDrumPattern(mains, 2, 0), nullptr);
+    EXPECT_EQ(m_engine.Styles().FindMeterSetOfBar(3), &Style());
+    EXPECT_EQ(m_engine.Styles().FindMeterSet(3, 4), nullptr);
+    EXPECT_EQ(m_engine.Styles().FindMeterSetOfBar(-1), nullptr);
+    EXPECT_EQ(m_engine.Styles().GetSectionBarCountAtBar(0, midi::kSectionIntro, 0), 4);
     const SectionPlanEntry entry{midi::kSectionEnding, 0, 0, 0, 14, 2};
-    EXPECT_EQ(m_engine.GetChordPatternOfMeter(4, 4, entry, 0, 1), &Style().groups[4].PartList(1)[0]);
-    EXPECT_EQ(m_engine.GetDrumPatternOfMeter(3, 4, entry, 0), nullptr);
+    EXPECT_EQ(m_engine.Styles().GetChordPatternOfMeter(4, 4, entry, 0, 1), &Style().groups[4].PartList(1)[0]);
+    EXPECT_EQ(m_engine.Styles().GetDrumPatternOfMeter(3, 4, entry, 0), nullptr);
 }
 
 // ---- Chords of part tracks ----
@@ -499,13 +501,13 @@ TEST_F(Builder, PatternsByVariationAndMode) {
 TEST_F(Builder, BarChordsAreThoseOfThePatternAtTheBar) {
     m_host.accompaniment.nIntroBars = 4;
     Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 12}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     int root = -1, mode = -1, kind = -1;
-    m_engine.GetBarChordInfo(5, root, mode, kind);
+    m_engine.Placed().GetBarChordInfo(5, root, mode, kind);
     EXPECT_EQ(root, 5) << "bar 5 plays F, though pattern 5 lies at bar 8";
     EXPECT_EQ(mode, 0);
     const int steps = Steps();
-    EXPECT_EQ(m_engine.SetBarChord(6, 2, 1, 4), 1);
+    EXPECT_EQ(m_engine.Placed().SetBarChord(6, 2, 1, 4), 1);
     EXPECT_EQ(Steps(), steps + 1);
     for (const int part : {1, 2}) {
         const CChord& changed = PartTrack(part)->Accompaniment().GetChordPatterns()[3];
@@ -514,11 +516,11 @@ TEST_F(Builder, BarChordsAreThoseOfThePatternAtTheBar) {
         EXPECT_EQ(changed.header.nMode, 3);
         EXPECT_EQ(changed.nChordKind, 4);
     }
-    m_engine.GetBarChordInfo(6, root, mode, kind);
+    m_engine.Placed().GetBarChordInfo(6, root, mode, kind);
     EXPECT_EQ(root, 2);
     EXPECT_EQ(mode, 3);
     EXPECT_EQ(kind, 4);
-    EXPECT_EQ(m_engine.SetBarChord(2, 0, 0, 0), 0) << "inside the intro no pattern starts";
+    EXPECT_EQ(m_engine.Placed().SetBarChord(2, 0, 0, 0), 0) << "inside the intro no pattern starts";
     EXPECT_EQ(Steps(), steps + 1);
     m_host.recorder.undo.Undo(Song(), 1);
     EXPECT_EQ(PartTrack(1)->Accompaniment().GetChordPatterns()[3].header.nRoot, -5);
@@ -527,10 +529,10 @@ TEST_F(Builder, BarChordsAreThoseOfThePatternAtTheBar) {
 TEST_F(Builder, ASectionChordGoesToEveryMelodicPartAsOneStep) {
     m_host.accompaniment.nIntroBars = 4;
     Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 12}};
-    ASSERT_EQ(m_engine.BuildAccompaniment(1), 1);
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     const CDrum drumBefore = PartTrack(0)->Accompaniment().GetDrumPatterns()[2];
     const int steps = Steps();
-    EXPECT_EQ(m_engine.SetPatternChordAtAllParts(5, -5, 4), 2);
+    EXPECT_EQ(m_engine.Placed().SetPatternChordAtAllParts(5, -5, 4), 2);
     EXPECT_EQ(Steps(), steps + 1);
     for (const int part : {1, 2}) {
         const std::vector<CChord>& placed = PartTrack(part)->Accompaniment().GetChordPatterns();
@@ -542,7 +544,7 @@ TEST_F(Builder, ASectionChordGoesToEveryMelodicPartAsOneStep) {
         EXPECT_EQ(placed[1].header.nRoot, 0);
     }
     EXPECT_EQ(PartTrack(0)->Accompaniment().GetDrumPatterns()[2].header, drumBefore.header) << "drums keep theirs";
-    EXPECT_EQ(m_engine.SetPatternChordAtAllParts(2, -5, 4), 0) << "no pattern starts inside the intro";
+    EXPECT_EQ(m_engine.Placed().SetPatternChordAtAllParts(2, -5, 4), 0) << "no pattern starts inside the intro";
     EXPECT_EQ(Steps(), steps + 1);
     m_host.recorder.undo.Undo(Song(), 1);
     EXPECT_EQ(PartTrack(1)->Accompaniment().GetChordPatterns()[2].header.nRoot, 5);
@@ -555,20 +557,20 @@ TEST_F(Accompaniment, LibraryPairs) {
         chord.header.nMode = static_cast<std::int8_t>(mode);
         return chord;
     };
-    m_engine.ChordLibrary = {pattern("lonely", 3), pattern("Pop", 0), pattern("x", 1), pattern("pop", 4),
+    m_engine.Libraries().ChordLibrary = {pattern("lonely", 3), pattern("Pop", 0), pattern("x", 1), pattern("pop", 4),
                              pattern("odd", 7), pattern("last", 2)};
     struct Case {
         int index, major, minor;
     } const cases[] = {{0, 0, 0}, {1, 1, 3}, {3, 1, 3}, {2, 2, 3}, {4, 4, 4}, {5, 5, 5}};
     for (const Case& c : cases) {
         int major = 9, minor = 9;
-        ASSERT_EQ(m_engine.FindLibraryPair(c.index, major, minor), 1);
+        ASSERT_EQ(m_engine.Libraries().FindLibraryPair(c.index, major, minor), 1);
         EXPECT_EQ(major, c.major) << c.index;
         EXPECT_EQ(minor, c.minor) << c.index;
     }
     int major = 9, minor = 9;
-    EXPECT_EQ(m_engine.FindLibraryPair(6, major, minor), 0);
-    EXPECT_EQ(m_engine.FindLibraryPair(-1, major, minor), 0);
+    EXPECT_EQ(m_engine.Libraries().FindLibraryPair(6, major, minor), 0);
+    EXPECT_EQ(m_engine.Libraries().FindLibraryPair(-1, major, minor), 0);
     EXPECT_EQ(major, 9);
 }
 
@@ -577,14 +579,14 @@ TEST_F(Builder, LibraryChordsFillATrackBarByBar) {
     major.strName = QStringLiteral("pop");
     CChord minor = StylePattern<CChord>(1, 3, 60);
     minor.strName = QStringLiteral("Pop");
-    m_engine.ChordLibrary = {major, minor};
-    const std::vector<CChord> library = m_engine.ChordLibrary;
+    m_engine.Libraries().ChordLibrary = {major, minor};
+    const std::vector<CChord> library = m_engine.Libraries().ChordLibrary;
     nvtest::AddTrack(Song());
     const int track = Song().GetTrackCount() - 1;
     m_host.recorder.undo.AddStep(Song(), QString());
     const int steps = Steps();
 
-    const platform::Reported<int> refused = m_engine.FillTrackWithLibraryChords(1, track, 5, 0, 4, false);
+    const platform::Reported<int> refused = m_engine.Placed().FillTrackWithLibraryChords(1, track, 5, 0, 4, false);
     EXPECT_EQ(refused.value, 0);
     ASSERT_TRUE(refused.box.has_value());
     EXPECT_EQ(refused.box->text, QStringLiteral("没有正确选择和弦,请重新选择!"));
@@ -592,7 +594,7 @@ TEST_F(Builder, LibraryChordsFillATrackBarByBar) {
     EXPECT_EQ(Steps(), steps);
     EXPECT_FALSE(Song().GetTrack(track)->IsAccompaniment());
 
-    const platform::Reported<int> filled = m_engine.FillTrackWithLibraryChords(1, track, 0, 1, 3, false);
+    const platform::Reported<int> filled = m_engine.Placed().FillTrackWithLibraryChords(1, track, 0, 1, 3, false);
     EXPECT_EQ(filled.value, 1);
     EXPECT_FALSE(filled.box.has_value());
     EXPECT_EQ(Steps(), steps + 1);
@@ -606,7 +608,7 @@ TEST_F(Builder, LibraryChordsFillATrackBarByBar) {
     // F, G, then the range's last bar forced to the tonic.
     EXPECT_EQ(roots, (std::vector<int>{5, -5, 0}));
     for (std::size_t i = 0; i < library.size(); ++i) {
-        EXPECT_EQ(m_engine.ChordLibrary[i].header, library[i].header) << "the library stays as loaded";
+        EXPECT_EQ(m_engine.Libraries().ChordLibrary[i].header, library[i].header) << "the library stays as loaded";
     }
     m_host.recorder.undo.Undo(Song(), 1);
     EXPECT_FALSE(Song().GetTrack(track)->IsAccompaniment());

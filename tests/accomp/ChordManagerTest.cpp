@@ -24,7 +24,7 @@ class ChordEngine : public ::testing::Test {
 protected:
     ChordEngine() {
         m_engine.SetHost(&m_host);
-        m_sink.SetTickSource([this] { return m_engine.Player().GetTick(); });
+        m_sink.SetTickSource([this] { return m_engine.Preview().Player().GetTick(); });
     }
 
     std::vector<std::uint32_t> SentMessages() {
@@ -34,7 +34,7 @@ protected:
         return messages;
     }
     bool WaitForPreviewEnd() {
-        return nvtest::WaitServingUi([this] { return !m_engine.IsPreviewPlaying(); });
+        return nvtest::WaitServingUi([this] { return !m_engine.Preview().IsPreviewPlaying(); });
     }
 
     platform::CUiPoster m_poster;
@@ -48,7 +48,7 @@ CChord ShortChord(int root = 0) { return MakePattern<CChord>({{0, 60, 100}, {48,
 
 TEST_F(ChordEngine, LibrariesAreWrittenWithTheirNamesCopiedAndReadIntoAList) {
     nvtest::CScratchFolder folder;
-    EXPECT_TRUE(m_engine.AdaptToMode) << "patterns fit the chord's mode unless switched off";
+    EXPECT_TRUE(m_engine.Settings().AdaptToMode) << "patterns fit the chord's mode unless switched off";
     CChord named = ShortChord();
     named.strName = QStringLiteral("walk");
     named.strName2 = QStringLiteral("other");
@@ -56,8 +56,8 @@ TEST_F(ChordEngine, LibrariesAreWrittenWithTheirNamesCopiedAndReadIntoAList) {
     CDrum beat = MakePattern<CDrum>({{0, 36, 100}, {48, 36, 0}}, 0, 600);
     beat.strName = QStringLiteral("beat");
     const midi::DrumPatternList drums = {beat};
-    ASSERT_EQ(m_engine.SaveChordLibrary(folder.Path() / "a.crd", chords).value, 1);
-    ASSERT_EQ(m_engine.SaveDrumLibrary(folder.Path() / "a.drm", drums).value, 1);
+    ASSERT_EQ(m_engine.Libraries().SaveChordLibrary(folder.Path() / "a.crd", chords).value, 1);
+    ASSERT_EQ(m_engine.Libraries().SaveDrumLibrary(folder.Path() / "a.drm", drums).value, 1);
     EXPECT_EQ(chords.front().strName2, "other") << "the list stays as it was";
 
     struct Case {
@@ -68,9 +68,9 @@ TEST_F(ChordEngine, LibrariesAreWrittenWithTheirNamesCopiedAndReadIntoAList) {
         midi::ChordPatternList chordList = {named};
         midi::DrumPatternList drumList = {beat};
         const platform::Reported<int> chordsRead =
-            m_engine.LoadChordLibrary(folder.Path() / "a.crd", chordList, c.replace, false);
+            m_engine.Libraries().LoadChordLibrary(folder.Path() / "a.crd", chordList, c.replace, false);
         const platform::Reported<int> drumsRead =
-            m_engine.LoadDrumLibrary(folder.Path() / "a.drm", drumList, c.replace, false);
+            m_engine.Libraries().LoadDrumLibrary(folder.Path() / "a.drm", drumList, c.replace, false);
         EXPECT_EQ(chordsRead.value, 1);
         EXPECT_EQ(drumsRead.value, 1);
         EXPECT_FALSE(chordsRead.box.has_value());
@@ -82,8 +82,8 @@ TEST_F(ChordEngine, LibrariesAreWrittenWithTheirNamesCopiedAndReadIntoAList) {
         EXPECT_EQ(drumList.back().ArrDatas, beat.ArrDatas);
     }
     midi::ChordPatternList missing;
-    EXPECT_TRUE(m_engine.LoadChordLibrary(folder.Path() / "none.crd", missing, true, false).box.has_value());
-    EXPECT_FALSE(m_engine.LoadChordLibrary(folder.Path() / "none.crd", missing, true, true).box.has_value());
+    EXPECT_TRUE(m_engine.Libraries().LoadChordLibrary(folder.Path() / "none.crd", missing, true, false).box.has_value());
+    EXPECT_FALSE(m_engine.Libraries().LoadChordLibrary(folder.Path() / "none.crd", missing, true, true).box.has_value());
 }
 
 TEST_F(ChordEngine, GotoBarMovesTheCursorAndScrollsTowardsTheBar) {
@@ -100,14 +100,14 @@ TEST_F(ChordEngine, GotoBarMovesTheCursorAndScrollsTowardsTheBar) {
     };
     for (const Case& c : cases) {
         m_host.calls.clear();
-        m_engine.GotoBar(c.bar, c.beat, c.direction);
+        m_engine.Cursor().GotoBar(c.bar, c.beat, c.direction);
         EXPECT_EQ(m_host.calls, c.calls) << "bar " << c.bar << " direction " << c.direction;
     }
 }
 
 TEST_F(ChordEngine, FocusingAPatternTrackShowsItAloneAndUnfocusingShowsAll) {
-    m_engine.FocusPatternTrack(3, true);
-    m_engine.FocusPatternTrack(3, false);
+    m_engine.Cursor().FocusPatternTrack(3, true);
+    m_engine.Cursor().FocusPatternTrack(3, false);
     EXPECT_EQ(m_host.calls, (std::vector<std::string>{"ShowTrackAlone(3,1)", "RefreshViews()", "ShowTrackAlone(3,0)",
                                                       "RefreshViews()"}));
 }
@@ -141,34 +141,34 @@ TEST_F(ChordEngine, TheBrowserOfTheCurrentTracksPartFollowsTheCursor) {
     };
     std::vector<std::string> calls;
     CRecordedWindow chords("chords", calls), drums("drums", calls);
-    m_engine.Windows().chordBrowser = &chords;
-    m_engine.Windows().drumBrowser = &drums;
+    m_engine.Cursor().Windows().chordBrowser = &chords;
+    m_engine.Cursor().Windows().drumBrowser = &drums;
     m_host.cursorTick = 1000;
     for (const Case& c : cases) {
         calls.clear();
         chords.shown = c.chordShown;
         drums.shown = c.drumShown;
         m_host.part = c.part;
-        EXPECT_EQ(m_engine.SyncSelectDialogs(), c.result) << "part " << c.part;
+        EXPECT_EQ(m_engine.Cursor().SyncSelectDialogs(), c.result) << "part " << c.part;
         EXPECT_EQ(calls, c.calls) << "part " << c.part;
     }
 }
 
 TEST_F(ChordEngine, NoBrowserGivesNoSync) {
     m_host.part = 1;
-    EXPECT_EQ(m_engine.SyncSelectDialogs(), 0);
+    EXPECT_EQ(m_engine.Cursor().SyncSelectDialogs(), 0);
 }
 
 TEST_F(ChordEngine, TheShownEditorsFollowTheCursor) {
     std::vector<std::string> calls;
     CRecordedWindow chords("chordEditor", calls), drums("drumEditor", calls);
-    m_engine.Windows().chordEditor = &chords;
-    m_engine.Windows().drumEditor = &drums;
+    m_engine.Cursor().Windows().chordEditor = &chords;
+    m_engine.Cursor().Windows().drumEditor = &drums;
     m_host.cursorTick = 768;
-    m_engine.RefreshDefineDialogs();
+    m_engine.Cursor().RefreshDefineDialogs();
     EXPECT_TRUE(calls.empty()) << "hidden editors are left alone";
     drums.shown = true;
-    m_engine.RefreshDefineDialogs();
+    m_engine.Cursor().RefreshDefineDialogs();
     EXPECT_EQ(calls, std::vector<std::string>{"drumEditor.ShowAt(768)"});
 }
 
@@ -185,50 +185,50 @@ TEST_F(ChordEngine, APreviewClosesTheOutputAtItsEndOnlyWhenItOpenedItAndNoSongPl
         m_host.outputOpen = c.openBefore;
         m_host.songPlaying = c.songPlaying;
         m_host.calls.clear();
-        m_engine.PreviewChordPattern(ShortChord());
-        ASSERT_TRUE(m_engine.IsPreviewPlaying()) << c.name;
+        m_engine.Preview().PreviewChordPattern(ShortChord());
+        ASSERT_TRUE(m_engine.Preview().IsPreviewPlaying()) << c.name;
         ASSERT_TRUE(WaitForPreviewEnd()) << c.name;
         EXPECT_EQ(m_host.outputOpen, !c.closed) << c.name;
         m_host.songPlaying = false;
         // A later stop has nothing left to close.
-        m_engine.StopPatternPreview();
+        m_engine.Preview().StopPatternPreview();
         EXPECT_EQ(m_host.outputOpen, !c.closed) << c.name;
     }
 }
 
 TEST_F(ChordEngine, StoppingAPreviewEndsItsKeysAndClosesTheOutputItOpened) {
     // A note that lasts far longer than the test.
-    m_engine.PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}, 0, 120));
+    m_engine.Preview().PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}, 0, 120));
     ASSERT_TRUE(nvtest::WaitServingUi([this] { return SentMessages().size() >= 2; }));
-    m_engine.StopPatternPreview();
-    EXPECT_FALSE(m_engine.IsPreviewPlaying());
+    m_engine.Preview().StopPatternPreview();
+    EXPECT_FALSE(m_engine.Preview().IsPreviewPlaying());
     EXPECT_FALSE(m_host.outputOpen);
     // The program change, the note and its end, nothing else.
     EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x00CF, 0x5A409F, 0x00409F}));
 }
 
 TEST_F(ChordEngine, ClearingALibraryStopsThePreviewAndEmptiesTheList) {
-    m_engine.ChordLibrary = {ShortChord(), ShortChord(2)};
-    m_engine.DrumLibrary = {MakePattern<CDrum>({{0, 36, 100}})};
-    m_engine.PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}));
-    m_engine.ClearChordList(m_engine.ChordLibrary);
-    EXPECT_FALSE(m_engine.IsPreviewPlaying());
-    EXPECT_TRUE(m_engine.ChordLibrary.empty());
-    m_engine.ClearDrumList(m_engine.DrumLibrary);
-    EXPECT_TRUE(m_engine.DrumLibrary.empty());
+    m_engine.Libraries().ChordLibrary = {ShortChord(), ShortChord(2)};
+    m_engine.Libraries().DrumLibrary = {MakePattern<CDrum>({{0, 36, 100}})};
+    m_engine.Preview().PreviewChordPattern(MakePattern<CChord>({{0, 64, 90}, {96000, 64, 0}}));
+    m_engine.Libraries().ClearChordList(m_engine.Libraries().ChordLibrary);
+    EXPECT_FALSE(m_engine.Preview().IsPreviewPlaying());
+    EXPECT_TRUE(m_engine.Libraries().ChordLibrary.empty());
+    m_engine.Libraries().ClearDrumList(m_engine.Libraries().DrumLibrary);
+    EXPECT_TRUE(m_engine.Libraries().DrumLibrary.empty());
 }
 
 TEST_F(ChordEngine, ATrackWithoutAProgramChangeSendsNone) {
     m_host.program = -1;
-    m_engine.PreviewChordPattern(ShortChord());
+    m_engine.Preview().PreviewChordPattern(ShortChord());
     ASSERT_TRUE(WaitForPreviewEnd());
     EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x643C9F, 0x003C9F}));
 }
 
 TEST_F(ChordEngine, ThePreviewPlaysItsCopyWhileTheLibraryChanges) {
-    m_engine.ChordLibrary = {MakePattern<CChord>({{0, 60, 100}, {96, 60, 0}, {192, 62, 100}, {288, 62, 0}}, 0, 600)};
-    m_engine.PreviewChordPattern(m_engine.ChordLibrary.front());
-    m_engine.ChordLibrary.clear();
+    m_engine.Libraries().ChordLibrary = {MakePattern<CChord>({{0, 60, 100}, {96, 60, 0}, {192, 62, 100}, {288, 62, 0}}, 0, 600)};
+    m_engine.Preview().PreviewChordPattern(m_engine.Libraries().ChordLibrary.front());
+    m_engine.Libraries().ChordLibrary.clear();
     ASSERT_TRUE(WaitForPreviewEnd());
     EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{0x00C0 | 15, 0x643C9F, 0x003C9F, 0x643E9F, 0x003E9F}));
 }
@@ -236,36 +236,36 @@ TEST_F(ChordEngine, ThePreviewPlaysItsCopyWhileTheLibraryChanges) {
 TEST_F(ChordEngine, LiveInputIsEchoedOrKeptWhileHeld) {
     const midi::CChannelMessage on(0x90, 2, 60, 80), off(0x80, 2, 60, 0), bend(0xE0, 2, 0, 64),
         sustain(0xB0, 2, 64, 127), release(0xB0, 2, 64, 10);
-    m_engine.EchoInputMessage(on);
-    EXPECT_EQ(m_engine.Player().GetHeldNote(60), on.GetPacked());
-    m_engine.EchoInputMessage(sustain);
-    EXPECT_EQ(m_engine.Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), sustain.GetPacked());
-    m_engine.EchoInputMessage(bend);
+    m_engine.Preview().EchoInputMessage(on);
+    EXPECT_EQ(m_engine.Preview().Player().GetHeldNote(60), on.GetPacked());
+    m_engine.Preview().EchoInputMessage(sustain);
+    EXPECT_EQ(m_engine.Preview().Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), sustain.GetPacked());
+    m_engine.Preview().EchoInputMessage(bend);
     EXPECT_EQ(SentMessages(), (std::vector<std::uint32_t>{on.GetPacked(), sustain.GetPacked(), bend.GetPacked()}));
 
     // Holding ends the sounding key; held notes are only kept.
     m_sink.Clear();
-    m_engine.SetHold(1);
-    m_engine.EchoInputMessage(off);
-    m_engine.EchoInputMessage(release);
-    m_engine.EchoInputMessage(on);
+    m_engine.Preview().SetHold(1);
+    m_engine.Preview().EchoInputMessage(off);
+    m_engine.Preview().EchoInputMessage(release);
+    m_engine.Preview().EchoInputMessage(on);
     EXPECT_EQ(SentMessages(), std::vector<std::uint32_t>{0x003C92});
-    EXPECT_EQ(m_engine.Player().GetHeldNote(60), on.GetPacked());
-    EXPECT_EQ(m_engine.Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), 0u);
+    EXPECT_EQ(m_engine.Preview().Player().GetHeldNote(60), on.GetPacked());
+    EXPECT_EQ(m_engine.Preview().Player().GetHeldNote(midi::CChordPlayer::kSustainSlot), 0u);
 
     m_sink.Clear();
-    m_engine.SetHold(0);
-    m_engine.EchoInputMessage(off);
-    EXPECT_EQ(m_engine.Player().GetHeldNote(60), 0u);
-    m_engine.AllNotesOff();
+    m_engine.Preview().SetHold(0);
+    m_engine.Preview().EchoInputMessage(off);
+    EXPECT_EQ(m_engine.Preview().Player().GetHeldNote(60), 0u);
+    m_engine.Preview().AllNotesOff();
     EXPECT_EQ(SentMessages(), std::vector<std::uint32_t>{off.GetPacked()}) << "nothing was left sounding";
 
     const std::uint8_t tempo[] = {0x07, 0xA1, 0x20};
-    m_engine.EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, tempo, 3));
-    EXPECT_EQ(m_engine.Player().GetTempo(), 500000);
+    m_engine.Preview().EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, tempo, 3));
+    EXPECT_EQ(m_engine.Preview().Player().GetTempo(), 500000);
     const std::uint8_t faster[] = {0x03, 0xD0, 0x90};
-    m_engine.EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, faster, 3));
-    EXPECT_EQ(m_engine.Player().GetTempo(), 250000);
+    m_engine.Preview().EchoInputMessage(midi::CMetaMessage(midi::CMetaMessage::kTempo, faster, 3));
+    EXPECT_EQ(m_engine.Preview().Player().GetTempo(), 250000);
 }
 
 TEST(ChordPlayerTempo, APatternsTempoInBeatsBecomesMicrosecondsPerQuarter) {

@@ -48,11 +48,11 @@ protected:
         m_engine.SetHost(&m_host);
         // One preview plays at a time here: the other's tick stays 0.
         m_sink.SetTickSource(
-            [this] { return std::max(m_engine.Player().GetTick(), m_engine.StylePlayer().GetTick()); });
+            [this] { return std::max(m_engine.Preview().Player().GetTick(), m_engine.Preview().StylePlayer().GetTick()); });
     }
     void TearDown() override {
-        m_engine.StopPatternPreview();
-        m_engine.StopStylePreview();
+        m_engine.Preview().StopPatternPreview();
+        m_engine.Preview().StopStylePreview();
         m_port.Close();
     }
 
@@ -60,7 +60,7 @@ protected:
     void PlayToEnd(const std::function<void()>& start, std::size_t expected) {
         start();
         ASSERT_TRUE(nvtest::WaitServingUi(
-            [this] { return !m_engine.IsPreviewPlaying() && !m_engine.IsStylePreviewPlaying(); }));
+            [this] { return !m_engine.Preview().IsPreviewPlaying() && !m_engine.Preview().IsStylePreviewPlaying(); }));
         ASSERT_TRUE(nvtest::WaitUntil([&] { return Arrived().size() >= expected; }))
             << Arrived().size() << " of " << expected << " messages arrived";
     }
@@ -85,7 +85,7 @@ TEST_F(ChordPreviewJack, AChordPatternPlaysOnChannel15MovedByItsRootAfterTheTrac
     m_host.program = 24;
     // Key 1 moved down by 3 leaves the keyboard: it is not played.
     const CChord chord = MakePattern<CChord>({{0, 60, 100}, {0, 1, 100}, {48, 60, 0}, {48, 1, 0}}, -3, 600);
-    PlayToEnd([&] { m_engine.PreviewChordPattern(chord); }, 3);
+    PlayToEnd([&] { m_engine.Preview().PreviewChordPattern(chord); }, 3);
     EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCF, 24}, {0x9F, 57, 100}, {0x9F, 57, 0}}));
     EXPECT_FALSE(m_port.IsOpen()) << "the preview opened the output and closes it";
 }
@@ -94,14 +94,14 @@ TEST_F(ChordPreviewJack, ADrumPatternPlaysOnChannel9AsWritten) {
     m_host.program = 24;
     CDrum drum = MakePattern<CDrum>({{0, 36, 110}, {24, 36, 0}, {48, 42, 80}, {72, 42, 0}}, 0, 600);
     drum.header.nRoot = 5;
-    PlayToEnd([&] { m_engine.PreviewDrumPattern(drum); }, 4);
+    PlayToEnd([&] { m_engine.Preview().PreviewDrumPattern(drum); }, 4);
     EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0x99, 36, 110}, {0x99, 36, 0}, {0x99, 42, 80}, {0x99, 42, 0}}));
 }
 
 TEST_F(ChordPreviewJack, AnEmptyPatternStartsNothing) {
-    m_engine.PreviewChordPattern(CChord());
-    m_engine.PreviewDrumPattern(CDrum());
-    EXPECT_FALSE(m_engine.IsPreviewPlaying());
+    m_engine.Preview().PreviewChordPattern(CChord());
+    m_engine.Preview().PreviewDrumPattern(CDrum());
+    EXPECT_FALSE(m_engine.Preview().IsPreviewPlaying());
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_TRUE(m_host.calls.empty());
     EXPECT_TRUE(m_sink.Messages().empty());
@@ -109,8 +109,8 @@ TEST_F(ChordPreviewJack, AnEmptyPatternStartsNothing) {
 
 TEST_F(ChordPreviewJack, ATempoOf0PlaysAt120BeatsAMinute) {
     const CChord chord = MakePattern<CChord>({{0, 67, 100}, {24, 67, 0}}, 0, 0);
-    m_engine.PreviewChordPattern(chord);
-    EXPECT_EQ(m_engine.Player().GetTempo(), 500000);
+    m_engine.Preview().PreviewChordPattern(chord);
+    EXPECT_EQ(m_engine.Preview().Player().GetTempo(), 500000);
     PlayToEnd([] {}, 3);
     EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCF, 0}, {0x9F, 67, 100}, {0x9F, 67, 0}}));
 }
@@ -119,7 +119,7 @@ TEST_F(ChordPreviewJack, ARestartBeginsAtTick0) {
     // Two notes a quarter apart, and an end far away.
     const CChord chord =
         MakePattern<CChord>({{0, 60, 100}, {48, 60, 0}, {96, 62, 100}, {144, 62, 0}, {100000, 64, 100}}, 0, 600);
-    m_engine.PreviewChordPattern(chord);
+    m_engine.Preview().PreviewChordPattern(chord);
     const auto sentKey62 = [this] {
         for (const nvtest::CTickedSink::Sent& sent : m_sink.Messages())
             if (sent.message == 0x643E9F)
@@ -128,9 +128,9 @@ TEST_F(ChordPreviewJack, ARestartBeginsAtTick0) {
     };
     ASSERT_TRUE(nvtest::WaitServingUi(sentKey62));
     m_sink.Clear();
-    m_engine.PreviewChordPattern(chord);
+    m_engine.Preview().PreviewChordPattern(chord);
     ASSERT_TRUE(nvtest::WaitServingUi(sentKey62));
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
 
     // Each event of the new run comes at its own tick, counted from 0.
     std::map<std::uint32_t, int> ticks;
@@ -146,12 +146,12 @@ TEST_F(ChordPreviewJack, EveryNoteOnMeetsItsOff) {
     // A note off missing, one before the pattern's start, a key sounding twice.
     const CChord chord = MakePattern<CChord>(
         {{-5, 70, 100}, {0, 60, 100}, {0, 64, 100}, {24, 60, 0}, {24, 60, 90}, {48, 60, 0}, {72, 67, 100}}, 0, 600);
-    PlayToEnd([&] { m_engine.PreviewChordPattern(chord); }, 9);
+    PlayToEnd([&] { m_engine.Preview().PreviewChordPattern(chord); }, 9);
     // And one stopped while its notes sound.
     const CDrum drum = MakePattern<CDrum>({{0, 38, 100}, {0, 49, 100}, {100000, 38, 0}}, 0, 120);
-    m_engine.PreviewDrumPattern(drum);
+    m_engine.Preview().PreviewDrumPattern(drum);
     ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 11; }));
-    m_engine.StopPatternPreview();
+    m_engine.Preview().StopPatternPreview();
     ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 13; }));
 
     std::map<std::pair<int, int>, int> sounding;
@@ -195,12 +195,12 @@ midi::StyleMeterSet SectionStyle() {
 
 TEST_F(ChordPreviewJack, AStyleSectionSendsItsProgramsOn9To15ThenItsParts) {
     const midi::StyleMeterSet set = SectionStyle();
-    PlayToEnd([&] { m_engine.PreviewStyleSection(&set, midi::kSectionMainA, 0); }, 12);
+    PlayToEnd([&] { m_engine.Preview().PreviewStyleSection(&set, midi::kSectionMainA, 0); }, 12);
     EXPECT_EQ(Arrived(), (std::vector<Bytes>{{0xCA, 11}, {0xCB, 12}, {0xCC, 13}, {0xCD, 14}, {0xCE, 15},
                                              {0xCF, 16}, {0x99, 36, 100}, {0x9A, 40, 100}, {0x99, 36, 0},
                                              {0x9B, 62, 90}, {0x9A, 40, 0}, {0x9B, 62, 0}}))
         << "the drums have no program; at one tick the parts go in their order";
-    EXPECT_EQ(m_engine.StylePlayer().SectionTempo(), 100000) << "the tempo of the first melodic part";
+    EXPECT_EQ(m_engine.Preview().StylePlayer().SectionTempo(), 100000) << "the tempo of the first melodic part";
     EXPECT_FALSE(m_port.IsOpen()) << "the preview opened the output and closes it";
 }
 
@@ -209,9 +209,9 @@ TEST_F(ChordPreviewJack, ASectionWithoutMelodicPatternsPlaysAt120BeatsAMinute) {
     for (std::vector<CChord>& list : set.groups[midi::kSectionFill].parts)
         list.clear();
     set.groups[midi::kSectionFill].drums.push_back(MakePattern<CDrum>({{0, 38, 100}, {12, 38, 0}}, 0, 600));
-    PlayToEnd([&] { m_engine.PreviewStyleSection(&set, midi::kSectionFill, 0); }, 8);
-    EXPECT_EQ(m_engine.StylePlayer().SectionTempo(), 500000) << "the drums' tempo is not the section's";
-    EXPECT_EQ(m_engine.StylePlayer().GetTempo(), 500000);
+    PlayToEnd([&] { m_engine.Preview().PreviewStyleSection(&set, midi::kSectionFill, 0); }, 8);
+    EXPECT_EQ(m_engine.Preview().StylePlayer().SectionTempo(), 500000) << "the drums' tempo is not the section's";
+    EXPECT_EQ(m_engine.Preview().StylePlayer().GetTempo(), 500000);
     const std::vector<Bytes> arrived = Arrived();
     EXPECT_EQ(std::vector<Bytes>(arrived.end() - 2, arrived.end()), (std::vector<Bytes>{{0x99, 38, 100}, {0x99, 38, 0}}));
 }
@@ -225,8 +225,8 @@ TEST_F(ChordPreviewJack, NothingToPlayStartsNoSectionPreview) {
                  {&set, midi::kSectionMainA, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << "/" << c.variation);
-        m_engine.PreviewStyleSection(c.set, c.kind, c.variation);
-        EXPECT_FALSE(m_engine.IsStylePreviewPlaying());
+        m_engine.Preview().PreviewStyleSection(c.set, c.kind, c.variation);
+        EXPECT_FALSE(m_engine.Preview().IsStylePreviewPlaying());
         EXPECT_FALSE(m_port.IsOpen()) << "an output opened for nothing is closed again";
     }
 }
@@ -235,11 +235,11 @@ TEST_F(ChordPreviewJack, StoppingASectionEndsItsKeysAndClosesTheOutput) {
     midi::StyleMeterSet set = SectionStyle();
     set.groups[midi::kSectionMainA].PartList(2).back().ArrDatas.push_back(
         {midi::PatternEvent::kNoteOn, 72, 80, 0, 0, 100000});
-    m_engine.PreviewStyleSection(&set, midi::kSectionMainA, 0);
+    m_engine.Preview().PreviewStyleSection(&set, midi::kSectionMainA, 0);
     ASSERT_TRUE(nvtest::WaitUntil([this] { return Arrived().size() >= 12; }));
-    EXPECT_TRUE(m_engine.IsStylePreviewPlaying()) << "the piano's last note is far away";
-    m_engine.StopStylePreview();
-    EXPECT_FALSE(m_engine.IsStylePreviewPlaying());
+    EXPECT_TRUE(m_engine.Preview().IsStylePreviewPlaying()) << "the piano's last note is far away";
+    m_engine.Preview().StopStylePreview();
+    EXPECT_FALSE(m_engine.Preview().IsStylePreviewPlaying());
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_EQ(Arrived().size(), 12u) << "nothing was left sounding to end";
 }

@@ -52,7 +52,7 @@ protected:
     int AddPart(int part) {
         CSongEdit edit = m_host.EditSong(QString());
         edit.Song();
-        m_engine.AddPartTrack(part, -1);
+        m_engine.Parts().AddPartTrack(part, -1);
         edit.Commit();
         const int index = Song().GetTrackCount() - 1;
         Song().SetCurrentTrack(index);
@@ -123,7 +123,7 @@ TEST_F(PartTracks, AddedPartTracksChooseTheirChannel) {
         Song().NewSong();
         while (Song().GetTrackCount() < c.tracksBefore)
             nvtest::AddTrack(Song());
-        const CMidiTrack* track = m_engine.AddPartTrack(c.part, c.channel);
+        const CMidiTrack* track = m_engine.Parts().AddPartTrack(c.part, c.channel);
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->GetChannel(), c.expected) << c.tracksBefore << " tracks, part " << c.part;
         EXPECT_EQ(track->Accompaniment().GetKind(), c.part);
@@ -132,7 +132,7 @@ TEST_F(PartTracks, AddedPartTracksChooseTheirChannel) {
 }
 
 TEST_F(PartTracks, AddedPartTrackTakesThePartsSettings) {
-    m_engine.PartSettings[1].pan = 20;
+    m_engine.Settings().PartSettings[1].pan = 20;
     const int steps = Steps();
     const int index = AddPart(1);
     EXPECT_EQ(Steps(), steps + 1);
@@ -143,8 +143,8 @@ TEST_F(PartTracks, AddedPartTrackTakesThePartsSettings) {
     EXPECT_EQ(track.Properties().GetVolume(), 127);
     EXPECT_EQ(track.Properties().GetPan(), 20);
 
-    m_engine.bMaxVolume = 0;
-    m_engine.PartSettings[0].volume = 90;
+    m_engine.Settings().bMaxVolume = 0;
+    m_engine.Settings().PartSettings[0].volume = 90;
     CMidiTrack& drums = Track(AddPart(0));
     EXPECT_EQ(drums.GetName(), QStringLiteral("鼓"));
     EXPECT_EQ(drums.Properties().GetVolume(), 90);
@@ -155,15 +155,15 @@ TEST_F(PartTracks, AddedPartTrackTakesThePartsSettings) {
 // controller holds) leaves the track's: every controller of the part track
 // stays a MIDI data byte, which a MIDI file and the output take.
 TEST_F(PartTracks, ASettingNoControllerHoldsLeavesTheTracksValue) {
-    m_engine.bMaxVolume = 0;
+    m_engine.Settings().bMaxVolume = 0;
     const struct {
         int volume;
         int pan;
     } cases[] = {{-1, -1}, {90, -1}, {-1, 30}, {128, 255}, {0, 127}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.volume << "," << c.pan);
-        m_engine.PartSettings[2].volume = c.volume;
-        m_engine.PartSettings[2].pan = c.pan;
+        m_engine.Settings().PartSettings[2].volume = c.volume;
+        m_engine.Settings().PartSettings[2].pan = c.pan;
         CMidiTrack& track = Track(AddPart(2));
         for (const midi::CMidiEvent& event : track.GetEvents()) {
             if (const midi::CChannelMessage* message = event.AsChannelMessage()) {
@@ -182,14 +182,14 @@ TEST_F(PartTracks, ASettingNoControllerHoldsLeavesTheTracksValue) {
 
 TEST_F(PartTracks, GetOrCreateEmptiesACopyAndTheUndoSnapshotKeepsTheNotes) {
     const int index = AddPart(0);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("g"), 0, 0), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("g"), 0, 0), 1);
     ASSERT_EQ(NoteCount(index), 4);
     const CMidiTrack* before = Song().GetTrack(index);
     const int count = Song().GetTrackCount();
 
     CSongEdit edit = m_host.EditSong(QString());
-    CMidiTrack* first = m_engine.GetOrCreatePartTrack(edit, 0);
-    CMidiTrack* second = m_engine.GetOrCreatePartTrack(edit, 0);
+    CMidiTrack* first = m_engine.Parts().GetOrCreatePartTrack(edit, 0);
+    CMidiTrack* second = m_engine.Parts().GetOrCreatePartTrack(edit, 0);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, before);
     EXPECT_EQ(Song().GetTrackCount(), count);
@@ -208,8 +208,8 @@ TEST_F(PartTracks, GetOrCreateEmptiesACopyAndTheUndoSnapshotKeepsTheNotes) {
 
 TEST_F(PartTracks, GetOrCreateMakesTheMissingPartOnItsChannel) {
     CSongEdit edit = m_host.EditSong(QString());
-    CMidiTrack* strings = m_engine.GetOrCreatePartTrack(edit, 4);
-    CMidiTrack* other = m_engine.GetOrCreatePartTrack(edit, 9);
+    CMidiTrack* strings = m_engine.Parts().GetOrCreatePartTrack(edit, 4);
+    CMidiTrack* other = m_engine.Parts().GetOrCreatePartTrack(edit, 9);
     edit.Commit();
     ASSERT_NE(strings, nullptr);
     ASSERT_NE(other, nullptr);
@@ -217,9 +217,9 @@ TEST_F(PartTracks, GetOrCreateMakesTheMissingPartOnItsChannel) {
     EXPECT_EQ(other->GetChannel(), 11);
     EXPECT_EQ(other->Accompaniment().GetKind(), 2);
     EXPECT_EQ(m_host.added, (std::vector<int>{2, 3}));
-    EXPECT_EQ(m_engine.FindPartTrackIndex(4), 2);
-    EXPECT_EQ(m_engine.FindPartTrack(2), other);
-    EXPECT_EQ(m_engine.FindPartTrack(3), nullptr);
+    EXPECT_EQ(m_engine.Parts().FindPartTrackIndex(4), 2);
+    EXPECT_EQ(m_engine.Parts().FindPartTrack(2), other);
+    EXPECT_EQ(m_engine.Parts().FindPartTrack(3), nullptr);
 }
 
 TEST_F(PartTracks, TracksNamedForPartsAreFoundByExactName) {
@@ -229,12 +229,12 @@ TEST_F(PartTracks, TracksNamedForPartsAreFoundByExactName) {
     }
     Track(4).Properties().SetProgramAt(0, 35, -1, -1);
     std::array<int, midi::kPartCount> indices{};
-    m_engine.MapPartTracksByName(indices);
+    m_engine.Parts().MapPartTracksByName(indices);
     EXPECT_EQ(indices, (std::array<int, midi::kPartCount>{-1, 4, 2, -1, -1, -1, -1}));
-    EXPECT_EQ(m_engine.PartSettings[2].on, 1);
-    EXPECT_EQ(m_engine.PartSettings[3].on, 0);
-    EXPECT_EQ(m_engine.PartSettings[0].on, 1);
-    EXPECT_EQ(m_engine.PartSettings[1].program, 35);
+    EXPECT_EQ(m_engine.Settings().PartSettings[2].on, 1);
+    EXPECT_EQ(m_engine.Settings().PartSettings[3].on, 0);
+    EXPECT_EQ(m_engine.Settings().PartSettings[0].on, 1);
+    EXPECT_EQ(m_engine.Settings().PartSettings[1].program, 35);
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{4, 2}));
     EXPECT_EQ(m_host.playing, (std::vector<int>{4, 2}));
 }
@@ -254,13 +254,13 @@ TEST_F(PartTracks, ProgramsGiveKindsAndOtherProgramsKeepThem) {
         track.Accompaniment().SetKind(c.kindBefore);
     }
     CSongEdit edit = m_host.EditSong(QString());
-    m_engine.ClassifyTracksByProgram(edit, false);
+    m_engine.Parts().ClassifyTracksByProgram(edit, false);
     edit.Commit();
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Track(static_cast<int>(i) + 2).Accompaniment().GetKind(), cases[i].kindAfter) << i;
 
     CSongEdit clearing = m_host.EditSong(QString());
-    m_engine.ClassifyTracksByProgram(clearing, true);
+    m_engine.Parts().ClassifyTracksByProgram(clearing, true);
     clearing.Commit();
     EXPECT_EQ(Track(2).Accompaniment().GetKind(), -1);
 }
@@ -268,10 +268,10 @@ TEST_F(PartTracks, ProgramsGiveKindsAndOtherProgramsKeepThem) {
 TEST_F(PartTracks, DrumPatternAtABarReplacesTheOneStartingThereElseGoesInInOrder) {
     const int index = AddPart(0);
     const int steps = Steps();
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("a"), 5, 0), 1);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("b"), 2, 0), 1);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("c"), 7, 2), 1);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("d"), 5, 0), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("a"), 5, 0), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("b"), 2, 0), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("c"), 7, 2), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("d"), 5, 0), 1);
     EXPECT_EQ(Steps(), steps + 4);
     const std::vector<CDrum>& patterns = Track(index).Accompaniment().GetDrumPatterns();
     EXPECT_EQ(PatternNames(patterns), (std::vector<std::string>{"b", "d", "c"}));
@@ -279,13 +279,13 @@ TEST_F(PartTracks, DrumPatternAtABarReplacesTheOneStartingThereElseGoesInInOrder
     // The pattern placed on the third beat sounds to the end of its bar.
     EXPECT_EQ(NoteCount(index), 4 + 4 + 2);
     int exact = 0;
-    EXPECT_EQ(m_engine.FindPatternAtBar(Track(index), 5, 0, exact), 1);
+    EXPECT_EQ(m_engine.Placed().FindPatternAtBar(Track(index), 5, 0, exact), 1);
     EXPECT_EQ(exact, 1);
     exact = 0;
-    EXPECT_EQ(m_engine.FindPatternAtBar(Track(index), 3, 0, exact), 1);
+    EXPECT_EQ(m_engine.Placed().FindPatternAtBar(Track(index), 3, 0, exact), 1);
     EXPECT_EQ(exact, 0);
-    EXPECT_EQ(m_engine.FindPatternAtBar(Track(index), 9, 0, exact), 3);
-    EXPECT_EQ(m_engine.FindPatternAtBar(Track(1), 0, 0, exact), -1);
+    EXPECT_EQ(m_engine.Placed().FindPatternAtBar(Track(index), 9, 0, exact), 3);
+    EXPECT_EQ(m_engine.Placed().FindPatternAtBar(Track(1), 0, 0, exact), -1);
 
     // One undo step takes the last pattern back out.
     ASSERT_EQ(m_host.recorder.undo.Undo(Song(), 1), 0);
@@ -296,30 +296,30 @@ TEST_F(PartTracks, DrumPatternAtABarReplacesTheOneStartingThereElseGoesInInOrder
 TEST_F(PartTracks, PatternsGoOnlyToATrackOfTheirKind) {
     const int steps = Steps();
     Song().SetCurrentTrack(1);
-    EXPECT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
-    EXPECT_EQ(m_engine.ApplyChordPatternAtBar(Chord("c"), 0, 0), 0);
-    EXPECT_EQ(m_engine.FillDrumPatternToEnd(Groove("a"), 0), 0);
+    EXPECT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
+    EXPECT_EQ(m_engine.Placed().ApplyChordPatternAtBar(Chord("c"), 0, 0), 0);
+    EXPECT_EQ(m_engine.Placed().FillDrumPatternToEnd(Groove("a"), 0), 0);
     Song().ClearCurrentTrack();
-    EXPECT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
-    EXPECT_EQ(m_engine.DeletePatternAtBar(0, 0), 0);
+    EXPECT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
+    EXPECT_EQ(m_engine.Placed().DeletePatternAtBar(0, 0), 0);
     const int piano = AddPart(2);
     const int afterAdding = Steps();
-    EXPECT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
+    EXPECT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("a"), 0, 0), 0);
     EXPECT_EQ(Steps(), afterAdding);
     EXPECT_EQ(afterAdding, steps + 1);
-    EXPECT_EQ(m_engine.ApplyChordPatternAtBar(Chord("c"), 1, 0), 1);
+    EXPECT_EQ(m_engine.Placed().ApplyChordPatternAtBar(Chord("c"), 1, 0), 1);
     ASSERT_EQ(Track(piano).Accompaniment().GetChordPatterns().size(), 1u);
     EXPECT_EQ(NoteCount(piano), 1);
 }
 
 TEST_F(PartTracks, FillsStopAtTheSongsLastBar) {
     const int index = AddPart(0);
-    ASSERT_EQ(m_engine.FillDrumPatternRange(Groove("f"), 4, 8), 1);
+    ASSERT_EQ(m_engine.Placed().FillDrumPatternRange(Groove("f"), 4, 8), 1);
     EXPECT_EQ(DrumBars(index), (std::vector<int>{4, 5, 6, 7, 8, 9}));
-    ASSERT_EQ(m_engine.FillDrumPatternRange(Groove("g"), 1, 2), 1);
+    ASSERT_EQ(m_engine.Placed().FillDrumPatternRange(Groove("g"), 1, 2), 1);
     EXPECT_EQ(DrumBars(index), (std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9}));
     const int steps = Steps();
-    ASSERT_EQ(m_engine.FillDrumPatternToEnd(Groove("h"), 0), 1);
+    ASSERT_EQ(m_engine.Placed().FillDrumPatternToEnd(Groove("h"), 0), 1);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(DrumBars(index), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(PatternNames(Track(index).Accompaniment().GetDrumPatterns()), std::vector<std::string>(10, "h"));
@@ -327,25 +327,25 @@ TEST_F(PartTracks, FillsStopAtTheSongsLastBar) {
 
 TEST_F(PartTracks, DeletingWithoutAPatternAtTheBarChangesNothing) {
     const int index = AddPart(0);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("a"), 3, 1), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("a"), 3, 1), 1);
     const int steps = Steps();
     const int notes = NoteCount(index);
     // The pattern starts on the bar's second beat, not at the bar.
-    EXPECT_EQ(m_engine.DeletePatternAtBar(3, 1), 0);
-    EXPECT_EQ(m_engine.DeletePatternAtBar(4, 0), 0);
+    EXPECT_EQ(m_engine.Placed().DeletePatternAtBar(3, 1), 0);
+    EXPECT_EQ(m_engine.Placed().DeletePatternAtBar(4, 0), 0);
     EXPECT_EQ(Steps(), steps);
-    ASSERT_EQ(m_engine.ApplyDrumPatternAtBar(Groove("b"), 4, 0), 1);
-    EXPECT_EQ(m_engine.DeletePatternAtBar(4, 2), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyDrumPatternAtBar(Groove("b"), 4, 0), 1);
+    EXPECT_EQ(m_engine.Placed().DeletePatternAtBar(4, 2), 1);
     EXPECT_EQ(PatternNames(Track(index).Accompaniment().GetDrumPatterns()), (std::vector<std::string>{"a"}));
     EXPECT_EQ(NoteCount(index), notes);
 }
 
 TEST_F(PartTracks, ChordOfAPatternAtABarIsSetAndRendered) {
     const int piano = AddPart(2);
-    ASSERT_EQ(m_engine.ApplyChordPatternAtBar(Chord("c"), 2, 0), 1);
+    ASSERT_EQ(m_engine.Placed().ApplyChordPatternAtBar(Chord("c"), 2, 0), 1);
     const int steps = Steps();
-    EXPECT_EQ(m_engine.SetPatternChordAt(1, 2, 0, 5, 3), 0);
-    EXPECT_EQ(m_engine.SetPatternChordAt(piano, 2, 0, 5, 3), 1);
+    EXPECT_EQ(m_engine.Placed().SetPatternChordAt(1, 2, 0, 5, 3), 0);
+    EXPECT_EQ(m_engine.Placed().SetPatternChordAt(piano, 2, 0, 5, 3), 1);
     EXPECT_EQ(Steps(), steps + 1);
     const CChord& pattern = Track(piano).Accompaniment().GetChordPatterns()[0];
     EXPECT_EQ(pattern.header.nRoot, 5);
@@ -359,19 +359,19 @@ TEST_F(PartTracks, ChordOfAPatternAtABarIsSetAndRendered) {
     }
     EXPECT_EQ(key, 65);
     // No pattern at the bar: nothing to change.
-    EXPECT_EQ(m_engine.SetPatternChordAt(piano, 3, 0, 5, 3), 1);
+    EXPECT_EQ(m_engine.Placed().SetPatternChordAt(piano, 3, 0, 5, 3), 1);
     EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(PartTracks, StepsMoveTheCursorBarByBar) {
     int bar = 5;
     int beat = 2;
-    EXPECT_EQ(m_engine.StepToNextBar(bar, beat), 6 * 384);
+    EXPECT_EQ(m_engine.Cursor().StepToNextBar(bar, beat), 6 * 384);
     EXPECT_EQ(bar, 6);
     EXPECT_EQ(beat, 0);
     bar = 0;
     beat = 3;
-    EXPECT_EQ(m_engine.StepToPreviousBar(bar, beat), 0);
+    EXPECT_EQ(m_engine.Cursor().StepToPreviousBar(bar, beat), 0);
     EXPECT_EQ(bar, 0);
     EXPECT_EQ(beat, 0);
     EXPECT_EQ(m_chordHost.calls, (std::vector<std::string>{"MoveCursor(2304,1)", "MoveCursor(0,1)"}));
@@ -379,7 +379,7 @@ TEST_F(PartTracks, StepsMoveTheCursorBarByBar) {
 
 TEST_F(PartTracks, AllPartTracksInOneStepDetachedOrNot) {
     const int steps = Steps();
-    m_engine.CreateAllPartTracks(false);
+    m_engine.Parts().CreateAllPartTracks(false);
     EXPECT_EQ(Steps(), steps + 1);
     ASSERT_EQ(Song().GetTrackCount(), 2 + midi::kPartCount);
     for (int part = 0; part < midi::kPartCount; ++part) {
@@ -387,16 +387,16 @@ TEST_F(PartTracks, AllPartTracksInOneStepDetachedOrNot) {
         EXPECT_EQ(Track(2 + part).GetChannel(), midi::kPartChannels[static_cast<std::size_t>(part)]);
     }
     // Asked again, the parts' tracks are found and none is added.
-    m_engine.CreateAllPartTracks(false);
+    m_engine.Parts().CreateAllPartTracks(false);
     EXPECT_EQ(Song().GetTrackCount(), 2 + midi::kPartCount);
 
     CSongEdit edit = m_host.EditSong(QString());
-    m_engine.RemoveOrdinaryTracks(edit);
+    m_engine.Parts().RemoveOrdinaryTracks(edit);
     edit.Commit();
     EXPECT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
     EXPECT_EQ(Track(1).Accompaniment().GetKind(), 0);
 
-    m_engine.CreateAllPartTracks(true);
+    m_engine.Parts().CreateAllPartTracks(true);
     EXPECT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
     for (int i = 1; i < Song().GetTrackCount(); ++i)
         EXPECT_FALSE(Track(i).IsAccompaniment()) << i;
@@ -405,28 +405,28 @@ TEST_F(PartTracks, AllPartTracksInOneStepDetachedOrNot) {
 
 TEST_F(PartTracks, RenderingWithTheProgramSetsThePartsProgram) {
     const int piano = AddPart(3);
-    ASSERT_EQ(m_engine.ApplyChordPatternAtBar(Chord("c"), 0, 0), 1);
-    m_engine.PartSettings[3].program = 29;
+    ASSERT_EQ(m_engine.Placed().ApplyChordPatternAtBar(Chord("c"), 0, 0), 1);
+    m_engine.Settings().PartSettings[3].program = 29;
     CSongEdit edit = m_host.EditSong(QString());
     CMidiTrack& track = *edit.Track(piano);
-    m_engine.RenderPartTrackWithProgram(track, 3);
+    m_engine.Parts().RenderPartTrackWithProgram(track, 3);
     edit.Commit();
     EXPECT_EQ(Track(piano).Properties().GetFirstProgram(), 29);
     EXPECT_EQ(NoteCount(piano), 1);
-    EXPECT_EQ(m_engine.RenderPartTrack(Track(1), false), 0);
+    EXPECT_EQ(m_engine.Parts().RenderPartTrack(Track(1), false), 0);
 }
 
 TEST_F(PartTracks, EngineDefaults) {
-    EXPECT_EQ(m_engine.StyleCategories.size(), 16u);
-    EXPECT_EQ(m_engine.StyleCategories.front(), QStringLiteral("流行"));
-    EXPECT_EQ(m_engine.StyleCategories.back(), QStringLiteral("演艺者"));
-    EXPECT_EQ(m_engine.PartSettings[1], (midi::StyleChannelSetting{1, 33, 100, 64, -1, -1}));
-    EXPECT_EQ(m_engine.PartSettings[0].program, -1);
-    EXPECT_EQ(m_engine.bMaxVolume, 1);
-    EXPECT_EQ(m_engine.nIntroOption, 0);
-    EXPECT_EQ(m_engine.DefaultMeterSets[1].name, QStringLiteral("无路径"));
-    EXPECT_EQ(midi::CChordManager::PartTrackName(4), QStringLiteral("弦乐"));
-    EXPECT_EQ(midi::CChordManager::PartTrackName(5), QString());
+    EXPECT_EQ(m_engine.Settings().StyleCategories.size(), 16u);
+    EXPECT_EQ(m_engine.Settings().StyleCategories.front(), QStringLiteral("流行"));
+    EXPECT_EQ(m_engine.Settings().StyleCategories.back(), QStringLiteral("演艺者"));
+    EXPECT_EQ(m_engine.Settings().PartSettings[1], (midi::StyleChannelSetting{1, 33, 100, 64, -1, -1}));
+    EXPECT_EQ(m_engine.Settings().PartSettings[0].program, -1);
+    EXPECT_EQ(m_engine.Settings().bMaxVolume, 1);
+    EXPECT_EQ(m_engine.Settings().nIntroOption, 0);
+    EXPECT_EQ(m_engine.Settings().DefaultMeterSets[1].name, QStringLiteral("无路径"));
+    EXPECT_EQ(midi::CPartTracks::PartTrackName(4), QStringLiteral("弦乐"));
+    EXPECT_EQ(midi::CPartTracks::PartTrackName(5), QString());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // what the engine asks of the program, and an output that keeps every message
 // with the player's tick at the moment it was sent.
 #include "accomp/ChordManager.h"
+#include "accomp/PartTrackHost.h"
+#include "accomp/StyleSongHost.h"
 #include "model/ChordBase.h"
 #include "model/MidiOutSink.h"
 #include "model/MusicScore.h"

@@ -91,7 +91,7 @@ protected:
         CSongEdit edit = m_host.EditSong(QString());
         edit.Song();
         for (int part = 0; part < midi::kPartCount; ++part) {
-            CMidiTrack* track = m_engine.AddPartTrack(part, midi::kPartChannels[static_cast<std::size_t>(part)]);
+            CMidiTrack* track = m_engine.Parts().AddPartTrack(part, midi::kPartChannels[static_cast<std::size_t>(part)]);
             for (int bar = 0; bar < kStyleSongBars; ++bar)
                 track->InsertNote(bar * kBar, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kQuarter / 2));
             track->Events().Normalize();
@@ -101,7 +101,7 @@ protected:
 
     CMusicScore& Song() { return m_host.song; }
     CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
-    const StyleMeterSet& Made() const { return m_engine.DefaultMeterSets[0]; }
+    const StyleMeterSet& Made() const { return m_engine.Settings().DefaultMeterSets[0]; }
     int NoteCount(const CMidiTrack& track) const {
         int notes = 0;
         for (const midi::CMidiEvent& event : track.GetEvents())
@@ -138,7 +138,7 @@ protected:
 // a row whose start bar lies outside the song (an empty cell reads as -1) is
 // skipped.
 TEST_F(StyleFromSong, CaptureFilesAPatternPerRowAndPart) {
-    m_engine.AdaptToMode = false;
+    m_engine.Settings().AdaptToMode = false;
     const std::vector<FuncMouldInfo> rows = {Row(midi::kSectionMainA, 2, 2, "A_Main1_Maj3_2"),
                                              Row(midi::kSectionMainA, -1, 1, "A_Main2_Maj3"),
                                              Row(midi::kSectionMainA, 7, 1, "A_Main3_Maj3"),
@@ -150,7 +150,7 @@ TEST_F(StyleFromSong, CaptureFilesAPatternPerRowAndPart) {
     placed.strName2 = QStringLiteral("groove");
     placed.header.nStartTick = 2 * kBar;
     Track(1).Accompaniment().GetDrumPatterns().push_back(placed);
-    ASSERT_EQ(m_engine.CaptureStyleFromSong(rows), 1);
+    ASSERT_EQ(m_engine.StyleFromSong().CaptureStyleFromSong(rows), 1);
     for (int kind = 0; kind < StyleMeterSet::kGroupCount; ++kind) {
         const midi::StyleSectionGroup& group = Made().groups[static_cast<std::size_t>(kind)];
         const std::size_t expected = kind == midi::kSectionMainA ? 2 : kind == midi::kSectionFill ? 1 : 0;
@@ -189,8 +189,8 @@ TEST_F(StyleFromSong, CapturePatternRefusesWhatIsNotThere) {
                        {1, midi::kSectionMainA, -1, 1, false}, {1, midi::kSectionMainA, 100000, 1, false},
                        {1, 5, 0, 1, false},                    {1, midi::kSectionMainA, 0, 8, false}};
     for (const Case& c : cases) {
-        m_engine.DefaultMeterSets[0].Reset();
-        EXPECT_EQ(m_engine.CapturePattern(c.track, Row(c.kind, c.start, 1, "x"), c.type), c.filed)
+        m_engine.Settings().DefaultMeterSets[0].Reset();
+        EXPECT_EQ(m_engine.StyleFromSong().CapturePattern(c.track, Row(c.kind, c.start, 1, "x"), c.type), c.filed)
             << c.track << " " << c.kind << " " << c.start << " " << c.type;
         std::size_t patterns = 0;
         for (const midi::StyleSectionGroup& group : Made().groups) {
@@ -204,9 +204,9 @@ TEST_F(StyleFromSong, CapturePatternRefusesWhatIsNotThere) {
 
 // With the chord-mode switch the song's visible tracks stand for the parts.
 TEST_F(StyleFromSong, CaptureTakesThePartsFromTheVisibleTracks) {
-    m_engine.AdaptToMode = true;
+    m_engine.Settings().AdaptToMode = true;
     Song().SetVisibleTracks({3, 1});
-    m_engine.CaptureStyleFromSong({Row(midi::kSectionMainA, 0, 1, "a")});
+    m_engine.StyleFromSong().CaptureStyleFromSong({Row(midi::kSectionMainA, 0, 1, "a")});
     const midi::StyleSectionGroup& group = Made().groups[midi::kSectionMainA];
     // Track 3 plays on channel 11: no drum pattern, but its notes in list 1.
     ASSERT_EQ(group.drums.size(), 1u);
@@ -236,7 +236,7 @@ TEST_F(StyleFromSong, RenderingAGroupMarksItsDrumPatterns) {
         }
         std::vector<FuncMouldInfo> rows = {Row(midi::kSectionMainA, 0, 1, "kept")};
         int bar = 4;
-        ASSERT_EQ(m_engine.RenderGroupIntoTracks(Song(), bar, group, renderOnly, rows), 1);
+        ASSERT_EQ(m_engine.StyleFromSong().RenderGroupIntoTracks(Song(), bar, group, renderOnly, rows), 1);
         // The drums reach bar 8, the bass bar 7.
         EXPECT_EQ(bar, 8);
         EXPECT_EQ(Markers(Song()), (std::vector<std::pair<int, std::string>>{{4, "FillA"}, {6, "FillB"}}));
@@ -271,7 +271,7 @@ TEST_F(StyleFromSong, AChordListStopsAtTheEndOfTheBarGrid) {
     const int grid = Song().GetMeasureInfo().GetMeasureCount();
     ASSERT_LT(3, grid);
     ASSERT_LT(grid, 23);
-    EXPECT_EQ(m_engine.RenderChordList(bar, list, track, false), 23);
+    EXPECT_EQ(m_engine.StyleFromSong().RenderChordList(bar, list, track, false), 23);
     EXPECT_EQ(bar, 23);
     // The third would start past the grid.
     EXPECT_EQ(track.Accompaniment().GetChordPatterns().size(), 2u);
@@ -287,7 +287,7 @@ TEST_F(StyleFromSong, ExportedStyleReadsBack) {
     midi::StyleHeaderInfo header;
     header.stylename = QStringLiteral("44拍_流行Ballad1");
     header.bpm = 96;
-    const platform::Reported<int> written = m_engine.ExportStyle(path, header, rows);
+    const platform::Reported<int> written = m_engine.StyleFromSong().ExportStyle(path, header, rows);
     ASSERT_EQ(written.value, 1);
     EXPECT_FALSE(written.box.has_value());
     EXPECT_EQ(header.styversion, 100);
@@ -316,9 +316,9 @@ TEST_F(StyleFromSong, ExportedStyleReadsBack) {
     }
 
     // At a level of 200 the extra parts and the part settings are kept.
-    m_engine.PartSettings[1].volume = 77;
-    ASSERT_EQ(m_engine.ExportStyleAtLevel(path, 200, header, rows).value, 1);
-    midi::StylePartSettings settings = midi::CChordManager::DefaultPartSettings();
+    m_engine.Settings().PartSettings[1].volume = 77;
+    ASSERT_EQ(m_engine.StyleFromSong().ExportStyleAtLevel(path, 200, header, rows).value, 1);
+    midi::StylePartSettings settings = midi::AccompanimentSettings::DefaultPartSettings();
     ASSERT_EQ(reader.ReadOwnStyleGroups(path, read, settings).value, 1);
     EXPECT_EQ(read.version, 200);
     EXPECT_EQ(read.groups[midi::kSectionMainA].PartList(6).size(), 1u);
@@ -336,10 +336,10 @@ TEST_F(StyleFromSong, AStyleWithoutASectionIsNotWritten) {
     const std::vector<std::vector<FuncMouldInfo>> tables = {{}, {noStart}, {noStart, pastTheSong, noKind}};
     for (const std::vector<FuncMouldInfo>& rows : tables) {
         SCOPED_TRACE(rows.size());
-        EXPECT_EQ(m_engine.CountStyleSections(rows), 0);
+        EXPECT_EQ(m_engine.StyleFromSong().CountStyleSections(rows), 0);
         midi::StyleHeaderInfo header;
         for (const platform::Reported<int>& written :
-             {m_engine.ExportStyle(path, header, rows), m_engine.ExportStyleAtLevel(path, 200, header, rows)}) {
+             {m_engine.StyleFromSong().ExportStyle(path, header, rows), m_engine.StyleFromSong().ExportStyleAtLevel(path, 200, header, rows)}) {
             EXPECT_EQ(written.value, 0);
             ASSERT_TRUE(written.box.has_value());
             EXPECT_EQ(written.box->text.toStdString(),
@@ -349,7 +349,7 @@ TEST_F(StyleFromSong, AStyleWithoutASectionIsNotWritten) {
         }
     }
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    const platform::Reported<int> english = m_engine.CheckStyleSections({noStart});
+    const platform::Reported<int> english = m_engine.StyleFromSong().CheckStyleSections({noStart});
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     EXPECT_EQ(english.value, 0);
     ASSERT_TRUE(english.box.has_value());
@@ -357,12 +357,12 @@ TEST_F(StyleFromSong, AStyleWithoutASectionIsNotWritten) {
                                                "bar of the song. Give each row a start bar, then export again.");
 
     const std::vector<FuncMouldInfo> rows = {noStart, Row(midi::kSectionFill, 3, 1, "Fill1_Maj3"), pastTheSong};
-    EXPECT_EQ(m_engine.CountStyleSections(rows), 1);
-    const platform::Reported<int> checked = m_engine.CheckStyleSections(rows);
+    EXPECT_EQ(m_engine.StyleFromSong().CountStyleSections(rows), 1);
+    const platform::Reported<int> checked = m_engine.StyleFromSong().CheckStyleSections(rows);
     EXPECT_EQ(checked.value, 1);
     EXPECT_FALSE(checked.box.has_value());
     midi::StyleHeaderInfo header;
-    const platform::Reported<int> written = m_engine.ExportStyle(path, header, rows);
+    const platform::Reported<int> written = m_engine.StyleFromSong().ExportStyle(path, header, rows);
     EXPECT_EQ(written.value, 1);
     EXPECT_FALSE(written.box.has_value());
     StyleMeterSet read;
@@ -386,25 +386,25 @@ TEST_F(StyleFromSong, TracksNamedByTheStandardStylesRoutes) {
     midi::CCasmFile casm;
     casm.FindSection(QStringLiteral("Main A"))->entries = {entry(9, 9, 0), entry(10, 10, 8), entry(11, 3, 0)};
     standard.TakeReadData(std::move(casm));
-    m_engine.SetStandardStyleManager(&standard);
+    m_engine.Styles().SetStandardStyleManager(&standard);
     // Tracks 1 to 4 play on channels 9 to 12; track 4 is not shown.
     Song().SetVisibleTracks({1, 2, 3});
     const QString hidden = Track(4).GetName();
     const int stepsBefore = m_host.recorder.undo.GetCurrent();
-    EXPECT_EQ(m_engine.NameTracksForStyle(), 2);
+    EXPECT_EQ(m_engine.StyleFromSong().NameTracksForStyle(), 2);
     EXPECT_EQ(Track(1).GetName().toStdString(), "NV_01");
     EXPECT_EQ(Track(2).GetName().toStdString(), "NV_02_min");
     EXPECT_NE(Track(3).GetName().left(3).toStdString(), "NV_");
     EXPECT_EQ(Track(4).GetName(), hidden);
     EXPECT_EQ(m_host.recorder.undo.GetCurrent(), stepsBefore + 1);
     // Named once, the names stand: no further step.
-    EXPECT_EQ(m_engine.NameTracksForStyle(), 0);
+    EXPECT_EQ(m_engine.StyleFromSong().NameTracksForStyle(), 0);
     EXPECT_EQ(m_host.recorder.undo.GetCurrent(), stepsBefore + 1);
     // The part tracks are found by their new names.
     std::array<int, midi::kPartCount> found{};
-    m_engine.MapPartTracksByName(found);
+    m_engine.Parts().MapPartTracksByName(found);
     EXPECT_EQ(found[0], 1);
-    m_engine.SetStandardStyleManager(nullptr);
+    m_engine.Styles().SetStandardStyleManager(nullptr);
 }
 
 class StyleAsSong : public StyleFromSong {
@@ -437,7 +437,7 @@ protected:
 TEST_F(StyleAsSong, SectionsInOrder) {
     m_state.rows = {Row(midi::kSectionMainA, 0, 1, "old")};
     const auto path = WriteStyle();
-    const platform::Reported<int> opened = m_engine.OpenStyleAsSong(path, m_state);
+    const platform::Reported<int> opened = m_engine.StyleFromSong().OpenStyleAsSong(path, m_state);
     ASSERT_EQ(opened.value, 1);
     ASSERT_NE(m_documents.song, nullptr);
     EXPECT_EQ(m_documents.source.toStdString(), path.string());
@@ -475,7 +475,7 @@ TEST_F(StyleAsSong, SectionsInOrder) {
 
 TEST_F(StyleAsSong, DetachedPartTracksAreOrdinary) {
     m_state.songSettings.detach = true;
-    ASSERT_EQ(m_engine.OpenStyleAsSong(WriteStyle(), m_state).value, 1);
+    ASSERT_EQ(m_engine.StyleFromSong().OpenStyleAsSong(WriteStyle(), m_state).value, 1);
     for (int i = 1; i <= midi::kPartCount; ++i)
         EXPECT_EQ(m_documents.song->GetTrack(i)->Accompaniment().GetKind(), -1) << i;
     EXPECT_EQ(m_documents.song->GetTrack(1)->GetChannel(), 9);
@@ -488,20 +488,20 @@ TEST_F(StyleAsSong, NothingChangesWithoutANewSong) {
     {
         std::ofstream(notStyle) << "plain text";
     }
-    const platform::Reported<int> refused = m_engine.OpenStyleAsSong(notStyle, m_state);
+    const platform::Reported<int> refused = m_engine.StyleFromSong().OpenStyleAsSong(notStyle, m_state);
     EXPECT_EQ(refused.value, 0);
     EXPECT_TRUE(refused.box.has_value());
     EXPECT_EQ(m_documents.asked, 0);
 
     m_documents.mayClose = false;
-    const platform::Reported<int> kept = m_engine.OpenStyleAsSong(WriteStyle(), m_state);
+    const platform::Reported<int> kept = m_engine.StyleFromSong().OpenStyleAsSong(WriteStyle(), m_state);
     EXPECT_EQ(kept.value, 0);
     EXPECT_FALSE(kept.box.has_value());
     EXPECT_EQ(m_documents.asked, 1);
     EXPECT_EQ(m_documents.song, nullptr);
     EXPECT_EQ(RowStarts(m_state.rows), (std::vector<int>{3}));
     EXPECT_EQ(m_state.songSettings, midi::StyleSongSettings{});
-    for (const midi::StyleSectionGroup& group : m_engine.DefaultMeterSets[1].groups)
+    for (const midi::StyleSectionGroup& group : m_engine.Settings().DefaultMeterSets[1].groups)
         EXPECT_TRUE(group.drums.empty());
 }
 

@@ -66,7 +66,7 @@ protected:
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
         fs::create_directories(m_styles / "sub");
         m_engine.SetSongHost(&m_host);
-        m_engine.SetStylesFolder(m_styles);
+        m_engine.Styles().SetStylesFolder(m_styles);
         Song().NewSong();
         Song().SetPPQ(96);
         Grid().ResetMeterKey(0, 4, 4);
@@ -126,11 +126,11 @@ TEST_F(StyleLoading, EachTimeSignatureGetsTheFirstListedStyleOrNone) {
     headers.table[{3, 4}] = {waltz, other};
     const std::vector<midi::MeterStyleRef> expected = {{4, 4, QString(), QString()},
                                                        {3, 4, QStringLiteral("sub/waltz.sy"), QString()}};
-    EXPECT_EQ(m_engine.MakeStyleMeterFiles(headers), expected) << "names are kept relative to the styles folder";
+    EXPECT_EQ(m_engine.Styles().MakeStyleMeterFiles(headers), expected) << "names are kept relative to the styles folder";
     EXPECT_TRUE(Record().GetStyleMeterFiles().empty()) << "the song's own list is left alone";
     // The folder as the settings give it, with a closing separator.
-    m_engine.SetStylesFolder(Q(m_styles.string() + "/").toStdString());
-    EXPECT_EQ(m_engine.MakeStyleMeterFiles(headers), expected);
+    m_engine.Styles().SetStylesFolder(Q(m_styles.string() + "/").toStdString());
+    EXPECT_EQ(m_engine.Styles().MakeStyleMeterFiles(headers), expected);
     const struct {
         std::string path;
         QString name;
@@ -147,16 +147,16 @@ TEST_F(StyleLoading, FourFourAndThreeFourGiveTwoSetsAndAThreeFourBarFindsTheSeco
     Write("pop.sy", MadeStyle(2, 2, 5));
     Write("waltz.sy", MadeStyle(4, 3, 7), 3);
     Styles({{{4, 4}, QStringLiteral("pop.sy")}, {{3, 4}, QStringLiteral("waltz.sy")}});
-    ASSERT_EQ(m_engine.LoadStyle().value, 2);
+    ASSERT_EQ(m_engine.Styles().LoadStyle().value, 2);
     const std::vector<StyleMeterSet>& sets = Record().GetMeterSets();
     EXPECT_EQ(sets[0].name, QStringLiteral("pop.sy"));
     EXPECT_EQ(sets[1].name, QStringLiteral("waltz.sy"));
     EXPECT_EQ(sets[1].numerator, 3);
-    EXPECT_EQ(m_engine.FindMeterSetOfBar(5), &sets[1]);
-    EXPECT_EQ(m_engine.FindMeterSetOfBar(0), &sets[0]);
+    EXPECT_EQ(m_engine.Styles().FindMeterSetOfBar(5), &sets[1]);
+    EXPECT_EQ(m_engine.Styles().FindMeterSetOfBar(0), &sets[0]);
     EXPECT_EQ(Record().nEndingBars, 3) << "the ending of the last set";
-    EXPECT_EQ(m_engine.PartSettings[1].program, 5) << "without a pickup bar the first set's settings";
-    EXPECT_EQ(m_engine.GetMeterSetLevel(3, 4), 200);
+    EXPECT_EQ(m_engine.Settings().PartSettings[1].program, 5) << "without a pickup bar the first set's settings";
+    EXPECT_EQ(m_engine.Styles().GetMeterSetLevel(3, 4), 200);
 }
 
 TEST_F(StyleLoading, APickupBarTakesTheSecondSetsSettings) {
@@ -165,8 +165,8 @@ TEST_F(StyleLoading, APickupBarTakesTheSecondSetsSettings) {
     Write("pickup.sy", MadeStyle(1, 1, 11), 1);
     Write("pop.sy", MadeStyle(1, 1, 22));
     Styles({{{1, 4}, QStringLiteral("pickup.sy")}, {{4, 4}, QStringLiteral("pop.sy")}});
-    ASSERT_EQ(m_engine.LoadStyle().value, 2);
-    for (const midi::StyleChannelSetting& setting : m_engine.PartSettings)
+    ASSERT_EQ(m_engine.Styles().LoadStyle().value, 2);
+    for (const midi::StyleChannelSetting& setting : m_engine.Settings().PartSettings)
         EXPECT_EQ(setting.program, 22);
 }
 
@@ -198,8 +198,8 @@ TEST_F(StyleLoading, AStyleThatDoesNotLoadGivesAnEmptySetWithTheDefaultSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         Styles({{{4, 4}, c.name}});
-        m_engine.PartSettings[2].program = 99;
-        const platform::Reported<int> loaded = m_engine.LoadStyle();
+        m_engine.Settings().PartSettings[2].program = 99;
+        const platform::Reported<int> loaded = m_engine.Styles().LoadStyle();
         ASSERT_EQ(loaded.value, 1);
         EXPECT_EQ(loaded.box.has_value(), c.told);
         const StyleMeterSet& set = Record().GetMeterSets().front();
@@ -208,7 +208,7 @@ TEST_F(StyleLoading, AStyleThatDoesNotLoadGivesAnEmptySetWithTheDefaultSettings)
         for (int part = 0; part < midi::kPartCount; ++part) {
             const int program = set.partSettings[static_cast<std::size_t>(part)].program;
             EXPECT_EQ(program, c.loads ? 9 : midi::DefaultPartProgram(part));
-            EXPECT_EQ(m_engine.PartSettings[static_cast<std::size_t>(part)].program, program);
+            EXPECT_EQ(m_engine.Settings().PartSettings[static_cast<std::size_t>(part)].program, program);
         }
     }
 }
@@ -230,7 +230,7 @@ TEST_F(StyleLoading, TheHeaderReaderTakesTheSixKindsInAnyCase) {
         EXPECT_EQ(midi::IsStyleFileName(c.name), c.taken);
         midi::StyleHeaderInfo header;
         header.pathname = QStringLiteral("untouched");
-        EXPECT_EQ(m_engine.ReadStyleSummary(m_styles / c.name, header), c.read);
+        EXPECT_EQ(m_engine.Styles().ReadStyleSummary(m_styles / c.name, header), c.read);
         EXPECT_EQ(header.pathname == QStringLiteral("untouched"), !c.taken);
         if (c.read) {
             EXPECT_EQ(header.stylename, QStringLiteral("Case"));
@@ -253,14 +253,14 @@ TEST_F(StyleLoading, TheSizeTextRoundsUpToWholeKilobytes) {
 TEST_F(StyleLoading, ThePreviewStyleTakesTheLastEntrysTimeSignature) {
     Write("waltz.sy", MadeStyle(4, 1, 3), 3);
     StyleMeterSet current;
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), {}, current).value, 0) << "no style entry";
+    EXPECT_EQ(m_engine.Styles().LoadStyleForEachMeter(QStringLiteral("waltz.sy"), {}, current).value, 0) << "no style entry";
     const std::vector<midi::MeterStyleRef> styles = {{4, 4, QString(), QString()}, {3, 4, QString(), QString()}};
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("waltz.sy"), styles, current).value, 1);
+    EXPECT_EQ(m_engine.Styles().LoadStyleForEachMeter(QStringLiteral("waltz.sy"), styles, current).value, 1);
     EXPECT_EQ(current.numerator, 3);
     EXPECT_EQ(current.name, QStringLiteral("waltz.sy"));
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
     // A failed load leaves the patterns shown.
-    EXPECT_EQ(m_engine.LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), styles, current).value, 0);
+    EXPECT_EQ(m_engine.Styles().LoadStyleForEachMeter(QStringLiteral("../waltz.sy"), styles, current).value, 0);
     EXPECT_EQ(current.groups[midi::kSectionIntro].drums.size(), 1u);
 }
 
@@ -273,30 +273,30 @@ TEST_F(StyleLoading, AnIntroVariationSetsTheIntroBarsOnlyWhenTheGroupHoldsIt) {
     } cases[] = {{0, 4, 4, 0}, {1, 2, 2, 1}, {2, 0, 2, 1}, {-1, 0, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variation);
-        EXPECT_EQ(m_engine.SetIntroVariation(set, c.variation), c.bars);
+        EXPECT_EQ(m_engine.Styles().SetIntroVariation(set, c.variation), c.bars);
         EXPECT_EQ(Record().nIntroBars, c.introBars);
-        EXPECT_EQ(m_engine.nIntroVariation, c.introVariation);
+        EXPECT_EQ(m_engine.Settings().nIntroVariation, c.introVariation);
     }
 }
 
 TEST_F(StyleLoading, TheTitleInfoListsTheStylesOnlyWithAPlan) {
     Styles({{{4, 4}, QStringLiteral("pop.sy")}, {{3, 4}, QStringLiteral("sub/waltz.sy")}});
-    EXPECT_EQ(m_engine.FormatStyleFilesInfo(1200), QStringLiteral("  [ 文件版本V12.00 ;   ] "));
+    EXPECT_EQ(m_engine.Styles().FormatStyleFilesInfo(1200), QStringLiteral("  [ 文件版本V12.00 ;   ] "));
     Record().GetSectionPlan().push_back({});
-    EXPECT_EQ(m_engine.FormatStyleFilesInfo(950), QStringLiteral("  [ 文件版本V9.00 ; pop.sy ; sub/waltz.sy ;  ] "));
-    EXPECT_EQ(m_engine.GetStyleMeterFileName(1), QStringLiteral("sub/waltz.sy"));
-    EXPECT_EQ(m_engine.GetStyleMeterFileName(2), QString());
-    EXPECT_EQ(m_engine.GetStyleMeterFileName(-1), QString());
+    EXPECT_EQ(m_engine.Styles().FormatStyleFilesInfo(950), QStringLiteral("  [ 文件版本V9.00 ; pop.sy ; sub/waltz.sy ;  ] "));
+    EXPECT_EQ(m_engine.Styles().GetStyleMeterFileName(1), QStringLiteral("sub/waltz.sy"));
+    EXPECT_EQ(m_engine.Styles().GetStyleMeterFileName(2), QString());
+    EXPECT_EQ(m_engine.Styles().GetStyleMeterFileName(-1), QString());
 }
 
 TEST_F(StyleLoading, SectionBarsAndLevelsWithoutASetAreEmptyOrTheDefault) {
     const StyleMeterSet set = MadeStyle(4, 2, 0);
-    EXPECT_EQ(midi::CChordManager::FormatSectionBars(&set, midi::kSectionIntro, 0), QStringLiteral("[4小节]"));
-    EXPECT_EQ(midi::CChordManager::FormatSectionBars(&set, midi::kSectionEnding, 0), QStringLiteral("[2小节]"));
-    EXPECT_EQ(midi::CChordManager::FormatSectionBars(nullptr, midi::kSectionIntro, 0), QString());
-    EXPECT_EQ(m_engine.GetMeterSetLevel(4, 4), 200) << "no set loaded";
+    EXPECT_EQ(midi::CMeterStyles::FormatSectionBars(&set, midi::kSectionIntro, 0), QStringLiteral("[4小节]"));
+    EXPECT_EQ(midi::CMeterStyles::FormatSectionBars(&set, midi::kSectionEnding, 0), QStringLiteral("[2小节]"));
+    EXPECT_EQ(midi::CMeterStyles::FormatSectionBars(nullptr, midi::kSectionIntro, 0), QString());
+    EXPECT_EQ(m_engine.Styles().GetMeterSetLevel(4, 4), 200) << "no set loaded";
     StyleMeterSet reset = set;
-    midi::CChordManager::ResetMeterSetPartSettings(reset);
+    midi::CMeterStyles::ResetMeterSetPartSettings(reset);
     for (int part = 0; part < midi::kPartCount; ++part)
         EXPECT_EQ(reset.partSettings[static_cast<std::size_t>(part)], midi::DefaultPartSetting(part));
 }

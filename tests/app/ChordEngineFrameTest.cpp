@@ -31,31 +31,31 @@ protected:
     CMusicScore& Song() { return Frame().GetSong(); }
 };
 
-TEST_F(ChordEngineInFrame, TheEngineIsTheScoreViewsChordDialogsWhileTheFrameLives) {
-    EXPECT_EQ(Global::Instance().Links().Peers().chordDialogs, &Engine());
-    EXPECT_EQ(Engine().SyncSelectDialogs(), 0) << "no pattern browser is shown";
+TEST_F(ChordEngineInFrame, TheEnginesPatternCursorIsTheScoreViewsChordDialogsWhileTheFrameLives) {
+    EXPECT_EQ(Global::Instance().Links().Peers().chordDialogs, &Engine().Cursor());
+    EXPECT_EQ(Engine().Cursor().SyncSelectDialogs(), 0) << "no pattern browser is shown";
     m_frame.reset();
     EXPECT_EQ(Global::Instance().Links().Peers().chordDialogs, nullptr);
 }
 
 TEST_F(ChordEngineInFrame, GotoBarMovesTheCursorAndThePlayersStart) {
     const int ppq = Song().GetPPQ();
-    Engine().GotoBar(2, 1, 1);
+    Engine().Cursor().GotoBar(2, 1, 1);
     // Bar 2 of a 4/4 song, its second beat: nine quarters in.
     EXPECT_EQ(Global::Instance().Work().CursorTick(), 9 * ppq);
     EXPECT_EQ(Frame().Engine().GetStartTick(), 9 * ppq);
-    Engine().GotoBar(Song().GetMeasureInfo().GetMeasureCount(), 0, 1);
+    Engine().Cursor().GotoBar(Song().GetMeasureInfo().GetMeasureCount(), 0, 1);
     EXPECT_EQ(Global::Instance().Work().CursorTick(), 9 * ppq) << "a bar past the grid is ignored";
 }
 
 TEST_F(ChordEngineInFrame, AFocusedPatternTrackPlaysAndShowsAlone) {
     ASSERT_GE(Song().GetTrackCount(), 4);
-    Engine().FocusPatternTrack(2, true);
+    Engine().Cursor().FocusPatternTrack(2, true);
     for (int track = 1; track < 4; ++track) {
         EXPECT_EQ(Frame().Engine().IsTrackMuted(track), track != 2) << track;
         EXPECT_EQ(Song().GetTrack(track)->Settings().GetVisible() != 0, track == 2) << track;
     }
-    Engine().FocusPatternTrack(2, false);
+    Engine().Cursor().FocusPatternTrack(2, false);
     for (int track = 1; track < 4; ++track) {
         EXPECT_FALSE(Frame().Engine().IsTrackMuted(track)) << track;
         EXPECT_NE(Song().GetTrack(track)->Settings().GetVisible(), 0) << track;
@@ -73,8 +73,8 @@ TEST_F(ChordEngineInFrame, APreviewPlaysWithTheCurrentTracksProgramThroughTheFra
     for (const Case& c : cases) {
         Song().SetCurrentTrack(c.track);
         m_log->Clear();
-        Engine().PreviewChordPattern(nvtest::MakePattern<midi::CChord>({{0, 62, 100}, {24, 62, 0}}, -1, 600));
-        ASSERT_TRUE(nvtest::WaitFor([this] { return !Engine().IsPreviewPlaying(); })) << c.track;
+        Engine().Preview().PreviewChordPattern(nvtest::MakePattern<midi::CChord>({{0, 62, 100}, {24, 62, 0}}, -1, 600));
+        ASSERT_TRUE(nvtest::WaitFor([this] { return !Engine().Preview().IsPreviewPlaying(); })) << c.track;
         EXPECT_EQ(m_log->ShortMessages(), c.messages) << c.track;
         EXPECT_TRUE(Frame().OutPort().IsOpen()) << "the output was open before the preview";
     }

@@ -49,7 +49,7 @@ protected:
         Choose(dialog, 0, "pop.sy");
         Click(dialog, Dlg::kGenerate);
         ASSERT_FALSE(Record().GetSectionPlan().empty());
-        ASSERT_NE(Frame().Chords().FindPartTrack(kBassPart), nullptr);
+        ASSERT_NE(Frame().Chords().Parts().FindPartTrack(kBassPart), nullptr);
         View().resize(1400, 500);
         View().ScrollToBar(0);
     }
@@ -113,7 +113,7 @@ protected:
         return labels;
     }
     const midi::CChord* BassAt(int bar) {
-        for (const midi::CChord& chord : Frame().Chords().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
+        for (const midi::CChord& chord : Frame().Chords().Parts().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
             if (chord.header.nStartTick == bar * BarTicks())
                 return &chord;
         return nullptr;
@@ -188,7 +188,7 @@ TEST_F(StyleEdit, EveryPartsRowNamesTheChordsOfTheBars) {
     EXPECT_EQ(built.strip.at(1), QStringLiteral("Am"));
     EXPECT_EQ(built.strip.at(2), QStringLiteral("G"));
     expectRowsAsStrip(built);
-    ASSERT_EQ(Frame().Chords().SetBarChord(4, 2, 1, 0), 1);
+    ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, 2, 1, 0), 1);
     const Labels changed = PaintLabels();
     EXPECT_EQ(changed.strip.at(4), QStringLiteral("Dm"));
     expectRowsAsStrip(changed);
@@ -399,7 +399,7 @@ TEST_F(StyleEdit, OpeningReadsTheBarsChordIntoTheListAndMajMin) {
     } chords[] = {{7, 0}, {9, 1}, {2, 0}};
     for (const auto& chord : chords) {
         SCOPED_TRACE(chord.root);
-        ASSERT_EQ(Frame().Chords().SetBarChord(4, chord.root, chord.minor, 0), 1);
+        ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, chord.root, chord.minor, 0), 1);
         OpenAtBar(4);
         EXPECT_EQ(SelectedRow(Toolbar().DegreeList()), chord.root);
         EXPECT_EQ(Toolbar().DegreeList().topLevelItem(chord.root)->text(0), U(Bar::kDegreeRows[chord.root]));
@@ -427,9 +427,9 @@ TEST_F(StyleEdit, ChordModeEnablesTheChordControlsAndPreviewsNothing) {
             EXPECT_EQ(Control<QWidget>(Toolbar(), id).isEnabled(), mode.chords) << id;
         Toolbar().Tree().setCurrentItem(SectionItem(midi::kSectionMainA, 0));
         Click(Toolbar(), Bar::kPlay);
-        EXPECT_EQ(Frame().Chords().IsStylePreviewPlaying(), !mode.chords);
+        EXPECT_EQ(Frame().Chords().Preview().IsStylePreviewPlaying(), !mode.chords);
         Click(Toolbar(), Bar::kStop);
-        EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+        EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
     }
     // The mode carries over to the next opening.
     Click(Toolbar(), Bar::kChordMode);
@@ -478,7 +478,7 @@ TEST_F(StyleEdit, ModifyInChordModeIsOneStepHeardInTheExportedFile) {
 TEST_F(StyleEdit, TheLockBoxKeepsAKindItCannotShowUntilTheUserChangesIt) {
     Generate();
     constexpr int kOtherKind = 5;
-    ASSERT_EQ(Frame().Chords().SetBarChord(4, 2, 0, kOtherKind), 1);
+    ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, 2, 0, kOtherKind), 1);
     OpenAtBar(4);
     auto& lock = Control<QCheckBox>(Toolbar(), Bar::kLock);
     EXPECT_FALSE(lock.isChecked());
@@ -519,11 +519,11 @@ TEST_F(StyleEdit, ASectionChangeIsOneUndoStepAndApplyRendersThePlan) {
     Frame().OnCommand(commands::kEditRedo);
     EXPECT_EQ(Record().GetSectionPlan(), after);
     // Apply renders the tracks again from the plan, which stays.
-    const midi::CMidiTrack* oldBass = Frame().Chords().FindPartTrack(kBassPart);
+    const midi::CMidiTrack* oldBass = Frame().Chords().Parts().FindPartTrack(kBassPart);
     Click(Toolbar(), Bar::kApply);
     EXPECT_EQ(Record().GetSectionPlan(), after);
     EXPECT_EQ(Steps(), steps + 2);
-    EXPECT_NE(Frame().Chords().FindPartTrack(kBassPart), oldBass);
+    EXPECT_NE(Frame().Chords().Parts().FindPartTrack(kBassPart), oldBass);
     EXPECT_NE(BassAt(5), nullptr);
 }
 

@@ -84,7 +84,7 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
     ASSERT_FALSE(Record().GetSectionPlan().empty());
     EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
     EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("pop.sy"));
-    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     const int barTicks = 4 * Frame().GetSong().GetPPQ();
     std::vector<int> roots(4, -1);
@@ -177,7 +177,7 @@ TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
     ASSERT_FALSE(progress.Windows().empty());
     for (const std::vector<int>& shown : progress.Windows())
         EXPECT_EQ(shown, (std::vector<int>{10, 700, 860, 1000}));
-    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(bass->GetChannel(), 10);
     // The notes of the style's channel tables, on channel 10.
@@ -262,7 +262,7 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
     EXPECT_EQ(m_boxes.Shown().size(), 1U) << "the save question alone";
     CMusicScore& song = Frame().GetSong();
     EXPECT_EQ(song.GetTempoMap().GetBpmAt(0, true), 90);
-    EXPECT_EQ(Frame().Chords().DefaultMeterSets[1].name, U("舞曲"));
+    EXPECT_EQ(Frame().Chords().Settings().DefaultMeterSets[1].name, U("舞曲"));
     const std::vector<midi::SectionPlanEntry>& plan = Record().GetSectionPlan();
     ASSERT_FALSE(plan.empty());
     int bar = 0;
@@ -271,7 +271,7 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
         EXPECT_GT(entry.barCount, 0);
         bar += entry.barCount;
     }
-    const midi::CMidiTrack* bass = Frame().Chords().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*bass, 10);
     EXPECT_FALSE(notes.empty());
@@ -379,7 +379,7 @@ TEST_F(StyleSetting, TheTwoAutoIntroBoxesFollowEachOther) {
         click.clicked->click();
         EXPECT_EQ(main.isChecked(), click.checked);
         EXPECT_EQ(page.isChecked(), click.checked);
-        EXPECT_EQ(Frame().Chords().nIntroOption, click.checked ? 1 : 0);
+        EXPECT_EQ(Frame().Chords().Settings().nIntroOption, click.checked ? 1 : 0);
     }
 }
 
@@ -406,12 +406,12 @@ TEST_F(StyleSetting, PlayPreviewsTheSelectedSectionAndNothingWithoutOne) {
     Choose(dialog, 0, "pop.sy");
     dialog.StylePage().Tree().clearSelection();
     Click(dialog.StylePage(), CStyleProptySheet::kPlay);
-    EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+    EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
     dialog.StylePage().Tree().setCurrentItem(TreeItem(dialog, midi::kSectionMainA, 0));
     Click(dialog.StylePage(), CStyleProptySheet::kPlay);
-    EXPECT_EQ(Frame().Chords().StylePlayer().Slots()[1].eventCount, 2) << "the bass of A main";
+    EXPECT_EQ(Frame().Chords().Preview().StylePlayer().Slots()[1].eventCount, 2) << "the bass of A main";
     Click(dialog.StylePage(), CStyleProptySheet::kStop);
-    EXPECT_FALSE(Frame().Chords().IsStylePreviewPlaying());
+    EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
 }
 
 TEST_F(StyleSetting, APlanEntryOfAnUnknownKindShowsEmptyNames) {
@@ -582,12 +582,12 @@ TEST_F(StyleSetting, AStyleOpensAsAnUnsavedSongOfItsPartTracks) {
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     const fs::path style = m_styles / "waltz.sy";
-    EXPECT_EQ(Frame().Chords().OpenStyleAsSong(style, state).value, 0);
+    EXPECT_EQ(Frame().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 0);
     EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2);
     EXPECT_EQ(state.rows.size(), 3u);
 
     Global::Instance().Song().SetModified(0);
-    ASSERT_EQ(Frame().Chords().OpenStyleAsSong(style, state).value, 1);
+    ASSERT_EQ(Frame().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 1);
     CMusicScore& song = Frame().GetSong();
     EXPECT_EQ(song.GetTrackCount(), 1 + midi::kPartCount);
     EXPECT_EQ(PartTracks(), midi::kPartCount);

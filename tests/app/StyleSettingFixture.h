@@ -74,7 +74,7 @@ protected:
         Frame().show();
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
         Frame().ApplyUiTexts();
-        m_styles = fs::path(Frame().Chords().StylesFolder());
+        m_styles = fs::path(Frame().Chords().Styles().StylesFolder());
         WriteStyle(m_styles / "pop.sy", 4, 2, "流行");
         WriteStyle(m_styles / "waltz.sy", 3, 1, "华尔兹");
         // The header list is made again from the folder.
@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override {
         if (m_frame != nullptr)
-            Frame().Chords().StopStylePreview();
+            Frame().Chords().Preview().StopStylePreview();
         nvtest::CFrameTest::TearDown();
     }
 

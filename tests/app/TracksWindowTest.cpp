@@ -271,7 +271,7 @@ TEST_F(TracksWindow, AutomaticTracksAreTheEnginesPartTracks) {
     midi::CDrum groove;
     groove.strName = QStringLiteral("groove");
     groove.ArrDatas = {{midi::PatternEvent::kNoteOn, 42, 90, 0, 0, 0}, {midi::PatternEvent::kNoteOff, 42, 0, 0, 0, 48}};
-    ASSERT_EQ(Frame().Chords().ApplyDrumPatternAtBar(groove, 1, 0), 1);
+    ASSERT_EQ(Frame().Chords().Placed().ApplyDrumPatternAtBar(groove, 1, 0), 1);
     EXPECT_EQ(UndoSteps(), steps + 3);
     EXPECT_EQ(Song().GetTrack(tracks)->Accompaniment().GetDrumPatterns().size(), 1u);
     EXPECT_TRUE(Frame().Document().IsModified());
@@ -293,7 +293,7 @@ TEST_F(TracksWindow, TracksNamedForPartsAreTheOnlyOnesShownAndPlayed) {
     Song().GetTrack(2)->Properties().SetName(QStringLiteral("NV_BASS"));
     Song().GetTrack(3)->Properties().SetName(QStringLiteral("nv_drum"));
     std::array<int, midi::kPartCount> parts{};
-    Frame().Chords().MapPartTracksByName(parts);
+    Frame().Chords().Parts().MapPartTracksByName(parts);
     EXPECT_EQ(parts[1], 2);
     EXPECT_EQ(parts[0], -1);
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));

@@ -1,6 +1,12 @@
 // Styles made from songs: sections captured from the song's part tracks into
 // the style being made, and a style's sections written into a song's tracks.
-#include "accomp/ChordManager.h"
+#include "accomp/StyleFromSong.h"
+
+#include "accomp/ChordManagerHost.h"
+#include "accomp/MeterStyles.h"
+#include "accomp/PartTrackHost.h"
+#include "accomp/PartTracks.h"
+#include "accomp/StyleSongHost.h"
 #include "accomp/PartTrackUtil.h"
 #include "accomp/StyleFileIo.h"
 
@@ -77,10 +83,10 @@ QString SecondNameAt(const CMidiTrack& track, int tick, bool drums) {
 
 } // namespace
 
-const CMidiTrack* CChordManager::CaptureSource(int trackIndex, const FuncMouldInfo& row) const {
-    if (m_songHost == nullptr || !IsSectionKind(row.funcindex))
+const CMidiTrack* CStyleFromSong::CaptureSource(int trackIndex, const FuncMouldInfo& row) const {
+    if (m_hosts.song == nullptr || !IsSectionKind(row.funcindex))
         return nullptr;
-    const CMusicScore& song = m_songHost->Song();
+    const CMusicScore& song = m_hosts.song->Song();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     // A row whose first bar is not in the grid (an empty start cell reads as
     // -1) has nothing to capture.
@@ -91,28 +97,28 @@ const CMidiTrack* CChordManager::CaptureSource(int trackIndex, const FuncMouldIn
     return song.GetTrack(trackIndex);
 }
 
-std::array<int, kPartCount> CChordManager::CaptureTracks() const {
+std::array<int, kPartCount> CStyleFromSong::CaptureTracks() const {
     std::array<int, kPartCount> tracks{};
     for (int part = 0; part < kPartCount; ++part)
         tracks[static_cast<std::size_t>(part)] = kFirstPartTrack + part;
-    if (AdaptToMode && m_songHost != nullptr) {
-        const std::vector<int>& visible = m_songHost->Song().GetVisibleTracks();
+    if (m_settings.AdaptToMode && m_hosts.song != nullptr) {
+        const std::vector<int>& visible = m_hosts.song->Song().GetVisibleTracks();
         std::copy_n(visible.begin(), std::min<std::size_t>(visible.size(), tracks.size()), tracks.begin());
     }
     return tracks;
 }
 
-bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int type) {
+bool CStyleFromSong::CapturePattern(int trackIndex, const FuncMouldInfo& row, int type) {
     if (type < 1 || type > kPartCount)
         return false;
     const CMidiTrack* track = CaptureSource(trackIndex, row);
     if (track == nullptr)
         return false;
-    CMusicScore& song = m_songHost->Song();
+    CMusicScore& song = m_hosts.song->Song();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     const MeasureStepInfo& bar = grid.GetMeasure(row.mstart);
     const int tick = bar.nTicks;
-    const bool drums = track->GetChannel() == kDrumChannel;
+    const bool drums = track->GetChannel() == kPartChannels[kDrumPart];
     CChordBase pattern;
     PatternHeader& header = pattern.header;
     header.bFixed = drums ? 1 : 0;
@@ -130,8 +136,8 @@ bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int
     header.nBarIndex = 0;
     pattern.strName = row.strmark;
     pattern.strName2 = SecondNameAt(*track, tick, drums);
-    pattern.CaptureFromTrack(*track, row.mstart, header, AdaptToMode);
-    StyleSectionGroup& group = DefaultMeterSets[0].groups[static_cast<std::size_t>(row.funcindex)];
+    pattern.CaptureFromTrack(*track, row.mstart, header, m_settings.AdaptToMode);
+    StyleSectionGroup& group = m_settings.DefaultMeterSets[0].groups[static_cast<std::size_t>(row.funcindex)];
     if (type == 1)
         group.drums.emplace_back(pattern);
     else
@@ -139,7 +145,7 @@ bool CChordManager::CapturePattern(int trackIndex, const FuncMouldInfo& row, int
     return true;
 }
 
-int CChordManager::CaptureStyleFromSong(const std::vector<FuncMouldInfo>& rows) {
+int CStyleFromSong::CaptureStyleFromSong(const std::vector<FuncMouldInfo>& rows) {
     const std::array<int, kPartCount> tracks = CaptureTracks();
     for (const FuncMouldInfo& row : rows) {
         for (int part = 0; part < kPartCount; ++part)
@@ -148,7 +154,7 @@ int CChordManager::CaptureStyleFromSong(const std::vector<FuncMouldInfo>& rows) 
     return 1;
 }
 
-int CChordManager::CountStyleSections(const std::vector<FuncMouldInfo>& rows) const {
+int CStyleFromSong::CountStyleSections(const std::vector<FuncMouldInfo>& rows) const {
     const std::array<int, kPartCount> tracks = CaptureTracks();
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const FuncMouldInfo& row) {
         return std::any_of(tracks.begin(), tracks.end(),
@@ -156,7 +162,7 @@ int CChordManager::CountStyleSections(const std::vector<FuncMouldInfo>& rows) co
     }));
 }
 
-platform::Reported<int> CChordManager::CheckStyleSections(const std::vector<FuncMouldInfo>& rows) const {
+platform::Reported<int> CStyleFromSong::CheckStyleSections(const std::vector<FuncMouldInfo>& rows) const {
     const int sections = CountStyleSections(rows);
     if (sections > 0)
         return {sections, std::nullopt};
@@ -165,7 +171,7 @@ platform::Reported<int> CChordManager::CheckStyleSections(const std::vector<Func
                                            platform::MsgIcon::Information}};
 }
 
-int CChordManager::RenderChordList(int& startBar, const std::vector<CChord>& list, CMidiTrack& track,
+int CStyleFromSong::RenderChordList(int& startBar, const std::vector<CChord>& list, CMidiTrack& track,
                                    bool renderOnly) {
     const CMusicScore* song = track.GetSong();
     int bar = startBar;
@@ -178,14 +184,14 @@ int CChordManager::RenderChordList(int& startBar, const std::vector<CChord>& lis
         pattern.header.nStartTick = tick;
         if (!renderOnly)
             track.Accompaniment().GetChordPatterns().push_back(pattern);
-        pattern.RenderToTrack(track, tick, AdaptToMode);
+        pattern.RenderToTrack(track, tick, m_settings.AdaptToMode);
         bar += pattern.header.nBars;
     }
     startBar = bar;
     return bar;
 }
 
-int CChordManager::RenderGroupIntoTracks(CMusicScore& song, int& startBar, const StyleSectionGroup& group,
+int CStyleFromSong::RenderGroupIntoTracks(CMusicScore& song, int& startBar, const StyleSectionGroup& group,
                                          bool renderOnly, std::vector<FuncMouldInfo>& rows) {
     int furthest = startBar;
     CMidiTrack* markers = song.GetTrack(0);
@@ -219,8 +225,8 @@ int CChordManager::RenderGroupIntoTracks(CMusicScore& song, int& startBar, const
     return 1;
 }
 
-void CChordManager::WriteStyleSectionsToSong(CMusicScore& song, std::vector<FuncMouldInfo>& rows) {
-    const StyleMeterSet& style = DefaultMeterSets[1];
+void CStyleFromSong::WriteStyleSectionsToSong(CMusicScore& song, std::vector<FuncMouldInfo>& rows) {
+    const StyleMeterSet& style = m_settings.DefaultMeterSets[1];
     int bar = 0;
     for (const int kind : kSongGroupOrder)
         RenderGroupIntoTracks(song, bar, style.groups[static_cast<std::size_t>(kind)], false, rows);
@@ -230,18 +236,18 @@ void CChordManager::WriteStyleSectionsToSong(CMusicScore& song, std::vector<Func
     }
 }
 
-platform::Reported<int> CChordManager::OpenStyleAsSong(const std::filesystem::path& path, StyleMakingState& state) {
+platform::Reported<int> CStyleFromSong::OpenStyleAsSong(const std::filesystem::path& path, StyleMakingState& state) {
     // The style is read before the open song goes: a style that does not
     // read leaves the song as it was.
-    StyleMeterSet style = DefaultMeterSets[1];
+    StyleMeterSet style = m_settings.DefaultMeterSets[1];
     StyleHeaderInfo header = state.header;
     StyleFileIo reader;
     platform::Reported<int> read = reader.LoadOwnStyle(path, style, header);
     if (read.value != 1)
         return read;
-    if (m_styleSongHost == nullptr || !m_styleSongHost->MayCloseDocument())
+    if (m_hosts.styleSong == nullptr || !m_hosts.styleSong->MayCloseDocument())
         return {0, std::nullopt};
-    DefaultMeterSets[1] = std::move(style);
+    m_settings.DefaultMeterSets[1] = std::move(style);
     state.header = std::move(header);
     TakeHeaderIntoSettings(state.header, state.songSettings);
     const StyleSongSettings& settings = state.songSettings;
@@ -253,36 +259,35 @@ platform::Reported<int> CChordManager::OpenStyleAsSong(const std::filesystem::pa
     CMeasureInfo& grid = song->GetMeasureInfo();
     grid.ResetMeterKey(0, settings.numerator, settings.denominator);
     grid.WriteMeterKeyEvents();
-    grid.UpdateMeasureCount(1, BarsOfMeterSet(DefaultMeterSets[1]));
+    grid.UpdateMeasureCount(1, BarsOfMeterSet(m_settings.DefaultMeterSets[1]));
     for (int part = 0; part < kPartCount; ++part) {
-        CMidiTrack* track = AppendPartTrack(*song, part, kPartChannels[static_cast<std::size_t>(part)]);
+        CMidiTrack* track = m_parts.AppendPartTrack(*song, part, kPartChannels[static_cast<std::size_t>(part)]);
         if (track != nullptr && settings.detach)
             track->Accompaniment().SetKind(-1);
     }
     state.rows.clear();
     WriteStyleSectionsToSong(*song, state.rows);
     song->ShowAllTracks();
-    m_styleSongHost->InstallSongAsDocument(std::move(song), QString::fromStdString(path.string()));
-    if (m_host != nullptr)
-        m_host->RefreshViews();
+    m_hosts.styleSong->InstallSongAsDocument(std::move(song), QString::fromStdString(path.string()));
+    RefreshViews();
     return {1, std::nullopt};
 }
 
-platform::Reported<int> CChordManager::ExportStyle(const std::filesystem::path& path, StyleHeaderInfo& header,
+platform::Reported<int> CStyleFromSong::ExportStyle(const std::filesystem::path& path, StyleHeaderInfo& header,
                                                    const std::vector<FuncMouldInfo>& rows) {
     // The header says version 100, so the file must hold no parts 5 and 6
     // and no part settings, or it would not read back.
     return CaptureAndWriteStyle(path, kNoPartsWriteVersion, kExportVersion, header, rows);
 }
 
-platform::Reported<int> CChordManager::ExportStyleAtLevel(const std::filesystem::path& path, int level,
+platform::Reported<int> CStyleFromSong::ExportStyleAtLevel(const std::filesystem::path& path, int level,
                                                           StyleHeaderInfo& header,
                                                           const std::vector<FuncMouldInfo>& rows) {
     // The parts stored follow the level written, so that the file reads back.
     return CaptureAndWriteStyle(path, level, level, header, rows);
 }
 
-platform::Reported<int> CChordManager::CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion,
+platform::Reported<int> CStyleFromSong::CaptureAndWriteStyle(const std::filesystem::path& path, int writeVersion,
                                                             int level, StyleHeaderInfo& header,
                                                             const std::vector<FuncMouldInfo>& rows) {
     // A style without a section is no style: nothing is written.
@@ -290,16 +295,16 @@ platform::Reported<int> CChordManager::CaptureAndWriteStyle(const std::filesyste
         return sections;
     StyleFileIo writer;
     writer.nWriteVersion = writeVersion;
-    DefaultMeterSets[0].Reset();
+    m_settings.DefaultMeterSets[0].Reset();
     CaptureStyleFromSong(rows);
-    return writer.WriteOwnStyle(path, DefaultMeterSets[0], header, level, PartSettings);
+    return writer.WriteOwnStyle(path, m_settings.DefaultMeterSets[0], header, level, m_settings.PartSettings);
 }
 
-int CChordManager::NameTracksForStyle() {
-    const CCasmManager* standard = m_styleLoader.StandardStyleManager();
-    if (m_songHost == nullptr || standard == nullptr)
+int CStyleFromSong::NameTracksForStyle() {
+    const CCasmManager* standard = m_styles.StyleLoader().StandardStyleManager();
+    if (m_hosts.song == nullptr || standard == nullptr)
         return 0;
-    CSongEdit edit = m_songHost->EditSong(QString());
+    CSongEdit edit = m_hosts.song->EditSong(QString());
     const std::vector<int> visible = edit.ReadSong().GetVisibleTracks();
     int renamed = 0;
     for (const int index : visible) {
@@ -319,9 +324,14 @@ int CChordManager::NameTracksForStyle() {
         ++renamed;
     }
     edit.Commit();
-    if (renamed > 0 && m_host != nullptr)
-        m_host->RefreshViews();
+    if (renamed > 0)
+        RefreshViews();
     return renamed;
+}
+
+void CStyleFromSong::RefreshViews() {
+    if (m_hosts.frame != nullptr)
+        m_hosts.frame->RefreshViews();
 }
 
 } // namespace midi
