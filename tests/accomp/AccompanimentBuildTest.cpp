@@ -388,6 +388,32 @@ TEST_F(Builder, SectionsPlaceTheirPatterns) {
     EXPECT_GT(notes, 0);
 }
 
+// Drums and chords are placed section by section alike, but a drum copy plays
+// no chord, and a drum fill, intro or ending keeps the degree it was written
+// with where the chord parts take the bar's.
+TEST_F(Builder, DrumCopiesFollowTheChordCopiesButPlayNoChord) {
+    m_host.accompaniment.nIntroBars = 4;
+    m_host.accompaniment.nEndingBars = 2;
+    Plan() = {{3, 0, 0, 0, 0, 4}, {0, 0, 0, 0, 4, 5}, {1, 0, 0, 0, 9, 1}, {0, 1, 0, 0, 10, 4}, {4, 0, 0, 0, 14, 2}};
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
+    ASSERT_NE(PartTrack(0), nullptr);
+    const std::vector<CDrum>& drums = PartTrack(0)->Accompaniment().GetDrumPatterns();
+    const std::vector<CChord>& chords = PartTrack(1)->Accompaniment().GetChordPatterns();
+    ASSERT_EQ(drums.size(), chords.size());
+    for (std::size_t i = 0; i < drums.size(); ++i) {
+        const bool main = chords[i].header.nSectionKind == midi::kSectionMainA ||
+                          chords[i].header.nSectionKind == midi::kSectionMainB;
+        EXPECT_EQ(drums[i].header.nStartTick, chords[i].header.nStartTick) << i;
+        EXPECT_EQ(drums[i].header.nSectionKind, chords[i].header.nSectionKind) << i;
+        EXPECT_EQ(drums[i].header.nBars, chords[i].header.nBars) << i;
+        EXPECT_EQ(drums[i].nChordKind, 0) << i;
+        EXPECT_EQ(drums[i].header.nDegree, main ? chords[i].header.nDegree : 0) << i;
+        EXPECT_EQ(drums[i].header.nMode, chords[i].header.nMode) << "the minor version where the bar is minor, " << i;
+    }
+    EXPECT_EQ(chords[4].nChordKind, midi::CChordBase::kMinorMode) << "la's bar";
+    EXPECT_EQ(chords[0].header.nDegree, 1) << "the intro's chord";
+}
+
 TEST_F(Builder, TheFillsFirstAndLastBarsPlayTheTonic) {
     Plan() = {{0, 0, 0, 0, 0, 15}, {1, 0, 0, 0, 15, 1}};
     ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
