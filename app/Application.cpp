@@ -109,7 +109,7 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
-    filter.SetHoldKeyReceiver([&frame](const QKeyEvent& key) { frame.ForwardHoldKey(key); });
+    filter.SetHoldKeyReceiver([&frame](const QKeyEvent& key) { frame.ToolWindowPart().ForwardHoldKey(key); });
     QCoreApplication::instance()->installEventFilter(&filter);
     // The settings are written however the run ends; a signal ends it with the
     // shell's code for that signal. Ending the event loops closes a box that is
@@ -122,7 +122,7 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
                                      signalled = 128 + signal;
                                      QCoreApplication::exit(*signalled);
                                  });
-    frame.SetCommandLine(commandLinePath);
+    frame.Files().SetCommandLine(commandLinePath);
     try {
         frame.Create();
     } catch (const std::exception& error) {
@@ -142,7 +142,7 @@ int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOut
     QApplication::setWindowIcon(frame.windowIcon());
     // The panels beside the frame follow once its window is on the screen.
     platform::CWhenExposed::Run(*frame.windowHandle(), frame, [&frame, started] {
-        frame.ShowStartupPanels();
+        frame.ToolWindowPart().ShowStartupPanels();
         if (started)
             started();
     });

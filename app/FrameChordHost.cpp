@@ -20,7 +20,7 @@ CFrameLoadProgress::CFrameLoadProgress(QWidget* parent) {
 void CFrameLoadProgress::SetPos(int position) { m_window.SetPos(position); }
 
 bool CFrameChordHost::OpenOutputIfClosed() {
-    if (m_frame.OutPort().IsOpen())
+    if (m_frame.Engine().OutPort().IsOpen())
         return false;
     return m_frame.Devices().OpenMidiOutDevice() == 1;
 }

@@ -4,6 +4,9 @@
 #include "app/MainFrame.h"
 #include "app/MidiDeviceCommand.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandStates.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PreparedDevices.h"
 #include "platform/gui/UiPoster.h"
@@ -57,7 +60,7 @@ void CFrameDevices::OnInputPrepared() {
         OpenMidiInDevice();
     m_inputPreparing = false;
     // What is played on the input goes to the keyboard window from now on.
-    if (CMidiKeyboardDlg* keyboard = m_frame.MidiKeyboard())
+    if (CMidiKeyboardDlg* keyboard = m_frame.ToolWindowPart().MidiKeyboard())
         keyboard->OpenMidiDevices();
 }
 
@@ -92,6 +95,10 @@ int CFrameDevices::CloseMidiInDevice() {
     if (m_engine.InPort().IsOpen())
         m_engine.InPort().Close();
     return 0;
+}
+
+void CFrameDevices::RegisterCommands(commands::CCommandRegistry& registry) {
+    registry.Add(commands::kSettingMidiDevices, {.run = [this] { OnMidiDevices(); }, .enabled = commands::NotPlaying});
 }
 
 void CFrameDevices::OnMidiDevices() {

@@ -11,6 +11,9 @@ class CMainFrame;
 class CSongDocument;
 class QStatusBar;
 class QToolBar;
+namespace commands {
+class CCommandRegistry;
+}
 namespace midi {
 class CPlaybackEngine;
 class CPreparedMidiInputs;
@@ -67,6 +70,8 @@ public:
     int CloseMidiInDevice();
     // The MIDI devices dialog (see RunMidiDeviceCommand).
     void OnMidiDevices();
+    // The commands' handlers and state rules into the registry.
+    void RegisterCommands(commands::CCommandRegistry& registry);
 
 private:
     void OnOutputPrepared();

@@ -186,7 +186,7 @@ void CFrameFiles::ClearDocument() {
 }
 
 void CFrameFiles::ForgetSafetyCopies() {
-    CProgramException& backups = m_frame.Backups();
+    CProgramException& backups = m_frame.SafetyCopies().Backups();
     backups.Reset();
     backups.DiscardTempCopy();
 }
@@ -517,7 +517,7 @@ int CFrameFiles::WriteScoreFile(const QString& path) {
     // An older-form name writes the file of the same name ending in ".jp".
     const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
     // The song's changes are in its file now: a copy of them is of no more use.
-    m_frame.Backups().DiscardTempCopy();
+    m_frame.SafetyCopies().Backups().DiscardTempCopy();
     m_services.Song().SetCurrentFile(target);
     m_documentHasFile = true;
     m_songFolder = GetPathFolder(target);
@@ -539,7 +539,7 @@ bool CFrameFiles::MaySongGo() {
     if (CMeasureWidthPopup* widths = m_services.Links().Peers().measureWidth)
         widths->ShowPopup(false);
     const platform::MsgResult answer =
-        m_services.Song().IsModified() != 0 ? m_frame.AskSaveChanges() : platform::MsgResult::No;
+        m_services.Song().IsModified() != 0 ? AskSaveChanges() : platform::MsgResult::No;
     if (answer == platform::MsgResult::Cancel)
         return false;
     m_frame.StopPlayback();
@@ -762,7 +762,7 @@ void CFrameFiles::ImportNoteText(const QString& text) {
 bool CFrameFiles::OnTracksWindowClose() {
     CSongAccess& song = m_services.Song();
     if (song.IsModified() != 0) {
-        const platform::MsgResult answer = m_frame.AskSaveChanges();
+        const platform::MsgResult answer = AskSaveChanges();
         if (answer == platform::MsgResult::Cancel)
             return false;
         // The document goes only once its changes are in a file.

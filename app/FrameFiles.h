@@ -2,6 +2,7 @@
 
 #include "app/FileChooser.h"
 #include "dialogs/SelTracksDlg.h"
+#include "platform/MessageBox.h"
 #include "shell/TextFileChooser.h"
 
 #include <QPointer>
@@ -13,6 +14,9 @@
 
 class CMainFrame;
 class CShellServices;
+namespace commands {
+class CCommandRegistry;
+}
 class CSongDocument;
 struct ScoreFileParts;
 struct SongContent;
@@ -31,6 +35,21 @@ public:
     CFrameFiles(CMainFrame& frame, CShellServices& services);
     CFrameFiles(const CFrameFiles&) = delete;
     CFrameFiles& operator=(const CFrameFiles&) = delete;
+
+    // The File commands' handlers and state rules into the registry.
+    void RegisterCommands(commands::CCommandRegistry& registry);
+    // The path named on the command line: a song file opened, a MusicXML
+    // document imported, once the frame is made.
+    void SetCommandLine(const QString& path) { m_commandLinePath = path; }
+    void OpenCommandLineFile();
+    // Opens one dropped file; false stops the files that remain.
+    bool OnDropFile(const QString& path);
+    // Makes the desktop open score files (".jp") and MIDI files (".mid") in
+    // this copy of the program, through entries in the user's data folder.
+    static void RegisterFileTypes();
+    // Shows the folder in the desktop's file manager; where there is none, the
+    // status bar says so.
+    void ShowFolder(const QString& folder);
 
     // Opening and saving by path.
     int OpenFile(const QString& path);
@@ -141,6 +160,8 @@ public:
     bool OnTracksWindowClose();
 
 private:
+    // "将改动保存到%s吗?" with the current file path.
+    platform::MsgResult AskSaveChanges() const;
     // Before an open by path: the save prompt, then the program folder stands in
     // for a project folder that is gone. False when the user cancelled.
     bool PrepareToOpen();
@@ -187,4 +208,5 @@ private:
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;
     QPointer<CSelTracksDlg> m_selTracks;
+    QString m_commandLinePath;
 };

@@ -7,6 +7,8 @@
 #include "audio/capture/Mp3Recorder.h"
 #include "audio/capture/SoundFileReceiver.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandStates.h"
 #include "dialogs/TrackPropertyDlg.h"
 #include "platform/AppPaths.h"
 #include "playback/RtAudioWaveSystem.h"
@@ -37,6 +39,14 @@ void CFrameKaraoke::InstallWindowMaker(CToolWindows& windows) {
     });
 }
 
+void CFrameKaraoke::RegisterCommands(commands::CCommandRegistry& registry) {
+    // Recording goes through the karaoke panel's recording control.
+    registry.Add(commands::kFileRecordMp3,
+                 {.run = [this] { m_frame.ToolWindows().ShowWindow(ToolWindowId::kKalaokCtrl, true); },
+                  .ready = [this] { return m_frame.ToolWindowPart().HasContent(ToolWindowId::kKalaokCtrl); },
+                  .enabled = commands::Always});
+}
+
 CKalaokCtrlDlg* CFrameKaraoke::Pane() const {
     m_frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl);
     return m_pane;
@@ -64,7 +74,7 @@ void CFrameKaraoke::SongTransposed() {
 void CFrameKaraoke::ShowTransposition(int semitones) { m_frame.Windows().TrackProperty().ShowTransposition(semitones); }
 
 void CFrameKaraoke::OpenVolumeControl(QPoint at, bool recording) {
-    m_frame.OpenVolumeControl(at.x(), at.y(), false, recording);
+    m_frame.SetupCommands().OpenVolumeControl(at.x(), at.y(), false, recording);
 }
 
 void CFrameKaraoke::ShowSongLibrary() { m_frame.ToolWindows().ShowWindow(ToolWindowId::kSongList, true); }

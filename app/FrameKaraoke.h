@@ -16,6 +16,9 @@ class CMainFrame;
 class CCaptureSavePrompt;
 class CMp3Recorder;
 class CToolWindows;
+namespace commands {
+class CCommandRegistry;
+}
 namespace mmsys {
 class CWaveSystem;
 }
@@ -41,6 +44,8 @@ public:
     void SetSoundFile(audio::CWriteSoundFile* file) { m_soundFile = file; }
     // The tool window is made with the pane in it.
     void InstallWindowMaker(CToolWindows& windows);
+    // The commands' handlers and state rules into the registry.
+    void RegisterCommands(commands::CCommandRegistry& registry);
     // The pane, its window made now if it was not; null when the window
     // cannot be made, and once it is gone.
     CKalaokCtrlDlg* Pane() const;

@@ -1,10 +1,16 @@
 // The Play commands of the main frame as they register: the transport, which
 // follows the player and the recorder, and the loop.
 
-#include "app/MainFrame.h"
+#include "app/Transport.h"
 
+#include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/TransportPanelDlg.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
 #include "commands/CommandStates.h"
+#include "render/ScoreRefresh.h"
+#include "shell/ShellServices.h"
 
 namespace {
 
@@ -35,11 +41,26 @@ constexpr TransportCommand kTransportCommands[] = {
 
 } // namespace
 
-void CMainFrame::RegisterPlayCommands() {
+void CTransport::RegisterCommands(commands::CCommandRegistry& registry) {
     for (const TransportCommand& command : kTransportCommands) {
-        m_registry.Add(command.id, {.run = [this, handler = command.handler] { (m_transport.*handler)(); },
-                                    .enabled = command.enabled});
+        registry.Add(command.id,
+                     {.run = [this, handler = command.handler] { (this->*handler)(); }, .enabled = command.enabled});
     }
-    m_registry.Add(commands::kPlayLoop,
-                   {.run = [this] { OnLoop(); }, .checked = [](const CommandStateInputs& in) { return in.loop; }});
+    registry.Add(commands::kPlayLoop,
+                 {.run = [this] { OnLoop(); }, .checked = [](const CommandStateInputs& in) { return in.loop; }});
+}
+
+void CTransport::OnLoop() {
+    midi::CPlaybackEngine& engine = m_frame.Engine();
+    midi::LoopSettings loop = engine.GetLoop();
+    loop.on = !loop.on;
+    ApplyLoop(engine, m_work.ViewState(), loop);
+    if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_frame.ToolWindows().Get(ToolWindowId::kTransportPanel)))
+        panel->SetLoopCheck();
+    OnLoopChanged();
+}
+
+void CTransport::OnLoopChanged() {
+    m_frame.UpdateCommandUI();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }

@@ -109,7 +109,7 @@ void CFrameScoreSettings::SetScoreSettingDialogs(const ScoreSettingDialogs& dial
 }
 
 void CFrameScoreSettings::OnScoreLayout() {
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     const PageLayoutActions actions{
         [this](int buttonId) { m_frame.OnCommand(PageLayoutButtonCommand(buttonId)); },
         [this] { m_frame.RefreshScore(1, 0); },
@@ -123,12 +123,12 @@ void CFrameScoreSettings::OnScoreLayout() {
 }
 
 void CFrameScoreSettings::OnPageNumber() {
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     RunPageNumberDialog(m_frame.Document(), &m_frame);
 }
 
 void CFrameScoreSettings::OnBarsPerLine() {
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     ShowBarsPerLineDialog();
 }
 
@@ -138,12 +138,12 @@ void CFrameScoreSettings::ShowBarsPerLineDialog() {
 }
 
 void CFrameScoreSettings::OnMultiRowProperty() {
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     EditSelectedSystemProperties(m_services.Pages(), &m_frame);
 }
 
 void CFrameScoreSettings::OnRowProperty() {
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     EditSelectedRowProperties(m_services.Pages(), &m_frame);
 }
 
@@ -247,7 +247,7 @@ void CFrameScoreSettings::OnNoteDisplayMode() {
 
 void CFrameScoreSettings::OnTrackNameDisplay() {
     // The names show on the pages: the page view comes first.
-    m_frame.WindowCommands().OnPageView();
+    m_frame.ToolWindowPart().WindowCommands().OnPageView();
     CTrknameDisplayDlg dialog(m_frame.Document(), &m_frame);
     dialog.exec();
 }

@@ -1,13 +1,18 @@
 // The commands of the main frame that set up the program rather than the song,
-// and those that reach outside it: the common settings, the audio engine's
+// and those that reach outside it, with their registration: the common settings, the audio engine's
 // device and plug-in dialogs, a score file's format version and the manual;
 // and the program's own volume control, which stands where the desktop's would.
 
+#include "app/FrameSetupCommands.h"
+
+#include "app/FrameViewCommands.h"
 #include "app/MainFrame.h"
 
 #include "app/HelpManual.h"
 #include "app/plugins/VstAudioDlg.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandStates.h"
 #include "dialogs/IniSettingDlg.h"
 #include "fileio/JpFileReader.h"
 #include "platform/FolderOpener.h"
@@ -36,32 +41,39 @@ const QString kScoreFileFilter = QStringLiteral("Music Files (*.jp);;Notavera Fi
 
 } // namespace
 
-void CMainFrame::RegisterSetupCommands() {
+CFrameSetupCommands::CFrameSetupCommands(CMainFrame& frame, CShellServices& services, CFrameViewCommands& view)
+    : m_frame(frame), m_services(services), m_view(view) {}
+
+CFrameSetupCommands::~CFrameSetupCommands() = default;
+
+void CFrameSetupCommands::RegisterCommands(commands::CCommandRegistry& registry) {
     using namespace commands;
-    m_registry.Add(kSettingProject, {.run = [this] { OnProjectSetting(); }});
-    m_registry.Add(kFileGetVersion, {.run = [this] { OnFileVersion(); }});
-    m_registry.Add(kHelpContents, {.run = [this] { OnHelpManual(); }});
+    registry.Add(kSettingProject, {.run = [this] { OnProjectSetting(); }});
+    registry.Add(kFileGetVersion, {.run = [this] { OnFileVersion(); }});
+    registry.Add(kHelpContents, {.run = [this] { OnHelpManual(); }});
     // The audio device dialog is the frame's own, over the engine.
-    m_registry.Add(kSettingAudioDevices, {.run = [this] { RunAudioDeviceDialog(); },
-                                          .ready = [this] { return m_audioEngine != nullptr; },
-                                          .enabled = NotPlaying});
+    registry.Add(kSettingAudioDevices, {.run = [this] { RunAudioDeviceDialog(); },
+                                        .ready = [this] { return m_frame.AudioEngine() != nullptr; },
+                                        .enabled = NotPlaying});
     // The plug-in settings dialog is the frame's own, over the engine's folders and lists.
-    m_registry.Add(kSettingPlugins, {.run = [this] { m_plugins.RunPluginSettings(this); },
-                                     .ready = [this] { return m_audioEngine != nullptr; },
-                                     .enabled = NotPlaying});
+    registry.Add(kSettingPlugins, {.run = [this] { m_frame.Plugins().RunPluginSettings(&m_frame); },
+                                   .ready = [this] { return m_frame.AudioEngine() != nullptr; },
+                                   .enabled = NotPlaying});
 }
 
-void CMainFrame::OnProjectSetting() {
+void CFrameSetupCommands::OnProjectSetting() {
     CIniSettingDlg dialog(
         m_services.Settings(),
-        [this](QWidget* parent, const QString& start) { return m_files.FileChooser().ChooseFolder(parent, start); },
-        [this](std::int32_t language) { ShowLanguage(language); }, this);
+        [this](QWidget* parent, const QString& start) {
+            return m_frame.Files().FileChooser().ChooseFolder(parent, start);
+        },
+        [this](std::int32_t language) { m_view.ShowLanguage(language); }, &m_frame);
     if (dialog.exec() == QDialog::Accepted)
-        RefreshAll();
+        m_frame.RefreshAll();
 }
 
-void CMainFrame::OnFileVersion() {
-    const QString path = m_files.ChooseFileToOpen(kScoreFileFilter);
+void CFrameSetupCommands::OnFileVersion() {
+    const QString path = m_frame.Files().ChooseFileToOpen(kScoreFileFilter);
     if (path.isEmpty())
         return;
     const midi::CJpFileReader::StoredVersion stored =
@@ -75,23 +87,24 @@ void CMainFrame::OnFileVersion() {
         g_LangTexts().Row(kCurrentFileRow) + QFileInfo(path).fileName(), platform::MsgButtons::Ok);
 }
 
-void CMainFrame::OnHelpManual() {
+void CFrameSetupCommands::OnHelpManual() {
     CHelpManual(QDir(GetAppDir()).filePath(QString::fromLatin1(kManualFolder)), platform::OpenDocument)
-        .Show(g_LangTexts().GetLanguage(), *this);
+        .Show(g_LangTexts().GetLanguage(), m_frame);
 }
 
-void CMainFrame::RunAudioDeviceDialog() {
-    if (m_audioEngine == nullptr)
+void CFrameSetupCommands::RunAudioDeviceDialog() {
+    CVstManager* engine = m_frame.AudioEngine();
+    if (engine == nullptr)
         return;
     try {
-        ShowAudioDeviceDialog(*m_audioEngine, this);
+        ShowAudioDeviceDialog(*engine, &m_frame);
     } catch (const std::exception& error) {
         platform::CMessageBox::Show(QString::fromUtf8(error.what()), g_LangTexts().Row(CLangTexts::kAudioDeviceErrorCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
 }
 
-void CMainFrame::OpenVolumeControl(int x, int y, bool compact, bool recording) {
+void CFrameSetupCommands::OpenVolumeControl(int x, int y, bool compact, bool recording) {
     CAudioDevices& devices = m_services.Devices();
     std::vector<CVolumeControlWindow::LineSource> lines;
     if (recording) {
@@ -101,8 +114,9 @@ void CMainFrame::OpenVolumeControl(int x, int y, bool compact, bool recording) {
         if (!compact)
             lines.emplace_back([&devices] { return devices.SynthLine(); });
     }
-    m_volumeControl = std::make_unique<CVolumeControlWindow>(devices.Mixers(), std::move(lines), recording, this);
-    m_volumeControl->setWindowTitle(m_windowTitle);
+    m_volumeControl =
+        std::make_unique<CVolumeControlWindow>(devices.Mixers(), std::move(lines), recording, &m_frame);
+    m_volumeControl->setWindowTitle(m_frame.WindowTitle());
     m_volumeControl->move(x, y);
     m_volumeControl->show();
 }

@@ -38,8 +38,8 @@ void CFrameSongLibrary::OnFileOpened(const QString& path) {
     m_frame.RefreshAll();
 }
 
-QString CFrameSongLibrary::SaveSongToFolder(const QString& folder) { return m_frame.SaveSongToFolder(folder); }
+QString CFrameSongLibrary::SaveSongToFolder(const QString& folder) { return m_frame.Files().SaveSongToFolder(folder); }
 
-void CFrameSongLibrary::ShellOpen(const QString& folder) { m_frame.ShowFolder(folder); }
+void CFrameSongLibrary::ShellOpen(const QString& folder) { m_frame.Files().ShowFolder(folder); }
 
 void CFrameSongLibrary::ShowKaraokePanel() { m_frame.ToolWindows().ShowWindow(ToolWindowId::kKalaokCtrl, true); }

@@ -55,13 +55,13 @@ void CFrameTracksHost::MarkPageTrackRow(int track) {
     m_frame.Services().Pages().GetPagesManager().SelectTrackRow(track);
 }
 
-void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
+void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ToolWindowPart().ArrangeTrackPanel(wide); }
 
 void CFrameTracksHost::ShowNavigator(bool shown) {
     m_frame.Windows().ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown);
 }
 
-midi::MidiPreview CFrameTracksHost::Preview(int track) { return {&m_frame.OutPort(), track}; }
+midi::MidiPreview CFrameTracksHost::Preview(int track) { return {&m_frame.Engine().OutPort(), track}; }
 
 namespace {
 

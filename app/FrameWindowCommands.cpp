@@ -1,13 +1,14 @@
-// The commands of the main frame that its window commands carry out, as they
-// register: the document windows, the tool windows and their arrangement, the
+// The commands of the main frame's tool windows that its window commands carry
+// out, as they register: the document windows, the tool windows and their arrangement, the
 // accompaniment and karaoke panels, and the transport panel and the shown
 // tracks of the Play and Score menus.
 
-#include "app/MainFrame.h"
+#include "app/FrameToolWindows.h"
 
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
 #include "commands/CommandStates.h"
 
 namespace {
@@ -50,17 +51,13 @@ constexpr WindowCommand kWindowCommands[] = {
 
 } // namespace
 
-void CMainFrame::RegisterWindowCommands() {
+void CFrameToolWindows::RegisterCommands(commands::CCommandRegistry& registry) {
     for (const WindowCommand& command : kWindowCommands) {
         commands::RegisteredCommand registered{
             .run = [this, handler = command.handler] { (m_windowCommands.get()->*handler)(); },
             .enabled = command.enabled};
         if (command.shows != kNoToolWindow)
-            registered.ready = [this, window = command.shows] { return ToolWindowHasContent(window); };
-        m_registry.Add(command.id, std::move(registered));
+            registered.ready = [this, window = command.shows] { return HasContent(window); };
+        registry.Add(command.id, std::move(registered));
     }
-}
-
-bool CMainFrame::ToolWindowHasContent(ToolWindowId id) const {
-    return m_toolWindows != nullptr && m_toolWindows->HasContent(id);
 }

@@ -74,27 +74,11 @@
 
 namespace {
 
-// The format version of the score file at the path; the version this program
-// writes for a song that came from another kind of file (or none).
-int ScoreFileVersion(const QString& path) {
-    if (!path.endsWith(QStringLiteral(".jp"), Qt::CaseInsensitive))
-        return midi::kWriteVersion;
-    const midi::CJpFileReader::StoredVersion stored = midi::CJpFileReader::ReadFileVersion(path.toStdString());
-    if (stored.failure)
-        return midi::kWriteVersion;
-    return midi::FileContext::FromStoredVersion(static_cast<std::uint16_t>(stored.version)).version;
-}
-
-// How often the safety copies of a changed song are written.
-constexpr int kSafetyCopyMs = 5 * 60 * 1000;
 // "Sorry! Something Is Error, ... "File->Save As" ...".
 constexpr int kRefreshFailedRow = 217;
 
 // The navigator pane's width as the frame's initialisation sets it.
 constexpr int kNavigatorWidth = 100;
-
-// Where the measure scale window stands until a view sends it to a measure.
-constexpr QPoint kMeasureScalePlace(100, 0);
 
 // A refresh that failed shows the crash message; its outcome is given back.
 bool ShowIfRefreshFailed(bool refreshed) {
@@ -133,24 +117,12 @@ private:
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow(const CAppSettings& settings) { return settings.ProductVariant() == 1 ? 207 : 211; }
 
-// "将改动保存到%1吗?" and "就绪".
-constexpr int kSaveQuestionRow = 1267;
-constexpr int kReadyRow = 1344;
-
 // The status bar's text while nothing else is shown.
 QString IdleMessage() {
+    // "就绪".
+    constexpr int kReadyRow = 1344;
     return g_LangTexts().Row(kReadyRow);
 }
-
-// The Window-menu commands that show a tool window, checked while it shows.
-struct ToolWindowCommand {
-    int id;
-    ToolWindowId window;
-};
-constexpr ToolWindowCommand kToolWindowCommands[] = {
-    {commands::kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
-    {commands::kWindowOnline, ToolWindowId::kIeEvent},
-};
 
 } // namespace
 
@@ -158,12 +130,6 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
-      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}), m_lineEvents({services.Song(), services.SymbolTools()}),
-      m_contextMenu(services.Song(), services.Links(), m_engine,
-                    {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
-      m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
-      m_noteEntry(services, m_drawing.Context(),
-                  [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_versionCheck(services.Settings(), m_poster,
                      {[this](std::int32_t) {
                           QWidget* over = QApplication::activeWindow();
@@ -171,8 +137,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                           return offer.exec() == QDialog::Accepted;
                       },
                       [this](const QUrl& page) { ShellOpen(page); }}),
-      m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
-      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services), m_entryEditor(services.Song()) {
+      m_safetyCopies(services, [this](const QString& path) { return m_files.WriteSongCopy(path); }) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -182,14 +147,11 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     // Free notes and ornaments sound through note input, which the frame's scene reaches.
     m_engine.SetSymbolScene(&m_drawing.Scene());
     m_drawing.SetTitleBlockDialogs(&m_songInfo);
-    m_drawing.SetPictureDialogs(&m_pictureDialogs);
-    m_symbolState.SetPictureFileSource(&m_pictureDialogs);
 }
 
 CMainFrame::~CMainFrame() {
     // A tool window never made stays so: nothing is made for a frame that goes.
-    if (m_toolWindows != nullptr)
-        m_toolWindows->StopMaking();
+    m_toolWindows.StopMaking();
     if (m_audioEngine != nullptr) {
         m_audioEngine->Plugins().WhenPluginListsIn(nullptr);
         m_audioEngine->StopEngine();
@@ -225,34 +187,22 @@ CMainFrame::~CMainFrame() {
     m_windows.DeleteViews();
     // The pattern editors and browsers leave the accompaniment engine, a member that goes
     // before the frame's child windows.
-    if (m_toolWindows != nullptr) {
-        for (const ToolWindowId window :
-             {ToolWindowId::kChordDefine, ToolWindowId::kDrumDefine, ToolWindowId::kChordSelect,
-              ToolWindowId::kDrumSelect, ToolWindowId::kStyleSettingEx, ToolWindowId::kStyleEditToolbar})
-            delete m_toolWindows->Find(window);
-    }
+    m_toolWindows.DeleteAccompanimentWindows();
     m_document.SetObserver(nullptr);
     RemoveFromServices();
 }
 
 void CMainFrame::InstallInServices() {
     m_services.Song().SetDocument(&m_document);
-    m_document.SetObserver(this);
+    m_document.SetObserver(&m_follower);
     CShellLinks& links = m_services.Links();
-    links.SetObserver(this);
+    links.SetObserver(&m_follower);
     links.SetTransport(&m_transport);
     links.SetEditSelection(&m_editing.Selection());
-    links.SetPianoRoll(&m_pianoRoll);
-    links.SetLineEvents(&m_lineEvents);
     links.SetToneEditor(&m_scoreSettings);
     links.SetPluginWindow(&m_plugins);
     links.SetTextFiles(&m_files);
-    links.Peers().contextMenu = &m_contextMenu;
-    links.Peers().scoreKeys = &m_scoreKeys;
-    links.Peers().noteProperties = &m_noteProperties;
-    links.Peers().noteEntry = &m_noteEntry;
-    links.Peers().keyTools = &m_keyTools;
-    links.Peers().noteInputWindows = &m_noteInputWindows;
+    m_scorePeers.Install();
     m_chords.SetHost(&m_chordHost);
     m_chords.SetSongHost(&m_partTracks);
     m_chords.SetStyleSongHost(&m_partTracks);
@@ -267,7 +217,7 @@ void CMainFrame::InstallInServices() {
 
 void CMainFrame::RemoveFromServices() {
     CShellLinks& links = m_services.Links();
-    if (links.Observer() == this)
+    if (links.Observer() == &m_follower)
         links.SetObserver(nullptr);
     if (m_services.Song().Document() == &m_document)
         m_services.Song().SetDocument(nullptr);
@@ -275,10 +225,6 @@ void CMainFrame::RemoveFromServices() {
         links.SetTransport(nullptr);
     if (links.EditSelection() == &m_editing.Selection())
         links.SetEditSelection(nullptr);
-    if (links.PianoRoll() == &m_pianoRoll)
-        links.SetPianoRoll(nullptr);
-    if (links.LineEvents() == &m_lineEvents)
-        links.SetLineEvents(nullptr);
     if (links.ToneEditor() == &m_scoreSettings)
         links.SetToneEditor(nullptr);
     if (links.PluginWindow() == &m_plugins)
@@ -293,22 +239,6 @@ void CMainFrame::RemoveFromServices() {
     m_chords.SetStyleSongHost(nullptr);
     m_styleManager.SetDocumentHost(nullptr);
     m_styleManager.SetProgressWindows({});
-    if (peers.contextMenu == &m_contextMenu)
-        peers.contextMenu = nullptr;
-    if (peers.scoreKeys == &m_scoreKeys)
-        peers.scoreKeys = nullptr;
-    if (peers.noteProperties == &m_noteProperties)
-        peers.noteProperties = nullptr;
-    if (peers.noteEntry == &m_noteEntry)
-        peers.noteEntry = nullptr;
-    if (peers.keyTools == &m_keyTools)
-        peers.keyTools = nullptr;
-    if (peers.noteInputWindows == &m_noteInputWindows)
-        peers.noteInputWindows = nullptr;
-    if (m_symbolPalette != nullptr && peers.symbolPalette == m_symbolPalette.get())
-        peers.symbolPalette = nullptr;
-    if (m_measureWidth != nullptr && peers.measureWidth == m_measureWidth.get())
-        peers.measureWidth = nullptr;
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
         m_services.Devices().SetMidiOutPort(nullptr);
 }
@@ -316,22 +246,23 @@ void CMainFrame::RemoveFromServices() {
 bool CMainFrame::Create() {
     InstallInServices();
     SetUpSong();
-    RegisterFileTypes();
+    CFrameFiles::RegisterFileTypes();
     // The settings and the language come before the menus and tool bars, which
     // are made in the user's language.
     m_services.InitDefaults();
     platform::ShowBox(m_services.Settings().LoadSettings().box);
     m_services.Settings().InstallDefaultFiles();
-    LoadLanguage(m_services.Settings().User().language);
+    m_viewCommands.LoadLanguage(m_services.Settings().User().language);
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
     m_devices.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
     for (const int bar : commands::kFrameToolBars) {
-        connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this, [this] { FollowToolBars(); });
+        connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this,
+                [this] { m_viewCommands.FollowToolBars(); });
     }
-    FollowToolBars();
+    m_viewCommands.FollowToolBars();
 
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
@@ -346,9 +277,9 @@ bool CMainFrame::Create() {
     m_files.SetDocumentOpen(InitFrame() != 0);
     if (!m_files.IsDocumentOpen())
         return true;
-    OpenCommandLineFile();
+    m_files.OpenCommandLineFile();
     // A copy left by a run that did not end in order is offered back.
-    m_backup.OfferRestoredCopy(m_windowTitle, [this](const QString& copy, const QString& songName) {
+    m_safetyCopies.Backups().OfferRestoredCopy(m_windowTitle, [this](const QString& copy, const QString& songName) {
         return m_files.OpenRestoredCopy(copy, songName);
     });
     setAcceptDrops(true);
@@ -356,15 +287,30 @@ bool CMainFrame::Create() {
     return true;
 }
 
-void CMainFrame::InitDrawingResources() {
-    UserSettings& settings = m_services.Settings().User();
-    PlayLineSettings lines = PlayLinesOf(settings);
-    m_resources.Init(lines);
-    settings.playLineRefresh = lines.refreshInterval;
+int CMainFrame::InitFrame() {
+    ApplyStartSettings();
+    m_toolWindows.MakeFirstGroup();
+    CreateDocumentWindows();
+    CToolWindows& tools = m_toolWindows.Windows();
+    m_songInfo.InstallWindowMaker(tools);
+    m_plugins.InstallWindowMaker(tools);
+    m_songLibrary.InstallWindowMaker(tools);
+    m_meterSearch.InstallWindowMaker(tools);
+    m_aatest.InstallWindowMaker(tools);
+    m_onlineLibrary.InstallWindowMaker(tools);
+    m_karaoke.InstallWindowMaker(tools);
+    m_toolWindows.MakeMiddleGroup();
+    StartDocument();
+    m_toolWindows.MakeLastGroup();
+    m_symbols.CreatePalette();
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    m_toolWindows.MakeWindowCommands(*m_mdiArea);
+    FinishStart();
+    return 1;
 }
 
-int CMainFrame::InitFrame() {
-    InitDrawingResources();
+void CMainFrame::ApplyStartSettings() {
+    m_drawing.InitResources(m_services.Settings().User());
     const UserSettings& user = m_services.Settings().User();
     m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
@@ -372,53 +318,9 @@ int CMainFrame::InitFrame() {
     m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
     m_initialised = 1;
     SetWindowTitleFromTexts();
+}
 
-    m_toolWindows = std::make_unique<CToolWindows>(*this);
-    m_toolWindows->SetVisibilityListener([this](ToolWindowId window, bool visible) {
-        for (const ToolWindowCommand& command : kToolWindowCommands) {
-            if (command.window == window)
-                m_commands->Table().SetCheck(command.id, visible);
-        }
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
-        return new CTransportPanelDlg(panel, frame, m_services, m_engine, [this] { OnLoopChanged(); });
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kMeasureScaleSetting,
-                            [this](const ToolWindowTemplate& scale, QWidget& frame) {
-                                return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(),
-                                                                   kMeasureScalePlace);
-                            });
-    m_measureWidth = std::make_unique<CMeasureWidthWindowLink>(*m_toolWindows);
-    m_services.Links().Peers().measureWidth = m_measureWidth.get();
-    InstallPatternEditors(*m_toolWindows, m_services, m_chords,
-                          {[this] { OnCommand(commands::kPlayPlay); }, [this] { OnCommand(commands::kPlayStop); },
-                           [this]() -> CFileChooser& { return m_files.FileChooser(); }});
-    InstallStyleSetting(*m_toolWindows, m_services, m_chords,
-                        {[this] { OnCommand(commands::kFileOpen); }, [this] { return windowTitle(); },
-                         [this] { return ScoreFileVersion(m_services.Song().CurrentFile()); },
-                         [this] { m_windows.RebuildTrackRows(); },
-                         [this](const QString& folder) { ShellOpen(QUrl::fromLocalFile(folder)); }});
-    InstallStyleEditToolbar(*m_toolWindows, m_services, m_chords, m_drawing.Context(),
-                            {[this](int currentOnly) { RefreshScore(currentOnly, 0); },
-                             [this](int bar) {
-                                 if (CScrollViewCtrl* view = m_windows.ScrollView())
-                                     view->ScrollToPosition(bar, 0, 0, 1);
-                             }});
-    InstallStyleFromMidi(*m_toolWindows, m_services, m_chords,
-                         {.keyMeterSetting = [this] { m_scoreSettings.OnKeyMeterSetting(); },
-                          .tempoSetting = [this] { m_scoreSettings.OnTempoSetting(); },
-                          .refreshScore = [this](int currentOnly) { RefreshScore(currentOnly, 0); },
-                          .foldChordStrip =
-                              [this] {
-                                  m_chordLane.Fold();
-                                  if (CScrollViewCtrl* view = m_windows.ScrollView())
-                                      view->RefreshAllViews(1);
-                              },
-                          .applyTrackSelection = [this] { m_windows.TracksManager().ApplyTrackSelection(); },
-                          .frameTitle = [this] { return windowTitle(); },
-                          .fileChooser = [this]() -> CFileChooser& { return m_files.FileChooser(); },
-                          .tracksChanged = [this] { m_windows.RebuildTrackRows(); }});
-    m_toolWindows->CreateFirstGroup();
+void CMainFrame::CreateDocumentWindows() {
     m_windows.Create(*m_mdiArea);
     // Made by the commands, it goes with them, before the windows hide as the frame goes.
     auto* shown =
@@ -426,77 +328,37 @@ int CMainFrame::InitFrame() {
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())
         window->installEventFilter(shown);
     m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
-    m_drawing.Context().SetViews(*m_windows.ScoreViews());
-    m_windows.PageView()->SetDrawContext(m_drawing.Context());
-    m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
-    m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
-    m_windows.LineEventsView()->SetDrawContext(m_drawing.Context());
+    ConnectScoreViews();
+    m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
+    m_services.Pages().GetPagesManager().SetHost(&m_drawing.RowHost());
+    m_drawing.RowHost().SetInstrumentGroupsEditor(
+        [this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
+    g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
+}
+
+void CMainFrame::ConnectScoreViews() {
+    CDrawContext& context = m_drawing.Context();
+    context.SetViews(*m_windows.ScoreViews());
+    m_windows.PageView()->SetDrawContext(context);
+    m_windows.ScrollView()->SetDrawContext(context);
+    m_windows.PianoRollView()->SetDrawContext(context);
+    m_windows.LineEventsView()->SetDrawContext(context);
     m_windows.ScrollView()->SetChordLane(&m_chordLane);
     // The section bar is made when the chord strip first shows it.
     m_windows.ScrollView()->SetStyleToolbar([this](bool make) -> CStyleToolbarWindow* {
-        return dynamic_cast<CStyleEditToolbarDlg*>(make ? m_toolWindows->Get(ToolWindowId::kStyleEditToolbar)
-                                                        : m_toolWindows->Find(ToolWindowId::kStyleEditToolbar));
+        CToolWindows& tools = m_toolWindows.Windows();
+        return dynamic_cast<CStyleEditToolbarDlg*>(make ? tools.Get(ToolWindowId::kStyleEditToolbar)
+                                                        : tools.Find(ToolWindowId::kStyleEditToolbar));
     });
-    m_drawing.Context().SetChordLane(&m_chordLane);
-    m_editing.SetPaletteCommands(&m_paletteCommands);
-    m_paletteCommands.SetDrumScoreDialog([this] { m_editing.OnDrumScore(); });
+    context.SetChordLane(&m_chordLane);
+    m_editing.SetPaletteCommands(&m_symbols.PaletteCommands());
+    m_symbols.PaletteCommands().SetDrumScoreDialog([this] { m_editing.OnDrumScore(); });
     // The lane's values are laid out in the scroll view's scene; a rebuild
     // repaints the lane at once.
-    m_lineEvents.SetView(&m_drawing.Context().Scene(), [this] { m_windows.LineEventsView()->repaint(); });
-    m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
-    m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
-    m_rowHost.SetInstrumentGroupsEditor([this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
-    g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
-    m_songInfo.InstallWindowMaker(*m_toolWindows);
-    m_plugins.InstallWindowMaker(*m_toolWindows);
-    m_songLibrary.InstallWindowMaker(*m_toolWindows);
-    m_meterSearch.InstallWindowMaker(*m_toolWindows);
-    m_aatest.InstallWindowMaker(*m_toolWindows);
-    m_onlineLibrary.InstallWindowMaker(*m_toolWindows);
-    m_karaoke.InstallWindowMaker(*m_toolWindows);
-    m_toolWindows->SetMaker(ToolWindowId::kMidiKeyboard, [this](const ToolWindowTemplate& keyboard, QWidget& frame) {
-        CMidiKeyboardDlg::Actions actions{
-            [this](int currentOnly, int resetGrid) { RefreshScore(currentOnly, resetGrid); },
-            [this](int currentOnly) {
-                if (CScrollViewCtrl* view = m_windows.ScrollView())
-                    view->RefreshAllViews(currentOnly);
-            },
-            [this] { return EditingScoreView(); },
-            [this] {
-                if (CInputToolDlg* palette = NotePalette())
-                    palette->UpdateOctave();
-            }};
-        return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_engine, m_poster,
-                                    std::move(actions));
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kKeybordInput, [this](const ToolWindowTemplate& input, QWidget& frame) {
-        const std::filesystem::path dictionary = GetUserDictPath().toStdString();
-        auto* window = new CKeybordInputDlg(input, frame,
-                                            {m_services, g_NotationPainter(), m_resources.NumberFont(), dictionary,
-                                             [this] { RefreshScore(0, 0); }, [this] { return MidiKeyboard(); }});
-        m_keybordInputDialogs =
-            std::make_unique<CFrameKeybordInputDialogs>(*m_toolWindows, m_services.UserDict(), dictionary);
-        window->SetDialogs(m_keybordInputDialogs.get());
-        return window;
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kHelp, [](const ToolWindowTemplate& help, QWidget& frame) {
-        return new CHelpDlg(help, frame);
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
-        CInputToolDlg::Actions actions{[this] { m_scoreSettings.OnVelocitySetting(); },
-                                       [this] { RefreshScore(0, 0); }, [this] { return EditingScoreView(); },
-                                       [this] { return KeybordInput(); },
-                                       [this] {
-                                           if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
-                                               keyboard->UpdateOctaveDisplay();
-                                       }};
-        return new CInputToolDlg(palette, frame, m_services, std::move(actions));
-    });
-    m_toolWindows->CreateMiddleGroup();
-    m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
-        return new CMessageInfoDlg(note, frame);
-    });
-    m_toolWindows->CreatePluginNote();
+    m_scorePeers.LineEvents().SetView(&context.Scene(), [this] { m_windows.LineEventsView()->repaint(); });
+}
+
+void CMainFrame::StartDocument() {
     m_files.SetUpNewDocument();
     m_services.Pages().GetPagesManager().ResetLayoutRecord();
     // The clock is still stopped: the views join it to follow playback.
@@ -511,45 +373,9 @@ int CMainFrame::InitFrame() {
     m_document.StartHistory();
     m_services.Song().SetModified(0);
     m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
-    m_toolWindows->SetMaker(ToolWindowId::kSelTracks, [this](const ToolWindowTemplate& panel, QWidget& frame) {
-        auto* window = new CToolWindow(panel, frame);
-        auto* selection = new CSelTracksDlg(m_selTracksHost, *window);
-        // Made after songs were opened, it takes the song's choice as an open gives it.
-        selection->Reload();
-        m_files.SetTrackSelection(selection);
-        return window;
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kInputNoteMode, [](const ToolWindowTemplate& mode, QWidget& frame) {
-        return new CInputNoteModeDlg(mode, frame);
-    });
-    m_toolWindows->SetMaker(ToolWindowId::kLyricWriting, [this](const ToolWindowTemplate& lyrics, QWidget& frame) {
-        CLyricWritingDlg::Actions actions{[this] { RefreshScore(1, 0); },
-                                          [this](int bar, int beat, int step, int refresh) {
-                                              if (CScrollViewCtrl* view = m_windows.ScrollView())
-                                                  view->ScrollToPosition(bar, beat, step, refresh);
-                                          }};
-        return new CLyricWritingDlg(lyrics, frame, m_services, std::move(actions));
-    });
-    m_toolWindows->CreateLastGroup();
-    CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
-    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor(),
-                       [this, &library] { return std::make_unique<CFontSymbolDlg>(library, this); });
-    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, library, m_symbolState, m_paletteCommands,
-                                                               m_namePrompt, m_drawing.Context(), this);
-    auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(m_symbolState.FontSymbolWindow());
-    fontSymbols->SetPaletteGrid(&m_symbolPalette->Grid());
-    m_symbolPalette->SetGlyphPicker(fontSymbols);
-    m_symbolPalette->SetEntryEditor(&m_entryEditor);
-    m_symbolPalette->SetFileChooser(&m_files.FileChooser());
-    m_symbolPalette->Show(false);
-    m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
-    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
-    m_windowCommands = std::make_unique<CWindowCommands>(
-        *this, *m_mdiArea,
-        FrameChildWindows{m_windows.ChildFrame(CChildFrame::kTracks), m_windows.ChildFrame(CChildFrame::kScroll),
-                          m_windows.ChildFrame(CChildFrame::kPage)},
-        *m_toolWindows, FrameServices{[this] { return m_files.IsDocumentOpen(); }, [this] { RefreshAll(); }},
-        m_services);
+}
+
+void CMainFrame::FinishStart() {
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
     m_versionCheck.CheckNewVersion();
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
@@ -558,25 +384,8 @@ int CMainFrame::InitFrame() {
     if (!m_services.Settings().RecentFiles().Items().empty())
         m_files.SetLastFolder(GetPathFolder(m_services.Settings().RecentFiles().Items().front().pathname));
     ApplyUiTexts();
-    connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
-    m_safetyTimer.start(kSafetyCopyMs);
+    m_safetyCopies.Start();
     m_windows.SyncVolumeSliders();
-    return 1;
-}
-
-void CMainFrame::ArrangeTrackPanel(bool wide) {
-    if (m_windowCommands != nullptr)
-        m_windowCommands->ArrangeTrackPanel(wide);
-}
-
-void CMainFrame::OpenCommandLineFile() {
-    if (m_commandLinePath.isEmpty() || !m_files.MaySongGo())
-        return;
-    if (CFrameFiles::IsMusicXmlFile(m_commandLinePath))
-        m_files.ImportMusicXml(m_commandLinePath);
-    else if (m_files.OpenFile(m_commandLinePath) == 1)
-        m_files.OnFileOpened(m_commandLinePath);
-    RefreshAll();
 }
 
 void CMainFrame::ShowAtStart() {
@@ -606,33 +415,17 @@ void CMainFrame::AttachAudioEngine(CVstManager& engine) {
     m_karaoke.SetSoundFile(&engine.SoundFile());
 }
 
-void CMainFrame::ShowStartupPanels() {
-    // A window whose controls are not built yet stays closed whatever the settings say.
-    const UserSettings& settings = m_services.Settings().User();
-    m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
-    // The online panel is made, beside the frame, only when it shows.
-    m_toolWindows->ShowWindowWithContent(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
-}
-
 bool CMainFrame::OnIdle() {
     m_windows.UpdatePasteCommands();
     m_commands->Table().PushToToolBars(false);
     return false;
 }
 
-platform::MsgResult CMainFrame::AskSaveChanges() const {
-    return platform::CMessageBox::Show(g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()),
-                                       m_windowTitle, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
-}
-
 void CMainFrame::OnSessionEnd(bool runEnds) {
     // Before the settings were read there is nothing of this run to keep.
     if (!IsInitialised())
         return;
-    // The changes since the last timed copy are kept for the next start to offer,
-    // whether or not the timed copies are on.
-    if (m_services.Song().IsModified() != 0)
-        m_backup.WriteTempCopy();
+    m_safetyCopies.KeepChanges();
     if (runEnds)
         m_services.Settings().SaveSettingsOnExit();
     else
@@ -644,15 +437,8 @@ bool CMainFrame::CloseFrame() {
         return false;
     m_services.Settings().SaveSettingsOnExit();
     m_services.Settings().AddRecentFile(m_services.Song().CurrentFile());
-    m_backup.DiscardTempCopy();
+    m_safetyCopies.Backups().DiscardTempCopy();
     return true;
-}
-
-void CMainFrame::WriteSafetyCopies() {
-    if (m_services.Song().IsModified() == 0 || m_services.Settings().User().autoSave == 0)
-        return;
-    m_backup.WriteTempCopy();
-    m_backup.MakeBackup();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -675,38 +461,9 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 void CMainFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && !OnDropFile(url.toLocalFile()))
+        if (url.isLocalFile() && !m_files.OnDropFile(url.toLocalFile()))
             break;
     }
-}
-
-bool CMainFrame::OnDropFile(const QString& path) {
-    if (!m_files.MaySongGo())
-        return false;
-    m_files.OpenAndRemember(path);
-    return true;
-}
-
-bool CMainFrame::IsToolDialog(const QWidget* window) const {
-    return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
-}
-
-void CMainFrame::ShowFolder(const QString& folder) {
-    if (platform::OpenFolder(folder) == platform::FolderOpenResult::kStarted)
-        return;
-    // Said where the user looks anyway, without a box to close; the folder
-    // named, so that it can be found by hand.
-    constexpr int kNoFileManagerRow = 1380;
-    statusBar()->showMessage(g_LangTexts()
-                                 .Row(kNoFileManagerRow)
-                                 .arg(QDir::toNativeSeparators(folder)));
-}
-
-void CMainFrame::RegisterFileTypes() {
-    CFileTypeAccess access(
-        {CFileTypeAccess::UserDataFolder(), QCoreApplication::applicationFilePath(), ProgramIconPictures()});
-    access.RegisterExtension(QStringLiteral("jp"), QStringLiteral("jp.Notavera File"));
-    access.RegisterExtension(QStringLiteral("mid"), QStringLiteral("midi.MIDI File"));
 }
 
 void CMainFrame::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }
@@ -764,66 +521,27 @@ void CMainFrame::ApplyUiTexts() {
     m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
     statusBar()->showMessage(IdleMessage());
     m_devices.RefreshStatus();
-    m_toolWindows->ApplyTexts();
+    m_toolWindows.Windows().ApplyTexts();
     m_songLibrary.ApplyTexts();
     m_meterSearch.ApplyTexts();
     m_onlineLibrary.ApplyTexts();
     m_karaoke.ApplyTexts();
-    if (m_symbolPalette != nullptr)
-        m_symbolPalette->SetTexts();
-    m_symbolState.RefreshTexts();
+    m_symbols.ApplyTexts();
     m_windows.ApplyTexts();
 }
 
-void CMainFrame::FollowToolBars() {
-    bool anyShown = false;
-    for (std::size_t i = 0; i < std::size(commands::kFrameToolBars); ++i) {
-        m_toolBarsShown[i] = m_commands->ToolBar(commands::kFrameToolBars[i])->isHidden() ? 0 : 1;
-        anyShown = anyShown || m_toolBarsShown[i] != 0;
-    }
-    m_commands->Table().SetCheck(commands::kViewToolBar, anyShown);
-}
-
-void CMainFrame::OnViewToolBars() {
-    CToolbarsSelDlg dialog(
-        m_toolBarsShown,
-        [this](int bar, bool shown) { m_commands->ToolBar(commands::kFrameToolBars[bar])->setVisible(shown); }, this);
-    dialog.exec();
-    FollowToolBars();
-    m_commands->FitToolBars(width());
-}
-
-void CMainFrame::ShowAccompanimentPanel() {
-    if (m_windowCommands != nullptr)
-        m_windowCommands->UpdateAccompanimentDialogs();
-}
-
 void CMainFrame::RegisterCommands() {
-    RegisterFileCommands();
+    m_files.RegisterCommands(m_registry);
+    m_karaoke.RegisterCommands(m_registry);
     m_editing.RegisterCommands(m_registry);
     m_scoreSettings.RegisterCommands(m_registry);
     m_songInfo.RegisterCommands(m_registry);
-    m_registry.Add(commands::kSettingMidiDevices,
-                   {.run = [this] { m_devices.OnMidiDevices(); }, .enabled = commands::NotPlaying});
-    RegisterPlayCommands();
-    RegisterViewCommands();
-    RegisterWindowCommands();
-    RegisterSetupCommands();
+    m_devices.RegisterCommands(m_registry);
+    m_transport.RegisterCommands(m_registry);
+    m_viewCommands.RegisterCommands(m_registry);
+    m_toolWindows.RegisterCommands(m_registry);
+    m_setupCommands.RegisterCommands(m_registry);
     m_printing.RegisterCommands(m_registry);
-}
-
-void CMainFrame::OnContextCommand(int id) {
-    if (id == commands::kScoreBarsPerLine)
-        m_scoreSettings.ShowBarsPerLineDialog();
-    else
-        OnCommand(id);
-}
-
-void CMainFrame::OnRefresh() {
-    RefreshScore(1, 0);
-    // Page symbols that lost their width or height could no longer be caught.
-    m_services.Pages().GetPagesManager().FixEmptyPageSymbols();
-    m_document.Song().SetPlayListsDirty();
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -831,20 +549,6 @@ void CMainFrame::OnCommand(int id) {
         return;
     if (auto* active = dynamic_cast<CChildFrame*>(m_mdiArea->activeSubWindow()))
         active->HandleCommand(id);
-}
-
-void CMainFrame::OnLoop() {
-    midi::LoopSettings loop = m_engine.GetLoop();
-    loop.on = !loop.on;
-    ApplyLoop(m_engine, m_services.Work().ViewState(), loop);
-    if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_toolWindows->Get(ToolWindowId::kTransportPanel)))
-        panel->SetLoopCheck();
-    OnLoopChanged();
-}
-
-void CMainFrame::OnLoopChanged() {
-    UpdateCommandUI();
-    CScoreRefresh(m_drawing.Context()).RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {
@@ -858,8 +562,7 @@ void CMainFrame::ShowEditingView(int view) {
             m_windows.ChildFrame(view == CWorkState::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
         hidden->hide();
         shown->show();
-        if (m_windowCommands != nullptr)
-            m_windowCommands->ArrangeTrackPanel(false);
+        m_toolWindows.ArrangeTrackPanel(false);
         m_mdiArea->setActiveSubWindow(shown);
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
@@ -873,124 +576,15 @@ void CMainFrame::ShowEditingView(int view) {
     UpdateCommandUI();
 }
 
-void CMainFrame::ShowModeWindows(int mode) {
-    if (m_toolWindows == nullptr)
-        return;
-    // The mode windows: the note-input windows and the lyric window (the
-    // symbol palettes come with the symbol tools).
-    if (auto* lyrics = mode == CWorkState::kWorkLyrics
-                           ? dynamic_cast<CLyricWritingDlg*>(m_toolWindows->Get(ToolWindowId::kLyricWriting))
-                           : nullptr)
-        lyrics->SelectTrack(m_document.Song().GetCurrentTrack());
-    m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, mode == CWorkState::kWorkLyrics);
-    NoteInputWindowsChanged(mode);
-}
-
-CKeybordInputDlg* CMainFrame::KeybordInput() const {
-    return m_toolWindows != nullptr
-               ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Get(ToolWindowId::kKeybordInput))
-               : nullptr;
-}
-
-bool CMainFrame::ForwardHoldKey(const QKeyEvent& key) {
-    // Every key of the program passes here; a window never made is not active.
-    auto* input = m_toolWindows != nullptr
-                      ? dynamic_cast<CKeybordInputDlg*>(m_toolWindows->Find(ToolWindowId::kKeybordInput))
-                      : nullptr;
-    if (input == nullptr || !input->isActiveWindow())
-        return false;
-    input->ForwardKey(key);
-    return true;
-}
-
-void CMainFrame::NoteInputWindowsChanged(int mode) {
-    if (m_toolWindows == nullptr)
-        return;
-    // In note input the setting chooses one of the three; out of it the
-    // palette and the keyboard-input window go, the MIDI keyboard stays open.
-    const bool noteInput = mode == CWorkState::kWorkNoteInput;
-    const int chosen = m_services.Settings().User().noteInputMode;
-    m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, noteInput && chosen == 1);
-    m_toolWindows->ShowWindow(ToolWindowId::kInputTool, noteInput && chosen != 1 && chosen != 2);
-    if (noteInput)
-        m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, chosen == 2);
-    // "输入音符" says that note input comes from the MIDI keyboard now; a
-    // keyboard window not made yet is made with it unticked, as it is here
-    // whenever the window was not just shown for note input.
-    if (CMidiKeyboardDlg* keyboard = MadeMidiKeyboard())
-        keyboard->SetNoteInputCheck(noteInput && chosen == 2);
-}
-
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
     return ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshScore(currentTrackOnly, resetGrid));
 }
 
 void CMainFrame::ShowRefreshFailed() { ShowIfRefreshFailed(false); }
 
-void CMainFrame::ModifiedChanged(bool modified) {
-    if (modified)
-        m_backup.SetModified(1);
-    // Every recorded step sets the flag once it is in the history, so Undo and
-    // Redo are enabled as the history now stands.
-    UpdateCommandUI();
-}
-
-void CMainFrame::SongEdited(const SongEditScope& scope) {
-    // A step through the history brings the plan back with the tracks.
-    if (auto* styles = m_toolWindows != nullptr
-                           ? dynamic_cast<CStyleSettingExDlg*>(m_toolWindows->Get(ToolWindowId::kStyleSettingEx))
-                           : nullptr)
-        styles->FillSectionRows();
-    if (scope.wholeSong)
-        RefreshScore(0, 0);
-    else
-        ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshEditedTracks(scope.tracks));
-    // A tempo changed by the edit shows at once, not at the next Play.
-    m_windows.UpdateTempoDisplays();
-}
-
 void CMainFrame::SetFileChooser(CFileChooser* chooser) {
     m_files.SetFileChooser(chooser);
-    m_pictureDialogs.SetFileChooser(*chooser);
-    if (m_symbolPalette != nullptr)
-        m_symbolPalette->SetFileChooser(chooser);
-}
-
-void CMainFrame::WorkModeChanged(int mode) {
-    ShowModeWindows(mode);
-    if (m_symbolPalette != nullptr)
-        m_symbolPalette->Show(mode == CWorkState::kWorkSymbols);
-    if (CScrollFormView* scrollForm = m_windows.ScrollForm())
-        scrollForm->UpdateToolButtons();
-    CPageFormView* pageForm = m_windows.PageForm();
-    if (pageForm == nullptr)
-        return;
-    pageForm->UpdateToolButtons();
-    // Previewing belongs to normal editing; back in it, the check box's state
-    // holds again.
-    if (mode == CWorkState::kWorkNormal)
-        pageForm->OnPreviewCheck();
-    else
-        pageForm->EnablePreviewCheck(false);
-}
-
-void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
-
-void CMainFrame::InputCursorMoved(int tick) {
-    CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
-    CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
-    m_windows.UpdateTempoDisplays();
-    CLyricCaret* caret = m_services.Links().Peers().lyricCaret;
-    if (caret != nullptr && m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
-        caret->MoveCaretToCursor();
-}
-
-void CMainFrame::InputMarksChanged() {
-    const int view = m_services.Work().GetEditingView();
-    if (view == CWorkState::kPageView)
-        m_drawing.Context().Views().RepaintPageViewNow();
-    else if (view == CWorkState::kScrollView)
-        m_drawing.Context().Views().RedrawScrollView();
+    m_symbols.SetFileChooser(*chooser);
 }
 
 QWidget* CMainFrame::EditingScoreView() const {
@@ -999,42 +593,10 @@ QWidget* CMainFrame::EditingScoreView() const {
     return m_windows.ScrollView();
 }
 
-CMidiKeyboardDlg* CMainFrame::MidiKeyboard() const {
-    if (m_toolWindows == nullptr)
-        return nullptr;
-    return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Get(ToolWindowId::kMidiKeyboard));
-}
-
-CMidiKeyboardDlg* CMainFrame::MadeMidiKeyboard() const {
-    if (m_toolWindows == nullptr)
-        return nullptr;
-    return dynamic_cast<CMidiKeyboardDlg*>(m_toolWindows->Find(ToolWindowId::kMidiKeyboard));
-}
-
-CInputToolDlg* CMainFrame::NotePalette() const {
-    if (m_toolWindows == nullptr)
-        return nullptr;
-    return dynamic_cast<CInputToolDlg*>(m_toolWindows->Get(ToolWindowId::kInputTool));
-}
-
-void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
-
-void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
-
-void CMainFrame::CurrentTrackChanged(int) {
-    // The lane shows the current track's values: another track, other values.
-    if (CFrameScoreViews* views = m_windows.ScoreViews())
-        views->UpdateLineEventsView();
-    if (CMidiKeyboardDlg* keyboard = MadeMidiKeyboard())
-        keyboard->UpdateCurrentTrack();
-    // Commands on the current track follow it.
-    UpdateCommandUI();
-}
-
 void CMainFrame::SetUpSong() {
     m_drawing.Context().ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
-    song.SetObserver(this);
+    song.SetObserver(&m_follower);
     TieSongToServices(song, m_services);
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.

@@ -34,7 +34,7 @@ void CTransport::Play() {
     // A stopped player starts from the document's ranges as they are now, each
     // track muted as its row says.
     if (!engine.IsPlaying()) {
-        engine.SetPlayRanges(m_frame.PlayRanges().Get());
+        engine.SetPlayRanges(m_frame.Document().PlayRanges().Get());
         m_frame.Windows().TracksManager().ApplyMuteStates();
     }
     if (m_frame.Devices().ReportPlayOutputFault(engine.Play()) && engine.IsPlaying())
@@ -179,11 +179,11 @@ int CTransport::AuditionChannel() const {
 }
 
 void CTransport::Send(std::uint32_t message) {
-    m_frame.OutPort().SendShortMsg(message, m_frame.GetSong().GetCurrentTrack(), 0);
+    m_frame.Engine().OutPort().SendShortMsg(message, m_frame.GetSong().GetCurrentTrack(), 0);
 }
 
 void CTransport::OpenMidiOutput() {
-    if (!m_frame.OutPort().IsOpen())
+    if (!m_frame.Engine().OutPort().IsOpen())
         m_frame.Devices().OpenMidiOutDevice();
 }
 

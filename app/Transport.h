@@ -10,6 +10,9 @@
 class CMainFrame;
 class CSongAccess;
 class CWorkState;
+namespace commands {
+class CCommandRegistry;
+}
 
 // The main frame's transport: the playback engine's player and recorder
 // started, paused and stopped in the order the work modes need, the measure
@@ -45,10 +48,17 @@ public:
     // there and the measure positions follow.
     void MoveTo(int tick);
 
+    // The Play menu's commands' handlers and state rules into the registry.
+    void RegisterCommands(commands::CCommandRegistry& registry);
+    // After the loop changed: its command's check mark and the views' loop range.
+    void OnLoopChanged();
+
     // How long the audition's test note sounds.
     static constexpr int kTestNoteMs = 700;
 
 private:
+    // The Loop command: loop on or off, the transport panel's check box after it.
+    void OnLoop();
     // Leaves playing or recording as the work mode says; the cursor goes back
     // to where it started.
     void EndWorkMode();

@@ -79,7 +79,7 @@ public:
         m_services.Settings().SetMeasureLimit(kBars);
         m_frame->resize(1600, 1000);
         m_frame->show();
-        m_frame->ShowStartupPanels();
+        m_frame->ToolWindowPart().ShowStartupPanels();
         if (m_frame->Files().OpenFile(QString::fromStdString(file.string())) != 1)
             return;
         CShellServices& services = m_frame->Services();

@@ -68,7 +68,7 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
     frame->Create();
     ASSERT_TRUE(nvtest::WaitForDevices(*frame));
     frame->Devices().CloseMidiOutDevice();
-    frame->OutPort().SetDeviceIndex(device);
+    frame->Engine().OutPort().SetDeviceIndex(device);
     frame->show();
     QueueMelody(m_home.Folder() / "melody.mid", m_files);
     frame->OnCommand(commands::kFileOpen);

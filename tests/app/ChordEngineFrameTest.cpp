@@ -76,7 +76,7 @@ TEST_F(ChordEngineInFrame, APreviewPlaysWithTheCurrentTracksProgramThroughTheFra
         Engine().Preview().PreviewChordPattern(nvtest::MakePattern<midi::CChord>({{0, 62, 100}, {24, 62, 0}}, -1, 600));
         ASSERT_TRUE(nvtest::WaitFor([this] { return !Engine().Preview().IsPreviewPlaying(); })) << c.track;
         EXPECT_EQ(m_log->ShortMessages(), c.messages) << c.track;
-        EXPECT_TRUE(Frame().OutPort().IsOpen()) << "the output was open before the preview";
+        EXPECT_TRUE(Frame().Engine().OutPort().IsOpen()) << "the output was open before the preview";
     }
 }
 

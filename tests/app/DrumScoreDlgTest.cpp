@@ -146,7 +146,7 @@ TEST_F(DrumScore, ThePalettesEntryOpensTheSameDialog) {
         Convert(dialog, true, QStringLiteral("X"));
         nvtest::ClickControl(dialog, 1);
     });
-    Frame().PaletteCommands().RunDrumScoreDialog();
+    Frame().Symbols().PaletteCommands().RunDrumScoreDialog();
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(Notes().front(), (Shown{1, QStringLiteral("X")}));
 }

@@ -225,7 +225,7 @@ TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
 
 TEST_F(EditCommands, CutAndDeleteRebuildThePianoRollFromTheCurrentTrack) {
     OpenSong();
-    CPianoRollModel& roll = m_frame.PianoRoll();
+    CPianoRollModel& roll = m_frame.ScorePeers().PianoRoll();
     ASSERT_EQ(Global::Instance().Links().PianoRoll(), &roll);
     roll.BuildNoteSymbols(nullptr);
     const auto rollTicks = [&roll] {
@@ -268,7 +268,7 @@ TEST_F(EditCommands, APianoRollInputClickGoesInAsOneStepThatCtrlZTakesBack) {
     nvtest::CTestScene scene(&m_frame.GetSong());
     CPianoKeyColumn column;
     column.SetLayout(0, 127, CPianoKeyColumn::kPressColour, 1200);
-    CPianoRollModel& roll = m_frame.PianoRoll();
+    CPianoRollModel& roll = m_frame.ScorePeers().PianoRoll();
     roll.SetView(&scene, &column);
     const int step = UndoStep();
 

@@ -63,7 +63,7 @@ protected:
         // The output is chosen as the device dialog does it: close the port and
         // store the new index.
         frame->Devices().CloseMidiOutDevice();
-        frame->OutPort().SetDeviceIndex(device);
+        frame->Engine().OutPort().SetDeviceIndex(device);
         m_files.Queue(path);
         frame->OnCommand(commands::kFileOpen);
         return frame;
@@ -94,7 +94,7 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     });
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(heard, keys);
-    EXPECT_FALSE(frame.OutPort().IsOpen()) << "stopping closes the output";
+    EXPECT_FALSE(frame.Engine().OutPort().IsOpen()) << "stopping closes the output";
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -122,10 +122,10 @@ TEST_F(FrameJack, TheDevicesCommandReopensTheOutputOnTheChosenJackPort) {
     });
     frame.OnCommand(commands::kSettingMidiDevices);
     EXPECT_EQ(listed, name);
-    ASSERT_TRUE(frame.OutPort().IsOpen());
-    EXPECT_EQ(frame.OutPort().GetID(), device);
+    ASSERT_TRUE(frame.Engine().OutPort().IsOpen());
+    EXPECT_EQ(frame.Engine().OutPort().GetID(), device);
     ASSERT_TRUE(catcher.WaitForConnection());
-    frame.OutPort().SendShortMsg(0x90 | 61 << 8 | 100 << 16, 1, 0);
+    frame.Engine().OutPort().SendShortMsg(0x90 | 61 << 8 | 100 << 16, 1, 0);
     EXPECT_TRUE(nvtest::WaitFor([&] {
         for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
             if (message.bytes == std::vector<unsigned char>{0x90, 61, 100})
@@ -152,7 +152,7 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
     frame.OnCommand(commands::kPlayPlay);
-    ASSERT_EQ(frame.OutPort().GetID(), 0) << "the built-in synthesizer is the first output";
+    ASSERT_EQ(frame.Engine().OutPort().GetID(), 0) << "the built-in synthesizer is the first output";
     ASSERT_GT(ears.ConnectToPlayers(), 0) << "the synthesizer plays into the JACK server";
     EXPECT_TRUE(nvtest::WaitFor([&] { return ears.Peak() > 0.01f; })) << "loudest sample " << ears.Peak();
     frame.OnCommand(commands::kPlayStop);
@@ -187,7 +187,7 @@ TEST_F(FrameJack, AVolumeCurveDrawnInTheLanePlaysAsControlChanges) {
     CLineEventsDlg& laneWindow = *frame.Windows().LineEvents();
     laneWindow.findChild<QComboBox*>(QString::number(CLineEventsDlg::kKindListId))->setCurrentIndex(kVolumeKind);
     laneWindow.OnKindChanged();
-    ASSERT_EQ(frame.LineEvents().GetKind(), kVolumeKind);
+    ASSERT_EQ(frame.ScorePeers().LineEvents().GetKind(), kVolumeKind);
 
     // A stroke rising from near the bottom of the value area to near its top,
     // a sample every 3 pixels.
@@ -266,12 +266,12 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     const std::int32_t language = g_LangTexts().GetLanguage();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.Devices().CloseMidiOutDevice();
-    frame.OutPort().SetDeviceIndex(device);
+    frame.Engine().OutPort().SetDeviceIndex(device);
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
     // The timer thread stops a beat in until the server has run 300 ms past the
     // output's clock then: far longer than the output's look-ahead.
-    nvtest::CTimerStall stall(96, [&] { catcher.WaitPastOutputClock(frame.OutPort(), 300000000); });
+    nvtest::CTimerStall stall(96, [&] { catcher.WaitPastOutputClock(frame.Engine().OutPort(), 300000000); });
     frame.Engine().Clock().GetTimer().AddListener(&stall);
     frame.OnCommand(commands::kPlayPlay);
     EXPECT_TRUE(nvtest::WaitFor([&] { return frame.Devices().PlayStatusText().endsWith(behind); }))

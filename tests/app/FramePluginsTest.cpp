@@ -346,7 +346,7 @@ protected:
         m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->AttachAudioEngine(*m_late);
-        m_frame->SetCommandLine(m_path);
+        m_frame->Files().SetCommandLine(m_path);
         m_frame->Create();
         ASSERT_TRUE(m_frame->IsInitialised());
         EXPECT_TRUE(m_boxes.Shown().empty()) << "nothing is missing before the lists are in";

@@ -342,7 +342,7 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
     CMainFrame& frame = Frame();
     ASSERT_NE(Global::Instance().Settings().User().midiKeyboard, 0);
     ASSERT_EQ(Global::Instance().Settings().User().onlineAutoRun, 0);
-    frame.ShowStartupPanels();
+    frame.ToolWindowPart().ShowStartupPanels();
     EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
     EXPECT_TRUE(frame.Commands().Table().IsChecked(commands::kWindowMidiKeyboard));
     ASSERT_TRUE(frame.ToolWindows().HasContent(ToolWindowId::kIeEvent));
@@ -367,7 +367,7 @@ TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack)
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
     auto* keyboard = dynamic_cast<CMidiKeyboardDlg*>(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard));
     ASSERT_NE(keyboard, nullptr);
-    frame.ShowStartupPanels();
+    frame.ToolWindowPart().ShowStartupPanels();
     ASSERT_TRUE(keyboard->isVisible());
     EXPECT_EQ(keyboard->Channel(), song.GetTrack(1)->GetChannel());
     EXPECT_EQ(Control<QLabel>(*keyboard, CMidiKeyboardDlg::kTrackName).text(), song.GetTrack(1)->GetName());
@@ -378,7 +378,7 @@ TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack)
 // before the change read once the change is applied to them.
 TEST_F(FrameWindows, ToolWindowsAreMadeWhenFirstAskedForInTheLanguageOfTheMoment) {
     CMainFrame& frame = Frame();
-    frame.ShowStartupPanels();
+    frame.ToolWindowPart().ShowStartupPanels();
     // The settings show the MIDI keyboard.
     const std::set<ToolWindowId> madeAtStart = {ToolWindowId::kMidiKeyboard};
     for (const ToolWindowTemplate& window : kToolWindowTemplates)
@@ -469,7 +469,7 @@ TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAddin
 // where the user put it.
 TEST_F(FrameWindows, TheSymbolPaletteKeepsWhereTheUserPutIt) {
     auto& work = Global::Instance().Work();
-    CSymbolsSmartAddingDlg& palette = *Frame().SymbolPalette();
+    CSymbolsSmartAddingDlg& palette = *Frame().Symbols().Palette();
     work.SetWorkMode(Global::kWorkSymbols);
     ASSERT_TRUE(palette.isVisible());
     const QPoint first = palette.pos();

@@ -442,7 +442,7 @@ TEST_F(FreeNoteBuilder, SetAsDefaultIsTheFontNewFreeNotesStartWith) {
     global.Work().SetEditingView(Global::kScrollView);
     global.Work().SetRowPart(Global::kNumberedRow);
     global.SymbolTools().SetCurrentSymbolCode(kFreeNoteCode);
-    Frame().SymbolState().CreateToolSymbol(kFreeNoteTool);
+    Frame().Symbols().State().CreateToolSymbol(kFreeNoteTool);
     const auto* made = dynamic_cast<const CFreeNoteCtrl*>(m_rows->GetSymbolEditor().GetAddSymbol());
     painters = before;
     ASSERT_NE(made, nullptr);

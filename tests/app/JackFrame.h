@@ -37,7 +37,7 @@ inline std::unique_ptr<CMainFrame> MakeJackFrame(CFrameTestPlace& place, midi::C
         return nullptr;
     }
     frame->Devices().CloseMidiOutDevice();
-    frame->OutPort().SetDeviceIndex(device);
+    frame->Engine().OutPort().SetDeviceIndex(device);
     frame->show();
     return frame;
 }

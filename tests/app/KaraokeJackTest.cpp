@@ -109,7 +109,7 @@ TEST_P(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
     button(Dlg::kStart)->click();
     ASSERT_TRUE(panel.IsRecording()) << ::testing::PrintToString(m_boxes.Shown());
     EXPECT_TRUE(frame.Engine().IsPlaying());
-    ASSERT_EQ(frame.OutPort().GetID(), 0) << "the built-in synthesizer is the first output";
+    ASSERT_EQ(frame.Engine().OutPort().GetID(), 0) << "the built-in synthesizer is the first output";
     // The clock counts the seconds of the recording.
     ASSERT_TRUE(nvtest::WaitFor([&panel] { return panel.GetElapsed() >= 3; }));
 

@@ -321,7 +321,7 @@ TEST_F(KeybordInput, HeldF6ReachesTheWindowOnlyWhenItIsActive) {
     Window()->SetChoiceMode(0);
     Type("12");
     CFrameEventFilter filter([] {});
-    filter.SetHoldKeyReceiver([this](const QKeyEvent& key) { Frame().ForwardHoldKey(key); });
+    filter.SetHoldKeyReceiver([this](const QKeyEvent& key) { Frame().ToolWindowPart().ForwardHoldKey(key); });
     QApplication::instance()->installEventFilter(&filter);
     const auto pressF6 = [this] {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);

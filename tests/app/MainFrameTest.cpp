@@ -118,7 +118,7 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kTracks)->windowTitle(),
               tracksTitle + global.Song().CurrentFile());
     EXPECT_EQ(global.Song().Document(), &frame.Document());
-    EXPECT_EQ(global.Devices().MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
+    EXPECT_EQ(global.Devices().MidiOutPort(), &frame.Engine().OutPort()) << "previews go out through the engine's port";
     EXPECT_EQ(&global.Song().GetMusicScore(), &frame.GetSong());
 }
 
@@ -137,7 +137,7 @@ TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
     m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
-    m_frame->SetCommandLine(PathText(path));
+    m_frame->Files().SetCommandLine(PathText(path));
     m_frame->Create();
 
     EXPECT_TRUE(m_boxes.Shown().empty()) << "an unmodified new song asks nothing";
@@ -203,7 +203,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     const std::filesystem::path path = nvtest::MakeBadPath(GetParam().kind, GetParam().extension);
     m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
-    m_frame->SetCommandLine(PathText(path));
+    m_frame->Files().SetCommandLine(PathText(path));
     m_frame->Create();
     ASSERT_TRUE(m_frame->IsInitialised());
     const QString untitled = Global::Instance().Song().CurrentFile();
@@ -216,7 +216,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
              m_files.Queue(PathText(path));
              m_frame->OnCommand(commands::kFileOpen);
          }},
-        {"drop", [&] { EXPECT_TRUE(m_frame->OnDropFile(PathText(path))); }},
+        {"drop", [&] { EXPECT_TRUE(m_frame->Files().OnDropFile(PathText(path))); }},
         {"recent files", [&] { m_frame->Files().OpenRecentFile(PathText(path)); }},
     };
     std::size_t boxes = 0;
@@ -351,14 +351,14 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
     Global::Instance().Song().SetModified(0); // making the MIDI file marked the state
 
     for (const auto& path : {first, refused, last})
-        EXPECT_TRUE(frame.OnDropFile(PathText(path)));
+        EXPECT_TRUE(frame.Files().OnDropFile(PathText(path)));
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last)) << "the last one that opens stays open";
     ASSERT_EQ(m_boxes.Shown().size(), 1u)
         << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
 
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
-    EXPECT_FALSE(frame.OnDropFile(PathText(first))) << "Cancel stops the files that remain";
+    EXPECT_FALSE(frame.Files().OnDropFile(PathText(first))) << "Cancel stops the files that remain";
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last));
 }
 
@@ -493,12 +493,12 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
 
 TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
     CMainFrame& frame = Frame();
-    frame.OutPort().SetDeviceIndex(5);
+    frame.Engine().OutPort().SetDeviceIndex(5);
     EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 1);
-    EXPECT_TRUE(frame.OutPort().IsOpen());
-    EXPECT_EQ(frame.OutPort().GetID(), 0);
+    EXPECT_TRUE(frame.Engine().OutPort().IsOpen());
+    EXPECT_EQ(frame.Engine().OutPort().GetID(), 0);
     frame.Devices().CloseMidiOutDevice();
-    EXPECT_FALSE(frame.OutPort().IsOpen());
+    EXPECT_FALSE(frame.Engine().OutPort().IsOpen());
 }
 
 // Device 0, the built-in synthesizer on a machine where no sound system opens,
@@ -531,7 +531,7 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPl
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.RefreshAll();
     const QString unavailable = QStringLiteral("Output unavailable");
-    frame.ShowStartupPanels();
+    frame.ToolWindowPart().ShowStartupPanels();
     EXPECT_TRUE(m_boxes.Shown().empty()) << "no box at start-up";
     EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
         << frame.Devices().PlayStatusText().toStdString();
@@ -551,7 +551,7 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPl
         << frame.Devices().PlayStatusText().toStdString();
 
     // Play stays usable: the song plays through another output.
-    frame.OutPort().SetDeviceIndex(1);
+    frame.Engine().OutPort().SetDeviceIndex(1);
     frame.OnCommand(commands::kPlayPlay);
     EXPECT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*m_log); }));
     EXPECT_FALSE(frame.Devices().PlayStatusText().contains(unavailable))
@@ -698,8 +698,8 @@ class MainFrameSafetyCopy : public MainFrame, public ::testing::WithParamInterfa
 
 TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     CMainFrame& frame = Frame();
-    frame.WriteSafetyCopies();
-    const QString tempCopy = frame.Backups().GetTempCopyPath();
+    frame.SafetyCopies().Write();
+    const QString tempCopy = frame.SafetyCopies().Backups().GetTempCopyPath();
     EXPECT_FALSE(IsFileExist(tempCopy)) << "an unchanged song needs no copy";
 
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
@@ -708,7 +708,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     EXPECT_GT(title[CTitle::kShownTitle].top, 0) << "a new song's title block stands on its page";
     const QString song = Global::Instance().Song().CurrentFile();
     Global::Instance().Song().SetModified(1);
-    frame.WriteSafetyCopies();
+    frame.SafetyCopies().Write();
     ASSERT_TRUE(IsFileExist(tempCopy));
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
     const std::size_t programFiles = FileCount(GetAppDir());
@@ -757,8 +757,8 @@ TEST_F(MainFrame, ASongsSafetyCopyGoesWhenItIsSavedOrReplaced) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         Global::Instance().Song().SetModified(1);
-        frame.WriteSafetyCopies();
-        const QString copy = frame.Backups().GetTempCopyPath();
+        frame.SafetyCopies().Write();
+        const QString copy = frame.SafetyCopies().Backups().GetTempCopyPath();
         ASSERT_TRUE(IsFileExist(copy));
         if (road.asksToSave) {
             m_boxes.QueueAnswer(MsgResult::No); // the changes go with the song
@@ -774,18 +774,18 @@ TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
     CMainFrame& frame = Frame();
     Global::Instance().Settings().User().autoSave = 0;
     Global::Instance().Song().SetModified(1);
-    frame.WriteSafetyCopies();
-    EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+    frame.SafetyCopies().Write();
+    EXPECT_FALSE(IsFileExist(frame.SafetyCopies().Backups().GetTempCopyPath()));
     EXPECT_EQ(FileCount(GetBackupDir()), 0u);
 }
 
 TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
     CMainFrame& frame = Frame();
     Global::Instance().Song().SetModified(1);
-    frame.WriteSafetyCopies();
+    frame.SafetyCopies().Write();
     Global::Instance().Song().SetModified(0);
     EXPECT_TRUE(frame.CloseFrame());
-    EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+    EXPECT_FALSE(IsFileExist(frame.SafetyCopies().Backups().GetTempCopyPath()));
 }
 
 // However a song became the document (New, Open of either kind of file, an
@@ -1079,8 +1079,8 @@ TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     Global::Instance().Song().SetModified(1);
     std::filesystem::remove_all(GetBackupDir().toStdString());
-    frame.WriteSafetyCopies();
-    EXPECT_TRUE(IsFileExist(frame.Backups().GetTempCopyPath()));
+    frame.SafetyCopies().Write();
+    EXPECT_TRUE(IsFileExist(frame.SafetyCopies().Backups().GetTempCopyPath()));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0], (platform::MessageBoxRequest{QStringLiteral("写Mid文件时出错!"), frame.WindowTitle(),
                                                                platform::MsgButtons::Ok, platform::MsgIcon::Error}));

@@ -230,7 +230,7 @@ class FrameMidiDevices : public nvtest::CFrameTest {};
 // the frame's file dialogs and OK installs the script with its setting.
 TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
     CMainFrame& frame = Frame();
-    ASSERT_TRUE(frame.OutPort().IsOpen());
+    ASSERT_TRUE(frame.Engine().OutPort().IsOpen());
     const std::filesystem::path script = platform::ProgramSubFolder(platform::kScriptsFolder) / "kb.txt";
     std::ofstream(script) << "[cubase parse file]\n[parser version 0001]\n[creators first name]A\n"
                              "[creators last name]B\n[device manufacturer]Maker\n[device name]Keyboard\n"
@@ -250,8 +250,8 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
     EXPECT_EQ(Global::Instance().Settings().InstrumentScript().Header(ScriptHeader::ScriptName),
               QStringLiteral("Frame KB"));
     EXPECT_EQ(Global::Instance().Settings().User().instrumentScriptFile, QString::fromStdString(script.string()));
-    EXPECT_TRUE(frame.OutPort().IsOpen());
-    EXPECT_EQ(frame.OutPort().GetID(), 0);
+    EXPECT_TRUE(frame.Engine().OutPort().IsOpen());
+    EXPECT_EQ(frame.Engine().OutPort().GetID(), 0);
 }
 
 // The status bar says whether the output chosen in the dialog can play; a
@@ -278,7 +278,7 @@ TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
         frame.OnCommand(commands::kSettingMidiDevices);
     }
     EXPECT_FALSE(statusSays()) << frame.Devices().PlayStatusText().toStdString();
-    EXPECT_EQ(frame.OutPort().GetID(), 1);
+    EXPECT_EQ(frame.Engine().OutPort().GetID(), 1);
     // Stopping closes the output; that makes it no less usable.
     frame.Devices().CloseMidiOutDevice();
     {
@@ -292,7 +292,7 @@ TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
         EXPECT_EQ(steps.Openings().size(), 2u);
     }
     EXPECT_TRUE(statusSays());
-    EXPECT_FALSE(frame.OutPort().IsOpen());
+    EXPECT_FALSE(frame.Engine().OutPort().IsOpen());
     ASSERT_FALSE(m_boxes.Shown().empty());
     // In the interface's language.
     EXPECT_EQ(m_boxes.Shown().back(),

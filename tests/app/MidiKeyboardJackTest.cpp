@@ -56,7 +56,7 @@ protected:
         ASSERT_GE(input, 0);
         m_frame->Devices().CloseMidiOutDevice();
         m_frame->Devices().CloseMidiInDevice();
-        m_frame->OutPort().SetDeviceIndex(output);
+        m_frame->Engine().OutPort().SetDeviceIndex(output);
         m_frame->Engine().InPort().SetDeviceIndex(input);
         m_frame->OnCommand(commands::kWindowMidiKeyboard);
         ASSERT_NE(Window(), nullptr);
@@ -86,7 +86,7 @@ protected:
                                         [](const QString& name) { return name.contains(QStringLiteral("nvsender:out")); });
         return found == names.end() ? -1 : static_cast<int>(found - names.begin());
     }
-    CMidiKeyboardDlg* Window() const { return m_frame->MidiKeyboard(); }
+    CMidiKeyboardDlg* Window() const { return m_frame->ToolWindowPart().MidiKeyboard(); }
     template <class Widget>
     Widget& Part(int id) {
         return *Window()->findChild<Widget*>(QString::number(id));

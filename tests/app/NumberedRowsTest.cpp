@@ -148,7 +148,7 @@ protected:
     }
     void SetUp() override {
         ScrollRows::SetUp();
-        m_row.SetHost(&Frame().RowHost());
+        m_row.SetHost(&Frame().Drawing().RowHost());
     }
     CTwoBarLines m_lines;
     CJpuRow m_row;

@@ -248,7 +248,7 @@ TEST_F(OnlineLibrary, ScoresStylesAndChineseNamesArriveWhereTheyBelong) {
     // Our own score and style files, as the program writes them.
     const fs::path folder = nvtest::TestFilePath("scores");
     ASSERT_TRUE(fs::create_directories(folder));
-    const fs::path score = Frame().SaveSongToFolder(PathText(folder)).toStdU16String();
+    const fs::path score = Frame().Files().SaveSongToFolder(PathText(folder)).toStdU16String();
     const QByteArray tune = FileByteArray(score);
     ASSERT_TRUE(tune.startsWith("NVJP"));
     const QByteArray style = FileByteArray(fs::path(GetStylesFolder().toStdU16String()) / "DefStyle.sy");
@@ -417,7 +417,7 @@ TEST_F(OnlineLibrary, ReloadFetchesThePageAndWithShiftItsImagesToo) {
 
 TEST_F(OnlineLibrary, AnEmptyServerSettingGivesTheDefaultBaseAndNothingIsFetchedWhileHidden) {
     StoreSettings(QString(), std::nullopt);
-    Frame().ShowStartupPanels();
+    Frame().ToolWindowPart().ShowStartupPanels();
     const QString anchor = Frame().Services().Settings().GetOnlinePageAnchor();
     ASSERT_TRUE(anchor.startsWith(QLatin1Char('#')));
     EXPECT_EQ(Pane().PageAddress().toString(), settings_file::DefaultWebScoreDomain() +
@@ -439,7 +439,7 @@ TEST_F(OnlineLibrary, AutoRunStartsThePanelOnlyWhenChosen) {
         m_frame.reset();
         StoreSettings(m_server.Base().toString(), c.stored);
         const int asked = m_server.AllRequests();
-        Frame().ShowStartupPanels();
+        Frame().ToolWindowPart().ShowStartupPanels();
         EXPECT_EQ(Pane().window()->isVisible(), c.shown);
         auto& box = Control<QCheckBox>(Pane(), CIeEventDlg::kAutoRun);
         EXPECT_TRUE(box.isEnabled());

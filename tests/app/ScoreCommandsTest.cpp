@@ -275,7 +275,7 @@ TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
 
     StartInScrollView();
     SelectRow(0, Part::kNone);
-    CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
+    CRowPropertiesRecorder recorder(Frame().Drawing().RowHost(), Global::Instance().Pages().GetPagesManager());
     Frame().OnCommand(commands::kScoreRowProperties);
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     ASSERT_EQ(recorder.rows.size(), 1u);
@@ -297,7 +297,7 @@ TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
     ASSERT_EQ(dialog.systems.size(), 1u);
     EXPECT_EQ(dialog.systems[0], &FirstSystem());
 
-    CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
+    CRowPropertiesRecorder recorder(Frame().Drawing().RowHost(), Global::Instance().Pages().GetPagesManager());
     menus->RunCommand(commands::kScoreRowProperties);
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     EXPECT_EQ(recorder.rows.size(), 1u);
@@ -313,7 +313,7 @@ TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
         SelectRow(c.trackRow, c.part);
-        CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
+        CRowPropertiesRecorder recorder(Frame().Drawing().RowHost(), Global::Instance().Pages().GetPagesManager());
 
         EXPECT_EQ(EditSelectedRowProperties(Global::Instance().Pages(), &Frame()), c.part != Part::kNone);
 

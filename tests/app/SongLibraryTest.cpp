@@ -355,7 +355,7 @@ TEST_F(SongLibraryWindow, ANewSongIsStoredUnderTheUntitledName) {
         EXPECT_EQ(Files().currentItem()->text(), untitled);
     }
     EXPECT_TRUE(fs::exists(FolderA() / "无标题.jp"));
-    EXPECT_EQ(Frame().SaveSongToFolder(QString()), QString()) << "no folder, nothing stored";
+    EXPECT_EQ(Frame().Files().SaveSongToFolder(QString()), QString()) << "no folder, nothing stored";
 }
 
 // The song list name dialog, which the library does not show yet.

@@ -125,7 +125,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     m_frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
-    EXPECT_FALSE(m_frame.OutPort().IsOpen()) << "stopping closes the output";
+    EXPECT_FALSE(m_frame.Engine().OutPort().IsOpen()) << "stopping closes the output";
 
     const QString score = PathText(m_home.Folder() / "melody.jp");
     m_files.Queue(score);
@@ -789,7 +789,7 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     ASSERT_TRUE(m_frame.Engine().IsPlaying());
     ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
     EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
-    EXPECT_FALSE(m_frame.OutPort().IsOpen());
+    EXPECT_FALSE(m_frame.Engine().OutPort().IsOpen());
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
     EXPECT_TRUE(m_boxes.Shown().empty());

@@ -86,8 +86,8 @@ TEST_F(VolumeHooks, TheVolumeControlShowsTheProgramsOwnLinesAndStartsNoDesktopPr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frame.OpenVolumeControl(40, 60, c.compact, c.recording);
-        CVolumeControlWindow* window = frame.VolumeControl();
+        frame.SetupCommands().OpenVolumeControl(40, 60, c.compact, c.recording);
+        CVolumeControlWindow* window = frame.SetupCommands().VolumeControl();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->pos(), QPoint(40, 60));
@@ -99,8 +99,8 @@ TEST_F(VolumeHooks, TheVolumeControlShowsTheProgramsOwnLinesAndStartsNoDesktopPr
         EXPECT_EQ(shown, std::vector<std::string>(c.shown.begin(), c.shown.end()));
     }
 
-    frame.OpenVolumeControl(0, 0, true, false);
-    const MixerControlGroup master = frame.VolumeControl()->Groups().front();
+    frame.SetupCommands().OpenVolumeControl(0, 0, true, false);
+    const MixerControlGroup master = frame.SetupCommands().VolumeControl()->Groups().front();
     master.volume->setValue(master.volume->minimum());
     EXPECT_EQ(m_stage->GetLevel(COutputStage::kMaster, 0), 0) << "the program's own master level";
     master.check->click();

@@ -70,7 +70,7 @@ TEST_F(BracketPictureDialogs, ThePictureToolMakesAPictureOnlyAfterOkInItsDialog)
         dialog.OpenButton()->click();
         dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
     });
-    Frame().SymbolState().CreateToolSymbol(kEntryPicture + 1);
+    Frame().Symbols().State().CreateToolSymbol(kEntryPicture + 1);
     EXPECT_EQ(m_scroll->GetSymbolEditor().GetAddSymbol(), nullptr);
 
     InNextDialog<CPicturePropertyDlg>([](CPicturePropertyDlg& dialog) {
@@ -78,7 +78,7 @@ TEST_F(BracketPictureDialogs, ThePictureToolMakesAPictureOnlyAfterOkInItsDialog)
         dialog.OpenButton()->click();
         dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
-    Frame().SymbolState().CreateToolSymbol(kEntryPicture + 1);
+    Frame().Symbols().State().CreateToolSymbol(kEntryPicture + 1);
     const auto* picture = dynamic_cast<const CPictureCtrl*>(m_scroll->GetSymbolEditor().GetAddSymbol());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetImagePath(), kChosen);

@@ -180,7 +180,7 @@ TEST_F(ShapeDialogs, MakeDefaultsGivesTheNextLineTheWidthAndColour) {
 
     Global::Instance().Work().SetEditingView(Global::kScrollView);
     Global::Instance().SymbolTools().SetCurrentSymbolCode(57);
-    Frame().SymbolState().CreateToolSymbol(4);
+    Frame().Symbols().State().CreateToolSymbol(4);
     const auto* next = dynamic_cast<const CLineCtrl*>(m_scroll->GetSymbolEditor().GetAddSymbol());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetLineWidth(), 3);

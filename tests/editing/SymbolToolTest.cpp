@@ -73,7 +73,7 @@ protected:
         nvtest::PageViewMouse::TearDown();
     }
 
-    CSymbolStateManager& State() { return Frame().SymbolState(); }
+    CSymbolStateManager& State() { return Frame().Symbols().State(); }
     CSymbolEditor& ScrollEditor() { return m_scroll->GetSymbolEditor(); }
     CSymbolEditor& PageEditor() { return m_view->GetSymbolEditor(); }
 
@@ -568,7 +568,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
 // both buttons work, each opening its window on the palette's group and entry,
 // and the font symbol window follows the interface's language.
 TEST_F(SymbolTools, ThePalettesGlyphAndEntryButtonsOpenTheirWindows) {
-    CSymbolsSmartAddingDlg* palette = Frame().SymbolPalette();
+    CSymbolsSmartAddingDlg* palette = Frame().Symbols().Palette();
     ASSERT_NE(palette, nullptr);
     auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(State().FontSymbolWindow());
     ASSERT_NE(fontSymbols, nullptr);

@@ -75,7 +75,7 @@ protected:
         nvtest::CScrollRowsTest::TearDown();
     }
 
-    CLineEventsModel& Model() { return Frame().LineEvents(); }
+    CLineEventsModel& Model() { return Frame().ScorePeers().LineEvents(); }
     QComboBox& Kinds() const { return *m_dialog->findChild<QComboBox*>(QString::number(CLineEventsDlg::kKindListId)); }
     QLineEdit& Precision() const {
         return *m_dialog->findChild<QLineEdit*>(QString::number(CLineEventsDlg::kPrecisionId));
@@ -311,7 +311,7 @@ TEST_F(LineEventsLane, ANoteSelectedInThePianoRollShowsItsVelocityInTheLane) {
         const QPoint at = RollPoint(note.key, note.tick);
         SendToRoll(QEvent::MouseButtonPress, at, Qt::LeftButton);
         SendToRoll(QEvent::MouseButtonRelease, at, Qt::NoButton);
-        ASSERT_EQ(Frame().LineEvents().LaneSymbols().size(), kFirstTrack.size());
+        ASSERT_EQ(Frame().ScorePeers().LineEvents().LaneSymbols().size(), kFirstTrack.size());
         EXPECT_EQ(selectedTicks(), std::vector<int>{note.tick}) << note.key;
         EXPECT_EQ(shownValues(), std::vector<QString>{QStringLiteral("100")}) << note.key;
     }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/FrameScoreKeys.h"
+#include "app/toolwindows/NoteInputRouter.h"
+#include "dialogs/NotePropertyDlg.h"
+#include "editing/LineEventsModel.h"
+#include "editing/PianoRollModel.h"
+#include "shell/NoteEntry.h"
+#include "views/RightNemu.h"
+#include "views/tools/ScoreKeyDispatcher.h"
+#include "views/tools/ScoreTools.h"
+
+class CDrawContext;
+class CMainFrame;
+class CShellServices;
+namespace midi {
+class CPlaybackEngine;
+}
+
+// What the main frame's score views reach through the application state's
+// links: the piano roll's notes and the controller lane's values, the context
+// menus, the keys and their tools, the note dialog, note input and the
+// note-input windows. The frame owns it; it is in the links from Install until
+// it goes. User-interface thread only.
+class CFrameScorePeers {
+public:
+    CFrameScorePeers(CMainFrame& frame, CShellServices& services, const midi::CPlaybackEngine& engine,
+                     CDrawContext& context);
+    ~CFrameScorePeers();
+    CFrameScorePeers(const CFrameScorePeers&) = delete;
+    CFrameScorePeers& operator=(const CFrameScorePeers&) = delete;
+
+    void Install();
+
+    // The piano roll's notes, which the piano-roll view shows and edits.
+    CPianoRollModel& PianoRoll() { return m_pianoRoll; }
+    CLineEventsModel& LineEvents() { return m_lineEvents; }
+    // The tools of the work modes that the score views host.
+    const CScoreTools& Tools() const { return m_tools; }
+
+private:
+    // A command chosen in a score view's context menu: bars per line stays in the
+    // page view the menu was opened in; the others run as the frame's menu runs them.
+    void OnContextCommand(int id);
+    // Calls the visitor with each slot of the links' peers this part fills and
+    // what it fills it with.
+    template <typename Visitor>
+    void ForEachPeer(Visitor visit);
+
+    CMainFrame& m_frame;
+    CShellServices& m_services;
+    CPianoRollModel m_pianoRoll;
+    CLineEventsModel m_lineEvents;
+    // The score views' context menus, whose items run the frame's commands.
+    CRightNemu m_contextMenu;
+    CFrameScoreKeys m_scoreKeys;
+    // The note dialog a right click on a note opens.
+    CNotePropertyDialogs m_noteProperties;
+    // The tools of the work modes, which both score views host, and the keys
+    // of the score views handed to them.
+    CScoreTools m_tools;
+    CScoreKeyDispatcher m_keyTools{m_tools};
+    // Note input for the score views; its refusals show in boxes.
+    CNoteEntry m_noteEntry;
+    // The score views' note-input windows: the palette and the MIDI keyboard.
+    CNoteInputRouter m_noteInputWindows;
+};

@@ -1,0 +1,57 @@
+#include "app/FrameSymbols.h"
+
+#include "app/FrameDrawContext.h"
+#include "app/MainFrame.h"
+#include "dialogs/FontSymbolDlg.h"
+#include "editing/dialogs/SymbolsSmartAddingDlg.h"
+#include "platform/PathUtils.h"
+#include "shell/ShellServices.h"
+#include "views/PageViewCtrl.h"
+#include "views/ScrollViewCtrl.h"
+
+CFrameSymbols::CFrameSymbols(CMainFrame& frame, CShellServices& services, CFileChooser& files,
+                             CFrameDrawContext& drawing)
+    : m_frame(frame), m_services(services), m_pictureDialogs(files), m_state(services), m_paletteCommands(services),
+      m_entryEditor(services.Song()) {
+    drawing.SetPictureDialogs(&m_pictureDialogs);
+    m_state.SetPictureFileSource(&m_pictureDialogs);
+}
+
+CFrameSymbols::~CFrameSymbols() {
+    CScoreViewPeers& peers = m_services.Links().Peers();
+    if (m_palette != nullptr && peers.symbolPalette == m_palette.get())
+        peers.symbolPalette = nullptr;
+}
+
+void CFrameSymbols::CreatePalette() {
+    CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
+    const CFrameWindows& windows = m_frame.Windows();
+    m_state.Init(GetAppDir(), windows.ScrollView()->GetSymbolEditor(), windows.PageView()->GetSymbolEditor(),
+                 [this, &library] { return std::make_unique<CFontSymbolDlg>(library, &m_frame); });
+    m_palette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, library, m_state, m_paletteCommands,
+                                                         m_namePrompt, m_frame.DrawContext(), &m_frame);
+    auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(m_state.FontSymbolWindow());
+    fontSymbols->SetPaletteGrid(&m_palette->Grid());
+    m_palette->SetGlyphPicker(fontSymbols);
+    m_palette->SetEntryEditor(&m_entryEditor);
+    m_palette->SetFileChooser(&m_frame.Files().FileChooser());
+    m_palette->Show(false);
+    m_services.Links().Peers().symbolPalette = m_palette.get();
+}
+
+void CFrameSymbols::SetFileChooser(CFileChooser& chooser) {
+    m_pictureDialogs.SetFileChooser(chooser);
+    if (m_palette != nullptr)
+        m_palette->SetFileChooser(&chooser);
+}
+
+void CFrameSymbols::ShowPalette(bool shown) {
+    if (m_palette != nullptr)
+        m_palette->Show(shown);
+}
+
+void CFrameSymbols::ApplyTexts() {
+    if (m_palette != nullptr)
+        m_palette->SetTexts();
+    m_state.RefreshTexts();
+}

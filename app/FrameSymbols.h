@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dialogs/RenameDlg.h"
+#include "dialogs/SymbolsSingleParameterDlg.h"
+#include "editing/PaletteCommands.h"
+#include "editing/SymbolStateManager.h"
+#include "symbols/dialogs/PicturePropertyDlg.h"
+
+#include <memory>
+
+class CFileChooser;
+class CFrameDrawContext;
+class CMainFrame;
+class CShellServices;
+class CSymbolsSmartAddingDlg;
+
+// The main frame's score symbols: what the next new symbol of a tool takes
+// and which view places it, the symbol palette with its commands on the
+// selected notes and its dialogs, and the picture symbol's file dialogs. The
+// frame owns it. User-interface thread only.
+class CFrameSymbols {
+public:
+    // The drawing's scene and the tool state take the picture dialogs.
+    CFrameSymbols(CMainFrame& frame, CShellServices& services, CFileChooser& files, CFrameDrawContext& drawing);
+    // The palette leaves the score views.
+    ~CFrameSymbols();
+    CFrameSymbols(const CFrameSymbols&) = delete;
+    CFrameSymbols& operator=(const CFrameSymbols&) = delete;
+
+    // The tool state over both score views' symbol editors and the palette,
+    // hidden, once the frame's windows exist.
+    void CreatePalette();
+    // The dialogs of the palette and the picture symbol (not owned).
+    void SetFileChooser(CFileChooser& chooser);
+    void ShowPalette(bool shown);
+    // The texts of the current language.
+    void ApplyTexts();
+
+    CSymbolStateManager& State() { return m_state; }
+    // The symbol palette's commands on the selected notes.
+    CPaletteCommands& PaletteCommands() { return m_paletteCommands; }
+    // Null before CreatePalette.
+    CSymbolsSmartAddingDlg* Palette() const { return m_palette.get(); }
+
+private:
+    CMainFrame& m_frame;
+    CShellServices& m_services;
+    CPictureFileDialogs m_pictureDialogs;
+    CSymbolStateManager m_state;
+    CPaletteCommands m_paletteCommands;
+    CRenameDlgPrompt m_namePrompt;
+    // The palette's entry dialog; its font symbol window is the tool state's.
+    CSymbolEntryEditor m_entryEditor;
+    // Shown in symbol adding; goes before the tool state, whose chosen-entry
+    // source it is.
+    std::unique_ptr<CSymbolsSmartAddingDlg> m_palette;
+};
