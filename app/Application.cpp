@@ -87,6 +87,34 @@ void EndProcessWithin(std::chrono::seconds limit, int code) {
     }).detach();
 }
 
+// The plug-in lists' file: read on the engine's worker, a failure shown on the
+// user-interface thread through the poster (which outlives the engine); and written.
+void SetPluginListFile(CVstManager::Services& engine, platform::CUiPoster& boxes) {
+    engine.readPluginList = [&boxes](PluginLists& lists) {
+        CXmlDataFile xml;
+        const platform::Reported<int> read = xml.ReadVstPluginList(lists.instruments, lists.effects);
+        // Read on the engine's worker; a failure is shown on the user-interface thread.
+        if (read.box)
+            boxes.Post([box = *read.box] { platform::ShowBox(box); });
+    };
+    engine.writePluginList = [](const PluginLists& lists) {
+        CXmlDataFile xml;
+        return xml.WriteVstPluginList(lists.instruments, lists.effects);
+    };
+}
+
+// What the engine reads of the open song (its plug-in slots and a track's
+// channel) and of the settings (the automatic check).
+void SetSongRoads(CVstManager::Services& engine, CShellServices& services) {
+    engine.tracks = [&services] { return SongPluginSlots(services.Song().OpenSong()); };
+    engine.autoCheck = [&services] { return services.Settings().User().pluginAutoCheck != 0; };
+    engine.trackChannel = [&services](int track) {
+        CMusicScore* song = services.Song().OpenSong();
+        return song != nullptr && track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track)->GetChannel()
+                                                                              : 0;
+    };
+}
+
 } // namespace
 
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
@@ -212,28 +240,12 @@ int RunApplication(int argc, char** argv) {
     // The list lives for the whole run: the engine only borrows it.
     engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
     engineServices.stage = stage;
-    engineServices.tracks = [&services] { return SongPluginSlots(services.Song().OpenSong()); };
     engineServices.probe = [runner = CPluginProbeRunner(QCoreApplication::applicationFilePath())](
                                const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
-    engineServices.autoCheck = [&services] { return services.Settings().User().pluginAutoCheck != 0; };
     // Outlives the engine, whose worker reads the list file.
     platform::CUiPoster listFileBoxes;
-    engineServices.readPluginList = [&listFileBoxes](PluginLists& lists) {
-        CXmlDataFile xml;
-        const platform::Reported<int> read = xml.ReadVstPluginList(lists.instruments, lists.effects);
-        // Read on the engine's worker; a failure is shown on the user-interface thread.
-        if (read.box)
-            listFileBoxes.Post([box = *read.box] { platform::ShowBox(box); });
-    };
-    engineServices.writePluginList = [](const PluginLists& lists) {
-        CXmlDataFile xml;
-        return xml.WriteVstPluginList(lists.instruments, lists.effects);
-    };
-    engineServices.trackChannel = [&services](int track) {
-        CMusicScore* song = services.Song().OpenSong();
-        return song != nullptr && track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track)->GetChannel()
-                                                                              : 0;
-    };
+    SetPluginListFile(engineServices, listFileBoxes);
+    SetSongRoads(engineServices, services);
     // The test panel's modal editor, made once the engine exists.
     CVstManager* madeEngine = nullptr;
     engineServices.makeEditorWindow = [&madeEngine]() -> std::unique_ptr<CEffectEditorWindow> {

@@ -33,7 +33,7 @@ void CFrameAatest::InstallWindowMaker(CToolWindows& windows) {
     windows.SetMaker(ToolWindowId::kAatest, [this](const ToolWindowTemplate& tool, QWidget& frame) {
         auto* window = new CToolWindow(tool, frame);
         CAatestDlg::Services services;
-        services.song = [this] { return &m_frame.GetSong(); };
+        services.song = [this] { return &m_frame.Document().Song(); };
         services.painter = &g_NotationPainter();
         services.refreshScore = [this] { m_frame.RefreshScore(1, 0); };
         services.files = &m_frame.Files().FileChooser();
@@ -65,7 +65,7 @@ void CFrameAatest::OnCommand(int id) {
         ShowStyleViewer();
         break;
     case CAatestDlg::kConvertToMidi:
-        platform::ShowBox(m_frame.StyleManager().OpenStyleAsSong());
+        platform::ShowBox(m_frame.Accompaniment().StyleManager().OpenStyleAsSong());
         break;
     case CAatestDlg::kNewSongFromStyle:
         NewSongFromStyle();
@@ -100,7 +100,7 @@ void CFrameAatest::OpenStyle() {
     if (path.isEmpty())
         return;
     // Into the manager's own song, which the open-as-song test then opens.
-    midi::CCasmManager& manager = m_frame.StyleManager();
+    midi::CCasmManager& manager = m_frame.Accompaniment().StyleManager();
     if (platform::ShowBox(manager.LoadStandardStyleSong(PathOf(path), manager.Song(), m_styleData)) == 1)
         ShowStyleViewer();
 }
@@ -122,14 +122,14 @@ void CFrameAatest::ConvertStyleToOwnFormat() {
         return;
     CMusicScore song;
     midi::StyleFileImage image;
-    if (platform::ShowBox(m_frame.StyleManager().LoadStandardStyleImage(PathOf(input), song, image)) == 1)
+    if (platform::ShowBox(m_frame.Accompaniment().StyleManager().LoadStandardStyleImage(PathOf(input), song, image)) == 1)
         platform::ShowBox(midi::CCasmStyle::WriteImage(PathOf(output), image));
 }
 
 void CFrameAatest::NewSongFromStyle() {
     const QString path = ChooseStyleFile();
     if (!path.isEmpty())
-        platform::ShowBox(m_frame.StyleManager().NewSongFromStyle(PathOf(path)));
+        platform::ShowBox(m_frame.Accompaniment().StyleManager().NewSongFromStyle(PathOf(path)));
 }
 
 void CFrameAatest::ReadOwnStyle() {
@@ -149,11 +149,11 @@ void CFrameAatest::ReadOwnStyle() {
 void CFrameAatest::ShowWebVersion() {
     CWebVersionDlg::Actions actions;
     actions.checkWebVersion = [this](std::function<void(std::int32_t)> done) {
-        m_frame.VersionCheck().CheckWebVersion(std::move(done));
+        m_frame.SetupCommands().VersionCheck().CheckWebVersion(std::move(done));
     };
-    actions.writeWebVersion = [this](std::int32_t version) { return m_frame.VersionCheck().WriteWebVersion(version); };
+    actions.writeWebVersion = [this](std::int32_t version) { return m_frame.SetupCommands().VersionCheck().WriteWebVersion(version); };
     actions.openFolder = [this] {
-        m_frame.ShellOpen(QUrl::fromLocalFile(QString::fromStdString(web_settings::FilePath().parent_path().string())));
+        m_frame.SetupCommands().ShellOpen(QUrl::fromLocalFile(QString::fromStdString(web_settings::FilePath().parent_path().string())));
     };
     CWebVersionDlg dialog(midi::kWriteVersion, std::move(actions), Owner());
     dialog.exec();

@@ -51,7 +51,7 @@ void CFrameChordHost::ShowTrackAlone(int track, bool alone) {
         tracks.ShowAllTracks();
         return;
     }
-    CMusicScore& song = m_frame.GetSong();
+    CMusicScore& song = m_frame.Document().Song();
     if (track < 0 || track >= song.GetTrackCount())
         return;
     midi::CMidiTrack* shown = song.GetTrack(track);
@@ -64,7 +64,7 @@ void CFrameChordHost::ShowTrackAlone(int track, bool alone) {
 void CFrameChordHost::RefreshViews() { m_frame.RefreshScore(0, 0); }
 
 int CFrameChordHost::BarTick(int bar, int beat) const {
-    const CMusicScore& song = m_frame.GetSong();
+    const CMusicScore& song = m_frame.Document().Song();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     if (bar < 0 || bar >= grid.GetMeasureCount())
         return -1;

@@ -355,7 +355,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
         return 0;
     TakeSong(std::move(content), path);
     // The styles the file names are loaded here, where the song is the document's.
-    platform::ShowBox(m_frame.Chords().Styles().LoadStyle().box);
+    platform::ShowBox(m_frame.Accompaniment().Chords().Styles().LoadStyle().box);
     ApplyAppState(m_services, reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now; what
     // the file placed off its page comes back onto it.
@@ -390,7 +390,7 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     read.KeepOpenRecords(Document());
     midi::CCasmFile styleData = std::move(read.content.casm);
     TakeSong(std::move(read.content), path);
-    m_frame.StyleManager().TakeReadData(std::move(styleData));
+    m_frame.Accompaniment().StyleManager().TakeReadData(std::move(styleData));
     SetUpMidiSong(path, read.reader.GetResult().status == fileio::ReadStatus::kRead,
                   [&progress](int position) { progress.SetPos(position); });
     return 1;

@@ -66,7 +66,7 @@ const CMusicScore* CFrameKaraoke::ReadSong() const { return m_frame.Services().S
 CSongEdit CFrameKaraoke::EditSong() { return m_frame.Document().Edit(); }
 
 void CFrameKaraoke::SongTransposed() {
-    m_frame.GetSong().SetPlayListsDirty();
+    m_frame.Document().Song().SetPlayListsDirty();
     if (CScrollViewCtrl* view = m_frame.Windows().ScrollView())
         view->RefreshAllViews(0);
 }

@@ -35,4 +35,4 @@ void CFrameOnlineLibrary::OnFileOpened(const QString& path) { m_frame.Files().On
 
 void CFrameOnlineLibrary::RefreshAll() { m_frame.RefreshAll(); }
 
-void CFrameOnlineLibrary::ShellOpen(const QUrl& address) { m_frame.ShellOpen(address); }
+void CFrameOnlineLibrary::ShellOpen(const QUrl& address) { m_frame.SetupCommands().ShellOpen(address); }

@@ -12,7 +12,7 @@
 
 #include <QTimer>
 
-CMusicScore& CFramePartTracks::Song() { return m_frame.GetSong(); }
+CMusicScore& CFramePartTracks::Song() { return m_frame.Document().Song(); }
 
 CSongEdit CFramePartTracks::EditSong(const QString& what) { return m_frame.Document().Edit(what); }
 
@@ -30,7 +30,7 @@ void CFramePartTracks::InstallSongAsDocument(const std::filesystem::path& path) 
 
 void CFramePartTracks::RefreshScore() { m_frame.RefreshScore(0, 1); }
 
-midi::CChordManager& CFramePartTracks::Chords() { return m_frame.Chords(); }
+midi::CChordManager& CFramePartTracks::Chords() { return m_frame.Accompaniment().Chords(); }
 
 void CFramePartTracks::AddTrackRow(midi::CMidiTrack* track, int index) {
     m_frame.Windows().TracksManager().AppendTrackRow(track, index);
@@ -40,9 +40,9 @@ void CFramePartTracks::PartTrackAdded(int index) {
     // The engine tells of the track inside its edit, which goes on filling the
     // track: the player takes the song, and the views show it, once the edit is over.
     QTimer::singleShot(0, &m_frame, [this, index] {
-        if (index >= m_frame.GetSong().GetTrackCount())
+        if (index >= m_frame.Document().Song().GetTrackCount())
             return;
-        m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
+        m_frame.Engine().SetSong(&m_frame.Document().Song(), 0);
         CScoreRefresh refresh(m_frame.DrawContext());
         refresh.ScrollToTick(m_frame.Engine().GetCurrentTick());
         refresh.ShowAllTracks();
@@ -60,14 +60,14 @@ void CFramePartTracks::PlayVisibleTracksOnly() {
 }
 
 midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
-    return m_frame.Chords().Parts().AddPartTrack(part, channel);
+    return m_frame.Accompaniment().Chords().Parts().AddPartTrack(part, channel);
 }
 
 bool CFramePartTracks::MayCloseDocument() { return m_frame.Files().MaySongGo(); }
 
 void CFramePartTracks::InstallSongAsDocument(std::unique_ptr<CMusicScore> song, const QString& source) {
     SongContent content;
-    song->SetOptions(m_frame.GetSong().GetOptions());
+    song->SetOptions(m_frame.Document().Song().GetOptions());
     content.song = std::move(song);
     m_frame.Files().TakeUnsavedSong(std::move(content), source);
 }

@@ -62,8 +62,8 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
         CVstEffWndDlg::Services services;
         services.engine = m_frame.AudioEngine();
         services.trackSlots = [this](int track) -> CTrackPluginSlots* {
-            midi::CMidiTrack* found = track >= 0 && track < m_frame.GetSong().GetTrackCount()
-                                          ? m_frame.GetSong().GetTrack(track)
+            midi::CMidiTrack* found = track >= 0 && track < m_frame.Document().Song().GetTrackCount()
+                                          ? m_frame.Document().Song().GetTrack(track)
                                           : nullptr;
             return found == nullptr ? nullptr : &found->GetPluginSlots();
         };
@@ -114,7 +114,7 @@ void CFramePlugins::AttachEngine(CVstManager* engine) {
 void CFramePlugins::ShowTrackPluginWindow(int track, int slot) {
     if (CVstEffWndDlg* window = Window())
         window->ShowPluginWindow(track, slot, CVstEffWndDlg::kShow, 0);
-    m_frame.GetSong().SetPlayListsDirty();
+    m_frame.Document().Song().SetPlayListsDirty();
 }
 
 void CFramePlugins::ClosePluginWindow(int track, int slot) {
@@ -176,7 +176,7 @@ SongSlots CurrentSlots(const CMusicScore& song) {
 
 void FollowSlots(CMainFrame& frame, const SongSlots& before) {
     CVstManager* engine = frame.AudioEngine();
-    CMusicScore& song = frame.GetSong();
+    CMusicScore& song = frame.Document().Song();
     if (engine == nullptr || CurrentSlots(song) == before)
         return;
     for (int track = 0; track < song.GetTrackCount(); ++track) {

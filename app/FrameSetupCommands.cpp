@@ -13,6 +13,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/CommandStates.h"
+#include "dialogs/CheckVersionDlg.h"
 #include "dialogs/IniSettingDlg.h"
 #include "fileio/JpFileReader.h"
 #include "platform/FolderOpener.h"
@@ -22,8 +23,11 @@
 #include "texts/LangTexts.h"
 #include "ui/VolumeControlWindow.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <exception>
 #include <filesystem>
@@ -42,7 +46,14 @@ const QString kScoreFileFilter = QStringLiteral("Music Files (*.jp);;Notavera Fi
 } // namespace
 
 CFrameSetupCommands::CFrameSetupCommands(CMainFrame& frame, CShellServices& services, CFrameViewCommands& view)
-    : m_frame(frame), m_services(services), m_view(view) {}
+    : m_frame(frame), m_services(services), m_view(view),
+      m_versionCheck(services.Settings(), frame.Poster(),
+                     {[this](std::int32_t) {
+                          QWidget* over = QApplication::activeWindow();
+                          CCheckVersionDlg offer(m_services.Settings(), over != nullptr ? over : &m_frame);
+                          return offer.exec() == QDialog::Accepted;
+                      },
+                      [](const QUrl& page) { ShellOpen(page); }}) {}
 
 CFrameSetupCommands::~CFrameSetupCommands() = default;
 
@@ -120,3 +131,5 @@ void CFrameSetupCommands::OpenVolumeControl(int x, int y, bool compact, bool rec
     m_volumeControl->move(x, y);
     m_volumeControl->show();
 }
+
+void CFrameSetupCommands::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "shell/VersionCheck.h"
+
 #include <memory>
 
 class CFrameViewCommands;
 class CMainFrame;
 class CShellServices;
 class CVolumeControlWindow;
+class QUrl;
 namespace commands {
 class CCommandRegistry;
 }
 
 // The main frame's commands that set up the program rather than the song (the
 // common settings, the audio engine's device and plug-in dialogs) and those
-// that reach outside it (a score file's format version, the manual), and the
-// program's own volume control. The frame owns it. User-interface thread only.
+// that reach outside it (a score file's format version, the manual), the look
+// for a newer version, and the program's own volume control. The frame owns
+// it. User-interface thread only.
 class CFrameSetupCommands {
 public:
     CFrameSetupCommands(CMainFrame& frame, CShellServices& services, CFrameViewCommands& view);
@@ -30,6 +34,11 @@ public:
     void OpenVolumeControl(int x, int y, bool compact, bool recording);
     // The window OpenVolumeControl opened last; null before.
     CVolumeControlWindow* VolumeControl() const { return m_volumeControl.get(); }
+    // The look for a newer version, started at the frame's initialisation; its
+    // offer is a modal window over the active window.
+    CVersionCheck& VersionCheck() { return m_versionCheck; }
+    // Hands the address to the desktop, which opens it as it opens any link.
+    static void ShellOpen(const QUrl& address);
 
 private:
     // The common settings dialog; a language chosen in it shows at once.
@@ -47,4 +56,5 @@ private:
     CShellServices& m_services;
     CFrameViewCommands& m_view;
     std::unique_ptr<CVolumeControlWindow> m_volumeControl;
+    CVersionCheck m_versionCheck;
 };

@@ -110,7 +110,7 @@ void CFrameToolWindows::MakeFirstGroup() {
 }
 
 void CFrameToolWindows::InstallAccompanimentMakers() {
-    midi::CChordManager& chords = m_frame.Chords();
+    midi::CChordManager& chords = m_frame.Accompaniment().Chords();
     InstallPatternEditors(*m_windows, m_services, chords,
                           {[this] { m_frame.OnCommand(commands::kPlayPlay); },
                            [this] { m_frame.OnCommand(commands::kPlayStop); },
@@ -119,7 +119,7 @@ void CFrameToolWindows::InstallAccompanimentMakers() {
                         {[this] { m_frame.OnCommand(commands::kFileOpen); }, [this] { return m_frame.windowTitle(); },
                          [this] { return ScoreFileVersion(m_services.Song().CurrentFile()); },
                          [this] { m_frame.Windows().RebuildTrackRows(); },
-                         [this](const QString& folder) { m_frame.ShellOpen(QUrl::fromLocalFile(folder)); }});
+                         [this](const QString& folder) { m_frame.SetupCommands().ShellOpen(QUrl::fromLocalFile(folder)); }});
     InstallStyleEditToolbar(*m_windows, m_services, chords, m_frame.DrawContext(),
                             {[this](int currentOnly) { m_frame.RefreshScore(currentOnly, 0); },
                              [this](int bar) {
@@ -130,13 +130,13 @@ void CFrameToolWindows::InstallAccompanimentMakers() {
 }
 
 void CFrameToolWindows::InstallStyleFromMidiMaker() {
-    InstallStyleFromMidi(*m_windows, m_services, m_frame.Chords(),
+    InstallStyleFromMidi(*m_windows, m_services, m_frame.Accompaniment().Chords(),
                          {.keyMeterSetting = [this] { m_frame.ScoreSettings().OnKeyMeterSetting(); },
                           .tempoSetting = [this] { m_frame.ScoreSettings().OnTempoSetting(); },
                           .refreshScore = [this](int currentOnly) { m_frame.RefreshScore(currentOnly, 0); },
                           .foldChordStrip =
                               [this] {
-                                  m_frame.ChordLane().Fold();
+                                  m_frame.Accompaniment().ChordLane().Fold();
                                   if (CScrollViewCtrl* view = m_frame.Windows().ScrollView())
                                       view->RefreshAllViews(1);
                               },

@@ -18,7 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
-CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
+CMusicScore& CFrameTracksHost::Song() { return m_frame.Document().Song(); }
 
 int CFrameTracksHost::IsTrackMuted(int track) const { return m_frame.Engine().IsTrackMuted(track) ? 1 : 0; }
 
@@ -30,7 +30,7 @@ bool CFrameTracksHost::IsPlayingOrRecording() const {
     return m_frame.Engine().IsPlaying() || m_frame.Engine().IsRecording();
 }
 
-void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.GetSong(), 0); }
+void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.Document().Song(), 0); }
 
 void CFrameTracksHost::ShowAllTracks() { CScoreRefresh(m_frame.DrawContext()).ShowAllTracks(); }
 
@@ -103,14 +103,14 @@ void CFrameTracksHost::ChooseSlotPlugin(int track, int slot, int listIndex) {
         // A selector that holds more than the lists: nothing is chosen.
         return;
     }
-    m_frame.GetSong().SetPlayListsDirty();
+    m_frame.Document().Song().SetPlayListsDirty();
     if (message.has_value())
         platform::CMessageBox::Show(message->text, message->caption);
-    if (listIndex >= 0 && m_frame.GetSong().GetTrack(track)->GetPluginSlots().GetSlot(slot).effect.IsSet())
+    if (listIndex >= 0 && m_frame.Document().Song().GetTrack(track)->GetPluginSlots().GetSlot(slot).effect.IsSet())
         m_frame.Plugins().ShowTrackPluginWindow(track, slot);
 }
 
-CMusicScore& CFrameSelTracksHost::Song() { return m_frame.GetSong(); }
+CMusicScore& CFrameSelTracksHost::Song() { return m_frame.Document().Song(); }
 
 CTracksManagerDlg& CFrameSelTracksHost::TracksManager() { return m_frame.Windows().TracksManager(); }
 

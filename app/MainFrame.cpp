@@ -13,61 +13,31 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "commands/FrameCommands.h"
-#include "app/FrameKeybordInputDialogs.h"
-#include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
-#include "app/patterns/PatternEditors.h"
 #include "app/patterns/StyleEditToolbarDlg.h"
-#include "app/patterns/StyleFromMidiDlg.h"
-#include "app/patterns/StyleSettingExDlg.h"
-#include "fileio/JpFileReader.h"
-#include "app/toolwindows/InputNoteModeDlg.h"
-#include "app/toolwindows/HelpDlg.h"
-#include "app/toolwindows/InputToolDlg.h"
-#include "app/toolwindows/KeybordInputDlg.h"
-#include "app/toolwindows/LyricWritingDlg.h"
-#include "app/toolwindows/MeasureScaleSettingDlg.h"
-#include "app/toolwindows/MessageInfoDlg.h"
-#include "app/toolwindows/MidiKeyboardDlg.h"
-#include "app/toolwindows/ToolWindow.h"
 #include "app/toolwindows/ToolWindows.h"
-#include "app/toolwindows/TransportPanelDlg.h"
-#include "app/toolwindows/WindowCommands.h"
-#include "dialogs/CheckVersionDlg.h"
-#include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TracksManagerDlg.h"
-#include "fileio/ScoreFileParts.h"
-#include "model/MeasureInfo.h"
-#include "platform/FolderOpener.h"
 #include "platform/MessageBox.h"
 #include "render/NotationPainter.h"
+#include "shell/MidiSongOpen.h"
 #include "platform/PathUtils.h"
 #include "platform/gui/WhenExposed.h"
-#include "platform/Reported.h"
-#include "shell/MidiSongOpen.h"
-#include "shell/PlayLines.h"
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
-#include "ui/VolumeControlWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QCoreApplication>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -130,13 +100,6 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
-      m_versionCheck(services.Settings(), m_poster,
-                     {[this](std::int32_t) {
-                          QWidget* over = QApplication::activeWindow();
-                          CCheckVersionDlg offer(m_services.Settings(), over != nullptr ? over : this);
-                          return offer.exec() == QDialog::Accepted;
-                      },
-                      [this](const QUrl& page) { ShellOpen(page); }}),
       m_safetyCopies(services, [this](const QString& path) { return m_files.WriteSongCopy(path); }) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
@@ -146,7 +109,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     });
     // Free notes and ornaments sound through note input, which the frame's scene reaches.
     m_engine.SetSymbolScene(&m_drawing.Scene());
-    m_drawing.SetTitleBlockDialogs(&m_songInfo);
+    m_panes.ServeTitleBlocks(m_drawing);
 }
 
 CMainFrame::~CMainFrame() {
@@ -183,7 +146,7 @@ CMainFrame::~CMainFrame() {
     m_engine.SetSymbolScene(nullptr);
     // The page view leaves the engine's clock while both are still there.
     m_drawing.Context().SetChordLane(nullptr);
-    m_chordLane.SetView(nullptr);
+    m_accompaniment.ChordLane().SetView(nullptr);
     m_windows.DeleteViews();
     // The pattern editors and browsers leave the accompaniment engine, a member that goes
     // before the frame's child windows.
@@ -203,15 +166,7 @@ void CMainFrame::InstallInServices() {
     links.SetPluginWindow(&m_plugins);
     links.SetTextFiles(&m_files);
     m_scorePeers.Install();
-    m_chords.SetHost(&m_chordHost);
-    m_chords.SetSongHost(&m_partTracks);
-    m_chords.SetStyleSongHost(&m_partTracks);
-    m_chords.Styles().SetStandardStyleManager(&m_styleManager);
-    m_styleManager.SetDocumentHost(&m_partTracks);
-    m_styleManager.SetProgressWindows([this] { return std::make_unique<CFrameLoadProgress>(this); });
-    m_chords.Styles().SetStylesFolder(
-        [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
-    links.Peers().chordDialogs = &m_chords.Cursor();
+    m_accompaniment.Install();
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
@@ -231,14 +186,6 @@ void CMainFrame::RemoveFromServices() {
         links.SetPluginWindow(nullptr);
     if (links.TextFiles() == &m_files)
         links.SetTextFiles(nullptr);
-    CScoreViewPeers& peers = links.Peers();
-    if (peers.chordDialogs == &m_chords.Cursor())
-        peers.chordDialogs = nullptr;
-    m_chords.SetHost(nullptr);
-    m_chords.SetSongHost(nullptr);
-    m_chords.SetStyleSongHost(nullptr);
-    m_styleManager.SetDocumentHost(nullptr);
-    m_styleManager.SetProgressWindows({});
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
         m_services.Devices().SetMidiOutPort(nullptr);
 }
@@ -292,12 +239,8 @@ int CMainFrame::InitFrame() {
     m_toolWindows.MakeFirstGroup();
     CreateDocumentWindows();
     CToolWindows& tools = m_toolWindows.Windows();
-    m_songInfo.InstallWindowMaker(tools);
+    m_panes.InstallWindowMakers(tools);
     m_plugins.InstallWindowMaker(tools);
-    m_songLibrary.InstallWindowMaker(tools);
-    m_meterSearch.InstallWindowMaker(tools);
-    m_aatest.InstallWindowMaker(tools);
-    m_onlineLibrary.InstallWindowMaker(tools);
     m_karaoke.InstallWindowMaker(tools);
     m_toolWindows.MakeMiddleGroup();
     StartDocument();
@@ -314,8 +257,7 @@ void CMainFrame::ApplyStartSettings() {
     const UserSettings& user = m_services.Settings().User();
     m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
-    m_chords.Settings().nIntroOption = user.accompanimentIntro;
-    m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
+    m_accompaniment.ApplyStartSettings(user);
     m_initialised = 1;
     SetWindowTitleFromTexts();
 }
@@ -327,7 +269,7 @@ void CMainFrame::CreateDocumentWindows() {
         new CShownWatch(m_commands.get(), [this] { FollowDocumentWindows(*m_commands, menuBar(), *m_mdiArea); });
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())
         window->installEventFilter(shown);
-    m_windows.TracksManager().SetPartTrackMaker(&m_partTracks);
+    m_windows.TracksManager().SetPartTrackMaker(&m_accompaniment.PartTracks());
     ConnectScoreViews();
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_drawing.RowHost());
@@ -343,14 +285,14 @@ void CMainFrame::ConnectScoreViews() {
     m_windows.ScrollView()->SetDrawContext(context);
     m_windows.PianoRollView()->SetDrawContext(context);
     m_windows.LineEventsView()->SetDrawContext(context);
-    m_windows.ScrollView()->SetChordLane(&m_chordLane);
+    m_windows.ScrollView()->SetChordLane(&m_accompaniment.ChordLane());
     // The section bar is made when the chord strip first shows it.
     m_windows.ScrollView()->SetStyleToolbar([this](bool make) -> CStyleToolbarWindow* {
         CToolWindows& tools = m_toolWindows.Windows();
         return dynamic_cast<CStyleEditToolbarDlg*>(make ? tools.Get(ToolWindowId::kStyleEditToolbar)
                                                         : tools.Find(ToolWindowId::kStyleEditToolbar));
     });
-    context.SetChordLane(&m_chordLane);
+    context.SetChordLane(&m_accompaniment.ChordLane());
     m_editing.SetPaletteCommands(&m_symbols.PaletteCommands());
     m_symbols.PaletteCommands().SetDrumScoreDialog([this] { m_editing.OnDrumScore(); });
     // The lane's values are laid out in the scroll view's scene; a rebuild
@@ -377,7 +319,7 @@ void CMainFrame::StartDocument() {
 
 void CMainFrame::FinishStart() {
     m_services.Work().SetEditingView(m_services.Settings().User().startView);
-    m_versionCheck.CheckNewVersion();
+    m_setupCommands.VersionCheck().CheckNewVersion();
     platform::ShowBox(m_services.Settings().RecentFiles().Load());
     // The dictionary editor saves the whole list: the file's pairs come first.
     m_services.UserDict().LoadUserDict(GetUserDictPath().toStdString());
@@ -466,8 +408,6 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     }
 }
 
-void CMainFrame::ShellOpen(const QUrl& address) { QDesktopServices::openUrl(address); }
-
 void CMainFrame::StopPlayback() {
     // The recorder writes into the live song's track: a recording ends before
     // the song may go.
@@ -517,14 +457,11 @@ void CMainFrame::ApplyMenuTexts() {
 
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
-    // The category names that style names are made of follow the language too.
-    m_chords.Settings().StyleCategories = midi::AccompanimentSettings::StyleCategoryTexts();
+    m_accompaniment.ApplyTexts();
     statusBar()->showMessage(IdleMessage());
     m_devices.RefreshStatus();
     m_toolWindows.Windows().ApplyTexts();
-    m_songLibrary.ApplyTexts();
-    m_meterSearch.ApplyTexts();
-    m_onlineLibrary.ApplyTexts();
+    m_panes.ApplyTexts();
     m_karaoke.ApplyTexts();
     m_symbols.ApplyTexts();
     m_windows.ApplyTexts();
@@ -535,7 +472,7 @@ void CMainFrame::RegisterCommands() {
     m_karaoke.RegisterCommands(m_registry);
     m_editing.RegisterCommands(m_registry);
     m_scoreSettings.RegisterCommands(m_registry);
-    m_songInfo.RegisterCommands(m_registry);
+    m_panes.RegisterCommands(m_registry);
     m_devices.RegisterCommands(m_registry);
     m_transport.RegisterCommands(m_registry);
     m_viewCommands.RegisterCommands(m_registry);

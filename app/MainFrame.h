@@ -1,9 +1,6 @@
 #pragma once
 
-#include "accomp/ChordManager.h"
-#include "fileio/StyleSongReader.h"
-#include "app/FrameChordHost.h"
-#include "app/FramePartTracks.h"
+#include "app/FrameAccompaniment.h"
 #include "app/FrameDevices.h"
 #include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
@@ -14,20 +11,15 @@
 #include "app/FrameScorePeers.h"
 #include "app/FrameScoreSettings.h"
 #include "app/FrameSetupCommands.h"
+#include "app/FramePanes.h"
 #include "app/FramePlugins.h"
 #include "app/FrameSongFollower.h"
-#include "app/FrameSongInfo.h"
-#include "app/FrameOnlineLibrary.h"
-#include "app/FrameAatest.h"
-#include "app/FrameMeterSearch.h"
-#include "app/FrameSongLibrary.h"
 #include "app/FrameSymbols.h"
 #include "app/FrameToolWindows.h"
 #include "app/FrameViewCommands.h"
 #include "app/FrameWindows.h"
 #include "app/Transport.h"
 #include "commands/CommandRegistry.h"
-#include "views/ChordLane.h"
 #include "layout/PageSize.h"
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
@@ -35,7 +27,6 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/PreparedDevices.h"
 #include "shell/SongDocument.h"
-#include "shell/VersionCheck.h"
 
 #include <QMainWindow>
 
@@ -93,10 +84,6 @@ public:
     // are written; when the run ends with it (a signal), this run is counted as
     // a close counts it.
     void OnSessionEnd(bool runEnds);
-    // Hands the address to the desktop, which opens it as it opens any link.
-    void ShellOpen(const QUrl& address);
-    // The look for a newer version, started at the frame's initialisation.
-    CVersionCheck& VersionCheck() { return m_versionCheck; }
     // The dialogs of the open and save roads (the desktop's unless replaced; not
     // owned), also the symbol palette's and the picture dialog's.
     void SetFileChooser(CFileChooser* chooser);
@@ -139,11 +126,8 @@ public:
     CFrameWindows& Windows() { return m_windows; }
     CFrameFiles& Files() { return m_files; }
     CFramePlugins& Plugins() { return m_plugins; }
-    // The song library window's pane and what it reaches of the frame.
-    CFrameSongLibrary& SongLibrary() { return m_songLibrary; }
-    CFrameMeterSearch& MeterSearch() { return m_meterSearch; }
-    CFrameAatest& Aatest() { return m_aatest; }
-    CFrameOnlineLibrary& OnlineLibrary() { return m_onlineLibrary; }
+    // The panes of the information and library windows.
+    CFramePanes& Panes() { return m_panes; }
     // Hands calls to the user-interface thread for the frame's parts.
     platform::CUiPoster& Poster() { return m_poster; }
     // The karaoke panel's pane with the capture to MP3 it records with.
@@ -157,15 +141,11 @@ public:
     CFramePrinting& Printing() { return m_printing; }
     CFrameDevices& Devices() { return m_devices; }
     CFrameSetupCommands& SetupCommands() { return m_setupCommands; }
-    // The accompaniment engine: the pattern libraries and the pattern preview,
-    // and the chord strip over the scroll view's rows.
-    midi::CChordManager& Chords() { return m_chords; }
-    midi::CCasmManager& StyleManager() { return m_styleManager; }
-    CChordLane& ChordLane() { return m_chordLane; }
+    // The accompaniment engine with the pattern libraries and the pattern
+    // preview, and the chord strip over the scroll view's rows.
+    CFrameAccompaniment& Accompaniment() { return m_accompaniment; }
 
     CSongDocument& Document() { return m_document; }
-    CMusicScore& GetSong() { return m_document.Song(); }
-    CUndoManager& GetUndoManager() { return m_document.Undo(); }
     // The document's song, new or just taken over, is watched and given the
     // options and the patch lookup of the services.
     void SetUpSong();
@@ -231,32 +211,18 @@ private:
     CFrameFiles m_files{*this, m_services};
     CFrameEditing m_editing{*this, m_services};
     CFrameScoreSettings m_scoreSettings{*this, m_services};
-    CFrameSongInfo m_songInfo{*this};
+    CFramePanes m_panes{*this};
     CFramePlugins m_plugins{*this};
-    CFrameSongLibrary m_songLibrary{*this};
-    CFrameMeterSearch m_meterSearch{*this};
-    CFrameAatest m_aatest{*this};
-    CFrameOnlineLibrary m_onlineLibrary{*this};
     CFrameKaraoke m_karaoke{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     CFrameViewCommands m_viewCommands{*this, m_services};
     CFrameSetupCommands m_setupCommands{*this, m_services, m_viewCommands};
     // After the engine, whose output port its preview sends through.
-    CFrameChordHost m_chordHost{*this};
-    CFramePartTracks m_partTracks{*this};
-    // The second style manager: standard styles and fixed images load through
-    // it, and every MIDI read's style data is taken over into it.
-    fileio::CMidiStyleSongReader m_styleSongReader;
-    midi::CCasmManager m_styleManager{m_styleSongReader};
-    midi::CChordManager m_chords{m_engine.OutPort(), m_poster};
-    // The chord strip over the scroll view's rows.
-    CChordLane m_chordLane{m_chords};
+    CFrameAccompaniment m_accompaniment{*this, m_services, m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     CFrameScorePeers m_scorePeers{*this, m_services, m_engine, m_drawing.Context()};
-    // Its offer of a newer version is a modal window over the frame.
-    CVersionCheck m_versionCheck;
     CFrameSafetyCopies m_safetyCopies;
 
     QMdiArea* m_mdiArea = nullptr;

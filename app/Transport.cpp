@@ -125,7 +125,7 @@ void CTransport::TogglePlayback() {
 }
 
 void CTransport::StepMeasure(int step) {
-    const CMusicScore& song = m_frame.GetSong();
+    const CMusicScore& song = m_frame.Document().Song();
     if (song.GetMeasureInfo().GetMeasureCount() == 0)
         return;
     int measure = 0;
@@ -161,7 +161,7 @@ void CTransport::GoToStart() {
 
 void CTransport::GoToEnd() {
     StopPlayer();
-    MoveTo(m_frame.GetSong().GetLastTick());
+    MoveTo(m_frame.Document().Song().GetLastTick());
     m_frame.Windows().UpdateTempoDisplays();
     m_frame.RefreshAll();
 }
@@ -169,7 +169,7 @@ void CTransport::GoToEnd() {
 void CTransport::MoveCursor(int tick) {
     m_work.SetCursorTick(tick);
     // The song as it is now, from its start.
-    m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
+    m_frame.Engine().SetSong(&m_frame.Document().Song(), 0);
     CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
@@ -179,7 +179,7 @@ int CTransport::AuditionChannel() const {
 }
 
 void CTransport::Send(std::uint32_t message) {
-    m_frame.Engine().OutPort().SendShortMsg(message, m_frame.GetSong().GetCurrentTrack(), 0);
+    m_frame.Engine().OutPort().SendShortMsg(message, m_frame.Document().Song().GetCurrentTrack(), 0);
 }
 
 void CTransport::OpenMidiOutput() {

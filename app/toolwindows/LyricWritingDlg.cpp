@@ -71,6 +71,12 @@ void CLyricWritingDlg::BuildControls() {
     m_rows->setCurrentIndex(0);
     connect(m_rows, &QComboBox::currentIndexChanged, this, [this](int row) { OnRowChanged(row); });
 
+    BuildSpinFields();
+    BuildLyricEdit();
+    LayOutControls();
+}
+
+void CLyricWritingDlg::BuildSpinFields() {
     m_spacing.SetRange(1, kSpinMax);
     m_offset.SetRange(1, kSpinMax);
     m_shift.SetPositionOffset(kShiftSpinOffset);
@@ -98,7 +104,9 @@ void CLyricWritingDlg::BuildControls() {
         TrackForEdit()->Lyrics().GetVerses().at(static_cast<std::size_t>(m_row)).offset = value;
     };
     m_shift.onSpun = [this](int) { m_actions.refreshViews(); };
+}
 
+void CLyricWritingDlg::BuildLyricEdit() {
     m_edit = Named(new CMultiLineEditCtrlEx(this), kLyricEdit);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -109,7 +117,9 @@ void CLyricWritingDlg::BuildControls() {
         if (press.key == Qt::Key_Left || press.key == Qt::Key_Right)
             MoveCursorToSyllable(1);
     };
+}
 
+void CLyricWritingDlg::LayOutControls() {
     auto* top = new QHBoxLayout;
     top->addWidget(Named(new QLabel(this), kRowLabel));
     top->addWidget(m_rows);

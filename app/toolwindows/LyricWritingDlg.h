@@ -79,6 +79,12 @@ protected:
 
 private:
     void BuildControls();
+    // The spacing, distance and shift fields, whose values go to the track.
+    void BuildSpinFields();
+    // The lyric text, whose caret moves by syllables.
+    void BuildLyricEdit();
+    // The row and fields above the text, the buttons beside it.
+    void LayOutControls();
     void LoadTrack();
     void OnRowChanged(int row);
     void OnTextChanged();

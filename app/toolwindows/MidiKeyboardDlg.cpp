@@ -118,6 +118,15 @@ CMidiKeyboardDlg::~CMidiKeyboardDlg() {
 }
 
 void CMidiKeyboardDlg::BuildControls() {
+    BuildValueControls();
+    BuildKeyboardChoices();
+    BuildInputControls();
+    BuildDurationButtons();
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+void CMidiKeyboardDlg::BuildValueControls() {
     int x = 4;
     for (const ValueControl& value : kValueControls) {
         auto* slider = Named(new QSlider(Qt::Vertical, this), value.slider);
@@ -137,7 +146,9 @@ void CMidiKeyboardDlg::BuildControls() {
         label->setWordWrap(true);
         label->setGeometry(4 + 48 * i, 0, 46, 24);
     }
+}
 
+void CMidiKeyboardDlg::BuildKeyboardChoices() {
     Named(new QLabel(this), 2582);
     m_keyCount = Named(new QComboBox(this), kKeyCount);
     for (const char* count : kKeyCounts)
@@ -160,7 +171,9 @@ void CMidiKeyboardDlg::BuildControls() {
         if (m_actions.octaveChanged)
             m_actions.octaveChanged();
     });
+}
 
+void CMidiKeyboardDlg::BuildInputControls() {
     Named(new QLabel(this), 2581);
     m_trackName = Named(new QLabel(this), kTrackName);
     auto* instrument = Named(new QPushButton(this), kInstrument);
@@ -182,6 +195,9 @@ void CMidiKeyboardDlg::BuildControls() {
             [this](bool on) { OnNoteInputChecked(on); });
     connect(Named(new QPushButton(this), kMouseInput), &QPushButton::clicked, this, [this] { OnInputMode(0); });
     connect(Named(new QPushButton(this), kScriptInput), &QPushButton::clicked, this, [this] { OnInputMode(1); });
+}
+
+void CMidiKeyboardDlg::BuildDurationButtons() {
     Named(new QLabel(this), kDurationLabel)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* pattern = Named(new QLineEdit(QStringLiteral("G"), this), kDurationPattern);
     pattern->setReadOnly(true);
@@ -206,8 +222,6 @@ void CMidiKeyboardDlg::BuildControls() {
     connect(triplet, &QPushButton::clicked, this, [this](bool on) { OnTriplet(on); });
     connect(Named(new QPushButton(QStringLiteral("0"), this), kRest), &QPushButton::clicked, this,
             [this] { EnterRest(); });
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
 }
 
 void CMidiKeyboardDlg::FillLayoutList() {

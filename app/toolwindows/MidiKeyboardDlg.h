@@ -143,6 +143,14 @@ private:
     void OnPlayedUp(int note, PlayedBy by) override;
 
     void BuildControls();
+    // The sliders of the values with their edits and labels.
+    void BuildValueControls();
+    // The number of keys, their layout and the octave.
+    void BuildKeyboardChoices();
+    // The track with its instrument, the input check boxes and the input modes.
+    void BuildInputControls();
+    // The duration pattern, the durations, dots, triplet and rest.
+    void BuildDurationButtons();
     void FillLayoutList();
     // The piano and the button row placed in the client area; the piano keeps
     // the key count and the layout the lists show.

@@ -318,7 +318,7 @@ int RunFrame(CShellServices& services, const std::filesystem::path& midi, const 
     const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
     frame.OnCommand(commands::kWindowPageView);
 
-    CMusicScore& song = frame.GetSong();
+    CMusicScore& song = frame.Document().Song();
     CPagesManager& pages = frame.Services().Pages().GetPagesManager();
     if (!LaidOutWhole(song, pages))
         return 2;

@@ -59,7 +59,7 @@ protected:
         m_frame.reset();
     }
     Dlg& Pane() {
-        Dlg* pane = Frame().Aatest().Pane();
+        Dlg* pane = Frame().Panes().Aatest().Pane();
         EXPECT_NE(pane, nullptr);
         return *pane;
     }
@@ -84,7 +84,7 @@ protected:
     // Track 1 of the frame's song: a note with its off, a lone note off and a
     // note without its off, each found again by its key.
     midi::CMidiTrack& MakeEventsTrack() {
-        CMusicScore& song = Frame().GetSong();
+        CMusicScore& song = Frame().Document().Song();
         midi::CMidiTrack& track = nvtest::AddTrack(song);
         track.Events().InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96, 0));
         track.Events().InsertEvent(200, nvtest::NoteOffEvent(0, 64, 200), 1);
@@ -136,7 +136,7 @@ TEST_F(AatestWindow, TheFrameMakesTheWindowAndThePluginPanelsHidden) {
 
 TEST_F(AatestWindow, TheTrackComboNamesEveryTrackAndTheMergedTrackLast) {
     MakeEventsTrack();
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     Click(Dlg::kRefresh);
     ASSERT_EQ(Pane().Tracks().count(), song.GetTrackCount());
     for (int track = 0; track < song.GetTrackCount(); ++track)
@@ -152,7 +152,7 @@ TEST_F(AatestWindow, TheTrackComboNamesEveryTrackAndTheMergedTrackLast) {
 
 TEST_F(AatestWindow, TheEventListShowsNotesTheirEndsAndWhatHasNone) {
     const midi::CMidiTrack& track = MakeEventsTrack();
-    const int trackIndex = Frame().GetSong().GetTrackCount() - 1;
+    const int trackIndex = Frame().Document().Song().GetTrackCount() - 1;
     Show(trackIndex, Dlg::kModeEvents);
     EXPECT_EQ(Pane().GetListMode(), Dlg::kEvents);
     EXPECT_EQ(Titles(), (QStringList{"序号", "MIDI信息", "Ticks", "tick", "M:B:T", "Ch", "Data1", "Data2", "Dur",
@@ -190,7 +190,7 @@ TEST_F(AatestWindow, TheSymbolListsShowTheirKindsByRowKind) {
         symbol->SetRowBinding(s.binding);
         track.Symbols().Insert(std::move(symbol));
     }
-    const int trackIndex = Frame().GetSong().GetTrackCount() - 1;
+    const int trackIndex = Frame().Document().Song().GetTrackCount() - 1;
     Show(trackIndex, Dlg::kModeNumbered);
     ASSERT_EQ(Pane().List().topLevelItemCount(), 2) << "the staff symbol is not among them";
     QStringList kinds;
@@ -210,7 +210,7 @@ TEST_F(AatestWindow, TheSymbolListsShowTheirKindsByRowKind) {
 }
 
 TEST_F(AatestWindow, ThePageListNumbersPagesAndShowsTheBorders) {
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     CPagesUndo& pages = SongPages(song).GetPagesUndo();
     pages.EnsurePageCount(2);
     const platform::Rect border{10, 20, 130, 64};
@@ -290,7 +290,7 @@ TEST_F(AatestWindow, TheDumpsGoBesideTheChosenFileUnderItsNameWithoutExtension) 
         Click(Dlg::kMidiInfo);
         EXPECT_EQ(m_files.LastName(), QStringLiteral("MidiInfo.txt"));
         const std::string edits = FileBytes(chosen);
-        for (int track = 0; track < Frame().GetSong().GetTrackCount(); ++track) {
+        for (int track = 0; track < Frame().Document().Song().GetTrackCount(); ++track) {
             EXPECT_NE(edits.find("--------------------------Track" + std::to_string(track) +
                                  " begin--------------------------\n"),
                       std::string::npos);

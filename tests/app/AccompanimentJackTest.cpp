@@ -63,7 +63,7 @@ TEST_F(AccompanimentJack, AGeneratedAccompanimentPlaysOnThePartChannelsAndExport
     ASSERT_NE(dialog, nullptr);
     dialog->ChooseStyle(0, QStringLiteral("DefStyle.sy"));
     dialog->findChild<QAbstractButton*>(QString::number(CStyleSettingExDlg::kGenerate))->click();
-    CMusicScore& song = frame->GetSong();
+    CMusicScore& song = frame->Document().Song();
     const std::set<int> channels = PartChannels(song);
     ASSERT_FALSE(channels.empty());
     for (const int channel : channels)

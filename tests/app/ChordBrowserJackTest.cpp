@@ -74,7 +74,7 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
     frame->OnCommand(commands::kFileOpen);
     const int chords = nvtest::AddAutoPartTrack(*frame, false);
     ASSERT_GT(chords, 1);
-    CMusicScore& song = frame->GetSong();
+    CMusicScore& song = frame->Document().Song();
     song.SetCurrentTrack(chords);
 
     // The browser by its command at bar 1; the shipped 4/4 piano library by a
@@ -98,9 +98,9 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
     ASSERT_EQ(browser->GetMelodyTracks(), std::vector<int>{1});
     Control<QAbstractButton>(*browser, Dlg::kAllBars).click();
     Control<QLineEdit>(*browser, Dlg::kBarEdit).setText(QStringLiteral("1"));
-    const int steps = frame->GetUndoManager().GetCurrent();
+    const int steps = frame->Document().Undo().GetCurrent();
     Control<QAbstractButton>(*browser, Dlg::kFillNext).click();
-    ASSERT_EQ(frame->GetUndoManager().GetCurrent(), steps + 1);
+    ASSERT_EQ(frame->Document().Undo().GetCurrent(), steps + 1);
     EXPECT_TRUE(m_boxes.Shown().empty());
 
     // C, F, G and C, one pattern a bar (G may lie below C).
@@ -140,7 +140,7 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
     frame->OnCommand(commands::kFileNew);
     m_files.Queue(score);
     frame->OnCommand(commands::kFileOpen);
-    CMusicScore& reopened = frame->GetSong();
+    CMusicScore& reopened = frame->Document().Song();
     ASSERT_GT(reopened.GetTrackCount(), chords);
     std::vector<int> reopenedRoots;
     for (const midi::CChord& pattern : reopened.GetTrack(chords)->Accompaniment().GetChordPatterns())

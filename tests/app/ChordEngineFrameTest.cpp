@@ -27,8 +27,8 @@ protected:
     }
     ~ChordEngineInFrame() override { Frame().Engine().Stop(); }
 
-    midi::CChordManager& Engine() { return Frame().Chords(); }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    midi::CChordManager& Engine() { return Frame().Accompaniment().Chords(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
 };
 
 TEST_F(ChordEngineInFrame, TheEnginesPatternCursorIsTheScoreViewsChordDialogsWhileTheFrameLives) {

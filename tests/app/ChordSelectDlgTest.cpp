@@ -60,7 +60,7 @@ protected:
 
     ~ChordSelect() override {
         if (m_frame != nullptr)
-            Frame().Chords().Preview().StopPatternPreview();
+            Frame().Accompaniment().Chords().Preview().StopPatternPreview();
     }
 
     void SetUp() override {
@@ -105,8 +105,8 @@ protected:
     }
 
     int BarTick(int bar) { return MeasureBeatStepToTick(Song().GetMeasureInfo(), bar - 1, 0, 0); }
-    int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
-    midi::ChordPatternList& Library() { return Frame().Chords().Libraries().ChordLibrary; }
+    int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
+    midi::ChordPatternList& Library() { return Frame().Accompaniment().Chords().Libraries().ChordLibrary; }
     const std::vector<midi::CChord>& Patterns(int track) {
         return Song().GetTrack(track)->Accompaniment().GetChordPatterns();
     }
@@ -608,7 +608,7 @@ TEST_F(ChordSelect, StepsSpinsAndTheCursorMoveTheFields) {
 
     // The engine keeps the shown browser at the cursor.
     Global::Instance().Work().SetCursorTick(BarTick(9) + 2 * m_ppq);
-    EXPECT_EQ(Frame().Chords().Cursor().SyncSelectDialogs(), 1);
+    EXPECT_EQ(Frame().Accompaniment().Chords().Cursor().SyncSelectDialogs(), 1);
     EXPECT_EQ(browser.Bar(), 9);
     EXPECT_EQ(browser.Beat(), 3);
     EXPECT_EQ(Text(browser, Dlg::kBeatEdit), "3");
@@ -744,7 +744,7 @@ TEST_F(ChordSelect, PlayAndADoubleClickPreviewACopyOnTheChosenRoot) {
         EXPECT_EQ(keys, (std::vector<int>{62, 66, 69})) << "the C chord moved up to D";
         auto& list = Control<QTreeWidget>(browser, Dlg::kList);
         emit list.itemClicked(list.topLevelItem(0), 0);
-        EXPECT_FALSE(Frame().Chords().Preview().IsPreviewPlaying()) << "a click stops the preview";
+        EXPECT_FALSE(Frame().Accompaniment().Chords().Preview().IsPreviewPlaying()) << "a click stops the preview";
     }
     EXPECT_EQ(Library().front().header.nRoot, 0);
 }

@@ -75,7 +75,7 @@ protected:
     // Makes the frame and waits for its version check to end.
     CMainFrame& Start() {
         CMainFrame& frame = Frame();
-        EXPECT_TRUE(nvtest::WaitFor([&frame] { return !frame.VersionCheck().IsRunning(); }));
+        EXPECT_TRUE(nvtest::WaitFor([&frame] { return !frame.SetupCommands().VersionCheck().IsRunning(); }));
         return frame;
     }
 

@@ -47,7 +47,7 @@ protected:
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         m_files.Queue(PathText(path));
         m_frame->OnCommand(commands::kFileOpen);
-        m_frame->GetSong().SetCurrentTrack(1);
+        m_frame->Document().Song().SetCurrentTrack(1);
         return *m_frame;
     }
 
@@ -59,10 +59,10 @@ TEST_F(DeviceNotices, RecordingWithoutAnInputSaysSoAndChangesNothing) {
     nvtest::CNamedOutputs outputs({QStringLiteral("Loopback")}, m_log);
     nvtest::CNamedInputs inputs({}, std::make_shared<midi::CMemoryMidiSource>());
     CMainFrame& frame = OpenFrame(outputs, inputs);
-    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     ASSERT_NE(notes.find("60"), std::string::npos) << notes;
-    const int undoLast = frame.GetUndoManager().GetLast();
-    const int undoCurrent = frame.GetUndoManager().GetCurrent();
+    const int undoLast = frame.Document().Undo().GetLast();
+    const int undoCurrent = frame.Document().Undo().GetCurrent();
     const int modified = Global::Instance().Song().IsModified();
     struct Case {
         CLangTexts::UiLanguage language;
@@ -83,9 +83,9 @@ TEST_F(DeviceNotices, RecordingWithoutAnInputSaysSoAndChangesNothing) {
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         EXPECT_EQ(m_boxes.Shown().back().text, QString::fromUtf8(c.text));
         EXPECT_EQ(m_boxes.Shown().back().caption, g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
-        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
-        EXPECT_EQ(frame.GetUndoManager().GetLast(), undoLast);
-        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), undoCurrent);
+        EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), notes);
+        EXPECT_EQ(frame.Document().Undo().GetLast(), undoLast);
+        EXPECT_EQ(frame.Document().Undo().GetCurrent(), undoCurrent);
         EXPECT_EQ(Global::Instance().Song().IsModified(), modified);
     }
 }

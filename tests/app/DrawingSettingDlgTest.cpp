@@ -89,8 +89,8 @@ protected:
         g_NotationPainter().SetFirstTrackTopGap(m_topGap);
         CScrollRowsTest::TearDown();
     }
-    CMusicScore& Score() { return Frame().GetSong(); }
-    int Step() { return Frame().GetUndoManager().GetCurrent(); }
+    CMusicScore& Score() { return Frame().Document().Song(); }
+    int Step() { return Frame().Document().Undo().GetCurrent(); }
     std::vector<Layout> Layouts() {
         std::vector<Layout> layouts;
         for (int t = 1; t < Score().GetTrackCount(); ++t)

@@ -49,7 +49,7 @@ inline void QueueMeterSong(const std::filesystem::path& path, int numerator, int
 // Adds an automatic part track through the tracks window (the add-track
 // dialog's choice 2858 for the drums, 2857 for chords); its index, -1 when none came.
 inline int AddAutoPartTrack(CMainFrame& frame, bool drums) {
-    CMusicScore& song = frame.GetSong();
+    CMusicScore& song = frame.Document().Song();
     const int before = song.GetTrackCount();
     AnswerAddTrack(drums ? 2858 : 2857);
     frame.Windows().TracksManager().findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))->click();
@@ -83,7 +83,7 @@ inline std::vector<std::pair<int, int>> ExportedNoteOns(CMainFrame& frame, CScri
     midi::CMidiFileReader reader(back);
     reader.SetPath(path);
     EXPECT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    EXPECT_EQ(back.GetPPQ(), frame.GetSong().GetPPQ());
+    EXPECT_EQ(back.GetPPQ(), frame.Document().Song().GetPPQ());
     std::vector<std::pair<int, int>> read;
     for (int track = 0; track < back.GetTrackCount(); ++track) {
         const std::vector<std::pair<int, int>> notes = NoteOns(*back.GetTrack(track), channel);

@@ -36,7 +36,7 @@ TEST_F(DrumBrowserJack, DrumsFromTheBrowserPlayExportAndUndo) {
     frame->OnCommand(commands::kFileOpen);
     const int drums = nvtest::AddAutoPartTrack(*frame, true);
     ASSERT_GT(drums, 0);
-    CMusicScore& song = frame->GetSong();
+    CMusicScore& song = frame->Document().Song();
     song.SetCurrentTrack(drums);
 
     // The first groove of the shipped library in every bar: one step.
@@ -47,9 +47,9 @@ TEST_F(DrumBrowserJack, DrumsFromTheBrowserPlayExportAndUndo) {
     ASSERT_GT(list.topLevelItemCount(), 0);
     list.setCurrentItem(list.topLevelItem(0));
     browser->findChild<QAbstractButton*>(QString::number(CDrumSelectDlg::kAllBars))->click();
-    const int steps = frame->GetUndoManager().GetCurrent();
+    const int steps = frame->Document().Undo().GetCurrent();
     browser->findChild<QAbstractButton*>(QString::number(CDrumSelectDlg::kFillNext))->click();
-    ASSERT_EQ(frame->GetUndoManager().GetCurrent(), steps + 1);
+    ASSERT_EQ(frame->Document().Undo().GetCurrent(), steps + 1);
     const std::vector<std::pair<int, int>> written = nvtest::NoteOns(*song.GetTrack(drums), kDrumChannel);
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(song.GetTrack(drums)->Accompaniment().GetDrumPatterns().size(), static_cast<std::size_t>(kBars));

@@ -47,7 +47,7 @@ protected:
         Global::Instance().Work().SetRowPart(Global::kNumberedRow);
         Frame().Document().SetModified(false);
     }
-    int Steps() { return Frame().GetUndoManager().GetLast(); }
+    int Steps() { return Frame().Document().Undo().GetLast(); }
     std::vector<Shown> Notes() {
         std::vector<Shown> shown;
         for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents())

@@ -40,7 +40,7 @@ protected:
 
     ~DrumSelect() override {
         if (m_frame != nullptr)
-            Frame().Chords().Preview().StopPatternPreview();
+            Frame().Accompaniment().Chords().Preview().StopPatternPreview();
     }
 
     // A 3/4 song of ten bars with the drum part track and a chord part track;
@@ -62,7 +62,7 @@ protected:
     }
 
     int BarTick(int bar) const { return 3 * (bar - 1) * m_ppq; }
-    int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
+    int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
     const midi::CMidiTrack& DrumTrack() { return *Song().GetTrack(m_drums); }
     std::vector<int> DrumPatternBars() {
         std::vector<int> bars;
@@ -122,11 +122,11 @@ TEST_F(DrumSelect, TheCommandShowsTheCursorsBarAndBeatAndTheLibraries) {
 
     // "DRUM_FILE" is the shipped library, loaded at the first show.
     EXPECT_FALSE(browser.LibraryPending());
-    const std::size_t patterns = Frame().Chords().Libraries().DrumLibrary.size();
+    const std::size_t patterns = Frame().Accompaniment().Chords().Libraries().DrumLibrary.size();
     ASSERT_GT(patterns, 0U);
     const QStringList rows = Rows(browser, Dlg::kList);
     ASSERT_EQ(rows.size(), static_cast<int>(patterns));
-    const midi::CDrum& first = Frame().Chords().Libraries().DrumLibrary.front();
+    const midi::CDrum& first = Frame().Accompaniment().Chords().Libraries().DrumLibrary.front();
     EXPECT_EQ(rows.front(), QStringLiteral("0|%1|%2/%3|%4|%5")
                                 .arg(first.strName)
                                 .arg(first.header.nBeatsPerBar)
@@ -156,7 +156,7 @@ TEST_F(DrumSelect, TheCommandShowsTheCursorsBarAndBeatAndTheLibraries) {
 
 TEST_F(DrumSelect, InputPutsThePatternAtTheBarsFirstTickWhateverTheBeatAndReplacesOne) {
     Dlg& browser = Browser();
-    const auto& library = Frame().Chords().Libraries().DrumLibrary;
+    const auto& library = Frame().Accompaniment().Chords().Libraries().DrumLibrary;
     ASSERT_GE(library.size(), 2U);
     const int steps = UndoSteps();
     Input(browser, 0, 4, 3);
@@ -191,7 +191,7 @@ TEST_F(DrumSelect, OnlyTheDrumTrackIsChanged) {
     midi::CChord chord;
     chord.strName = QStringLiteral("block");
     chord.ArrDatas = {{midi::PatternEvent::kNoteOn, 60, 90, 0, 0, 0}, {midi::PatternEvent::kNoteOff, 60, 0, 0, 0, 48}};
-    ASSERT_EQ(Frame().Chords().Placed().ApplyChordPatternAtBar(chord, 1, 0), 1);
+    ASSERT_EQ(Frame().Accompaniment().Chords().Placed().ApplyChordPatternAtBar(chord, 1, 0), 1);
     Frame().Document().SetModified(false);
     Dlg& browser = Browser(2);
     ChooseRow(browser, Dlg::kList, 0);
@@ -333,7 +333,7 @@ TEST_F(DrumSelect, TheScrollViewsCursorMovesTheBarAndBeat) {
 
 TEST_F(DrumSelect, ImportAppendsAndALibraryFileReplacesWithAutoClear) {
     Dlg& browser = Browser();
-    auto& library = Frame().Chords().Libraries().DrumLibrary;
+    auto& library = Frame().Accompaniment().Chords().Libraries().DrumLibrary;
     const QString groove = StylesFile("34拍鼓点.drm");
     midi::DrumPatternList file;
     ASSERT_EQ(midi::ReadDrumLibrary(groove.toStdString(), file, false, false).value, 1);
@@ -378,23 +378,23 @@ TEST_F(DrumSelect, AMissingDefaultLibraryIsLookedForAtEveryShowALoadedOneOnce) {
     QString& drumFile = Frame().Services().Settings().User().drumFile;
     const QString later = QString::fromStdString((m_home.Folder() / "later.drm").string());
     drumFile = later;
-    Frame().Chords().Libraries().DrumLibrary.clear();
+    Frame().Accompaniment().Chords().Libraries().DrumLibrary.clear();
     Dlg& browser = Browser();
     EXPECT_TRUE(browser.LibraryPending());
-    EXPECT_TRUE(Frame().Chords().Libraries().DrumLibrary.empty());
+    EXPECT_TRUE(Frame().Accompaniment().Chords().Libraries().DrumLibrary.empty());
     EXPECT_TRUE(m_boxes.Shown().empty()) << "the missing file is not reported";
 
     ASSERT_TRUE(std::filesystem::copy_file(StylesFile("44拍鼓点.drm").toStdString(), later.toStdString()));
     browser.Show(0);
     browser.Show(1);
     EXPECT_FALSE(browser.LibraryPending());
-    const std::size_t loaded = Frame().Chords().Libraries().DrumLibrary.size();
+    const std::size_t loaded = Frame().Accompaniment().Chords().Libraries().DrumLibrary.size();
     EXPECT_GT(loaded, 0U);
     EXPECT_EQ(Rows(browser, Dlg::kList).size(), static_cast<int>(loaded));
 
     browser.Show(0);
     browser.Show(1);
-    EXPECT_EQ(Frame().Chords().Libraries().DrumLibrary.size(), loaded) << "not loaded again";
+    EXPECT_EQ(Frame().Accompaniment().Chords().Libraries().DrumLibrary.size(), loaded) << "not loaded again";
 }
 
 TEST_F(DrumSelect, PlayPreviewsTheChosenPatternOnTheDrumChannel) {
@@ -409,7 +409,7 @@ TEST_F(DrumSelect, PlayPreviewsTheChosenPatternOnTheDrumChannel) {
     }));
     auto& list = Control<QTreeWidget>(browser, Dlg::kList);
     emit list.itemClicked(list.topLevelItem(0), 0);
-    EXPECT_FALSE(Frame().Chords().Preview().IsPreviewPlaying()) << "a click stops the preview";
+    EXPECT_FALSE(Frame().Accompaniment().Chords().Preview().IsPreviewPlaying()) << "a click stops the preview";
 }
 
 TEST_F(DrumSelect, TheDrumPatternsAndTheirNotesOpenAgainFromAScoreFile) {

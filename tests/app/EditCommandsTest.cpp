@@ -96,14 +96,14 @@ protected:
     }
     void OpenSong() {
         ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeSongFile())), 1);
-        ASSERT_EQ(m_frame.GetSong().GetPPQ(), kPpq);
-        m_frame.GetSong().SetCurrentTrack(1);
+        ASSERT_EQ(m_frame.Document().Song().GetPPQ(), kPpq);
+        m_frame.Document().Song().SetCurrentTrack(1);
         Global::Instance().Song().SetModified(0);
     }
     // "tick:key" of each note-on of the track.
     std::vector<std::string> Notes(int track) {
         std::vector<std::string> notes;
-        for (const midi::CMidiEvent& event : m_frame.GetSong().GetTrack(track)->GetEvents()) {
+        for (const midi::CMidiEvent& event : m_frame.Document().Song().GetTrack(track)->GetEvents()) {
             if (const auto* on = dynamic_cast<const midi::CNoteOnMessage*>(event.GetMessage());
                 on != nullptr && on->GetVelocity() > 0)
                 notes.push_back(std::to_string(event.GetTick()) + ":" + std::to_string(on->GetData1()));
@@ -128,10 +128,10 @@ protected:
             dialog->findChild<QAbstractButton*>(QString::number(button))->click();
         });
     }
-    int UndoStep() { return m_frame.GetUndoManager().GetCurrent(); }
+    int UndoStep() { return m_frame.Document().Undo().GetCurrent(); }
     std::size_t PageSymbolCount() {
         std::size_t count = 0;
-        for (const PageSymbolList& page : SongPages(m_frame.GetSong()).GetPagesUndo().GetPages())
+        for (const PageSymbolList& page : SongPages(m_frame.Document().Song()).GetPagesUndo().GetPages())
             count += page.symbols.size();
         return count;
     }
@@ -265,7 +265,7 @@ TEST_F(EditCommands, APianoRollInputClickGoesInAsOneStepThatCtrlZTakesBack) {
     Global& global = Global::Instance();
     global.Work().SetWorkMode(Global::kWorkNormal);
     global.NoteInput().SetInputDuration(3); // a quarter
-    nvtest::CTestScene scene(&m_frame.GetSong());
+    nvtest::CTestScene scene(&m_frame.Document().Song());
     CPianoKeyColumn column;
     column.SetLayout(0, 127, CPianoKeyColumn::kPressColour, 1200);
     CPianoRollModel& roll = m_frame.ScorePeers().PianoRoll();
@@ -273,7 +273,7 @@ TEST_F(EditCommands, APianoRollInputClickGoesInAsOneStepThatCtrlZTakesBack) {
     const int step = UndoStep();
 
     // Between the first two notes, in the lane of key 72.
-    const int x = TickToX(m_frame.GetSong().GetMeasureInfo(), kPpq / 2, GridRounding::kNearest, nullptr,
+    const int x = TickToX(m_frame.Document().Song().GetMeasureInfo(), kPpq / 2, GridRounding::kNearest, nullptr,
                           kScrollViewOriginX, scene.GetXScale());
     const platform::Rect lane = column.GetKeyLaneRect(72);
     roll.InsertNoteAt(x + 1, (lane.top + lane.bottom) / 2);
@@ -335,7 +335,7 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     });
     Global::Instance().Song().SetModified(0);
     const std::vector<std::string> opened = Notes(1);
-    const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    const midi::CMidiTrack* own = m_frame.Document().Song().GetTrack(1);
     const int step = UndoStep();
 
     Select(1, kBar, 3 * kBar);
@@ -345,7 +345,7 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(369));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QString());
-    EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
+    EXPECT_EQ(m_frame.Document().Song().GetTrack(1), own);
     EXPECT_EQ(Notes(1), opened);
     EXPECT_EQ(UndoStep(), step);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
@@ -375,13 +375,13 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& track) {
         track.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
     });
-    const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    const midi::CMidiTrack* own = m_frame.Document().Song().GetTrack(1);
     const int withSymbol = UndoStep();
     CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
     m_frame.Editing().OnEditInsertDuration(failing);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
-    EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
+    EXPECT_EQ(m_frame.Document().Song().GetTrack(1), own);
     EXPECT_EQ(Notes(1), inserted);
     EXPECT_EQ(UndoStep(), withSymbol);
 }
@@ -481,7 +481,7 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
     };
     constexpr int kMarkerTick = 3 * kBar;
     const auto markerTick = [this] {
-        for (const midi::CMidiEvent& event : m_frame.GetSong().GetTrack(0)->GetEvents()) {
+        for (const midi::CMidiEvent& event : m_frame.Document().Song().GetTrack(0)->GetEvents()) {
             if (event.IsMarker())
                 return event.GetTick();
         }
@@ -495,7 +495,7 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
         });
         ASSERT_EQ(markerTick(), kMarkerTick);
         const std::vector<std::string> opened = Notes(1);
-        m_frame.GetSong().SetCurrentTrack(c.current);
+        m_frame.Document().Song().SetCurrentTrack(c.current);
         const int step = UndoStep();
         const std::size_t boxes = m_boxes.Shown().size();
         // The cursor on bar 2, beat 1: bar 2 starts with the fifth note.
@@ -528,7 +528,7 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
 
         ASSERT_EQ(m_dialogs, 1) << "the dialog opened";
         EXPECT_EQ(shown[0], g_LangTexts().Row(593));
-        EXPECT_EQ(shown[CInsertDurDlg::kTrackName], m_frame.GetSong().GetTrack(c.current)->GetName());
+        EXPECT_EQ(shown[CInsertDurDlg::kTrackName], m_frame.Document().Song().GetTrack(c.current)->GetName());
         EXPECT_EQ(shown[CInsertDurDlg::kBarEdit], "2");
         EXPECT_EQ(shown[CInsertDurDlg::kBeatEdit], "1");
         EXPECT_EQ(shown[CInsertDurDlg::kTickEdit], "0");
@@ -580,13 +580,13 @@ TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
     ASSERT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
 
     m_frame.OnCommand(commands::kEditUndo);
-    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(m_frame.Document().Song().GetTrackCount(), 2);
     EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 1);
     m_frame.OnCommand(commands::kEditRedo);
     EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
     // Beyond the last step nothing moves.
     m_frame.OnCommand(commands::kEditRedo);
-    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
+    EXPECT_EQ(m_frame.Document().Song().GetTrackCount(), 3);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditRedo));
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -649,7 +649,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& edited) {
         edited.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
     });
-    midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
+    midi::CMidiTrack& track = *m_frame.Document().Song().GetTrack(1);
     CSymbolBase& symbol = *track.GetSymbols().back();
     symbol.SetSelected(1);
     Global& global = Global::Instance();
@@ -731,8 +731,8 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         SCOPED_TRACE(c.name);
         OpenSong();
         std::vector<std::string> before;
-        for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)
-            before.push_back(nvtest::Describe(*m_frame.GetSong().GetTrack(t)));
+        for (int t = 0; t < m_frame.Document().Song().GetTrackCount(); ++t)
+            before.push_back(nvtest::Describe(*m_frame.Document().Song().GetTrack(t)));
         const std::size_t pageSymbols = PageSymbolCount();
         const int step = UndoStep();
 
@@ -742,8 +742,8 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         m_frame.OnCommand(commands::kEditUndo);
         std::vector<std::string> after;
-        for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)
-            after.push_back(nvtest::Describe(*m_frame.GetSong().GetTrack(t)));
+        for (int t = 0; t < m_frame.Document().Song().GetTrackCount(); ++t)
+            after.push_back(nvtest::Describe(*m_frame.Document().Song().GetTrack(t)));
         EXPECT_EQ(after, before) << "the step takes the edit back";
         EXPECT_EQ(PageSymbolCount(), pageSymbols);
         EXPECT_TRUE(m_boxes.Shown().empty());

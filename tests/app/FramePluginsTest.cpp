@@ -81,7 +81,7 @@ protected:
             std::vector<CTrackPluginSlots*> places;
             if (m_frame == nullptr)
                 return places;
-            CMusicScore& song = m_frame->GetSong();
+            CMusicScore& song = m_frame->Document().Song();
             for (int i = 0; i < song.GetTrackCount(); ++i)
                 places.push_back(&song.GetTrack(i)->GetPluginSlots());
             return places;
@@ -100,7 +100,7 @@ protected:
         Slots(1).WriteToFile(os, context);
         return os.str();
     }
-    CTrackPluginSlots& Slots(int track) { return Frame().GetSong().GetTrack(track)->GetPluginSlots(); }
+    CTrackPluginSlots& Slots(int track) { return Frame().Document().Song().GetTrack(track)->GetPluginSlots(); }
     // Chooses the entry of the form's selector of the slot for track 1, as the
     // user does (position 0 is none).
     void ChooseOnForm(int slot, int position) {
@@ -126,7 +126,7 @@ protected:
         }
         return plugins;
     }
-    int Steps() { return Frame().GetUndoManager().GetLast(); }
+    int Steps() { return Frame().Document().Undo().GetLast(); }
 
     nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
     std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();

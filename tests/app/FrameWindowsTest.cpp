@@ -288,7 +288,7 @@ TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     });
     frame.OnCommand(commands::kScoreTrackNames);
     EXPECT_EQ(viewInDialog, Global::kPageView);
-    EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
+    EXPECT_EQ(SongPages(frame.Document().Song()).GetTrackName().GetNameOffsetX(), -9);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
@@ -321,7 +321,7 @@ TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
 TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
     CMainFrame& frame = Frame();
     Global::Instance().Work().SetCursorTick(0);
-    const int stepBefore = frame.GetUndoManager().GetCurrent();
+    const int stepBefore = frame.Document().Undo().GetCurrent();
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CTempoSettingDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -330,8 +330,8 @@ TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
         dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kExit))->click();
     });
     frame.OnCommand(commands::kSettingTempo);
-    EXPECT_EQ(frame.GetSong().GetTempoMap().GetBpmAt(0, true), 100);
-    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), stepBefore + 1);
+    EXPECT_EQ(frame.Document().Song().GetTempoMap().GetBpmAt(0, true), 100);
+    EXPECT_EQ(frame.Document().Undo().GetCurrent(), stepBefore + 1);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
@@ -358,7 +358,7 @@ TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack)
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);
-    CMusicScore& song = frame.GetSong();
+    CMusicScore& song = frame.Document().Song();
     ASSERT_GE(song.GetTrackCount(), 2);
     ASSERT_NE(song.GetTrack(1)->GetChannel(), song.GetTrack(0)->GetChannel());
     song.SetCurrentTrack(0);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}};
         OpenMidiFile({notes, notes, notes});
-        Frame().GetSong().GetTrack(3)->Settings().SetVisible(0);
+        Frame().Document().Song().GetTrack(3)->Settings().SetVisible(0);
     }
     CSongDocument& Document() { return Frame().Document(); }
     static QComboBox& Combo(const Dlg& dialog, int id) {
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(InstrumentGroupsCommand, OkReachesTheScoreFileAndUndoTakesTheGroupsBack) {
-    const int stepBefore = Frame().GetUndoManager().GetCurrent();
+    const int stepBefore = Frame().Document().Undo().GetCurrent();
     QStringList tracks;
     Run([&tracks](Dlg& dialog) {
         for (int i = 0; i < Combo(dialog, Dlg::kTopStaff).count(); ++i)
@@ -65,7 +65,7 @@ TEST_F(InstrumentGroupsCommand, OkReachesTheScoreFileAndUndoTakesTheGroupsBack) 
     EXPECT_EQ(written.GetGroups()[1].topRow, 2);
     EXPECT_EQ(written.GetGroups()[1].shortName, QStringLiteral("Bass"));
     EXPECT_TRUE(Document().IsModified());
-    EXPECT_EQ(Frame().GetUndoManager().GetCurrent(), stepBefore + 1);
+    EXPECT_EQ(Frame().Document().Undo().GetCurrent(), stepBefore + 1);
 
     const QString score = QString::fromStdString((m_home.Folder() / "groups.jp").string());
     m_files.Queue(score);

@@ -52,12 +52,12 @@ protected:
 
     // The song's track 1, current, in bank mode or not.
     const midi::CMidiTrack& Track(int bankMode) {
-        midi::CMidiTrack& track = *Frame().GetSong().GetTrack(1);
+        midi::CMidiTrack& track = *Frame().Document().Song().GetTrack(1);
         track.Properties().SetBankMode(bankMode);
-        Frame().GetSong().SetCurrentTrack(1);
+        Frame().Document().Song().SetCurrentTrack(1);
         return track;
     }
-    int Channel() { return Frame().GetSong().GetTrack(1)->GetChannel(); }
+    int Channel() { return Frame().Document().Song().GetTrack(1)->GetChannel(); }
 
     // Opens the dialog modal, clicks each row of the list as a user does, then
     // ends it with the button.

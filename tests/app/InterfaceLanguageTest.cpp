@@ -276,7 +276,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"Delete",
          [this] {
              CEditSelection& selection = *Global::Instance().Links().EditSelection();
-             selection.SetRange(1, 0, 4 * Frame().GetSong().GetPPQ());
+             selection.SetRange(1, 0, 4 * Frame().Document().Song().GetPPQ());
              selection.SetSelected(1);
              return DialogTexts([&] { Frame().OnCommand(kEditDelete); });
          }},
@@ -457,8 +457,8 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         }
         // What a new song and the frame's windows are named.
         const CLangTexts& rows = g_LangTexts();
-        EXPECT_EQ(Frame().GetSong().GetTrack(1)->GetName(), rows.Row(203) + QStringLiteral(" 1"));
-        EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle), rows.Row(199));
+        EXPECT_EQ(Frame().Document().Song().GetTrack(1)->GetName(), rows.Row(203) + QStringLiteral(" 1"));
+        EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kTitle), rows.Row(199));
         EXPECT_TRUE(Global::Instance().Song().CurrentFile().endsWith(rows.Row(341)));
         QStringList named;
         for (int id : {kPreviewPrevPage, kPreviewNextPage, kPreviewZoomIn, kPreviewZoomOut, kPreviewClose})

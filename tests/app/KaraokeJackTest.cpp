@@ -94,7 +94,7 @@ TEST_P(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
     frame.Karaoke().SetWaveSystem(waves);
     m_files.Queue(QString::fromStdString(song.string()));
     frame.OnCommand(commands::kFileOpen);
-    ASSERT_GT(frame.GetSong().GetTrackCount(), 1);
+    ASSERT_GT(frame.Document().Song().GetTrackCount(), 1);
 
     frame.OnCommand(commands::kKaraokeControl);
     Dlg& panel = *frame.Karaoke().Pane();

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(nvtest::WriteThreeTrackMidi(path));
         m_files.Queue(QString::fromStdString(path.string()));
         Frame().OnCommand(commands::kFileOpen);
-        ASSERT_EQ(Frame().GetSong().GetTrackCount(), 4);
+        ASSERT_EQ(Frame().Document().Song().GetTrackCount(), 4);
     }
     platform::MessageBoxRequest ErrorBox(const char* text) {
         return {QString::fromLatin1(text), Frame().WindowTitle(), platform::MsgButtons::Ok, platform::MsgIcon::Error};
@@ -101,14 +101,14 @@ TEST_F(KaraokePanel, TheTuneTypedIsHeldWithinAnOctaveTableAndTheSpinShowsItPlus1
 TEST_F(KaraokePanel, AdjustTuneOnASongWithoutTracksChangesNothing) {
     Dlg& panel = ShowPanel();
     CMainFrame& frame = Frame();
-    frame.GetSong().ClearTracks();
-    const int step = frame.GetUndoManager().GetCurrent();
+    frame.Document().Song().ClearTracks();
+    const int step = frame.Document().Undo().GetCurrent();
     frame.Services().Song().SetModified(0);
     Control<QLineEdit>(panel, Dlg::kTuneEdit).setText(QStringLiteral("5"));
     Button(panel, Dlg::kAdjustTune).click();
-    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), step);
+    EXPECT_EQ(frame.Document().Undo().GetCurrent(), step);
     EXPECT_EQ(frame.Services().Song().IsModified(), 0);
-    EXPECT_EQ(frame.GetSong().GetTrackCount(), 0);
+    EXPECT_EQ(frame.Document().Song().GetTrackCount(), 0);
 }
 
 TEST_F(KaraokePanel, AdjustTuneTransposesEveryTrackAsOneUndoStepAndMarksTheSongModified) {
@@ -117,8 +117,8 @@ TEST_F(KaraokePanel, AdjustTuneTransposesEveryTrackAsOneUndoStepAndMarksTheSongM
     CMainFrame& frame = Frame();
     const auto keys = [&frame] {
         std::vector<int> found;
-        for (int t = 1; t < frame.GetSong().GetTrackCount(); ++t) {
-            for (const midi::CMidiEvent& event : frame.GetSong().GetTrack(t)->GetEvents()) {
+        for (int t = 1; t < frame.Document().Song().GetTrackCount(); ++t) {
+            for (const midi::CMidiEvent& event : frame.Document().Song().GetTrack(t)->GetEvents()) {
                 const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
                 if (note != nullptr && note->GetVelocity() > 0)
                     found.push_back(note->GetKey());
@@ -127,26 +127,26 @@ TEST_F(KaraokePanel, AdjustTuneTransposesEveryTrackAsOneUndoStepAndMarksTheSongM
         return found;
     };
     ASSERT_EQ(keys(), (std::vector<int>{60, 62, 64}));
-    const int step = frame.GetUndoManager().GetCurrent();
+    const int step = frame.Document().Undo().GetCurrent();
     frame.Services().Song().SetModified(0);
 
     Control<QLineEdit>(panel, Dlg::kTuneEdit).setText(QStringLiteral("2"));
     Button(panel, Dlg::kAdjustTune).click();
-    for (int t = 1; t < frame.GetSong().GetTrackCount(); ++t)
-        EXPECT_EQ(frame.GetSong().GetTrack(t)->Properties().GetTransposition(), 2) << t;
+    for (int t = 1; t < frame.Document().Song().GetTrackCount(); ++t)
+        EXPECT_EQ(frame.Document().Song().GetTrack(t)->Properties().GetTransposition(), 2) << t;
     EXPECT_EQ(keys(), (std::vector<int>{62, 64, 66}));
-    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), step + 1) << "one undo step";
+    EXPECT_EQ(frame.Document().Undo().GetCurrent(), step + 1) << "one undo step";
     EXPECT_EQ(frame.Services().Song().IsModified(), 1);
     EXPECT_EQ(Control<QLineEdit>(frame.Windows().TrackProperty(), CTrackPropertyDlg::kTranspose).text(),
               QStringLiteral("2"));
 
     // The same tune again moves nothing and records nothing.
     Button(panel, Dlg::kAdjustTune).click();
-    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), step + 1);
+    EXPECT_EQ(frame.Document().Undo().GetCurrent(), step + 1);
 
     frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(keys(), (std::vector<int>{60, 62, 64}));
-    EXPECT_EQ(frame.GetSong().GetTrack(1)->Properties().GetTransposition(), 0);
+    EXPECT_EQ(frame.Document().Song().GetTrack(1)->Properties().GetTransposition(), 0);
 }
 
 TEST_F(KaraokePanel, StartPlaysAndCapturesTheClockRunsAndCloseLeavesTheRecordingGoing) {

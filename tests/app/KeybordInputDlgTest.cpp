@@ -155,7 +155,7 @@ protected:
                 notes.push_back({event.GetTick(), note->GetKey(), note->GetNoteLength()});
         return notes;
     }
-    int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
+    int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
     int Cursor() { return Global::Instance().Work().CursorTick(); }
     // The texts the note edit control draws now; the candidates are laid out
     // where they were drawn.

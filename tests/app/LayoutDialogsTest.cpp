@@ -53,10 +53,10 @@ protected:
     }
 
     CPagesManager& Manager() { return Global::Instance().Pages().GetPagesManager(); }
-    CPagesUndo& Record() { return SongPages(Frame().GetSong()).GetPagesUndo(); }
+    CPagesUndo& Record() { return SongPages(Frame().Document().Song()).GetPagesUndo(); }
     LayoutParams& Params() { return Record().GetParams(); }
-    CPageNumber& Numbers() { return SongPages(Frame().GetSong()).GetPageNumber(); }
-    int Steps() { return Frame().GetUndoManager().GetLast(); }
+    CPageNumber& Numbers() { return SongPages(Frame().Document().Song()).GetPageNumber(); }
+    int Steps() { return Frame().Document().Undo().GetLast(); }
 
     static QLineEdit& Edit(const QWidget& dialog, int id) { return Control<QLineEdit>(dialog, id); }
     static void Click(const QWidget& dialog, int id) { Control<QAbstractButton>(dialog, id).click(); }

@@ -63,7 +63,7 @@ protected:
     // The lyric mode's button pressed, as the user enters the mode.
     void EnterLyricMode() { ModeButton(kLyricModeButton).click(); }
 
-    int Steps() { return Frame().GetUndoManager().GetCurrent(); }
+    int Steps() { return Frame().Document().Undo().GetCurrent(); }
     midi::CMidiTrack& Track(int index = 1) { return *Song().GetTrack(index); }
     QString Verse(int verse, int track = 1) { return Track(track).Lyrics().GetVerseText(verse); }
     CMultiLineEditCtrlEx& Edit() { return Control<CMultiLineEditCtrlEx>(*m_dialog, CLyricWritingDlg::kLyricEdit); }
@@ -74,7 +74,7 @@ protected:
     void Type(const char* text) { Edit().insertPlainText(U(text)); }
     // The lyrics of the track as the undo step holds it.
     QString RecordedVerse(int verse) {
-        const CUndoManager& undo = Frame().GetUndoManager();
+        const CUndoManager& undo = Frame().Document().Undo();
         return undo.GetSnapshot(undo.GetCurrent()).GetTrack(1)->Lyrics().GetVerseText(verse);
     }
     int CursorTick() { return Frame().Services().Work().CursorTick(); }

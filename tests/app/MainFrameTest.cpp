@@ -109,9 +109,9 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
     const QString scrollTitle = g_LangTexts().Row(338), tracksTitle = g_LangTexts().Row(340);
     EXPECT_EQ(global.Song().CurrentFile(), JoinPath(global.Settings().User().projectDir, g_LangTexts().Row(341)));
-    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "the tempo track and one note track";
+    EXPECT_EQ(frame.Document().Song().GetTrackCount(), 2) << "the tempo track and one note track";
     EXPECT_EQ(global.Song().IsModified(), 0);
-    EXPECT_FALSE(frame.GetUndoManager().CanUndo());
+    EXPECT_FALSE(frame.Document().Undo().CanUndo());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
     EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(),
               scrollTitle + global.Song().CurrentFile());
@@ -119,7 +119,7 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
               tracksTitle + global.Song().CurrentFile());
     EXPECT_EQ(global.Song().Document(), &frame.Document());
     EXPECT_EQ(global.Devices().MidiOutPort(), &frame.Engine().OutPort()) << "previews go out through the engine's port";
-    EXPECT_EQ(&global.Song().GetMusicScore(), &frame.GetSong());
+    EXPECT_EQ(&global.Song().GetMusicScore(), &frame.Document().Song());
 }
 
 TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
@@ -142,9 +142,9 @@ TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
 
     EXPECT_TRUE(m_boxes.Shown().empty()) << "an unmodified new song asks nothing";
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(path));
-    EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 3);
+    EXPECT_EQ(m_frame->Document().Song().GetTrackCount(), 3);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
-    EXPECT_FALSE(m_frame->GetUndoManager().CanUndo()) << "one undo step after the open";
+    EXPECT_FALSE(m_frame->Document().Undo().CanUndo()) << "one undo step after the open";
     EXPECT_EQ(m_frame->Windows().ChildFrame(CChildFrame::kPage)->windowTitle(),
               g_LangTexts().Row(339) + PathText(path));
 }
@@ -174,7 +174,7 @@ TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误")) << "no number the user cannot read";
-    EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2) << "the song is left as it was";
+    EXPECT_EQ(Frame().Document().Song().GetTrackCount(), 2) << "the song is left as it was";
 }
 
 // A path whose name says it is a song but that names no readable file.
@@ -207,7 +207,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     m_frame->Create();
     ASSERT_TRUE(m_frame->IsInitialised());
     const QString untitled = Global::Instance().Song().CurrentFile();
-    const std::string notes = nvtest::Describe(*m_frame->GetSong().GetTrack(1));
+    const std::string notes = nvtest::Describe(*m_frame->Document().Song().GetTrack(1));
 
     const std::pair<const char*, std::function<void()>> roads[] = {
         {"command line", [] {}},
@@ -225,8 +225,8 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
         take();
         ASSERT_EQ(m_boxes.Shown().size(), ++boxes);
         EXPECT_EQ(m_boxes.Shown().back(), Refusal(path));
-        EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 2);
-        EXPECT_EQ(nvtest::Describe(*m_frame->GetSong().GetTrack(1)), notes);
+        EXPECT_EQ(m_frame->Document().Song().GetTrackCount(), 2);
+        EXPECT_EQ(nvtest::Describe(*m_frame->Document().Song().GetTrack(1)), notes);
         EXPECT_EQ(Global::Instance().Song().CurrentFile(), untitled);
         EXPECT_FALSE(m_frame->Files().HasFile());
     }
@@ -249,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     CMainFrame& frame = Frame();
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
-    const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::string before = nvtest::Describe(*frame.Document().Song().GetTrack(1));
 
     ASSERT_EQ(frame.Files().OpenFile(path), 1);
     frame.Files().OnFileOpened(path);
-    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
+    EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), before);
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), path);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0) << "a file just opened has no changes";
 }
@@ -264,7 +264,7 @@ TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
 TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
-    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.Settings().MeasureLimit());
+    EXPECT_EQ(frame.Document().Song().GetOptions().measureLimit, global.Settings().MeasureLimit());
     global.Settings().SetScoreType(1);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
@@ -272,10 +272,10 @@ TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     global.Work().SetRowPart(Global::kStaffRow);
 
     ASSERT_EQ(frame.Files().OpenFile(path), 1);
-    EXPECT_EQ(frame.GetSong().GetOptions().scoreType, 1) << "the score type the file brought";
+    EXPECT_EQ(frame.Document().Song().GetOptions().scoreType, 1) << "the score type the file brought";
     EXPECT_EQ(global.Pages().PageRect(), (platform::Rect{0, 0, 793, 1122}))
         << "the file's A4 paper at the page view's zoom";
-    EXPECT_EQ(frame.GetSong().GetCurrentTrack(), 1);
+    EXPECT_EQ(frame.Document().Song().GetCurrentTrack(), 1);
     EXPECT_EQ(global.Work().RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
 }
 
@@ -682,7 +682,7 @@ std::size_t FileCount(const QString& folder) {
 
 // Where each item of the song's title block stands on the page.
 std::vector<platform::Rect> TitlePlaces(CMainFrame& frame) {
-    CTitle& title = SongPages(frame.GetSong()).GetTitle();
+    CTitle& title = SongPages(frame.Document().Song()).GetTitle();
     std::vector<platform::Rect> places;
     for (int item = 0; item < CTitle::kShownItemCount; ++item)
         places.push_back(title.GetShownItem(static_cast<CTitle::ShownItem>(item))
@@ -702,8 +702,8 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     const QString tempCopy = frame.SafetyCopies().Backups().GetTempCopyPath();
     EXPECT_FALSE(IsFileExist(tempCopy)) << "an unchanged song needs no copy";
 
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
-    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     const std::vector<platform::Rect> title = TitlePlaces(frame);
     EXPECT_GT(title[CTitle::kShownTitle].top, 0) << "a new song's title block stands on its page";
     const QString song = Global::Instance().Song().CurrentFile();
@@ -721,7 +721,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     EXPECT_FALSE(IsFileExist(tempCopy));
     EXPECT_EQ(FileCount(GetAppDir()), programFiles - 1) << "neither the copy nor its restored file is left";
     const bool opened = GetParam() == MsgResult::Yes;
-    EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
+    EXPECT_EQ(nvtest::Describe(*next.Document().Song().GetTrack(1)) == notes, opened);
     EXPECT_EQ(TitlePlaces(next), title);
     EXPECT_FALSE(next.Files().HasFile()) << "Save asks where the song goes";
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), song) << "named by its song";
@@ -793,7 +793,7 @@ TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
 TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
     CMainFrame& frame = Frame();
     const QString score = PathText(nvtest::TestFilePath(".jp"));
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     ASSERT_EQ(frame.Files().WriteScoreFile(score), 1);
     const QString midi = PathText(MakeMidiFile());
     const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24)));
@@ -826,19 +826,19 @@ TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
         Global::Instance().Song().SetModified(0);
         road.take();
         ASSERT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().text.toStdString();
-        const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
-        const int first = frame.GetUndoManager().GetCurrent();
-        EXPECT_FALSE(frame.GetUndoManager().CanUndo());
+        const std::string before = nvtest::Describe(*frame.Document().Song().GetTrack(1));
+        const int first = frame.Document().Undo().GetCurrent();
+        EXPECT_FALSE(frame.Document().Undo().CanUndo());
 
         nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
             track.InsertNote(384, nvtest::NoteOnEvent(0, 72, 100, 96));
         });
-        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first + 1);
+        EXPECT_EQ(frame.Document().Undo().GetCurrent(), first + 1);
         EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditUndo)) << "the menu follows the edit";
 
         frame.OnCommand(commands::kEditUndo);
-        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
-        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first);
+        EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), before);
+        EXPECT_EQ(frame.Document().Undo().GetCurrent(), first);
         EXPECT_FALSE(frame.Commands().Table().IsEnabled(commands::kEditUndo));
         EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditRedo));
     }
@@ -850,16 +850,16 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
 
     frame.OnCommand(commands::kFileImportMusicXml);
     EXPECT_EQ(m_files.Asked(), 1);
-    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "a cancelled dialog imports nothing";
+    EXPECT_EQ(frame.Document().Song().GetTrackCount(), 2) << "a cancelled dialog imports nothing";
     EXPECT_TRUE(m_boxes.Shown().empty());
 
     m_files.Queue(PathText(path));
     frame.OnCommand(commands::kFileImportMusicXml);
-    ASSERT_GE(frame.GetSong().GetTrackCount(), 2);
-    EXPECT_NE(nvtest::Describe(*frame.GetSong().GetTrack(1)).find("on64"), std::string::npos);
+    ASSERT_GE(frame.Document().Song().GetTrackCount(), 2);
+    EXPECT_NE(nvtest::Describe(*frame.Document().Song().GetTrack(1)).find("on64"), std::string::npos);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "the imported song is not saved yet";
-    EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
-    EXPECT_EQ(&Global::Instance().Song().GetMusicScore(), &frame.GetSong());
+    EXPECT_FALSE(frame.Document().Undo().CanUndo()) << "the history starts with the imported song";
+    EXPECT_EQ(&Global::Instance().Song().GetMusicScore(), &frame.Document().Song());
 }
 
 // The imported song's title block is placed for the paper the user has, here
@@ -870,7 +870,7 @@ TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
     frame.Document().Paper().SetOrientation(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     frame.OnCommand(commands::kFileImportMusicXml);
-    CTitle& title = SongPages(frame.GetSong()).GetTitle();
+    CTitle& title = SongPages(frame.Document().Song()).GetTitle();
     const platform::Rect composer = title.GetShownItem(CTitle::kShownComposer).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(composer.right, 1122 - 56 - 10);
     EXPECT_EQ(composer.top, 56 + 77);
@@ -884,7 +884,7 @@ TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
 // was open before the import stays as it was.
 TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     CMainFrame& frame = Frame();
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString saved = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(saved), 1);
     ASSERT_EQ(frame.Files().OpenFile(saved), 1);
@@ -912,8 +912,8 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
 // and Cancel keeps it.
 TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     CMainFrame& frame = Frame();
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
-    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     Global::Instance().Song().SetModified(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     m_boxes.QueueAnswer(MsgResult::Cancel);
@@ -923,7 +923,7 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     EXPECT_EQ(m_boxes.Shown()[0].text,
               QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile()));
     EXPECT_EQ(m_files.Asked(), 0);
-    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
+    EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), notes);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
@@ -1006,7 +1006,7 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
         global.Song().SetModified(0);
         m_files.Queue(PathText(path));
         frame.OnCommand(commands::kFileImportMusicXml);
-        const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.GetSong().GetTrack(1));
+        const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.Document().Song().GetTrack(1));
         ASSERT_EQ(notes.size(), 4u);
         EXPECT_EQ(notes[0], (std::vector<int>{0, 47, c.velocities[0]}));
         EXPECT_EQ(notes[1], (std::vector<int>{48, 95, c.velocities[1]}));
@@ -1026,14 +1026,14 @@ TEST_F(MainFrame, AMusicXmlImportLeavesTripletsInUse) {
     global.NoteInput().SetTripletsInUse(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
     frame.OnCommand(commands::kFileImportMusicXml);
-    ASSERT_EQ(NotesWithVelocities(*frame.GetSong().GetTrack(1)).size(), 1u) << "the document's note is placed";
+    ASSERT_EQ(NotesWithVelocities(*frame.Document().Song().GetTrack(1)).size(), 1u) << "the document's note is placed";
     EXPECT_EQ(global.NoteInput().TripletsInUse(), 1);
-    EXPECT_TRUE(frame.GetSong().GetOptions().findTriplets) << "the imported song looks for them";
+    EXPECT_TRUE(frame.Document().Song().GetOptions().findTriplets) << "the imported song looks for them";
 }
 
 TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
     CMainFrame& frame = Frame();
-    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     const std::string document = "<score-timewise><part-list/></score-timewise>";
     m_files.Queue(PathText(nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml")));
     frame.OnCommand(commands::kFileImportMusicXml);
@@ -1041,15 +1041,15 @@ TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
     EXPECT_EQ(m_boxes.Shown()[0],
               (platform::MessageBoxRequest{QStringLiteral("当前文件不是标准的MusicXML文件!"), QStringLiteral("注意"),
                                            platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
-    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes) << "the song is left as it was";
+    EXPECT_EQ(frame.Document().Song().GetTrackCount(), 2);
+    EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), notes) << "the song is left as it was";
 }
 
 // A folder or a FIFO named as a MusicXML document is no document: the import
 // says so at once, and the song stays.
 TEST_F(MainFrame, AMusicXmlPathThatIsNoFileIsReported) {
     CMainFrame& frame = Frame();
-    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     for (const nvtest::BadPath kind : {nvtest::BadPath::kFolder, nvtest::BadPath::kFifo}) {
         SCOPED_TRACE(static_cast<int>(kind));
         nvtest::CScriptedMessageBoxes boxes;
@@ -1057,7 +1057,7 @@ TEST_F(MainFrame, AMusicXmlPathThatIsNoFileIsReported) {
         frame.OnCommand(commands::kFileImportMusicXml);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
-        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
+        EXPECT_EQ(nvtest::Describe(*frame.Document().Song().GetTrack(1)), notes);
     }
 }
 
@@ -1076,7 +1076,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
 // be written; the copies that can be written still are.
 TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
     CMainFrame& frame = Frame();
-    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     Global::Instance().Song().SetModified(1);
     std::filesystem::remove_all(GetBackupDir().toStdString());
     frame.SafetyCopies().Write();

@@ -54,7 +54,7 @@ protected:
         CScrollRowsTest::TearDown();
     }
 
-    int Step() { return Frame().GetUndoManager().GetCurrent(); }
+    int Step() { return Frame().Document().Undo().GetCurrent(); }
     std::vector<int> Pitches(int track) {
         std::vector<int> pitches;
         for (const midi::CMidiEvent& event : Song().GetTrack(track)->GetEvents())

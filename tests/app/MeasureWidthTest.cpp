@@ -58,7 +58,7 @@ protected:
     }
 
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
-    int Steps() { return Frame().GetUndoManager().GetCurrent(); }
+    int Steps() { return Frame().Document().Undo().GetCurrent(); }
     bool Modified() { return Frame().Document().IsModified(); }
     // The scroll view's x of a grid point.
     int XOf(int measure, int beat, int step) {

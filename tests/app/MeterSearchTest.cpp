@@ -23,7 +23,7 @@ protected:
     using Dlg = CMeterSearchDlg;
 
     Dlg& Pane() {
-        Dlg* pane = Frame().MeterSearch().Pane();
+        Dlg* pane = Frame().Panes().MeterSearch().Pane();
         EXPECT_NE(pane, nullptr);
         return *pane;
     }

@@ -715,16 +715,16 @@ TEST_F(MidiKeyboard, TheLateDurationBoxLetsTheDurationFollowTheNote) {
     ClickKey(60);
     const std::string entered = "0:64:96 96:60:96 ";
     ASSERT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), entered);
-    const int steps = Frame().GetUndoManager().GetLast();
+    const int steps = Frame().Document().Undo().GetLast();
     Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 4).click();
     EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), entered) << "the box is off";
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps);
 
     box.click();
     EXPECT_EQ(global.Settings().User().durationAfterPitch, 1);
     Part<QAbstractButton>(CMidiKeyboardDlg::kFirstDuration + 5).click();
     EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:288 ") << "a dotted half";
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1) << "one step";
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps + 1) << "one step";
     EXPECT_EQ(global.Work().CursorTick(), 96 + 288) << "the cursor goes on from the note";
     Part<QAbstractButton>(CMidiKeyboardDlg::kDot).click();
     EXPECT_EQ(nvtest::DescribeNotes(*Song().GetTrack(2)), "0:64:96 96:60:432 ") << "the dots too";

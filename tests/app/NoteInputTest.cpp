@@ -495,7 +495,7 @@ TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
             index = i;
     ASSERT_GE(index, 0);
     const std::string before = Notes();
-    const int steps = Frame().GetUndoManager().GetLast();
+    const int steps = Frame().Document().Undo().GetLast();
     CLateDurationInput& late = global.NoteInput().LateDurationInput();
     const CLateDurationInput::Services services{global.NoteInput(), global.Song(), global.Settings(), global.Work()};
     late.SetNote(track, index);
@@ -505,12 +505,12 @@ TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
     global.Settings().User().durationAfterPitch = 0;
     EXPECT_EQ(late.ApplyDuration(services), index);
     EXPECT_EQ(Notes(), before);
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps);
 
     global.Settings().User().durationAfterPitch = 1;
     EXPECT_EQ(late.ApplyDuration(services), index);
     EXPECT_EQ(Notes().substr(0, Notes().find(' ')), before.substr(0, before.find('/')) + "/192");
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps + 1);
     EXPECT_EQ(global.Work().CursorTick(), 192);
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(), before);

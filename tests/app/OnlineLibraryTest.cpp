@@ -152,7 +152,7 @@ protected:
     }
     static fs::path SettingsFile() { return GetSettingsPath(0).toStdU16String(); }
     CIeEventDlg& Pane() {
-        CIeEventDlg* pane = Frame().OnlineLibrary().Pane();
+        CIeEventDlg* pane = Frame().Panes().OnlineLibrary().Pane();
         EXPECT_NE(pane, nullptr);
         return *pane;
     }

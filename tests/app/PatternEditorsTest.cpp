@@ -50,7 +50,7 @@ protected:
 
     ~PatternEditors() override {
         if (m_frame != nullptr)
-            Frame().Chords().Preview().StopPatternPreview();
+            Frame().Accompaniment().Chords().Preview().StopPatternPreview();
     }
 
     // Opens a 3/4 song at 100 beats per minute with a piano track on channel 0
@@ -80,13 +80,13 @@ protected:
     }
 
     int Tick(int bar, int beat) const { return (3 * bar + beat) * m_ppq; }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
     int CursorTick() { return Frame().Services().Work().CursorTick(); }
 
     // The cursor to the bar (0-based), then the editor's command.
     template <class Editor>
     Editor& OpenEditor(int command, ToolWindowId id, int bar) {
-        Frame().Chords().Cursor().GotoBar(bar, 0, 1);
+        Frame().Accompaniment().Chords().Cursor().GotoBar(bar, 0, 1);
         Frame().OnCommand(command);
         auto* editor = dynamic_cast<Editor*>(Frame().ToolWindows().Get(id));
         EXPECT_NE(editor, nullptr);
@@ -159,8 +159,8 @@ TEST_F(PatternEditors, ShowingTakesTheRangeAndTheMeterFromTheCursorsBar) {
     EXPECT_EQ(Control<QTreeWidget>(chords, CChordDefineDlg::kList).headerItem()->text(4), U("小节"));
     EXPECT_TRUE(chords.IsShown());
     // The engine keeps a shown editor at the cursor.
-    Frame().Chords().Cursor().GotoBar(2, 0, 0);
-    Frame().Chords().Cursor().RefreshDefineDialogs();
+    Frame().Accompaniment().Chords().Cursor().GotoBar(2, 0, 0);
+    Frame().Accompaniment().Chords().Cursor().RefreshDefineDialogs();
     EXPECT_EQ(chords.StartBar(), 3);
     EXPECT_EQ(drums.StartBar(), 3);
     chords.Show(0);
@@ -401,7 +401,7 @@ TEST_F(PatternEditors, APreviewPlaysTheChosenPatternOnItsChannel) {
     for (const Case& c : cases) {
         m_log->Clear();
         Click(*c.editor, c.preview);
-        ASSERT_TRUE(nvtest::WaitFor([this] { return !Frame().Chords().Preview().IsPreviewPlaying(); }));
+        ASSERT_TRUE(nvtest::WaitFor([this] { return !Frame().Accompaniment().Chords().Preview().IsPreviewPlaying(); }));
         const std::vector<std::uint32_t> messages = m_log->ShortMessages();
         const auto noteOn = std::find_if(messages.begin(), messages.end(),
                                          [](std::uint32_t message) { return (message & 0xF0) == 0x90; });

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         m_files.Queue(QString::fromStdString(path.string()));
         Frame().OnCommand(commands::kFileOpen);
-        ASSERT_EQ(Frame().GetSong().GetMeasureInfo().GetSongMeasureCount(), kBars);
+        ASSERT_EQ(Frame().Document().Song().GetMeasureInfo().GetSongMeasureCount(), kBars);
         Frame().Document().SetModified(false);
     }
     void TearDown() override {
@@ -132,7 +132,7 @@ TEST_F(RepeatAndMarkCommands, TheDocumentsRangesChangeOnlyWhenClosedChanged) {
          }},
     };
     const std::vector<PlayRange> whole = {{0, kBars, 0, kBars * kBar, 1}};
-    Frame().Document().PlayRanges().Reset(Frame().GetSong());
+    Frame().Document().PlayRanges().Reset(Frame().Document().Song());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(RunDialog<CRepeatPlayDlg>(commands::kSettingRepeats, c.action));
@@ -143,7 +143,7 @@ TEST_F(RepeatAndMarkCommands, TheDocumentsRangesChangeOnlyWhenClosedChanged) {
 
 TEST_F(RepeatAndMarkCommands, MarkersAddedThroughTheCommandAreOneUndoStepEach) {
     Global::Instance().Work().SetCursorTick(4 * kBar + 96);
-    const int steps = Frame().GetUndoManager().GetCurrent();
+    const int steps = Frame().Document().Undo().GetCurrent();
     for (const char* text : {"A", "B"}) {
         ASSERT_TRUE(RunDialog<CMarkSettingDlg>(commands::kSettingMarks, [text](CMarkSettingDlg& dialog) {
             EXPECT_EQ(dialog.PositionToTick(), 4 * kBar + 96) << "opened at the cursor";
@@ -154,13 +154,13 @@ TEST_F(RepeatAndMarkCommands, MarkersAddedThroughTheCommandAreOneUndoStepEach) {
     }
     const auto markers = [this] {
         std::vector<QString> texts;
-        for (const midi::CMidiEvent& event : Frame().GetSong().GetTrack(0)->GetEvents())
+        for (const midi::CMidiEvent& event : Frame().Document().Song().GetTrack(0)->GetEvents())
             if (event.IsMarker() && event.GetTick() == 4 * kBar + 96)
                 texts.push_back(event.AsMetaMessage()->GetText());
         return texts;
     };
     EXPECT_EQ(markers(), (std::vector<QString>{"A", "B"}));
-    EXPECT_EQ(Frame().GetUndoManager().GetCurrent(), steps + 2);
+    EXPECT_EQ(Frame().Document().Undo().GetCurrent(), steps + 2);
     EXPECT_TRUE(Frame().Document().IsModified());
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(markers(), (std::vector<QString>{"A"}));

@@ -239,7 +239,7 @@ TEST_F(RowPropertyDialogs, ModesApplyToEverySystem) {
     WithSystemDialog([&](CMultiRowPropertyDlg& dialog) {
         ASSERT_EQ(dialog.Grid().Grid().RowCount(), 2);
         EXPECT_EQ(dialog.Grid().GetCellValue(1, CMultiRowPropertyDlg::kLengthColumn).IntValue(),
-                  Frame().GetSong().GetTrackBarCount(FirstSystem().GetTrackRow(1).GetNumberedRow().GetTrackIndex()));
+                  Frame().Document().Song().GetTrackBarCount(FirstSystem().GetTrackRow(1).GetNumberedRow().GetTrackIndex()));
         dialog.Grid().SetCellValue(0, CMultiRowPropertyDlg::kNumberedColumn, CRgnSelCtrl::kAlwaysShown);
         dialog.Grid().SetCellValue(0, CMultiRowPropertyDlg::kStaffColumn, CRgnSelCtrl::kNeverShown);
         dialog.Grid().SetCellValue(1, CMultiRowPropertyDlg::kStaffColumn, CRgnSelCtrl::kAlwaysShown);
@@ -270,7 +270,7 @@ TEST_F(RowPropertyDialogs, IndentsAndWidthsApplyToEverySystem) {
         EXPECT_EQ(Steps(), steps + 2);
         Click(dialog, 2);
     });
-    const LayoutParams& params = SongPages(Frame().GetSong()).GetPagesUndo().GetParams();
+    const LayoutParams& params = SongPages(Frame().Document().Song()).GetPagesUndo().GetParams();
     EXPECT_EQ(params.nLeftIndent, 25);
     EXPECT_EQ(params.nRightIndent, 15);
     for (int s = 0; s < SystemCount(); ++s) {
@@ -338,7 +338,7 @@ TEST_F(RowPropertyDialogs, HidingEmptyBarsOfTheWholeTrack) {
     const int track = FirstSystem().GetTrackRow(0).GetNumberedRow().GetTrackIndex();
     const auto hidden = [&] {
         std::vector<int> words;
-        for (const midi::TrackBarRecord& record : Frame().GetSong().GetTrack(track)->Settings().GetBarRecords())
+        for (const midi::TrackBarRecord& record : Frame().Document().Song().GetTrack(track)->Settings().GetBarRecords())
             words.push_back(record.values[midi::TrackBarRecord::kHiddenWord]);
         return words;
     };
@@ -357,7 +357,7 @@ TEST_F(RowPropertyDialogs, HidingEmptyBarsOfTheWholeTrack) {
         EXPECT_EQ(Steps(), steps + 2);
         Click(dialog, 2);
     });
-    const midi::CMidiTrack& played = *Frame().GetSong().GetTrack(track);
+    const midi::CMidiTrack& played = *Frame().Document().Song().GetTrack(track);
     ASSERT_GE(static_cast<int>(afterHiding.size()), kBars);
     for (int b = 0; b < kBars; ++b) {
         SCOPED_TRACE(b);
@@ -388,7 +388,7 @@ TEST_F(RowPropertyDialogs, BarLinesOnTheLineAndTheNameOnTheWholeTrack) {
         EXPECT_EQ(Steps(), steps + 2);
         Click(dialog, 2);
     });
-    const auto& records = Frame().GetSong().GetTrack(track)->Settings().GetBarRecords();
+    const auto& records = Frame().Document().Song().GetTrack(track)->Settings().GetBarRecords();
     for (int b = 0; b < kBars; ++b) {
         SCOPED_TRACE(b);
         EXPECT_EQ(records.at(static_cast<std::size_t>(b)).values[CScoreRowProertyDlg::kBarLineHiddenWord],

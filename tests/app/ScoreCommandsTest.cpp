@@ -47,7 +47,7 @@ protected:
         ASSERT_GT(Global::Instance().Pages().GetPagesManager().GetPageCount(), 0);
     }
     std::vector<std::unique_ptr<CSymbolBase>>& PageSymbols() {
-        return SongPages(Frame().GetSong()).GetPagesUndo().GetPages().at(0).symbols;
+        return SongPages(Frame().Document().Song()).GetPagesUndo().GetPages().at(0).symbols;
     }
     CSymbolBase& AddLabel(const platform::Rect& rect) {
         auto label = std::make_unique<CLabelCtrl>(kOnPage);
@@ -212,7 +212,7 @@ TEST_F(ScoreCommands, RefreshWidensCollapsedPageSymbolsAndMarksThePlayListsDirty
     std::vector<CSymbolBase*> symbols;
     for (const Case& c : cases)
         symbols.push_back(&AddLabel(c.before));
-    Frame().GetSong().ClearPlayListsDirty();
+    Frame().Document().Song().ClearPlayListsDirty();
 
     Frame().OnCommand(commands::kWindowRefresh);
 
@@ -224,7 +224,7 @@ TEST_F(ScoreCommands, RefreshWidensCollapsedPageSymbolsAndMarksThePlayListsDirty
         EXPECT_EQ(rect.right, cases[i].after.right);
         EXPECT_EQ(rect.bottom, cases[i].after.bottom);
     }
-    EXPECT_TRUE(Frame().GetSong().PlayListsDirty()) << "the next playback rebuilds the play lists";
+    EXPECT_TRUE(Frame().Document().Song().PlayListsDirty()) << "the next playback rebuilds the play lists";
 }
 
 // The dialog alone, as the page view's own menu asks for it: for the system of
@@ -346,7 +346,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
         {"no visible track", {}, 1, true, false, false},
         {"no current track", {1, 2}, -1, true, false, false},
     };
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CAnsweredTrackDrawing dialog(c.ok);
@@ -356,7 +356,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
             song.ClearCurrentTrack();
         else
             song.SetCurrentTrack(c.current);
-        const int steps = Frame().GetUndoManager().GetLast();
+        const int steps = Frame().Document().Undo().GetLast();
         const midi::CMidiTrack* before = c.opened ? song.GetTrack(c.current) : nullptr;
 
         Frame().OnCommand(commands::kScoreTrackSettings);
@@ -369,7 +369,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
         if (applied) {
             EXPECT_NE(dialog.applied, before);
         }
-        EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + (applied ? 1 : 0));
+        EXPECT_EQ(Frame().Document().Undo().GetLast(), steps + (applied ? 1 : 0));
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
 
         Frame().OnCommand(commands::kSettingMarks);
 
-        EXPECT_EQ(dialog.song, &Frame().GetSong());
+        EXPECT_EQ(dialog.song, &Frame().Document().Song());
         EXPECT_EQ(dialog.tick, 1152);
         if (c.failure == nullptr) {
             EXPECT_EQ(m_boxes.Shown().size(), boxes);
@@ -409,17 +409,17 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
 TEST_F(ScoreCommands, CommandsWithoutTheirDialogDoNothing) {
     Frame().ScoreSettings().SetScoreSettingDialogs({});
     SelectRow(0, Part::kNumbered);
-    const int steps = Frame().GetUndoManager().GetLast();
+    const int steps = Frame().Document().Undo().GetLast();
     for (const int id : {commands::kScoreBarsPerLine, commands::kScoreTrackSettings, commands::kSettingMarks})
         Frame().OnCommand(id);
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps);
 }
 
 // The quantisation dialog over the frame's song: each quantisation is one undo
 // step, and the backup warning comes once in the run, not once a dialog.
 TEST_F(ScoreCommands, QuantisationWarnsOnceARunAcrossItsDialogs) {
-    const int steps = Frame().GetUndoManager().GetLast();
+    const int steps = Frame().Document().Undo().GetLast();
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
     for (int run = 0; run < 2; ++run) {
         std::vector<int> checked;
@@ -431,11 +431,11 @@ TEST_F(ScoreCommands, QuantisationWarnsOnceARunAcrossItsDialogs) {
             dialog->accept();
         });
         Frame().OnCommand(commands::kScoreQuantisation);
-        EXPECT_EQ(checked, std::vector<int>{Frame().GetSong().GetCurrentTrack()}) << run;
+        EXPECT_EQ(checked, std::vector<int>{Frame().Document().Song().GetCurrentTrack()}) << run;
     }
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("量化"));
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 2);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps + 2);
 }
 
 // The score type of the Score menu: Cancel changes nothing; OK stores the type
@@ -467,7 +467,7 @@ TEST_F(ScoreCommands, ScoreTypeOkAppliesTheChosenTypeAndCancelChangesNothing) {
     EXPECT_EQ(settings.ScoreType(), 0);
     EXPECT_EQ(document.Groups().GetOneGroupFlag(), 1);
     EXPECT_TRUE(document.IsModified());
-    EXPECT_EQ(Frame().GetSong().GetOptions().scoreType, 0) << "the rows show numbered notation alone";
+    EXPECT_EQ(Frame().Document().Song().GetOptions().scoreType, 0) << "the rows show numbered notation alone";
     settings.SetScoreType(3);
     EXPECT_FALSE(settings.LoadSettings().box.has_value());
     EXPECT_EQ(settings.ScoreType(), 0) << "written into the settings file";
@@ -483,7 +483,7 @@ TEST_F(ScoreCommands, VelocityDialogChoosesItsRangeWithTheSelectionDialog) {
     table[0] = 55;
     settings.SetVelocityTable(table);
     settings.SetVelocityMode(0);
-    const int steps = Frame().GetUndoManager().GetLast();
+    const int steps = Frame().Document().Undo().GetLast();
     const auto answerSelection = [](bool wholeTrack) {
         QTimer::singleShot(0, [wholeTrack] {
             auto* selection = dynamic_cast<CEditSelectDlg*>(QApplication::activeModalWidget());
@@ -516,12 +516,12 @@ TEST_F(ScoreCommands, VelocityDialogChoosesItsRangeWithTheSelectionDialog) {
     EXPECT_EQ(cancelled, QStringLiteral("No Range For Modify,Please Select It!"));
     EXPECT_TRUE(chosen.startsWith(QStringLiteral("Selected Track Is:"))) << chosen.toStdString();
     std::vector<int> velocities;
-    for (const midi::CMidiEvent& event : Frame().GetSong().GetTrack(Frame().GetSong().GetCurrentTrack())->GetEvents()) {
+    for (const midi::CMidiEvent& event : Frame().Document().Song().GetTrack(Frame().Document().Song().GetCurrentTrack())->GetEvents()) {
         if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event); note != nullptr && note->GetVelocity() > 0)
             velocities.push_back(note->GetVelocity());
     }
     EXPECT_EQ(velocities, (std::vector<int>{55, 55, 55}));
-    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1);
+    EXPECT_EQ(Frame().Document().Undo().GetLast(), steps + 1);
     EXPECT_TRUE(Frame().Document().IsModified());
     ASSERT_FALSE(m_boxes.Shown().empty());
     EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("Modify Velocity Is Over!"));

@@ -172,9 +172,9 @@ struct ShownSong {
 
 ShownSong Shown(CMainFrame& frame) {
     ShownSong shown;
-    for (int track = 0; track < frame.GetSong().GetTrackCount(); ++track)
-        shown.tracks.push_back(nvtest::Describe(*frame.GetSong().GetTrack(track)));
-    CTitle& title = SongPages(frame.GetSong()).GetTitle();
+    for (int track = 0; track < frame.Document().Song().GetTrackCount(); ++track)
+        shown.tracks.push_back(nvtest::Describe(*frame.Document().Song().GetTrack(track)));
+    CTitle& title = SongPages(frame.Document().Song()).GetTitle();
     for (int item = 0; item < CTitle::kShownItemCount; ++item)
         shown.title.push_back(
             title.GetShownItem(static_cast<CTitle::ShownItem>(item)).GetBounds(frame.DrawContext().Scene(), nullptr));

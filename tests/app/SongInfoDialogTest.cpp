@@ -42,7 +42,7 @@ protected:
     void SetUp() override { ASSERT_NE(Info(), nullptr); }
 
     Pane* Info() { return Frame().ToolWindows().Get(ToolWindowId::kMusicScoreInfo)->findChild<Pane*>(); }
-    CTitle& Title() { return SongPages(Frame().GetSong()).GetTitle(); }
+    CTitle& Title() { return SongPages(Frame().Document().Song()).GetTitle(); }
     const CSymbolScene& Scene() { return Frame().DrawContext().Scene(); }
     static QLineEdit* Edit(const QWidget& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
     static QAbstractButton* Button(const QWidget& dialog, int id) {
@@ -51,7 +51,7 @@ protected:
     // Track 0's text, notice and name events as (type, text), in order.
     std::vector<std::pair<int, QString>> TitleEvents() {
         std::vector<std::pair<int, QString>> events;
-        for (const midi::CMidiEvent& event : Frame().GetSong().GetTrack(0)->GetEvents()) {
+        for (const midi::CMidiEvent& event : Frame().Document().Song().GetTrack(0)->GetEvents()) {
             if (event.IsText())
                 events.emplace_back(1, event.AsMetaMessage()->GetText());
             else if (event.IsNoticeText())
@@ -61,13 +61,13 @@ protected:
         }
         return events;
     }
-    int Steps() { return Frame().GetUndoManager().GetLast(); }
+    int Steps() { return Frame().Document().Undo().GetLast(); }
 };
 
 // The edit a title item focuses, its whole text selected; the key marking
 // focuses none.
 TEST_F(SongInfoDialog, ATitleItemOpensTheWindowOnItsField) {
-    Frame().GetSong().GetTitle().SetText(CTitleTexts::kLyricist, QStringLiteral("Lee 作词"));
+    Frame().Document().Song().GetTitle().SetText(CTitleTexts::kLyricist, QStringLiteral("Lee 作词"));
     struct Case {
         const char* item;
         CSymbolBase* symbol;
@@ -104,7 +104,7 @@ TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
     ASSERT_TRUE(Info()->IsShown());
     EXPECT_EQ(Info()->window()->focusWidget(), Edit(*Info(), Pane::kTitleEdit));
     const std::vector<std::pair<int, QString>> before = TitleEvents();
-    const QString composerBefore = Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer);
+    const QString composerBefore = Frame().Document().Song().GetTitle().GetText(CTitleTexts::kComposer);
     ASSERT_NE(composerBefore, QStringLiteral("Ann 作曲"));
     const int steps = Steps();
     CLabelCtrl& composer = Title().GetLabel(CTitleTexts::kComposer);
@@ -114,7 +114,7 @@ TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
     Button(*Info(), Pane::kApplyId)->click();
 
     EXPECT_TRUE(Info()->IsShown()) << "apply leaves the window up";
-    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("Ann 作曲"));
+    EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("Ann 作曲"));
     EXPECT_EQ(composer.GetLabelText(), QStringLiteral("Ann 作曲"));
     std::vector<std::pair<int, QString>> texts;
     for (const auto& event : TitleEvents()) {
@@ -136,14 +136,14 @@ TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
 
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(TitleEvents(), before);
-    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), composerBefore);
+    EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kComposer), composerBefore);
 }
 
 // OK with a new title is one undo step: Undo takes the title back, in the
 // texts, the title block's item and track 0, and Redo brings it again.
 TEST_F(SongInfoDialog, OkWithANewTitleIsOneStepThatUndoAndRedoFollow) {
     Frame().OnCommand(commands::kScoreTitleInfo);
-    const QString old = Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle);
+    const QString old = Frame().Document().Song().GetTitle().GetText(CTitleTexts::kTitle);
     ASSERT_NE(old, QStringLiteral("New title"));
     const std::vector<std::pair<int, QString>> before = TitleEvents();
     const int steps = Steps();
@@ -160,7 +160,7 @@ TEST_F(SongInfoDialog, OkWithANewTitleIsOneStepThatUndoAndRedoFollow) {
                           Case{commands::kEditRedo, QStringLiteral("New title"), after}}) {
         SCOPED_TRACE(c.command);
         Frame().OnCommand(c.command);
-        EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle), c.title);
+        EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kTitle), c.title);
         EXPECT_EQ(Title().GetLabel(CTitleTexts::kTitle).GetLabelText(), c.title);
         EXPECT_EQ(TitleEvents(), c.events);
     }
@@ -195,7 +195,7 @@ TEST_F(SongInfoDialog, TheDefaultLayoutMovesTheItemsOnlyAsOneStep) {
         drag.Commit();
     }
     const platform::Rect moved = composer.GetBounds(Scene(), nullptr);
-    const QString text = Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer);
+    const QString text = Frame().Document().Song().GetTitle().GetText(CTitleTexts::kComposer);
     const std::vector<std::pair<int, QString>> before = TitleEvents();
     const int steps = Steps();
     Edit(*Info(), Pane::kComposerEdit)->setText(QStringLiteral("Not taken"));
@@ -205,7 +205,7 @@ TEST_F(SongInfoDialog, TheDefaultLayoutMovesTheItemsOnlyAsOneStep) {
         return std::make_pair(bounds.left, bounds.top);
     };
     EXPECT_EQ(Corner(composer), std::make_pair(home.left, home.top));
-    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), text);
+    EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kComposer), text);
     EXPECT_EQ(TitleEvents(), before);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_TRUE(Info()->IsShown());
@@ -272,7 +272,7 @@ TEST_F(SongInfoDialog, CancelAfterAFontChangesNothing) {
     EXPECT_FALSE(Info()->IsShown());
     EXPECT_FALSE(Info()->window()->isVisible());
     EXPECT_EQ(Title().GetLabel(CTitleTexts::kTitle).GetFont().GetDescription().FaceName(), face);
-    EXPECT_NE(Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("Not taken"));
+    EXPECT_NE(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("Not taken"));
     EXPECT_EQ(TitleEvents(), before);
     EXPECT_EQ(Steps(), steps);
     Frame().OnCommand(commands::kScoreTitleInfo);
@@ -305,7 +305,7 @@ TEST_F(SongInfoDialog, OkWithTheTempoUncheckedHidesTheTempoMark) {
 // write.
 TEST_F(SongInfoDialog, ASongWithoutTracksKeepsTheTexts) {
     Frame().OnCommand(commands::kScoreTitleInfo);
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     song.ClearTracks();
     const int steps = Steps();
     Edit(*Info(), Pane::kTitleEdit)->setText(QStringLiteral("Empty song"));
@@ -338,7 +338,7 @@ TEST_F(SongInfoDialog, AKeyMarkingOffTheTitleBlockRunsADialogOfItsOwn) {
         EXPECT_NE(ran, nullptr);
         EXPECT_NE(ran, Info());
         EXPECT_FALSE(Info()->IsShown());
-        EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kSecondTitle) == QStringLiteral("Second"),
+        EXPECT_EQ(Frame().Document().Song().GetTitle().GetText(CTitleTexts::kSecondTitle) == QStringLiteral("Second"),
                   button == 1);
         EXPECT_EQ(Steps(), steps + (button == 1 ? 1 : 0));
     }

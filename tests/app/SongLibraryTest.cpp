@@ -94,7 +94,7 @@ protected:
     }
 
     CSongListDlg& Pane() {
-        CSongListDlg* pane = Frame().SongLibrary().Pane();
+        CSongListDlg* pane = Frame().Panes().SongLibrary().Pane();
         EXPECT_NE(pane, nullptr);
         return *pane;
     }

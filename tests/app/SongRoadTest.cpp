@@ -113,7 +113,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
     ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
-    const std::string notes = nvtest::Describe(*m_frame.GetSong().GetTrack(1));
+    const std::string notes = nvtest::Describe(*m_frame.Document().Song().GetTrack(1));
     EXPECT_EQ(Global::Instance().Settings().RecentFiles().Items().front().pathname, PathText(midi));
 
     m_frame.OnCommand(commands::kPlayPlay);
@@ -135,10 +135,10 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), score);
 
     m_frame.OnCommand(commands::kFileNew);
-    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(m_frame.Document().Song().GetTrackCount(), 2);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
-    EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+    EXPECT_EQ(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)), notes);
 
     const QString exported = PathText(m_home.Folder() / "again.mid");
     m_files.Queue(exported);
@@ -147,7 +147,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     midi::CMidiFileReader reader(back);
     reader.SetPath(exported.toStdString());
     ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    EXPECT_EQ(back.GetTrackCount(), m_frame.GetSong().GetTrackCount());
+    EXPECT_EQ(back.GetTrackCount(), m_frame.Document().Song().GetTrackCount());
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -168,23 +168,23 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
     ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
-    EXPECT_EQ(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(m_frame.Document().Song().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
 
     const QString score = PathText(m_home.Folder() / "low.jp");
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileSave);
     ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
     m_frame.OnCommand(commands::kFileNew);
-    ASSERT_NE(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
+    ASSERT_NE(m_frame.Document().Song().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
     ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
 
-    const midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
+    const midi::CMidiTrack& track = *m_frame.Document().Song().GetTrack(1);
     EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
     EXPECT_EQ(track.Settings().GetClefChange(0), ClefItem::kBass);
     // The analysis the score views run before they draw the staff rows.
-    m_frame.GetSong().GetMeasureInfo().AnalyzeTracks(0, 0);
+    m_frame.Document().Song().GetMeasureInfo().AnalyzeTracks(0, 0);
     EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
     const auto& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
     ASSERT_EQ(beat.size(), 2u);
@@ -237,11 +237,11 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
 
         ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
-        CSongPages& pages = SongPages(m_frame.GetSong());
+        CSongPages& pages = SongPages(m_frame.Document().Song());
         EXPECT_EQ(pages.GetTitle().GetMeter().GetNumerator(), c.numerator) << c.name;
         EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
         EXPECT_EQ(pages.GetTrackName().GetShowTrackNames(), c.showNames) << c.name;
-        EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->Lyrics().GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
+        EXPECT_TRUE(m_frame.Document().Song().GetTrack(1)->Lyrics().GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(SongRoad, AnOpenedSongLongerThanTheMeasureLimitSaysSoOnce) {
         EXPECT_EQ(status, notices.front());
         EXPECT_TRUE(notices.front().contains(QString::number(c.bars))) << notices.front().toStdString();
         EXPECT_TRUE(notices.front().contains(QString::number(kLimit))) << notices.front().toStdString();
-        EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetSongMeasureCount(), kLimit) << "the song is shown to the limit";
+        EXPECT_EQ(m_frame.Document().Song().GetMeasureInfo().GetSongMeasureCount(), kLimit) << "the song is shown to the limit";
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
 TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     Global::Instance().Pages().SetPageZoom(1.0f);
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
-    CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
+    CTitle& title = SongPages(m_frame.Document().Song()).GetTitle();
     CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
     const platform::Rect placed = name.GetBounds(m_frame.DrawContext().Scene(), nullptr);
     EXPECT_EQ(name.GetPageRole(), kTitleItem);
@@ -322,7 +322,7 @@ TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     const std::filesystem::path score = m_home.Folder() / "placed.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(score)), 1);
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
-    CTitle& read = SongPages(m_frame.GetSong()).GetTitle();
+    CTitle& read = SongPages(m_frame.Document().Song()).GetTitle();
     EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(m_frame.DrawContext().Scene(), nullptr), placed);
     EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(m_frame.DrawContext().Scene(), nullptr).left, 200);
     EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(m_frame.DrawContext().Scene(), nullptr).top, 300);
@@ -344,7 +344,7 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
     for (const int smartKey : {0, 1}) {
         Global::Instance().Settings().SetSmartKey(smartKey);
         ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
-        EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
+        EXPECT_EQ(m_frame.Document().Song().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
             << "smart key " << smartKey;
     }
 }
@@ -447,21 +447,21 @@ int StoredGridMeasures(const std::filesystem::path& path) {
 TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     const std::filesystem::path midi = MakeMidiFile("grid.mid");
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
-    const CMeasureInfo& grid = m_frame.GetSong().GetMeasureInfo();
+    const CMeasureInfo& grid = m_frame.Document().Song().GetMeasureInfo();
     ASSERT_EQ(grid.GetSongMeasureCount(), 1);
     // Sixty bars past the song, and past the bars the pages lay out.
     const int laidOut = Global::Instance().Pages().GetPagesManager().GetLayoutEndBar();
     const int reach = std::max(1, laidOut) + 60;
     EXPECT_EQ(grid.GetMeasureCount(), reach);
-    EXPECT_FALSE(m_frame.GetSong().GetTrack(1)->GetNotationStructure().empty()) << "the tracks are analysed";
+    EXPECT_FALSE(m_frame.Document().Song().GetTrack(1)->GetNotationStructure().empty()) << "the tracks are analysed";
 
     const std::filesystem::path score = m_home.Folder() / "grid.jp";
     m_files.Queue(PathText(score));
     m_frame.OnCommand(commands::kFileSaveAs);
     EXPECT_EQ(StoredGridMeasures(score), reach);
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
-    EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), reach);
-    const midi::NotationStructure& analysed = m_frame.GetSong().GetTrack(1)->GetNotationStructure();
+    EXPECT_EQ(m_frame.Document().Song().GetMeasureInfo().GetMeasureCount(), reach);
+    const midi::NotationStructure& analysed = m_frame.Document().Song().GetTrack(1)->GetNotationStructure();
     ASSERT_FALSE(analysed.empty()) << "the score file's tracks are analysed";
     EXPECT_FALSE(analysed.front().beats.at(0).entries.empty()) << "the first beat holds its note";
     EXPECT_TRUE(m_boxes.Shown().empty());
@@ -513,7 +513,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     SpeakSimplifiedChinese();
     const std::filesystem::path midi = MakeMidiFile("kept.mid");
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
-    const CMusicScore* song = &m_frame.GetSong();
+    const CMusicScore* song = &m_frame.Document().Song();
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
     global.Song().SetModified(1);
@@ -526,8 +526,8 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件!\n不是Notavera的.jp格式类型,不能读取!"));
 
-    EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
-    EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+    EXPECT_EQ(&m_frame.Document().Song(), song) << "the open song was not replaced";
+    EXPECT_EQ(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)), notes);
     EXPECT_TRUE(m_frame.Files().HasFile());
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.song.currentFile, before.song.currentFile);
@@ -555,7 +555,7 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
               QStringLiteral("读文件时发现出错，请打开后另存文件！\n文件在第 27 字节处已损坏。\n\n") +
                   g_LangTexts().Row(kOpenReadPartRow));
     EXPECT_EQ(m_boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
-    EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
+    EXPECT_NE(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
     EXPECT_FALSE(m_frame.Files().HasFile());
     EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(damaged));
@@ -577,7 +577,7 @@ TEST_F(SongRoad, ATruncatedMidiFileKeepsTheOpenSongUnlessTheUserOpensItsReadPart
         SCOPED_TRACE(static_cast<int>(language));
         g_LangTexts().SetLanguage(language);
         ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
-        const CMusicScore* song = &m_frame.GetSong();
+        const CMusicScore* song = &m_frame.Document().Song();
         const std::string notes = nvtest::Describe(*song->GetTrack(1));
         const std::size_t shown = m_boxes.Shown().size();
         m_boxes.QueueAnswer(platform::MsgResult::No);
@@ -589,8 +589,8 @@ TEST_F(SongRoad, ATruncatedMidiFileKeepsTheOpenSongUnlessTheUserOpensItsReadPart
             << text.toStdString();
         EXPECT_EQ(m_boxes.Shown().back().buttons, platform::MsgButtons::YesNo);
         EXPECT_TRUE(text.endsWith(g_LangTexts().Row(kOpenReadPartRow))) << text.toStdString();
-        EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
-        EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+        EXPECT_EQ(&m_frame.Document().Song(), song) << "the open song was not replaced";
+        EXPECT_EQ(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)), notes);
         EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
         EXPECT_TRUE(m_frame.Files().HasFile());
     }
@@ -630,7 +630,7 @@ TEST_F(SongRoad, ASavedSongOpenedAndSavedAgainUnchangedKeepsItsBytes) {
 TEST_F(SongRoad, AFileOfMoreTracksThanASongHoldsIsRefused) {
     SpeakSimplifiedChinese();
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
-    const CMusicScore* song = &m_frame.GetSong();
+    const CMusicScore* song = &m_frame.Document().Song();
     std::string tracks;
     for (int i = 0; i < 10000; ++i)
         tracks += " 4D 54 72 6B 00 00 00 04 00 FF 2F 00";
@@ -650,7 +650,7 @@ TEST_F(SongRoad, AFileOfMoreTracksThanASongHoldsIsRefused) {
         EXPECT_EQ(m_frame.Files().OpenFile(many), 0);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8(c.text));
-        EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
+        EXPECT_EQ(&m_frame.Document().Song(), song) << "the open song was not replaced";
         EXPECT_TRUE(m_frame.Files().HasFile());
     }
     SpeakSimplifiedChinese();
@@ -660,7 +660,7 @@ TEST_F(SongRoad, AFileOfMoreTracksThanASongHoldsIsRefused) {
 // the open song as it was.
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
     SpeakSimplifiedChinese();
-    m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    m_frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
     std::fstream file(newer, std::ios::in | std::ios::out | std::ios::binary);
@@ -671,37 +671,37 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
     for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
         SCOPED_TRACE(answer == MsgResult::Yes ? "yes" : "no");
         m_frame.OnCommand(commands::kFileNew);
-        const CMusicScore* song = &m_frame.GetSong();
+        const CMusicScore* song = &m_frame.Document().Song();
         const std::size_t shown = m_boxes.Shown().size();
         m_boxes.QueueAnswer(answer);
         EXPECT_EQ(m_frame.Files().OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         EXPECT_TRUE(m_boxes.Shown().back().text.startsWith(QStringLiteral("当前文件版本号为1300,")));
-        const bool replaced = &m_frame.GetSong() != song;
+        const bool replaced = &m_frame.Document().Song() != song;
         EXPECT_EQ(replaced, answer == MsgResult::Yes);
         if (replaced) {
-            EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on67"), std::string::npos);
+            EXPECT_NE(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)).find("on67"), std::string::npos);
         }
     }
 }
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
     SpeakSimplifiedChinese();
-    m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     m_frame.OnCommand(commands::kFileNew);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text,
               QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().Song().CurrentFile()));
-    EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
+    EXPECT_NE(nvtest::Describe(*m_frame.Document().Song().GetTrack(1)).find("on60"), std::string::npos)
         << "Cancel keeps the song";
 
     m_boxes.QueueAnswer(MsgResult::No);
     m_frame.OnCommand(commands::kFileNew);
-    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(m_frame.Document().Song().GetTrackCount(), 2);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
-    EXPECT_FALSE(m_frame.GetUndoManager().CanUndo());
+    EXPECT_FALSE(m_frame.Document().Undo().CanUndo());
 }
 
 TEST_F(SongRoad, MeasureStepsStayInsideTheSong) {
@@ -728,7 +728,7 @@ TEST_F(SongRoad, AuditionChecksItsValuesAndEndsTheNoteOnATimer) {
     EXPECT_TRUE(m_log->ShortMessages().empty());
 
     EXPECT_EQ(m_frame.Transport().AuditionPatch(5, 200, 0, 1), 1) << "without banks their values do not count";
-    const int channel = m_frame.GetSong().GetTrack(1)->GetChannel();
+    const int channel = m_frame.Document().Song().GetTrack(1)->GetChannel();
     const std::vector<std::uint32_t> sent = m_log->ShortMessages();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], static_cast<std::uint32_t>(0xC0 | channel | 5 << 8));
@@ -808,8 +808,8 @@ TEST_F(SongRoad, AFreeNoteThatSoundsIsHeardWithTheSong) {
     note->InsertRow(0, fifth);
     note->SetTick(48);
     note->SetSounds(1);
-    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::move(note));
-    m_frame.GetSong().SetPlayListsDirty();
+    m_frame.Document().Song().GetTrack(1)->InsertSymbol(std::move(note));
+    m_frame.Document().Song().SetPlayListsDirty();
     m_frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 67, 64}));
@@ -831,7 +831,7 @@ TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
     EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_EQ(global.Work().ViewRefresh(), 1) << "the next recording redraws them again";
     EXPECT_EQ(global.Song().IsModified(), 1);
-    EXPECT_TRUE(m_frame.GetUndoManager().CanUndo()) << "the recording is one undo step";
+    EXPECT_TRUE(m_frame.Document().Undo().CanUndo()) << "the recording is one undo step";
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -850,7 +850,7 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
 
 TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
     SpeakSimplifiedChinese();
-    m_frame.GetSong().ClearCurrentTrack();
+    m_frame.Document().Song().ClearCurrentTrack();
     m_frame.OnCommand(commands::kPlayRecord);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("请先选定一个当前编辑或录音的音轨!"));
@@ -869,7 +869,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
-    midi::CMidiTrack& track = *frame.GetSong().GetTrack(1);
+    midi::CMidiTrack& track = *frame.Document().Song().GetTrack(1);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));
     track.InsertNote(24, nvtest::NoteOnEvent(0, 64, 100, 100));
     frame.OnCommand(commands::kPlayPlay);

@@ -49,18 +49,18 @@ protected:
         Choose(dialog, 0, "pop.sy");
         Click(dialog, Dlg::kGenerate);
         ASSERT_FALSE(Record().GetSectionPlan().empty());
-        ASSERT_NE(Frame().Chords().Parts().FindPartTrack(kBassPart), nullptr);
+        ASSERT_NE(Frame().Accompaniment().Chords().Parts().FindPartTrack(kBassPart), nullptr);
         View().resize(1400, 500);
         View().ScrollToBar(0);
     }
     CScrollViewCtrl& View() { return *Frame().Windows().ScrollView(); }
     CChordLane& Lane() { return *View().ChordLane(); }
     Bar& Toolbar() { return *dynamic_cast<Bar*>(Frame().ToolWindows().Get(ToolWindowId::kStyleEditToolbar)); }
-    const CMeasureInfo& Grid() { return Frame().GetSong().GetMeasureInfo(); }
+    const CMeasureInfo& Grid() { return Frame().Document().Song().GetMeasureInfo(); }
     int BarX(int bar) {
         return MeasureBeatStepToX(Grid(), bar, 0, 0, nullptr, kScrollViewOriginX, Context().XScale());
     }
-    int BarTicks() { return 4 * Frame().GetSong().GetPPQ(); }
+    int BarTicks() { return 4 * Frame().Document().Song().GetPPQ(); }
     // The view's background painted into an image, recorded: the texts drawn
     // in the strip's colour.
     std::vector<Placed> Paint(std::vector<gdi::DrawCommand>* fills = nullptr) {
@@ -94,7 +94,7 @@ protected:
         int last = -1;
         CGridQueries(Context()).GetVisibleMeasureRange(first, last);
         Labels labels;
-        const CMusicScore& song = Frame().GetSong();
+        const CMusicScore& song = Frame().Document().Song();
         for (const gdi::DrawCommand& command : dc.Commands()) {
             if (command.kind != gdi::DrawCommand::Kind::Text)
                 continue;
@@ -113,7 +113,7 @@ protected:
         return labels;
     }
     const midi::CChord* BassAt(int bar) {
-        for (const midi::CChord& chord : Frame().Chords().Parts().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
+        for (const midi::CChord& chord : Frame().Accompaniment().Chords().Parts().FindPartTrack(kBassPart)->Accompaniment().GetChordPatterns())
             if (chord.header.nStartTick == bar * BarTicks())
                 return &chord;
         return nullptr;
@@ -188,7 +188,7 @@ TEST_F(StyleEdit, EveryPartsRowNamesTheChordsOfTheBars) {
     EXPECT_EQ(built.strip.at(1), QStringLiteral("Am"));
     EXPECT_EQ(built.strip.at(2), QStringLiteral("G"));
     expectRowsAsStrip(built);
-    ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, 2, 1, 0), 1);
+    ASSERT_EQ(Frame().Accompaniment().Chords().Placed().SetBarChord(4, 2, 1, 0), 1);
     const Labels changed = PaintLabels();
     EXPECT_EQ(changed.strip.at(4), QStringLiteral("Dm"));
     expectRowsAsStrip(changed);
@@ -225,7 +225,7 @@ TEST_F(StyleEdit, AKeyChangeRenamesTheChord) {
         return at != drawn.end() ? at->text : QString();
     };
     EXPECT_EQ(nameAtBar1(Paint()), chord.GetDegreeChordName(oldKey));
-    CMeasureInfo& grid = Frame().GetSong().GetMeasureInfo();
+    CMeasureInfo& grid = Frame().Document().Song().GetMeasureInfo();
     grid.SetKeyOfAllChanges(newKey);
     grid.ApplyMeterKey();
     ASSERT_EQ(grid.GetKey(1), newKey);
@@ -399,7 +399,7 @@ TEST_F(StyleEdit, OpeningReadsTheBarsChordIntoTheListAndMajMin) {
     } chords[] = {{7, 0}, {9, 1}, {2, 0}};
     for (const auto& chord : chords) {
         SCOPED_TRACE(chord.root);
-        ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, chord.root, chord.minor, 0), 1);
+        ASSERT_EQ(Frame().Accompaniment().Chords().Placed().SetBarChord(4, chord.root, chord.minor, 0), 1);
         OpenAtBar(4);
         EXPECT_EQ(SelectedRow(Toolbar().DegreeList()), chord.root);
         EXPECT_EQ(Toolbar().DegreeList().topLevelItem(chord.root)->text(0), U(Bar::kDegreeRows[chord.root]));
@@ -427,9 +427,9 @@ TEST_F(StyleEdit, ChordModeEnablesTheChordControlsAndPreviewsNothing) {
             EXPECT_EQ(Control<QWidget>(Toolbar(), id).isEnabled(), mode.chords) << id;
         Toolbar().Tree().setCurrentItem(SectionItem(midi::kSectionMainA, 0));
         Click(Toolbar(), Bar::kPlay);
-        EXPECT_EQ(Frame().Chords().Preview().IsStylePreviewPlaying(), !mode.chords);
+        EXPECT_EQ(Frame().Accompaniment().Chords().Preview().IsStylePreviewPlaying(), !mode.chords);
         Click(Toolbar(), Bar::kStop);
-        EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
+        EXPECT_FALSE(Frame().Accompaniment().Chords().Preview().IsStylePreviewPlaying());
     }
     // The mode carries over to the next opening.
     Click(Toolbar(), Bar::kChordMode);
@@ -444,7 +444,7 @@ TEST_F(StyleEdit, ModifyInChordModeIsOneStepHeardInTheExportedFile) {
     Click(Toolbar(), Bar::kChordMode);
     const int oldRoot = (BassAt(4)->header.nRoot % 12 + 12) % 12;
     const int newRoot = oldRoot == 5 ? 7 : 5;
-    const std::multiset<int> oldKeys = BassKeys(Frame().GetSong(), 4);
+    const std::multiset<int> oldKeys = BassKeys(Frame().Document().Song(), 4);
     ASSERT_FALSE(oldKeys.empty());
     Toolbar().DegreeList().setCurrentItem(Toolbar().DegreeList().topLevelItem(newRoot));
     const int steps = Steps();
@@ -456,7 +456,7 @@ TEST_F(StyleEdit, ModifyInChordModeIsOneStepHeardInTheExportedFile) {
     for (const int key : oldKeys)
         moved.insert(key + (newRoot - oldRoot));
     std::multiset<int> movedByOctave;
-    for (const int key : BassKeys(Frame().GetSong(), 4))
+    for (const int key : BassKeys(Frame().Document().Song(), 4))
         movedByOctave.insert(key % 12);
     std::multiset<int> expectedClasses;
     for (const int key : moved)
@@ -469,16 +469,16 @@ TEST_F(StyleEdit, ModifyInChordModeIsOneStepHeardInTheExportedFile) {
     midi::CMidiFileReader reader(back);
     reader.SetPath(exported.toStdString());
     ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-    EXPECT_EQ(BassKeys(back, 4), BassKeys(Frame().GetSong(), 4));
+    EXPECT_EQ(BassKeys(back, 4), BassKeys(Frame().Document().Song(), 4));
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ((BassAt(4)->header.nRoot % 12 + 12) % 12, oldRoot);
-    EXPECT_EQ(BassKeys(Frame().GetSong(), 4), oldKeys);
+    EXPECT_EQ(BassKeys(Frame().Document().Song(), 4), oldKeys);
 }
 
 TEST_F(StyleEdit, TheLockBoxKeepsAKindItCannotShowUntilTheUserChangesIt) {
     Generate();
     constexpr int kOtherKind = 5;
-    ASSERT_EQ(Frame().Chords().Placed().SetBarChord(4, 2, 0, kOtherKind), 1);
+    ASSERT_EQ(Frame().Accompaniment().Chords().Placed().SetBarChord(4, 2, 0, kOtherKind), 1);
     OpenAtBar(4);
     auto& lock = Control<QCheckBox>(Toolbar(), Bar::kLock);
     EXPECT_FALSE(lock.isChecked());
@@ -519,11 +519,11 @@ TEST_F(StyleEdit, ASectionChangeIsOneUndoStepAndApplyRendersThePlan) {
     Frame().OnCommand(commands::kEditRedo);
     EXPECT_EQ(Record().GetSectionPlan(), after);
     // Apply renders the tracks again from the plan, which stays.
-    const midi::CMidiTrack* oldBass = Frame().Chords().Parts().FindPartTrack(kBassPart);
+    const midi::CMidiTrack* oldBass = Frame().Accompaniment().Chords().Parts().FindPartTrack(kBassPart);
     Click(Toolbar(), Bar::kApply);
     EXPECT_EQ(Record().GetSectionPlan(), after);
     EXPECT_EQ(Steps(), steps + 2);
-    EXPECT_NE(Frame().Chords().Parts().FindPartTrack(kBassPart), oldBass);
+    EXPECT_NE(Frame().Accompaniment().Chords().Parts().FindPartTrack(kBassPart), oldBass);
     EXPECT_NE(BassAt(5), nullptr);
 }
 

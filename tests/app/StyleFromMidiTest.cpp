@@ -72,7 +72,7 @@ protected:
         return OpenMaker();
     }
     midi::StyleMakingState& State() { return Frame().Services().StyleMaking(); }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
     int BarTick(int bar) { return MeasureBeatStepToTick(Song().GetMeasureInfo(), bar, 0, 0); }
 
     // Rows typed into an empty table through the list's cells.
@@ -433,7 +433,7 @@ TEST_F(StyleFromMidi, CreatingTheTracksLeavesTheTempoTrackAndTheSevenPartsInOneS
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(Song().GetTrackCount(), 1 + midi::kPartCount);
     for (int part = 0; part < midi::kPartCount; ++part)
-        EXPECT_EQ(Frame().Chords().Parts().FindPartTrackIndex(part), part + 1) << part;
+        EXPECT_EQ(Frame().Accompaniment().Chords().Parts().FindPartTrackIndex(part), part + 1) << part;
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(PartTracks(), 0);
 }
@@ -675,7 +675,7 @@ TEST_F(StyleFromMidi, ASongBecomesAStyleThatAccompaniesAndOpensAgainAsASong) {
     ASSERT_TRUE(settings.RowChoices(0).contains(U("mine.sy")));
     Choose(settings, 0, "mine.sy");
     Click(settings, Dlg::kGenerate);
-    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Accompaniment().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     const auto notes = std::count_if(bass->GetEvents().begin(), bass->GetEvents().end(),
                                      [](const midi::CMidiEvent& event) { return event.IsNoteOn(); });

@@ -84,9 +84,9 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
     ASSERT_FALSE(Record().GetSectionPlan().empty());
     EXPECT_EQ(dialog.SummaryPage().List().topLevelItemCount(), static_cast<int>(Record().GetSectionPlan().size()));
     EXPECT_EQ(Record().GetStyleMeterFiles().front().styleFile, U("pop.sy"));
-    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Accompaniment().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
-    const int barTicks = 4 * Frame().GetSong().GetPPQ();
+    const int barTicks = 4 * Frame().Document().Song().GetPPQ();
     std::vector<int> roots(4, -1);
     for (const midi::CChord& pattern : bass->Accompaniment().GetChordPatterns()) {
         const int bar = pattern.header.nStartTick / barTicks;
@@ -100,11 +100,11 @@ TEST_F(StyleSetting, GeneratingFollowsTheMelodysChordsInOneStepThatUndoKeepsWith
     EXPECT_NE(dialog.windowTitle().indexOf(U("pop.sy")), -1) << dialog.windowTitle().toStdString();
 
     // Cleared, the plan goes with the tracks; undo and redo bring both back and forth.
-    const int tracks = Frame().GetSong().GetTrackCount();
+    const int tracks = Frame().Document().Song().GetTrackCount();
     const std::vector<midi::SectionPlanEntry> plan = Record().GetSectionPlan();
     m_boxes.QueueAnswer(MsgResult::No);
     Click(dialog, Dlg::kClearAcc);
-    EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks) << "No changes nothing";
+    EXPECT_EQ(Frame().Document().Song().GetTrackCount(), tracks) << "No changes nothing";
     m_boxes.QueueAnswer(MsgResult::Yes);
     Click(dialog, Dlg::kClearAcc);
     EXPECT_EQ(m_boxes.Shown().back().text, g_LangTexts().Row(Dlg::kClearQuestionRow));
@@ -177,7 +177,7 @@ TEST_F(StyleSetting, AStandardStyleInTheFolderPlaysItsBass) {
     ASSERT_FALSE(progress.Windows().empty());
     for (const std::vector<int>& shown : progress.Windows())
         EXPECT_EQ(shown, (std::vector<int>{10, 700, 860, 1000}));
-    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Accompaniment().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     EXPECT_EQ(bass->GetChannel(), 10);
     // The notes of the style's channel tables, on channel 10.
@@ -203,15 +203,15 @@ TEST_F(StyleSetting, ADamagedStandardStyleIsToldAndTheMelodyStays) {
     nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
     cut.trailer.resize(cut.trailer.size() - 7);
     WriteStandardStyle(path, cut);
-    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().GetSong().GetTrack(1));
+    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().Document().Song().GetTrack(1));
     ASSERT_TRUE(dialog.RowChoices(0).contains(U("Dance-Cut.sty")));
     const platform::MessageBoxRequest told{g_LangTexts().Row(1505), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
     Choose(dialog, 0, "Dance-Cut.sty");
     EXPECT_EQ(m_boxes.Shown(), std::vector<platform::MessageBoxRequest>{told});
     Click(dialog, Dlg::kGenerate);
     EXPECT_EQ(m_boxes.Shown(), (std::vector<platform::MessageBoxRequest>{told, told}));
-    EXPECT_EQ(nvtest::NoteOns(*Frame().GetSong().GetTrack(1)), melody);
-    EXPECT_FALSE(Frame().GetSong().GetTrack(1)->IsAccompaniment());
+    EXPECT_EQ(nvtest::NoteOns(*Frame().Document().Song().GetTrack(1)), melody);
+    EXPECT_FALSE(Frame().Document().Song().GetTrack(1)->IsAccompaniment());
 }
 
 // The style manager's commands on the document: a style read as a song opens
@@ -220,13 +220,13 @@ TEST_F(StyleSetting, AStyleReadAsASongOpensAsTheDocumentWithItsMarkers) {
     OpenCfgc();
     const int openedSteps = Steps();
     const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", nvtest::SharedStyle());
-    midi::CCasmManager& styles = Frame().StyleManager();
+    midi::CCasmManager& styles = Frame().Accompaniment().StyleManager();
     ASSERT_EQ(styles.LoadSong(path, styles.Song()).value, 1);
     // The open song's changes are not kept.
     m_boxes.QueueAnswer(MsgResult::No);
     const platform::Reported<int> opened = styles.OpenStyleAsSong();
     EXPECT_FALSE(opened.box);
-    CMusicScore& live = Frame().GetSong();
+    CMusicScore& live = Frame().Document().Song();
     ASSERT_EQ(opened.value, styles.Song().GetTrackCount());
     ASSERT_EQ(live.GetTrackCount(), opened.value);
     for (int t = 0; t < live.GetTrackCount(); ++t) {
@@ -256,13 +256,13 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
     spec.bpm = 90;
     const fs::path path = WriteStandardStyle(m_styles / "Dance-Samba.sty", spec);
     m_boxes.QueueAnswer(MsgResult::No);
-    const platform::Reported<int> made = Frame().StyleManager().NewSongFromStyle(path);
+    const platform::Reported<int> made = Frame().Accompaniment().StyleManager().NewSongFromStyle(path);
     EXPECT_EQ(made.value, 1);
     EXPECT_FALSE(made.box);
     EXPECT_EQ(m_boxes.Shown().size(), 1U) << "the save question alone";
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     EXPECT_EQ(song.GetTempoMap().GetBpmAt(0, true), 90);
-    EXPECT_EQ(Frame().Chords().Settings().DefaultMeterSets[1].name, U("舞曲"));
+    EXPECT_EQ(Frame().Accompaniment().Chords().Settings().DefaultMeterSets[1].name, U("舞曲"));
     const std::vector<midi::SectionPlanEntry>& plan = Record().GetSectionPlan();
     ASSERT_FALSE(plan.empty());
     int bar = 0;
@@ -271,7 +271,7 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
         EXPECT_GT(entry.barCount, 0);
         bar += entry.barCount;
     }
-    const midi::CMidiTrack* bass = Frame().Chords().Parts().FindPartTrack(1);
+    const midi::CMidiTrack* bass = Frame().Accompaniment().Chords().Parts().FindPartTrack(1);
     ASSERT_NE(bass, nullptr);
     const std::vector<std::pair<int, int>> notes = nvtest::NoteOns(*bass, 10);
     EXPECT_FALSE(notes.empty());
@@ -279,7 +279,7 @@ TEST_F(StyleSetting, ANewSongFromAStandardStylePlaysItsBass) {
     EXPECT_EQ(nvtest::ExportedNoteOns(Frame(), m_files, m_home.Folder() / "new.mid", 10), notes);
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(PartTracks(), 0);
-    EXPECT_GE(Frame().GetSong().GetTrackCount(), 2);
+    EXPECT_GE(Frame().Document().Song().GetTrackCount(), 2);
 }
 
 // Cancelled at the save question, either command stops and the changed song
@@ -290,12 +290,12 @@ TEST_F(StyleSetting, TheStyleCommandsLeaveTheSongWhenTheyCannotGoOn) {
     nvtest::StandardStyleSpec cut = nvtest::SharedStyle();
     cut.trailer.resize(cut.trailer.size() - 7);
     const fs::path damaged = WriteStandardStyle(m_styles / "Dance-Cut.sty", cut);
-    midi::CCasmManager& styles = Frame().StyleManager();
+    midi::CCasmManager& styles = Frame().Accompaniment().StyleManager();
     ASSERT_EQ(styles.LoadSong(path, styles.Song()).value, 1);
     Frame().Document().SetModified(true);
     const QString file = Frame().Services().Song().CurrentFile();
-    const int tracks = Frame().GetSong().GetTrackCount();
-    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().GetSong().GetTrack(1));
+    const int tracks = Frame().Document().Song().GetTrackCount();
+    const std::vector<std::pair<int, int>> melody = nvtest::NoteOns(*Frame().Document().Song().GetTrack(1));
     const std::optional<platform::MessageBoxRequest> refused =
         platform::MessageBoxRequest{g_LangTexts().Row(1505), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
     const struct {
@@ -317,8 +317,8 @@ TEST_F(StyleSetting, TheStyleCommandsLeaveTheSongWhenTheyCannotGoOn) {
         EXPECT_EQ(result.value, 0);
         EXPECT_EQ(result.box, c.box);
         EXPECT_EQ(m_boxes.Shown().size(), shown + (c.asked ? 1 : 0));
-        EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks);
-        EXPECT_EQ(nvtest::NoteOns(*Frame().GetSong().GetTrack(1)), melody);
+        EXPECT_EQ(Frame().Document().Song().GetTrackCount(), tracks);
+        EXPECT_EQ(nvtest::NoteOns(*Frame().Document().Song().GetTrack(1)), melody);
         EXPECT_EQ(Frame().Services().Song().CurrentFile(), file);
         EXPECT_TRUE(Frame().Document().IsModified());
     }
@@ -379,7 +379,7 @@ TEST_F(StyleSetting, TheTwoAutoIntroBoxesFollowEachOther) {
         click.clicked->click();
         EXPECT_EQ(main.isChecked(), click.checked);
         EXPECT_EQ(page.isChecked(), click.checked);
-        EXPECT_EQ(Frame().Chords().Settings().nIntroOption, click.checked ? 1 : 0);
+        EXPECT_EQ(Frame().Accompaniment().Chords().Settings().nIntroOption, click.checked ? 1 : 0);
     }
 }
 
@@ -406,12 +406,12 @@ TEST_F(StyleSetting, PlayPreviewsTheSelectedSectionAndNothingWithoutOne) {
     Choose(dialog, 0, "pop.sy");
     dialog.StylePage().Tree().clearSelection();
     Click(dialog.StylePage(), CStyleProptySheet::kPlay);
-    EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
+    EXPECT_FALSE(Frame().Accompaniment().Chords().Preview().IsStylePreviewPlaying());
     dialog.StylePage().Tree().setCurrentItem(TreeItem(dialog, midi::kSectionMainA, 0));
     Click(dialog.StylePage(), CStyleProptySheet::kPlay);
-    EXPECT_EQ(Frame().Chords().Preview().StylePlayer().Slots()[1].eventCount, 2) << "the bass of A main";
+    EXPECT_EQ(Frame().Accompaniment().Chords().Preview().StylePlayer().Slots()[1].eventCount, 2) << "the bass of A main";
     Click(dialog.StylePage(), CStyleProptySheet::kStop);
-    EXPECT_FALSE(Frame().Chords().Preview().IsStylePreviewPlaying());
+    EXPECT_FALSE(Frame().Accompaniment().Chords().Preview().IsStylePreviewPlaying());
 }
 
 TEST_F(StyleSetting, APlanEntryOfAnUnknownKindShowsEmptyNames) {
@@ -553,14 +553,14 @@ TEST_F(StyleSetting, ASavedSongKeepsItsPlanRowsAndTracks) {
     Click(dialog, Dlg::kGenerate);
     const std::vector<midi::SectionPlanEntry> plan = Record().GetSectionPlan();
     const std::vector<midi::MeterStyleRef> styles = Record().GetStyleMeterFiles();
-    const int tracks = Frame().GetSong().GetTrackCount();
+    const int tracks = Frame().Document().Song().GetTrackCount();
     const QString saved = QString::fromStdString((m_home.Folder() / "song.jp").string());
     m_files.Queue(saved);
     Frame().OnCommand(commands::kFileSaveAs);
     ASSERT_EQ(Frame().Files().OpenFile(saved), 1);
     EXPECT_EQ(Record().GetSectionPlan(), plan);
     EXPECT_EQ(Record().GetStyleMeterFiles(), styles);
-    EXPECT_EQ(Frame().GetSong().GetTrackCount(), tracks);
+    EXPECT_EQ(Frame().Document().Song().GetTrackCount(), tracks);
     ASSERT_EQ(Record().GetMeterSets().size(), 2u) << "the styles load with the song";
     EXPECT_EQ(Record().GetMeterSets()[1].name, U("waltz.sy"));
     EXPECT_EQ(Cell(dialog, 1, Dlg::kStyleColumn), U("waltz.sy"));
@@ -582,19 +582,19 @@ TEST_F(StyleSetting, AStyleOpensAsAnUnsavedSongOfItsPartTracks) {
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     const fs::path style = m_styles / "waltz.sy";
-    EXPECT_EQ(Frame().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 0);
-    EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(Frame().Accompaniment().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 0);
+    EXPECT_EQ(Frame().Document().Song().GetTrackCount(), 2);
     EXPECT_EQ(state.rows.size(), 3u);
 
     Global::Instance().Song().SetModified(0);
-    ASSERT_EQ(Frame().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 1);
-    CMusicScore& song = Frame().GetSong();
+    ASSERT_EQ(Frame().Accompaniment().Chords().StyleFromSong().OpenStyleAsSong(style, state).value, 1);
+    CMusicScore& song = Frame().Document().Song();
     EXPECT_EQ(song.GetTrackCount(), 1 + midi::kPartCount);
     EXPECT_EQ(PartTracks(), midi::kPartCount);
     EXPECT_EQ(song.GetMeasureInfo().GetMeasure(0).numerator, 3);
     EXPECT_FALSE(Frame().Files().HasFile());
     EXPECT_TRUE(Frame().Document().IsModified());
-    EXPECT_FALSE(Frame().GetUndoManager().CanUndo());
+    EXPECT_FALSE(Frame().Document().Undo().CanUndo());
     EXPECT_TRUE(Global::Instance().Song().CurrentFile().endsWith(QStringLiteral("waltz.jp")));
     // Two variations in each of the five groups: a row and a marker each.
     EXPECT_EQ(state.rows.size(), 10u);

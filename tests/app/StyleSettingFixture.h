@@ -74,7 +74,7 @@ protected:
         Frame().show();
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
         Frame().ApplyUiTexts();
-        m_styles = fs::path(Frame().Chords().Styles().StylesFolder());
+        m_styles = fs::path(Frame().Accompaniment().Chords().Styles().StylesFolder());
         WriteStyle(m_styles / "pop.sy", 4, 2, "流行");
         WriteStyle(m_styles / "waltz.sy", 3, 1, "华尔兹");
         // The header list is made again from the folder.
@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override {
         if (m_frame != nullptr)
-            Frame().Chords().Preview().StopStylePreview();
+            Frame().Accompaniment().Chords().Preview().StopStylePreview();
         nvtest::CFrameTest::TearDown();
     }
 
@@ -130,11 +130,11 @@ protected:
         return Open(bars, threeFourFrom);
     }
     midi::CSongAccompaniment& Record() { return Frame().Document().Accompaniment(); }
-    int Steps() { return Frame().GetUndoManager().GetCurrent(); }
+    int Steps() { return Frame().Document().Undo().GetCurrent(); }
     int PartTracks() {
         int count = 0;
-        for (int t = 0; t < Frame().GetSong().GetTrackCount(); ++t)
-            count += Frame().GetSong().GetTrack(t)->IsAccompaniment() ? 1 : 0;
+        for (int t = 0; t < Frame().Document().Song().GetTrackCount(); ++t)
+            count += Frame().Document().Song().GetTrack(t)->IsAccompaniment() ? 1 : 0;
         return count;
     }
     template <class Widget>

@@ -68,7 +68,7 @@ protected:
         m_steps = Steps();
     }
 
-    int Steps() { return Frame().GetUndoManager().GetLast(); }
+    int Steps() { return Frame().Document().Undo().GetLast(); }
     // Every track's glyphs in tick order.
     std::vector<std::vector<Glyph>> Glyphs() {
         std::vector<std::vector<Glyph>> glyphs(kTracks);

@@ -72,9 +72,9 @@ protected:
     ~TrackProperty() override { Frame().Engine().Stop(); }
 
     CTrackPropertyDlg& Form() { return Frame().Windows().TrackProperty(); }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
     midi::CMidiTrack& Track(int t) { return *Song().GetTrack(t); }
-    int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
+    int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
     template <class Widget>
     Widget& Control(int id) {
         auto* control = Form().findChild<Widget*>(QString::number(id));

@@ -98,7 +98,7 @@ protected:
     int Bar3() const { return 8 * m_ppq; }
     int Bar4() const { return 11 * m_ppq; }
     static std::string At(int tick, const char* event) { return std::to_string(tick) + ":" + event; }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
     midi::CMidiTrack& Track() { return *Song().GetTrack(1); }
 
     // The track's program changes, in the table given, as one edit of their own.
@@ -127,7 +127,7 @@ protected:
         }
         return events;
     }
-    int UndoStep() { return Frame().GetUndoManager().GetCurrent(); }
+    int UndoStep() { return Frame().Document().Undo().GetCurrent(); }
 
     int m_ppq = 0;
 

@@ -44,10 +44,10 @@ protected:
         Frame().OnCommand(commands::kFileOpen);
     }
     CTracksManagerDlg& Manager() { return Frame().Windows().TracksManager(); }
-    CMusicScore& Song() { return Frame().GetSong(); }
+    CMusicScore& Song() { return Frame().Document().Song(); }
     QAbstractButton* Button(int id) { return Manager().findChild<QAbstractButton*>(QString::number(id)); }
     QCheckBox* RowBox(int row, int id) { return Manager().Row(row).findChild<QCheckBox*>(QString::number(id)); }
-    int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
+    int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
     CChildFrame& TracksFrame() { return *Frame().Windows().ChildFrame(CChildFrame::kTracks); }
     std::vector<int> Channels() {
         std::vector<int> channels;
@@ -162,7 +162,7 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
     EXPECT_EQ(Manager().Row(1).m_muteState, 1) << "track 2 is still muted";
 
     // Undoing the delete gives the drum track back; the rows follow.
-    Frame().GetUndoManager().Undo(Song(), 1);
+    Frame().Document().Undo().Undo(Song(), 1);
     Manager().RebuildTrackRows();
     EXPECT_EQ(Song().GetTrack(4), drums);
     EXPECT_EQ(Manager().RowCount(), 5);
@@ -271,7 +271,7 @@ TEST_F(TracksWindow, AutomaticTracksAreTheEnginesPartTracks) {
     midi::CDrum groove;
     groove.strName = QStringLiteral("groove");
     groove.ArrDatas = {{midi::PatternEvent::kNoteOn, 42, 90, 0, 0, 0}, {midi::PatternEvent::kNoteOff, 42, 0, 0, 0, 48}};
-    ASSERT_EQ(Frame().Chords().Placed().ApplyDrumPatternAtBar(groove, 1, 0), 1);
+    ASSERT_EQ(Frame().Accompaniment().Chords().Placed().ApplyDrumPatternAtBar(groove, 1, 0), 1);
     EXPECT_EQ(UndoSteps(), steps + 3);
     EXPECT_EQ(Song().GetTrack(tracks)->Accompaniment().GetDrumPatterns().size(), 1u);
     EXPECT_TRUE(Frame().Document().IsModified());
@@ -293,7 +293,7 @@ TEST_F(TracksWindow, TracksNamedForPartsAreTheOnlyOnesShownAndPlayed) {
     Song().GetTrack(2)->Properties().SetName(QStringLiteral("NV_BASS"));
     Song().GetTrack(3)->Properties().SetName(QStringLiteral("nv_drum"));
     std::array<int, midi::kPartCount> parts{};
-    Frame().Chords().Parts().MapPartTracksByName(parts);
+    Frame().Accompaniment().Chords().Parts().MapPartTracksByName(parts);
     EXPECT_EQ(parts[1], 2);
     EXPECT_EQ(parts[0], -1);
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));

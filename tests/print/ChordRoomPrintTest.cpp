@@ -61,7 +61,7 @@ protected:
     }
 
     static CPagesManager& Layout() { return Global::Instance().Pages().GetPagesManager(); }
-    midi::CMidiTrack& ChordTrack() { return *Frame().GetSong().GetTrack(Frame().GetSong().GetVisibleTracks().at(1)); }
+    midi::CMidiTrack& ChordTrack() { return *Frame().Document().Song().GetTrack(Frame().Document().Song().GetVisibleTracks().at(1)); }
 
     // The chord track's chords in order, each by the entry that starts it (a
     // half note goes on in an entry of its second beat).

@@ -212,7 +212,7 @@ TEST_F(PrintPages, APdfHoldsEveryLaidOutPageWithTheTitleAndStaffLinesOnTheFirst)
     // The title band: from the top margin (15 mm) down the layout's title height.
     const double pixelsPerUnit = kRenderDpi / 96.0;
     const int top = static_cast<int>(15 / 25.4 * kRenderDpi);
-    const int titleHeight = SongPages(Frame().GetSong()).GetPagesUndo().GetParams().nTitleHeight;
+    const int titleHeight = SongPages(Frame().Document().Song()).GetPagesUndo().GetParams().nTitleHeight;
     EXPECT_GT(DarkPixels(first, QRect(0, top, first.width(), static_cast<int>(titleHeight * pixelsPerUnit))), 50)
         << "ink in the title band";
     EXPECT_GE(StaffLineRows(first), 5) << "staff lines across the page";
@@ -291,7 +291,7 @@ TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
 
 TEST_F(PrintPages, TupletAndEndingMarksAcrossALineBreakShowOnThePrintedPage) {
     const QImage before = DrawPage(0, kRenderDpi);
-    CMusicScore& song = Frame().GetSong();
+    CMusicScore& song = Frame().Document().Song();
     const int end = MeasureBeatStepToTick(song.GetMeasureInfo(), 7, 0, 0);
     CSongEdit edit = Frame().Document().Edit();
     // Marks of both row kinds, so that the rows the score type shows draw some.
@@ -787,7 +787,7 @@ protected:
     void SetUp() override { OpenGeneratedSong(kManyTracks, kFewBars); }
 
     static CPagesManager& Layout() { return Global::Instance().Pages().GetPagesManager(); }
-    QString PageNumberText(int page) { return SongPages(Frame().GetSong()).GetPageNumber().GetPageText(page); }
+    QString PageNumberText(int page) { return SongPages(Frame().Document().Song()).GetPageNumber().GetPageText(page); }
 
     // Page `page` as the printer gets it.
     RecordedPage PrintedPage(int page) {
@@ -810,7 +810,7 @@ protected:
 };
 
 TEST_F(TallSystemPrint, EveryTrackOfEveryLineReachesAPageAboveTheBottomMargin) {
-    const CMusicScore& song = Frame().GetSong();
+    const CMusicScore& song = Frame().Document().Song();
     const std::vector<int>& visible = song.GetVisibleTracks();
     ASSERT_EQ(static_cast<int>(visible.size()), kManyTracks);
     const int pages = Pages();
@@ -848,7 +848,7 @@ TEST_F(TallSystemPrint, EveryTrackOfEveryLineReachesAPageAboveTheBottomMargin) {
 // page view shows them, at most the row spacing apart, the last part of a
 // line too: no page is stretched to fill.
 TEST_F(TallSystemPrint, EveryPartOfALineHasItsRowsSpacedAlike) {
-    const float spacing = static_cast<float>(SongPages(Frame().GetSong()).GetPagesUndo().GetParams().nRowSpacing) *
+    const float spacing = static_cast<float>(SongPages(Frame().Document().Song()).GetPagesUndo().GetParams().nRowSpacing) *
                           Global::Instance().Pages().PageZoom();
     ASSERT_GT(Pages(), Layout().GetLineCount());
     std::vector<std::vector<int>> gapsOfLine(static_cast<std::size_t>(Layout().GetLineCount()));

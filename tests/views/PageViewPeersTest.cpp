@@ -107,12 +107,12 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
 
 TEST_F(PageViewPeers, ANormalClickFollowsTheChordDialogsTheToolButtonsAndTheTempo) {
     // The tempo shown while the song does not play is the song's.
-    Frame().GetSong().GetTempoMap().SetTempo(0, 600000, 0);
+    Frame().Document().Song().GetTempoMap().SetTempo(0, 600000, 0);
     Click(EmptyPoint());
     for (const char* call : {"SyncSelectDialogs()", "RefreshDefineDialogs()", "ShowTempo(600000)",
                              "UpdateToolButtons()"})
         EXPECT_TRUE(m_peers.Called(call)) << call;
-    Frame().GetSong().GetTempoMap().SetTempo(0, midi::CTickGenerator::kDefaultTempo, 0);
+    Frame().Document().Song().GetTempoMap().SetTempo(0, midi::CTickGenerator::kDefaultTempo, 0);
 }
 
 TEST_F(PageViewPeers, ALyricClickMovesTheLyricCaretToTheCursor) {

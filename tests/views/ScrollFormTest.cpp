@@ -60,7 +60,7 @@ TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("120"));
     // The frame's tempo update reaches the bar through the scroll view: the
     // song's tempo while it does not play.
-    Frame().GetSong().GetTempoMap().SetTempo(0, 600000, 0);
+    Frame().Document().Song().GetTempoMap().SetTempo(0, 600000, 0);
     Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CScrollFormView::kTempoSlider)->value(), 100);
