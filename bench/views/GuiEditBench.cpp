@@ -1,6 +1,6 @@
 // The user's wait after an edit in the running program: the real main frame,
-// offscreen, 1600 x 1000, over the generated 16-track, 500-bar song opened as
-// the user opens it, the scroll view the editing view. Each iteration is one
+// offscreen, 1600 x 1000, over a generated 16-track song of 500 or 2000 bars
+// opened as the user opens it, the scroll view the editing view. Each iteration is one
 // event, a click in note-input mode that puts a note in, Undo or Redo (the
 // command as its key runs it), timed from the event to the end of the last
 // paint it causes. What an iteration does is taken back untimed, so every
@@ -41,7 +41,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTracks = 16;
-constexpr int kBars = 500;
 
 // The processor time of the calling thread.
 double ThreadCpuSeconds() {
@@ -67,16 +66,16 @@ protected:
 // track 1.
 class CEditedFrame {
 public:
-    CEditedFrame() {
+    explicit CEditedFrame(int bars) {
         ::setenv("NOTAVERA_HOME", m_home.path().toLocal8Bit().constData(), 1);
         platform::CreateProgramFolders();
         const std::filesystem::path file = m_home.filePath(QStringLiteral("song.mid")).toStdString();
-        if (!nvtest::WriteGeneratedMidiFile(file, kTracks, kBars, nvtest::Density::kTypical))
+        if (!nvtest::WriteGeneratedMidiFile(file, kTracks, bars, nvtest::Density::kTypical))
             return;
         m_frame = std::make_unique<CMainFrame>(m_services, m_outputs, m_inputs);
         m_frame->Create();
         // After the frame's read of the settings file, before the open takes it.
-        m_services.Settings().SetMeasureLimit(kBars);
+        m_services.Settings().SetMeasureLimit(bars);
         m_frame->resize(1600, 1000);
         m_frame->show();
         m_frame->ToolWindowPart().ShowStartupPanels();
@@ -163,7 +162,7 @@ private:
 enum class EditEvent { kInsert, kUndo, kRedo };
 
 void BM_GuiEditToRepaint(benchmark::State& state) {
-    CEditedFrame frame;
+    CEditedFrame frame(static_cast<int>(state.range(1)));
     if (!frame.Ready()) {
         state.SkipWithError("the frame did not open the song");
         return;
@@ -206,10 +205,10 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GuiEditToRepaint)
-    ->ArgName("insert0_undo1_redo2")
-    ->Arg(static_cast<int>(EditEvent::kInsert))
-    ->Arg(static_cast<int>(EditEvent::kUndo))
-    ->Arg(static_cast<int>(EditEvent::kRedo))
+    ->ArgNames({"insert0_undo1_redo2", "bars"})
+    ->ArgsProduct({{static_cast<int>(EditEvent::kInsert), static_cast<int>(EditEvent::kUndo),
+                    static_cast<int>(EditEvent::kRedo)},
+                   {500, 2000}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
