@@ -157,22 +157,28 @@ void CPagesManager::BuildPages() {
     m_pages.clear();
     if (Params().bBuildPages == 0 || m_lines.empty() || m_lineRows.size() != m_lines.size())
         return;
-    for (int line = 0, row = 0; line < GetLineCount();) {
-        CSinglePage page;
-        page.SetHost(&Host());
-        int endLine = line;
-        int endRows = 0;
-        FitPage(page, line, row, endLine, endRows);
-        if (MakePageSystems(page, line, row, endLine, endRows))
-            m_pages.push_back(page);
-        // A line split across pages resumes at its first row left out.
-        const bool lineDone = endRows >= static_cast<int>(m_lineRows[static_cast<std::size_t>(endLine)].rows.size());
-        line = lineDone ? endLine + 1 : endLine;
-        row = lineDone ? 0 : endRows;
-    }
-    DropPagesAfterTheMusic();
+    for (std::pair<int, int> at{0, 0}; at.first < GetLineCount();)
+        at = MakePageAt(at.first, at.second, m_pages);
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i].SetPageIndex(static_cast<int>(i));
+    FinishLastPage();
+}
+
+std::pair<int, int> CPagesManager::MakePageAt(int line, int row, std::vector<CSinglePage>& pages) {
+    CSinglePage page;
+    page.SetHost(&Host());
+    int endLine = line;
+    int endRows = 0;
+    FitPage(page, line, row, endLine, endRows);
+    if (MakePageSystems(page, line, row, endLine, endRows))
+        pages.push_back(page);
+    // A line split across pages resumes at its first row left out.
+    const bool lineDone = endRows >= static_cast<int>(m_lineRows[static_cast<std::size_t>(endLine)].rows.size());
+    return lineDone ? std::pair{endLine + 1, 0} : std::pair{endLine, endRows};
+}
+
+void CPagesManager::FinishLastPage() {
+    DropPagesAfterTheMusic();
     // The last page is not stretched: it keeps its plain spacings, or the
     // narrower ones it needs to hold what it was given.
     if (!m_pages.empty())

@@ -142,6 +142,8 @@ void CPagesManager::ClearRowsAndPages() {
 void CPagesManager::Relayout() {
     const int rememberedPage = m_curPage;
     ClearRowsAndPages();
+    m_work = {};
+    m_basis.reset();
     CMusicScore* song = Song();
     if (song == nullptr)
         return;
@@ -163,7 +165,9 @@ void CPagesManager::Relayout() {
     record.ApplyStoredSystems(*this);
     for (int page = 0; page < GetPageCount(); ++page)
         LayoutPage(page);
+    m_work.pagesMade = GetPageCount();
     record.StoreLayout(*this);
+    m_basis = BasisNow(*song);
     m_curPage = rememberedPage >= 0 && rememberedPage < GetPageCount() ? rememberedPage : 0;
 }
 
@@ -331,52 +335,62 @@ void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCoun
         line.nFirstBar = firstBar;
         firstBar += line.nBarCount;
     }
-    CMeasureInfo& grid = song->GetMeasureInfo();
-    if (!m_lines.empty() && grid.GetMeasureCount() <= song->GetOptions().LimitMeasureCount(firstBar))
+    m_work.linesBroken = static_cast<int>(barCounts.size());
+    CoverLinesWithGrid(*song);
+}
+
+void CPagesManager::CoverLinesWithGrid(CMusicScore& song) {
+    if (m_lines.empty())
+        return;
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    const int end = m_lines.back().nFirstBar + m_lines.back().nBarCount;
+    if (grid.GetMeasureCount() <= song.GetOptions().LimitMeasureCount(end))
         ExtendGrid(grid, GetLayoutEndBar());
 }
 
 void CPagesManager::BuildTrackRows() {
     m_lineRows.clear();
+    if (Song() == nullptr)
+        return;
+    m_lineRows.reserve(m_lines.size());
+    for (int l = 0; l < GetLineCount(); ++l)
+        m_lineRows.push_back(BuildLineRows(l));
+}
+
+LineRows CPagesManager::BuildLineRows(int l) {
+    LineRows line;
+    line.lineIndex = l;
     CMusicScore* song = Song();
     if (song == nullptr)
-        return;
+        return line;
     const std::vector<int>& visible = song->GetVisibleTracks();
-    m_lineRows.reserve(m_lines.size());
-    for (int l = 0; l < GetLineCount(); ++l) {
-        const int first = Line(l).nFirstBar;
-        const int last = first + Line(l).nBarCount - 1;
-        LineRows& line = m_lineRows.emplace_back();
-        line.lineIndex = l;
-        line.rows.reserve(visible.size());
-        for (int v = 0; v < static_cast<int>(visible.size()); ++v) {
-            const int index = visible[static_cast<std::size_t>(v)];
-            midi::CMidiTrack* track = song->GetTrack(index);
-            if (track == nullptr)
-                continue;
-            CMonoRow working;
-            working.Attach(Host().GetRowHost());
-            working.SetVisibleIndex(v);
-            working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
-            const midi::CTrackRowExtents extents = track->RowExtents();
-            const NotationLayout& layout = Scene().GetNotationLayout();
-            const midi::NumberedGlyphInk ink = g_NotationPainter().NumberedInk(track->GetNotation().noteFont);
-            SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
-            SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kStaffRows, layout, ink));
-            line.rows.emplace_back(working);
-        }
+    const int first = Line(l).nFirstBar;
+    const int last = first + Line(l).nBarCount - 1;
+    line.rows.reserve(visible.size());
+    for (int v = 0; v < static_cast<int>(visible.size()); ++v) {
+        const int index = visible[static_cast<std::size_t>(v)];
+        midi::CMidiTrack* track = song->GetTrack(index);
+        if (track == nullptr)
+            continue;
+        CMonoRow working;
+        working.Attach(Host().GetRowHost());
+        working.SetVisibleIndex(v);
+        working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
+        const midi::CTrackRowExtents extents = track->RowExtents();
+        const NotationLayout& layout = Scene().GetNotationLayout();
+        const midi::NumberedGlyphInk ink = g_NotationPainter().NumberedInk(track->GetNotation().noteFont);
+        SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
+                      extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
+        SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
+                      extents.GetSymbolsTopMargin(first, last, kStaffRows, layout, ink));
+        line.rows.emplace_back(working);
     }
-    if (visible.empty())
-        return;
+    m_work.trackRowsBuilt += static_cast<int>(line.rows.size());
     // No line is left empty on the page.
-    for (LineRows& line : m_lineRows) {
-        const bool shown =
-            std::any_of(line.rows.begin(), line.rows.end(), [](CMonoRow& row) { return row.ShowsARow(); });
-        if (!shown && !line.rows.empty())
-            line.rows.front().GetNumberedRow().SetDisplayMode(CRgnSelCtrl::kAlwaysShown);
-    }
+    const bool shown = std::any_of(line.rows.begin(), line.rows.end(), [](CMonoRow& row) { return row.ShowsARow(); });
+    if (!shown && !line.rows.empty())
+        line.rows.front().GetNumberedRow().SetDisplayMode(CRgnSelCtrl::kAlwaysShown);
+    return line;
 }
 
 bool CPagesManager::SetLineBarCount(int line, int barCount) {

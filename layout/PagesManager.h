@@ -9,6 +9,8 @@
 #include "symbols/RgnSelCtrl.h"
 #include "symbols/ScoreRowHost.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CLyricLineFit;
@@ -24,6 +26,14 @@ class CDcState;
 struct LineRows {
     std::vector<CMonoRow> rows;
     int lineIndex = 0;
+};
+
+// What the last layout made anew: lines broken, track rows built and pages
+// filled with systems and placed.
+struct LayoutWork {
+    int linesBroken = 0;
+    int trackRowsBuilt = 0;
+    int pagesMade = 0;
 };
 
 // The page layout of the song its host's scene names: breaks its bars into
@@ -69,6 +79,16 @@ public:
     // result stored in the song's layout record. Without a live song only
     // the rows and pages go.
     void Relayout() override;
+    // The layout after a change of the bars from firstBar to lastBar alone
+    // (their notes, widths, extents): the lines from the one before the bar's
+    // on are broken and their rows built anew until a line begins where one
+    // began before past the change, and the pages from the one before the
+    // first changed line's on are made anew until one begins where one began
+    // before; the rest is kept as it was. The whole layout when anything else
+    // may have changed: the song, its length, the visible tracks, the layout
+    // record, the page geometry, or a fill mode other than bars per line.
+    void RelayoutBars(int firstBar, int lastBar) override;
+    const LayoutWork& LastWork() const { return m_work; }
     // Every track row and page goes; the line table stays.
     void ClearRowsAndPages();
     // Breaks the bars from the start bar on by the record's fill mode, after
@@ -81,6 +101,8 @@ public:
     // from bar 0; the bar grid grows to cover them.
     void BuildLineTable(int keptLine, const std::vector<int>& barCounts);
     void BuildTrackRows();
+    // The track rows of the line of the table, one per visible track.
+    LineRows BuildLineRows(int line);
     // Fixes the line's bar count in the layout record and breaks the lines
     // after it anew; false (changing nothing) for a line outside the table, a
     // count below 1 or the count the line has. The caller records the step
@@ -143,6 +165,46 @@ public:
     std::vector<CSymbolBase*> GetTitleItems() override;
 
 private:
+    // What a layout was made for beyond the bars' contents; a layout of some
+    // bars keeps the rest only when it is the same.
+    struct LayoutBasis {
+        const CMusicScore* song = nullptr;
+        int barCount = 0;
+        int musicEnd = 0;
+        int gridMeasures = 0;
+        int measureLimit = 0;
+        std::vector<int> visible;
+        LayoutParams params;
+        PageLayoutGeometry geometry;
+        friend bool operator==(const LayoutBasis&, const LayoutBasis&) = default;
+    };
+    LayoutBasis BasisNow(CMusicScore& song) const;
+    // Whether the layout of the bars from firstBar on may keep the rest.
+    bool KeepsTheRest(CMusicScore& song, int firstBar, int lastBar) const;
+    // The line holding the bar; the last one for a bar past them.
+    int LineOfBar(int bar) const;
+    // The bar counts of the lines broken anew from the line on, up to the
+    // line of the table (`resume`) where they meet the lines as they were
+    // past lastBar; the table's line count when they do not.
+    std::vector<int> RebreakBarCountsFrom(int firstLine, int lastBar, int keptLine, int& resume) const;
+    // The lines from firstLine up to `resume` replaced by lines of the counts,
+    // with their rows; the lines after renumbered. The new line count less the old.
+    int SpliceLines(int firstLine, int resume, const std::vector<int>& counts);
+    // The pages from `start` on made anew until one begins where an old page
+    // began (given by line and row, before `lineShift` moved the lines after
+    // the new ones, which begin at `keptLine`); the old pages from that one
+    // on are kept. The index of the first old page kept (the old page count
+    // when none is).
+    int RemakePagesFrom(int start, const std::vector<std::pair<int, int>>& oldStarts, int keptLine, int lineShift);
+    // Where the page begins: the line and the row of it.
+    std::pair<int, int> StartOf(const CSinglePage& page) const;
+    // The grid reaches past the laid-out lines.
+    void CoverLinesWithGrid(CMusicScore& song);
+    // Fits and fills the page that begins at the line and row, adds it to the
+    // pages when it holds a system, and gives where the next one begins.
+    std::pair<int, int> MakePageAt(int line, int row, std::vector<CSinglePage>& pages);
+    // The last page is not stretched, and pages of only empty bars after the music go.
+    void FinishLastPage();
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
     // The host as the pages and systems are handed it.
     CSystemHost& Host() const { return m_heldHost; }
@@ -175,6 +237,8 @@ private:
 
     std::vector<LineEntry> m_lines;
     std::vector<LineRows> m_lineRows;
+    LayoutWork m_work;
+    std::optional<LayoutBasis> m_basis;
     std::vector<CSinglePage> m_pages;
     int m_curPage = 0;
     int m_curSystem = 0;

@@ -123,15 +123,27 @@ public:
     // Copies the engine's line table and the settings of its laid-out systems
     // and rows, and grows the page list to the engine's pages.
     void StoreLayout(const CPagesManager& engine);
+    // The same after a layout that made only the engine's pages from
+    // `firstPage` up to `newEnd` anew, where the record held the pages up to
+    // `oldEnd` of the layout before: their stored systems take the place of
+    // those, the others stay.
+    void StorePages(const CPagesManager& engine, int firstPage, int oldEnd, int newEnd);
+    // Whether the record holds, `shift` pages before, the settings StoreLayout
+    // would store of the engine's pages from `firstPage` up to `endPage`.
+    bool HoldsPages(const CPagesManager& engine, int firstPage, int endPage, int shift) const;
     // Gives the engine's new track rows their stored display modes, extra
     // heights and name flags, matched by line bars and visible index; a line
     // left showing nothing shows its first numbered row. 0 when nothing is
-    // stored.
+    // stored. The ranged form gives them to the lines from `firstLine` up to
+    // `endLine` only.
     int ApplyStoredRows(CPagesManager& engine);
+    int ApplyStoredRows(CPagesManager& engine, int firstLine, int endLine);
     // Gives the engine's new systems their stored indents, staff-symbol flag
     // and signature widths, matched by bars (the parts of a split line in
-    // their order). 0 when nothing is stored.
+    // their order). 0 when nothing is stored. The ranged form gives them to
+    // the systems of the pages from `firstPage` up to `endPage` only.
     int ApplyStoredSystems(CPagesManager& engine);
+    int ApplyStoredSystems(CPagesManager& engine, int firstPage, int endPage);
     // Puts the symbol on the engine's current page, inside the page
     // rectangle. Returns 1.
     int AddPageSymbol(std::unique_ptr<CSymbolBase> symbol, const CPagesManager& engine, const platform::Rect& page);

@@ -9,6 +9,9 @@
 #include "symbols/LabelCtrl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -37,49 +40,109 @@ void CPagesUndo::BoundLineTable(int measureLimit) {
     m_lines = std::move(bounded);
 }
 
+namespace {
+
+// What the record keeps of a laid-out system.
+SystemLayoutEntry EntryOf(const CMultiRow& system) {
+    SystemLayoutEntry entry;
+    entry.nFirstBar = system.CRgnSelCtrl::GetFirstBar();
+    entry.nBarCount = system.CRgnSelCtrl::GetBarCount();
+    entry.fLeftIndent = static_cast<std::int32_t>(system.GetLeftIndent());
+    entry.fRightIndent = static_cast<std::int32_t>(system.GetRightIndent());
+    entry.bHideStaffSymbols = system.HidesStaffSymbols();
+    entry.nKeySigWidth = system.GetKeyWidth();
+    entry.nTimeSigWidth = system.GetMeterWidth();
+    entry.rows.reserve(static_cast<std::size_t>(system.GetTrackRowCount()));
+    for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+        CMonoRow& row = system.GetTrackRow(r);
+        entry.rows.push_back({row.GetVisibleIndex(), row.GetNumberedRow().GetDisplayMode(),
+                              row.GetNumberedRow().GetExtraHeight(), row.GetStaffRow().GetDisplayMode(),
+                              row.GetStaffRow().GetExtraHeight(), row.ShowsName(), row.NamePlace()});
+    }
+    return entry;
+}
+
+std::vector<SystemLayoutEntry> EntriesOf(const CSinglePage& page) {
+    std::vector<SystemLayoutEntry> entries;
+    entries.reserve(page.GetSystems().size());
+    for (const CMultiRow& system : page.GetSystems())
+        entries.push_back(EntryOf(system));
+    return entries;
+}
+
+// The line of the engine with the bars; -1 for none. Lines chain from bar 0,
+// so they are ordered by their first bar.
+int LineOfBars(const CPagesManager& engine, int firstBar, int barCount) {
+    const std::vector<LineEntry>& lines = engine.GetLines();
+    const auto found = std::lower_bound(lines.begin(), lines.end(), firstBar,
+                                        [](const LineEntry& line, int bar) { return line.nFirstBar < bar; });
+    if (found == lines.end() || found->nFirstBar != firstBar || found->nBarCount != barCount)
+        return -1;
+    return static_cast<int>(found - lines.begin());
+}
+
+using SystemKey = std::pair<int, int>;
+
+SystemKey KeyOf(const CMultiRow& system) {
+    return {system.CRgnSelCtrl::GetFirstBar(), system.CRgnSelCtrl::GetBarCount()};
+}
+
+} // namespace
+
 void CPagesUndo::StoreLayout(const CPagesManager& engine) {
     EnsurePageCount(engine.GetPageCount());
     m_storedSystems.clear();
     m_lines = engine.GetLines();
-    for (const CSinglePage& page : engine.GetPages()) {
-        std::vector<SystemLayoutEntry>& stored = m_storedSystems.emplace_back();
-        for (const CMultiRow& system : page.GetSystems()) {
-            SystemLayoutEntry& entry = stored.emplace_back();
-            entry.nFirstBar = system.CRgnSelCtrl::GetFirstBar();
-            entry.nBarCount = system.CRgnSelCtrl::GetBarCount();
-            entry.fLeftIndent = static_cast<std::int32_t>(system.GetLeftIndent());
-            entry.fRightIndent = static_cast<std::int32_t>(system.GetRightIndent());
-            entry.bHideStaffSymbols = system.HidesStaffSymbols();
-            entry.nKeySigWidth = system.GetKeyWidth();
-            entry.nTimeSigWidth = system.GetMeterWidth();
-            for (int r = 0; r < system.GetTrackRowCount(); ++r) {
-                CMonoRow& row = system.GetTrackRow(r);
-                entry.rows.push_back({row.GetVisibleIndex(), row.GetNumberedRow().GetDisplayMode(),
-                                      row.GetNumberedRow().GetExtraHeight(), row.GetStaffRow().GetDisplayMode(),
-                                      row.GetStaffRow().GetExtraHeight(), row.ShowsName(), row.NamePlace()});
-            }
-        }
-    }
+    m_storedSystems.reserve(engine.GetPages().size());
+    for (const CSinglePage& page : engine.GetPages())
+        m_storedSystems.push_back(EntriesOf(page));
 }
 
-int CPagesUndo::ApplyStoredRows(CPagesManager& engine) {
+void CPagesUndo::StorePages(const CPagesManager& engine, int firstPage, int oldEnd, int newEnd) {
+    EnsurePageCount(engine.GetPageCount());
+    m_lines = engine.GetLines();
+    const auto first = m_storedSystems.begin() + firstPage;
+    m_storedSystems.erase(first, m_storedSystems.begin() + oldEnd);
+    std::vector<std::vector<SystemLayoutEntry>> made;
+    made.reserve(static_cast<std::size_t>(newEnd - firstPage));
+    for (int page = firstPage; page < newEnd; ++page)
+        made.push_back(EntriesOf(engine.GetPages()[static_cast<std::size_t>(page)]));
+    m_storedSystems.insert(m_storedSystems.begin() + firstPage, std::make_move_iterator(made.begin()),
+                           std::make_move_iterator(made.end()));
+}
+
+bool CPagesUndo::HoldsPages(const CPagesManager& engine, int firstPage, int endPage, int shift) const {
+    if (firstPage - shift < 0 || endPage - shift > static_cast<int>(m_storedSystems.size()))
+        return false;
+    for (int p = firstPage; p < endPage; ++p) {
+        const std::vector<CMultiRow>& systems = engine.GetPages()[static_cast<std::size_t>(p)].GetSystems();
+        const std::vector<SystemLayoutEntry>& entries = m_storedSystems[static_cast<std::size_t>(p - shift)];
+        if (entries.size() != systems.size())
+            return false;
+        for (std::size_t s = 0; s < systems.size(); ++s) {
+            SystemLayoutEntry now = EntryOf(systems[s]);
+            // Where a name was drawn is no layout input: the rows place it again.
+            for (std::size_t r = 0; r < std::min(now.rows.size(), entries[s].rows.size()); ++r)
+                now.rows[r].NameLabel = entries[s].rows[r].NameLabel;
+            if (!(entries[s] == now))
+                return false;
+        }
+    }
+    return true;
+}
+
+int CPagesUndo::ApplyStoredRows(CPagesManager& engine) { return ApplyStoredRows(engine, 0, engine.GetLineCount()); }
+
+int CPagesUndo::ApplyStoredRows(CPagesManager& engine, int firstLine, int endLine) {
     if (m_storedSystems.empty())
         return 0;
     std::vector<LineRows>& lineRows = engine.GetLineRows();
     for (std::vector<SystemLayoutEntry>& page : m_storedSystems) {
         for (SystemLayoutEntry& stored : page) {
-            LineRows* line = nullptr;
-            for (LineRows& candidate : lineRows) {
-                const int first = engine.GetLineFirstBar(candidate.lineIndex);
-                if (first > stored.nFirstBar)
-                    break;
-                if (first == stored.nFirstBar && engine.GetLineBarCount(candidate.lineIndex) == stored.nBarCount) {
-                    line = &candidate;
-                    break;
-                }
-            }
-            if (line == nullptr)
+            const int index = LineOfBars(engine, stored.nFirstBar, stored.nBarCount);
+            if (index < firstLine || index >= endLine || index >= static_cast<int>(lineRows.size()))
                 continue;
+            LineRows* line = &lineRows[static_cast<std::size_t>(index)];
             for (const RowLayoutEntry& rowEntry : stored.rows) {
                 CMonoRow* row = RowOfVisibleIndex(*line, rowEntry.nVisibleIndex);
                 if (row == nullptr)
@@ -104,35 +167,45 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine) {
 }
 
 int CPagesUndo::ApplyStoredSystems(CPagesManager& engine) {
+    return ApplyStoredSystems(engine, 0, engine.GetPageCount());
+}
+
+int CPagesUndo::ApplyStoredSystems(CPagesManager& engine, int firstPage, int endPage) {
     if (m_storedSystems.empty())
         return 0;
     // The parts of a line split across pages share its bars: the n-th stored
     // system of some bars goes to the n-th laid-out system of them.
-    std::vector<const CMultiRow*> taken;
+    std::map<SystemKey, std::vector<const SystemLayoutEntry*>> stored;
     for (const std::vector<SystemLayoutEntry>& page : m_storedSystems) {
-        for (const SystemLayoutEntry& stored : page) {
-            CMultiRow* match = nullptr;
-            for (CSinglePage& laidOut : engine.GetPages()) {
-                for (CMultiRow& system : laidOut.GetSystems()) {
-                    const int first = system.CRgnSelCtrl::GetFirstBar();
-                    if (first > stored.nFirstBar)
-                        break;
-                    if (first == stored.nFirstBar && system.CRgnSelCtrl::GetBarCount() == stored.nBarCount &&
-                        std::find(taken.begin(), taken.end(), &system) == taken.end()) {
-                        match = &system;
-                        break;
-                    }
-                }
-                if (match != nullptr)
-                    break;
-            }
-            if (match == nullptr)
+        for (const SystemLayoutEntry& entry : page)
+            stored[{entry.nFirstBar, entry.nBarCount}].push_back(&entry);
+    }
+    std::vector<CSinglePage>& pages = engine.GetPages();
+    // The parts of the first page's first line on the pages before it come first.
+    std::map<SystemKey, std::size_t> taken;
+    if (firstPage > 0 && firstPage < endPage && !pages[static_cast<std::size_t>(firstPage)].GetSystems().empty()) {
+        const SystemKey first = KeyOf(pages[static_cast<std::size_t>(firstPage)].GetSystems().front());
+        for (int page = firstPage - 1; page >= 0; --page) {
+            const std::vector<CMultiRow>& systems = pages[static_cast<std::size_t>(page)].GetSystems();
+            const auto parts = std::count_if(systems.begin(), systems.end(),
+                                             [&first](const CMultiRow& system) { return KeyOf(system) == first; });
+            taken[first] += static_cast<std::size_t>(parts);
+            if (systems.size() != static_cast<std::size_t>(parts))
+                break;
+        }
+    }
+    for (int page = firstPage; page < endPage; ++page) {
+        for (CMultiRow& system : pages[static_cast<std::size_t>(page)].GetSystems()) {
+            const SystemKey key = KeyOf(system);
+            const auto entries = stored.find(key);
+            const std::size_t ordinal = taken[key]++;
+            if (entries == stored.end() || ordinal >= entries->second.size())
                 continue;
-            taken.push_back(match);
-            match->SetIndents(static_cast<float>(stored.fLeftIndent), static_cast<float>(stored.fRightIndent));
-            match->SetHideStaffSymbols(stored.bHideStaffSymbols);
-            match->SetKeyWidth(stored.nKeySigWidth);
-            match->SetTimeSigWidth(stored.nTimeSigWidth);
+            const SystemLayoutEntry& entry = *entries->second[ordinal];
+            system.SetIndents(static_cast<float>(entry.fLeftIndent), static_cast<float>(entry.fRightIndent));
+            system.SetHideStaffSymbols(entry.bHideStaffSymbols);
+            system.SetKeyWidth(entry.nKeySigWidth);
+            system.SetTimeSigWidth(entry.nTimeSigWidth);
         }
     }
     return 1;

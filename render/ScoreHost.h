@@ -105,6 +105,8 @@ public:
     virtual ~CPageLayoutAccess() = default;
     // Breaks the song into rows, systems and pages again.
     virtual void Relayout() = 0;
+    // The same after a change of the bars from firstBar to lastBar alone.
+    virtual void RelayoutBars(int firstBar, int lastBar) = 0;
     virtual int GetMeasureCount() const = 0;
     virtual int GetPageCount() const = 0;
     virtual int GetCurrentPage() const = 0;

@@ -5,18 +5,12 @@
 // measure limit is its length; the "pages" counter gives the pages made, and
 // "bars" and "notes" what their systems hold.
 #include "bench/support/HandledCounters.h"
-#include "layout/PagesManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/SongOptions.h"
 #include "model/UndoManager.h"
 #include "render/ScoreRefresh.h"
-#include "tests/render/ScoreHostDoubles.h"
-#include "tests/support/GeneratedSong.h"
-#include "tests/support/RowHost.h"
-#include "tests/support/SystemHost.h"
-#include "tests/support/TestScene.h"
+#include "tests/support/LaidOutSong.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -28,40 +22,8 @@ namespace {
 // Numbered rows above staff rows.
 constexpr int kBothNotations = 2;
 
-// A generated song, analysed and laid out once, with the hosts a layout reads.
-class LaidOutSong {
-public:
-    LaidOutSong(int tracks, int bars) {
-        SongOptions options = m_song.GetOptions();
-        options.scoreType = kBothNotations;
-        options.measureLimit = bars;
-        m_song.SetOptions(options);
-        nvtest::BuildGeneratedSong(m_song, tracks, bars, nvtest::Density::kTypical);
-        m_state.song = &m_song;
-        m_views.pageLayout = &engine;
-        engine.SetDrawContext(&m_context);
-        engine.SetHost(&m_systemHost);
-        CScoreRefresh(m_context).RefreshScore(0, 1);
-    }
-    LaidOutSong(const LaidOutSong&) = delete;
-    LaidOutSong& operator=(const LaidOutSong&) = delete;
-
-    CMusicScore& Song() { return m_song; }
-    CDrawContext& Context() { return m_context; }
-    CPagesManager engine;
-
-private:
-    CMusicScore m_song;
-    nvtest::CTestScene m_scene{&m_song};
-    nvtest::CTestRowHost m_rowHost{m_scene};
-    nvtest::CTestSystemHost m_systemHost{m_rowHost};
-    nvtest::CTestScoreState m_state;
-    nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
-};
-
 void BM_Relayout(benchmark::State& state) {
-    LaidOutSong song(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    nvtest::CLaidOutSong song(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kBothNotations);
     for (auto _ : state)
         song.engine.Relayout();
     state.counters["pages"] = song.engine.GetPageCount();
@@ -70,7 +32,7 @@ void BM_Relayout(benchmark::State& state) {
 BENCHMARK(BM_Relayout)->Args({16, 200})->Args({4, 5000})->Unit(benchmark::kMillisecond);
 
 void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
-    LaidOutSong song(16, 500);
+    nvtest::CLaidOutSong song(16, 500, kBothNotations);
     nvtest::CUndoRecorder history;
     history.undo.AddStep(song.Song(), QString());
     CMusicScore& music = song.Song();

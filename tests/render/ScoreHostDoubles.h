@@ -177,6 +177,9 @@ private:
 class CTestPageLayout final : public CPageLayoutAccess {
 public:
     void Relayout() override { Note("relayout pages"); }
+    void RelayoutBars(int firstBar, int lastBar) override {
+        Note("relayout bars " + std::to_string(firstBar) + "-" + std::to_string(lastBar));
+    }
     int GetMeasureCount() const override { return measureCount; }
     int GetPageCount() const override { return pageCount; }
     int GetCurrentPage() const override { return currentPage; }
