@@ -25,7 +25,7 @@ void CFrameSongFollower::SongEdited(const SongEditScope& scope) {
     }
     if (scope.wholeSong)
         m_frame.RefreshScore(0, 0);
-    else if (!CScoreRefresh(m_frame.DrawContext()).RefreshEditedTracks(scope.tracks))
+    else if (!CScoreRefresh(m_frame.DrawContext()).RefreshEditedTracks(scope))
         m_frame.ShowRefreshFailed();
     // A tempo changed by the edit shows at once, not at the next Play.
     m_frame.Windows().UpdateTempoDisplays();

@@ -93,9 +93,27 @@ void CSongEdit::Commit() {
         if (IsCopy(m_song.GetTrack(i)))
             scope.tracks.push_back(i);
     }
+    if (!scope.wholeSong) {
+        std::vector<std::pair<const midi::CMidiTrack*, const midi::CMidiTrack*>> versions;
+        for (const auto& [index, original] : m_originals)
+            versions.emplace_back(original.get(), m_song.GetTrack(index));
+        scope.ticks = ChangedNotationTicks(versions);
+    }
     // What the song was is no longer needed; the undo history keeps it.
     m_before.reset();
     m_originals.clear();
     m_copies.clear();
     m_recorder.RecordEdit(m_song, m_what, scope);
+}
+
+void SongEditScope::Merge(const SongEditScope& other) {
+    wholeSong = wholeSong || other.wholeSong;
+    for (const int track : other.tracks) {
+        if (std::find(tracks.begin(), tracks.end(), track) == tracks.end())
+            tracks.push_back(track);
+    }
+    if (ticks.has_value() && other.ticks.has_value())
+        *ticks |= *other.ticks;
+    else
+        ticks.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MusicScore.h"
+#include "model/SongDifference.h"
 
 #include <QString>
 
@@ -19,6 +20,12 @@ struct SongEditScope {
     // Beyond the tracks' content: tracks added, removed or moved, the bar grid,
     // the page records or other song-wide settings.
     bool wholeSong = false;
+    // The ticks within which the tracks' notation changed; none when it may
+    // have changed anywhere.
+    std::optional<TickSpan> ticks;
+
+    // Takes in another edit's scope: the tracks and ticks of both.
+    void Merge(const SongEditScope& other);
 };
 
 // Where a committed edit goes: the owner of the song records the undo step,

@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
+#include "model/TimeGrid.h"
 #include "platform/DebugLog.h"
 #include "render/PageLayoutAccess.h"
 #include "symbols/FreeStaffNoteCtrl.h"
@@ -77,8 +78,22 @@ bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
 
 bool CScoreRefresh::RefreshAnalysedScore() { return Refresh({Analysis::kNone}, 0); }
 
-bool CScoreRefresh::RefreshEditedTracks(const std::vector<int>& tracks) {
-    return Refresh({Analysis::kListedTracks, &tracks}, 0);
+bool CScoreRefresh::RefreshEditedTracks(const SongEditScope& scope) {
+    return Refresh({Analysis::kListedTracks, &scope.tracks, scope.ticks}, 0);
+}
+
+void CScoreRefresh::Relayout(CPageLayoutAccess& pages, const CMusicScore* song, const Analysis& analysis) {
+    if (song == nullptr || analysis.kind != Analysis::kListedTracks || !analysis.ticks.has_value()) {
+        pages.Relayout();
+        return;
+    }
+    // Notes are placed on the nearest step, which may lie in the next bar.
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    MeasurePos first;
+    MeasurePos last;
+    TickToMeasurePos(grid, first, analysis.ticks->first, GridRounding::kTruncate);
+    TickToMeasurePos(grid, last, analysis.ticks->last, GridRounding::kNearest);
+    pages.RelayoutBars(first.measure, last.measure + 1);
 }
 
 bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
@@ -89,7 +104,7 @@ bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
         if (song != nullptr)
             analysis = UpdateMeasureLayout(*song, analysis, resetGrid);
         if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
-            pages->Relayout();
+            Relayout(*pages, song, analysis);
         RelayoutPageSymbols(0);
         RelayoutPageNumbers(0);
         RelayoutStaffNoteGroups();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/SongEdit.h"
 #include "render/DrawContext.h"
 
+#include <optional>
 #include <vector>
 
 class CMusicScore;
+class CPageLayoutAccess;
 
 // Told after each score refresh of a drawing context (CDrawContext::
 // SetRefreshObserver), with the tracks it analysed again.
@@ -32,11 +35,12 @@ public:
     // The full refresh of a song whose tracks are analysed as they stand: the
     // analysis is not made again.
     bool RefreshAnalysedScore();
-    // The full refresh after an edit of the tracks at the indices: they alone
-    // are analysed again while the bar grid stands as it was; every visible
-    // track is when the edit moved it (the conductor track edited, measures
-    // added).
-    bool RefreshEditedTracks(const std::vector<int>& tracks);
+    // The full refresh after an edit of the scope's tracks: they alone are
+    // analysed again while the bar grid stands as it was; every visible track
+    // is when the edit moved it (the conductor track edited, measures added).
+    // The page layout is made anew only for the bars of the scope's ticks
+    // when it has them and the grid stood.
+    bool RefreshEditedTracks(const SongEditScope& scope);
     // The grid, analysis, widths and positions as the full refresh makes them,
     // without page layout or redraw.
     void RebuildMeasureLayout(int currentTrackOnly, int resetGrid);
@@ -62,6 +66,8 @@ private:
     struct Analysis {
         enum Kind { kNone, kCurrentTrack, kListedTracks, kAllTracks } kind;
         const std::vector<int>* tracks = nullptr;
+        // The ticks the listed tracks changed within, when known.
+        std::optional<TickSpan> ticks;
     };
     static Analysis AnalysisOf(int currentTrackOnly) {
         return {currentTrackOnly != 0 ? Analysis::kCurrentTrack : Analysis::kAllTracks};
@@ -71,6 +77,9 @@ private:
     // What it analysed: the listed tracks become every track when the grid moved.
     Analysis UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
     void TellRefreshed(const CMusicScore* song, Analysis analysis);
+    // The page layout made anew: for the bars of the ticks alone when the
+    // listed tracks' analysis changed only within them.
+    void Relayout(CPageLayoutAccess& pages, const CMusicScore* song, const Analysis& analysis);
 
     CDrawContext& m_context;
 };

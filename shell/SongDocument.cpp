@@ -60,12 +60,7 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
         m_pendingScope = scope;
         return;
     }
-    m_pendingScope->wholeSong = m_pendingScope->wholeSong || scope.wholeSong;
-    for (const int track : scope.tracks) {
-        if (std::find(m_pendingScope->tracks.begin(), m_pendingScope->tracks.end(), track) ==
-            m_pendingScope->tracks.end())
-            m_pendingScope->tracks.push_back(track);
-    }
+    m_pendingScope->Merge(scope);
 }
 
 bool CSongDocument::StepThroughHistory(bool redo) {
@@ -92,10 +87,16 @@ bool CSongDocument::StepThroughHistory(bool redo) {
     SongEditScope scope;
     scope.wholeSong = groupsChanged || static_cast<int>(before.size()) != song.GetTrackCount() || before.empty() ||
                       before.front() != song.GetTrack(0) || measures != song.GetMeasureInfo().GetSongMeasureCount();
+    std::vector<std::pair<const midi::CMidiTrack*, const midi::CMidiTrack*>> versions;
     for (int i = 0; !scope.wholeSong && i < song.GetTrackCount(); ++i) {
-        if (before[static_cast<std::size_t>(i)] != song.GetTrack(i))
+        if (before[static_cast<std::size_t>(i)] != song.GetTrack(i)) {
             scope.tracks.push_back(i);
+            versions.emplace_back(before[static_cast<std::size_t>(i)], song.GetTrack(i));
+        }
     }
+    // The tracks left are the history's other step: they live on in it.
+    if (!scope.wholeSong)
+        scope.ticks = ChangedNotationTicks(versions);
     if (m_observer != nullptr)
         m_observer->SongEdited(scope);
     return true;

@@ -47,7 +47,7 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
             track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
             song.engine.StoreLayout();
             edit.Commit();
-            CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
+            CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back());
         }
         // The note goes again, so that every iteration puts it into the same song.
         state.PauseTiming();
@@ -55,7 +55,7 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
         removal.CurrentTrack()->Events().DeleteNote(note);
         song.engine.StoreLayout();
         removal.Commit();
-        CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
+        CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back());
         history.scopes.clear();
         state.ResumeTiming();
     }

@@ -5,6 +5,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
+#include "model/TrackLyrics.h"
+#include "model/TrackScoreSettings.h"
 
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,6 +63,69 @@ TEST(SongDifference, TheEarliestChangedEventOfAnyTrackIsWhereTheSongsPart) {
             before.push_back(song.ShareTrack(i));
         c.change(song);
         EXPECT_EQ(FirstDifferingTick(before, song), c.expected) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What an edit of a track's notes tells of its reach: from where the notes it
+// changed, or one sounding into them, begin to where they end; nothing it can
+// confine to ticks when it changed no notes or what follows them anywhere.
+TEST(SongDifference, AnEditsScopeSpansTheNotesItChangedAndThoseSoundingIntoThem) {
+    struct Case {
+        const char* name;
+        std::function<void(midi::CMidiTrack&)> change;
+        std::optional<TickSpan> expected;
+    };
+    // Quarters on every other beat from beat 0, a whole note from beat 9.
+    const auto noteAt = [](midi::CMidiTrack& track, int beat) {
+        for (int i = 0; i < static_cast<int>(track.GetEvents().size()); ++i) {
+            if (track.GetEvents()[static_cast<std::size_t>(i)].GetTick() == beat * kQuarter &&
+                track.GetEvents()[static_cast<std::size_t>(i)].IsNoteOn())
+                return i;
+        }
+        return -1;
+    };
+    const Case cases[] = {
+        {"a note put in between", [](midi::CMidiTrack& t) {
+             t.InsertNote(5 * kQuarter, nvtest::NoteOnEvent(0, 70, 90, kQuarter));
+         }, TickSpan{5 * kQuarter, 6 * kQuarter}},
+        {"a note deleted", [&](midi::CMidiTrack& t) { t.Events().DeleteNote(noteAt(t, 4)); },
+         TickSpan{4 * kQuarter, 5 * kQuarter}},
+        {"a note lengthened", [&](midi::CMidiTrack& t) {
+             t.Events().DeleteNote(noteAt(t, 2));
+             t.InsertNote(2 * kQuarter, nvtest::NoteOnEvent(0, 62, 90, 3 * kQuarter));
+         }, TickSpan{2 * kQuarter, 5 * kQuarter}},
+        {"a note put under the whole note", [](midi::CMidiTrack& t) {
+             t.InsertNote(11 * kQuarter, nvtest::NoteOnEvent(0, 50, 90, kQuarter));
+         }, TickSpan{9 * kQuarter, 13 * kQuarter}},
+        {"no note changed", [](midi::CMidiTrack&) {}, std::nullopt},
+        {"a note put in beside a verse", [](midi::CMidiTrack& t) {
+             t.Lyrics().GetVerses().resize(1);
+             t.Lyrics().GetVerses().front().syllables.emplace_back();
+             t.InsertNote(5 * kQuarter, nvtest::NoteOnEvent(0, 70, 90, kQuarter));
+         }, std::nullopt},
+        {"a note put in with the clef changed", [](midi::CMidiTrack& t) {
+             t.Settings().SetTrackClef(t.Settings().GetTrackClef() + 1);
+             t.InsertNote(5 * kQuarter, nvtest::NoteOnEvent(0, 70, 90, kQuarter));
+         }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMusicScore song;
+        song.NewSong();
+        nvtest::AddTrack(song);
+        for (int beat = 0; beat < 8; beat += 2)
+            song.GetTrack(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
+        song.GetTrack(1)->InsertNote(9 * kQuarter, nvtest::NoteOnEvent(0, 40, 90, 4 * kQuarter));
+        nvtest::CUndoRecorder recorder;
+        CSongEdit edit(song, recorder);
+        c.change(*edit.Track(1));
+        edit.Commit();
+        ASSERT_EQ(recorder.scopes.size(), 1U);
+        EXPECT_EQ(recorder.scopes.back().ticks, c.expected);
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
         edit.Commit();
         ASSERT_FALSE(history.scopes.back().wholeSong);
         nvtest::CRefreshLog refreshes(Context());
-        ASSERT_TRUE(CScoreRefresh(Context()).RefreshEditedTracks(history.scopes.back().tracks));
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshEditedTracks(history.scopes.back()));
         EXPECT_EQ(refreshes.refreshes, std::vector<std::vector<int>>{c.analysed});
         const std::string edited = ScoreText(m_song);
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
