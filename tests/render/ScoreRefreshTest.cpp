@@ -215,19 +215,23 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
         const char* what;
         std::function<void(CSongEdit&)> edit;
         std::vector<int> analysed;
+        // What of the page layout is made anew: the edited notes' bars (and
+        // the next, where a note placed on the nearest step may land) while
+        // the grid stands.
+        std::string layout;
     };
     const Case cases[] = {
         {"a note of the second track within the song", [](CSongEdit& edit) {
              edit.Track(2)->InsertNote(2 * kMeasureTicks + 288, nvtest::NoteOnEvent(1, 67, 100, 48));
-         }, {2}},
+         }, {2}, "relayout bars 2-3"},
         {"a note of the first track past the grid's end", [this](CSongEdit& edit) {
              edit.Track(1)->InsertNote((GridMeasures() + 4) * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96));
-         }, everyTrack},
+         }, everyTrack, "relayout pages"},
         {"three-four time from the third measure, on the conductor track", [this](CSongEdit& edit) {
              edit.Track(0);
              m_song.GetMeasureInfo().InsertTimeSignatureAt(2 * kMeasureTicks, 3, 4);
              m_song.GetMeasureInfo().LoadMeterKeyFromSong();
-         }, everyTrack},
+         }, everyTrack, "relayout pages"},
     };
     nvtest::CUndoRecorder history;
     for (const Case& c : cases) {
@@ -237,8 +241,11 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
         edit.Commit();
         ASSERT_FALSE(history.scopes.back().wholeSong);
         nvtest::CRefreshLog refreshes(Context());
+        m_log.clear();
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshEditedTracks(history.scopes.back()));
         EXPECT_EQ(refreshes.refreshes, std::vector<std::vector<int>>{c.analysed});
+        ASSERT_FALSE(m_log.empty());
+        EXPECT_EQ(m_log.front(), c.layout);
         const std::string edited = ScoreText(m_song);
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
         EXPECT_EQ(ScoreText(m_song), edited) << "a full analysis";
