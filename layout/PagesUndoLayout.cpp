@@ -62,6 +62,29 @@ SystemLayoutEntry EntryOf(const CMultiRow& system) {
     return entry;
 }
 
+// Whether the entry keeps what the system is; where a row's name was drawn
+// is no layout input (the rows place it again) and is left out.
+bool Holds(const SystemLayoutEntry& entry, const CMultiRow& system) {
+    if (entry.nFirstBar != system.CRgnSelCtrl::GetFirstBar() || entry.nBarCount != system.CRgnSelCtrl::GetBarCount() ||
+        entry.fLeftIndent != static_cast<std::int32_t>(system.GetLeftIndent()) ||
+        entry.fRightIndent != static_cast<std::int32_t>(system.GetRightIndent()) ||
+        entry.bHideStaffSymbols != system.HidesStaffSymbols() || entry.nKeySigWidth != system.GetKeyWidth() ||
+        entry.nTimeSigWidth != system.GetMeterWidth() ||
+        entry.rows.size() != static_cast<std::size_t>(system.GetTrackRowCount()))
+        return false;
+    for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+        const CMonoRow& row = system.GetTrackRow(r);
+        const RowLayoutEntry& kept = entry.rows[static_cast<std::size_t>(r)];
+        if (kept.nVisibleIndex != row.GetVisibleIndex() ||
+            kept.nNumberedDisplayMode != row.GetNumberedRow().GetDisplayMode() ||
+            kept.nNumberedExtraHeight != row.GetNumberedRow().GetExtraHeight() ||
+            kept.nStaffDisplayMode != row.GetStaffRow().GetDisplayMode() ||
+            kept.nStaffExtraHeight != row.GetStaffRow().GetExtraHeight() || kept.bShowName != row.ShowsName())
+            return false;
+    }
+    return true;
+}
+
 std::vector<SystemLayoutEntry> EntriesOf(const CSinglePage& page) {
     std::vector<SystemLayoutEntry> entries;
     entries.reserve(page.GetSystems().size());
@@ -120,11 +143,7 @@ bool CPagesUndo::HoldsPages(const CPagesManager& engine, int firstPage, int endP
         if (entries.size() != systems.size())
             return false;
         for (std::size_t s = 0; s < systems.size(); ++s) {
-            SystemLayoutEntry now = EntryOf(systems[s]);
-            // Where a name was drawn is no layout input: the rows place it again.
-            for (std::size_t r = 0; r < std::min(now.rows.size(), entries[s].rows.size()); ++r)
-                now.rows[r].NameLabel = entries[s].rows[r].NameLabel;
-            if (!(entries[s] == now))
+            if (!Holds(entries[s], systems[s]))
                 return false;
         }
     }
