@@ -13,6 +13,24 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     endif()
 endif()
 
+# An optimised program starts with less work for the dynamic loader: its
+# relative relocations packed (a few kilobytes to walk instead of some hundreds),
+# its hash tables optimised, and only the shared libraries it uses named. Each
+# where the linker in use takes it without a warning.
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_FLAGS "-Wl,--fatal-warnings")
+if(NV_LLD)
+    string(APPEND CMAKE_REQUIRED_FLAGS " -fuse-ld=lld")
+endif()
+foreach(flag -Wl,-O1 -Wl,--as-needed -Wl,-z,pack-relative-relocs)
+    string(MAKE_C_IDENTIFIER "NV_LINKER_TAKES${flag}" taken)
+    check_linker_flag(CXX ${flag} ${taken})
+    if(${taken})
+        target_link_options(nv_compile_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:${flag}>)
+    endif()
+endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
+
 # ThreadSanitizer cannot share a build with AddressSanitizer. A fuzzing build
 # instruments every library for libFuzzer's coverage; only its targets link the
 # fuzzer's main.
