@@ -56,12 +56,12 @@ min() { if [ "$1" -le "$2" ]; then echo "$1"; else echo "$2"; fi; }
 # Whether the PDF file holds the whole song, by the reader's check; its
 # finding goes to the file named last.
 holds_song() {
-    check=$1 pdf=$2 whole=$3 finding=$4
+    check=$1 pdf=$2 expected=$3 finding=$4
     if [ ! -s "$pdf" ]; then
         echo "no PDF written" >"$finding"
         return 1
     fi
-    python3 "$reader" "$check" "$pdf" "$whole" >"$finding" 2>&1
+    python3 "$reader" "$check" "$pdf" "$expected" >"$finding" 2>&1
 }
 
 echo "whole-process print to PDF, best of $runs runs taken in turn; load: $(uptime | sed 's/.*load average: //')"
