@@ -62,6 +62,28 @@ CInkBatch::Lines& CInkBatch::LinesFor(const QPen& pen) {
         m_lines, m_pens, [&](const Lines& held) { return held.pen == pen; }, [&](Lines& held) { held.pen = pen; });
 }
 
+namespace {
+
+// Whether two boxes share inner points; both have their corners in order, as
+// controlPointRect gives them. Touching edges hold no point of either fill.
+bool Overlap(const QRectF& a, const QRectF& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+} // namespace
+
+CInkBatch::Fills& CInkBatch::FillsFor(const QPainterPath& path, const QRectF& bounds) {
+    const Qt::FillRule rule = path.fillRule();
+    return HeldEntry(
+        m_fills, m_fillGroups,
+        [&](const Fills& held) {
+            return held.path.fillRule() == rule &&
+                   std::none_of(held.bounds.begin(), held.bounds.end(),
+                                [&](const QRectF& other) { return Overlap(other, bounds); });
+        },
+        [&](Fills& held) { held.path.setFillRule(rule); });
+}
+
 void CInkBatch::Add(const QList<QGlyphRun>& runs, const QPointF& origin, const QColor& colour) {
     m_colour = colour;
     for (const QGlyphRun& run : runs) {
@@ -81,29 +103,38 @@ void CInkBatch::Add(const QLineF& line, const QPen& pen) {
 
 void CInkBatch::AddFill(const QPainterPath& path, const QColor& colour) {
     m_colour = colour;
-    NextEntry(m_paths, m_pathCount) = {path, QPen(Qt::NoPen)};
+    // The control points' box holds the outline and costs no curve solving.
+    const QRectF bounds = path.controlPointRect();
+    Fills& held = FillsFor(path, bounds);
+    held.path.addPath(path);
+    held.bounds.push_back(bounds);
 }
 
 void CInkBatch::AddStroke(const QPainterPath& path, const QPen& pen) {
     m_colour = pen.color();
-    NextEntry(m_paths, m_pathCount) = {path, pen};
+    NextEntry(m_strokes, m_strokeCount) = {path, pen};
 }
 
 void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
-    for (std::size_t i = 0; i < m_pathCount; ++i) {
-        Path& held = m_paths[i];
-        if (held.pen.style() == Qt::NoPen) {
-            state.NoPen();
-            state.Brush(m_colour);
-        } else {
-            state.Pen(held.pen);
-            state.NoBrush();
-        }
+    for (std::size_t i = 0; i < m_fillGroups; ++i) {
+        Fills& held = m_fills[i];
+        state.NoPen();
+        state.Brush(m_colour);
+        state.Antialiasing(true);
+        painter.drawPath(held.path);
+        held.path.clear();
+        held.bounds.clear();
+    }
+    m_fillGroups = 0;
+    for (std::size_t i = 0; i < m_strokeCount; ++i) {
+        Stroke& held = m_strokes[i];
+        state.Pen(held.pen);
+        state.NoBrush();
         state.Antialiasing(true);
         painter.drawPath(held.path);
         held.path = QPainterPath();
     }
-    m_pathCount = 0;
+    m_strokeCount = 0;
     for (std::size_t i = 0; i < m_pens; ++i) {
         Lines& held = m_lines[i];
         state.Pen(held.pen);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -26,13 +27,15 @@
 namespace {
 
 // One drawn shape as the device got it: its kind, its bounds on the device,
-// the pen and brush colours (0 for none) and the clip's bounds on the device.
+// the pen and brush colours (0 for none), the clip's bounds on the device and
+// its outline there.
 struct DrawnItem {
     QString kind;
     QRectF bounds;
     QRgb pen = 0;
     QRgb brush = 0;
     QRectF clip;
+    QPainterPath outline;
 };
 
 bool Near(const QRectF& a, const QRectF& b) {
@@ -102,7 +105,9 @@ private:
     void Log(const QString& kind, const QPainterPath& path) {
         const QPainter& p = *painter();
         const QTransform& device = p.transform();
-        DrawnItem item{m_inText ? QStringLiteral("text") : kind, device.map(path).boundingRect()};
+        const QPainterPath outline = device.map(path);
+        DrawnItem item{m_inText ? QStringLiteral("text") : kind, outline.boundingRect()};
+        item.outline = outline;
         item.pen = p.pen().style() == Qt::NoPen ? 0 : p.pen().color().rgba();
         item.brush = p.brush().style() == Qt::NoBrush ? 0 : p.brush().color().rgba();
         if (p.hasClipping())
@@ -424,6 +429,58 @@ TEST(ExclusivePainting, DrawsWhatItHoldsBeforeWhatComesAfter) {
         EXPECT_FALSE(items.front().clip.isValid()) << "drawn through the clip it was given";
         EXPECT_LT(items.front().bounds.bottom(), 40.0) << "drawn at the scale it was given";
         EXPECT_GT(items.front().bounds.right(), 30.0) << "the whole text, not clipped";
+    }
+}
+
+TEST(ExclusivePainting, FillsApartInOneColourReachTheDeviceAsOnePathFillingWhatEachWould) {
+    const auto polygon = [](std::initializer_list<QPointF> points) {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(points));
+        path.closeSubpath();
+        return path;
+    };
+    // Two beams apart and one across the first, whose overlap an even-odd
+    // fill of the three as one path would leave empty; a ring, whose hole
+    // its own fill rule keeps; a triangle filled by winding, apart from all.
+    std::vector<QPainterPath> fills = {
+        polygon({{10, 10}, {60, 20}, {60, 26}, {10, 16}}),
+        polygon({{80, 10}, {130, 10}, {130, 16}, {80, 16}}),
+        polygon({{30, 0}, {36, 0}, {36, 40}, {30, 40}}),
+    };
+    QPainterPath ring;
+    ring.addEllipse(QRectF(10, 60, 40, 40));
+    ring.addEllipse(QRectF(20, 70, 20, 20));
+    fills.push_back(ring);
+    QPainterPath winding = polygon({{80, 60}, {130, 60}, {105, 100}});
+    winding.setFillRule(Qt::WindingFill);
+    fills.push_back(winding);
+
+    CLoggingDevice device;
+    QPainter painter(&device);
+    gdi::CShapedTexts shapes;
+    {
+        gdi::CDcState dc(painter, shapes);
+        for (const QPainterPath& fill : fills)
+            dc.FillPath(fill, QColor(Qt::black));
+    }
+    const std::vector<DrawnItem>& items = device.Engine().items;
+    ASSERT_FALSE(items.empty());
+    EXPECT_LT(items.size(), fills.size()) << "fills apart share a path";
+    for (const DrawnItem& item : items) {
+        EXPECT_EQ(item.kind, QStringLiteral("path"));
+        EXPECT_EQ(item.brush, QColor(Qt::black).rgba());
+        EXPECT_EQ(item.pen, 0u);
+    }
+    // Every point inside a fill is inside a drawn path, and no other point.
+    for (double y = 0.5; y < 110.0; y += 1.0) {
+        for (double x = 0.5; x < 140.0; x += 1.0) {
+            const QPointF point(x, y);
+            const bool wanted = std::any_of(fills.begin(), fills.end(),
+                                            [&](const QPainterPath& fill) { return fill.contains(point); });
+            const bool drawn = std::any_of(items.begin(), items.end(),
+                                           [&](const DrawnItem& item) { return item.outline.contains(point); });
+            ASSERT_EQ(drawn, wanted) << "at " << x << ", " << y;
+        }
     }
 }
 
