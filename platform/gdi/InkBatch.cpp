@@ -70,18 +70,48 @@ bool Overlap(const QRectF& a, const QRectF& b) {
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
 
+// Whether the path is one upright rectangle: its four corners, the first
+// maybe again at the end, joined by lines. A PDF viewer fits the edges of
+// such a fill to the screen's pixels, and of no path of several.
+bool IsUprightRectangle(const QPainterPath& path) {
+    constexpr int kCorners = 4;
+    const int count = path.elementCount();
+    if (count < kCorners || count > kCorners + 1)
+        return false;
+    if (count > kCorners &&
+        (!path.elementAt(kCorners).isLineTo() || QPointF(path.elementAt(kCorners)) != QPointF(path.elementAt(0))))
+        return false;
+    for (int i = 0; i < kCorners; ++i) {
+        const QPainterPath::Element& from = path.elementAt(i);
+        const QPainterPath::Element& to = path.elementAt((i + 1) % kCorners);
+        if ((i > 0 && !from.isLineTo()) || (from.x != to.x && from.y != to.y))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CInkBatch::Fills& CInkBatch::FillsFor(const QPainterPath& path, const QRectF& bounds) {
     const Qt::FillRule rule = path.fillRule();
+    const bool alone = IsUprightRectangle(path);
     return HeldEntry(
         m_fills, m_fillGroups,
         [&](const Fills& held) {
-            return held.path.fillRule() == rule &&
+            return !alone && !held.alone && held.path.fillRule() == rule &&
                    std::none_of(held.bounds.begin(), held.bounds.end(),
                                 [&](const QRectF& other) { return Overlap(other, bounds); });
         },
-        [&](Fills& held) { held.path.setFillRule(rule); });
+        [&](Fills& held) {
+            held.path.setFillRule(rule);
+            held.alone = alone;
+        });
+}
+
+CInkBatch::Strokes& CInkBatch::StrokesFor(const QPen& pen) {
+    return HeldEntry(
+        m_strokes, m_strokePens, [&](const Strokes& held) { return held.pen == pen; },
+        [&](Strokes& held) { held.pen = pen; });
 }
 
 void CInkBatch::Add(const QList<QGlyphRun>& runs, const QPointF& origin, const QColor& colour) {
@@ -112,7 +142,7 @@ void CInkBatch::AddFill(const QPainterPath& path, const QColor& colour) {
 
 void CInkBatch::AddStroke(const QPainterPath& path, const QPen& pen) {
     m_colour = pen.color();
-    NextEntry(m_strokes, m_strokeCount) = {path, pen};
+    StrokesFor(pen).path.addPath(path);
 }
 
 void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
@@ -126,15 +156,15 @@ void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
         held.bounds.clear();
     }
     m_fillGroups = 0;
-    for (std::size_t i = 0; i < m_strokeCount; ++i) {
-        Stroke& held = m_strokes[i];
+    for (std::size_t i = 0; i < m_strokePens; ++i) {
+        Strokes& held = m_strokes[i];
         state.Pen(held.pen);
         state.NoBrush();
         state.Antialiasing(true);
         painter.drawPath(held.path);
-        held.path = QPainterPath();
+        held.path.clear();
     }
-    m_strokeCount = 0;
+    m_strokePens = 0;
     for (std::size_t i = 0; i < m_pens; ++i) {
         Lines& held = m_lines[i];
         state.Pen(held.pen);

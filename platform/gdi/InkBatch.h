@@ -35,7 +35,7 @@ public:
     static bool Holds(const QPen& pen);
     static bool Holds(const QColor& colour) { return colour.alpha() == 255; }
 
-    bool IsEmpty() const { return m_fonts == 0 && m_pens == 0 && m_fillGroups == 0 && m_strokeCount == 0; }
+    bool IsEmpty() const { return m_fonts == 0 && m_pens == 0 && m_fillGroups == 0 && m_strokePens == 0; }
     // Whether something in this colour may join what is held.
     bool Takes(const QColor& colour) const { return IsEmpty() || colour == m_colour; }
     // The runs' glyphs at their places moved by `origin`; a line in the pen.
@@ -43,7 +43,8 @@ public:
     void Add(const QList<QGlyphRun>& runs, const QPointF& origin, const QColor& colour);
     void Add(const QLineF& line, const QPen& pen);
     // A path filled in the colour, or stroked with the pen, anti-aliased.
-    // Fills whose outlines lie apart are given to the device as one path.
+    // Fills whose outlines lie apart, and strokes in one pen, are given to
+    // the device as one path.
     void AddFill(const QPainterPath& path, const QColor& colour);
     void AddStroke(const QPainterPath& path, const QPen& pen);
     // Draws what it holds on the painter, pens set through the state, and
@@ -61,33 +62,38 @@ private:
         QPen pen;
         std::vector<QLineF> lines;
     };
-    struct Stroke {
-        QPainterPath path;
+    // Strokes in one pen: a stroke draws each subpath on its own, so their
+    // sum draws what each would.
+    struct Strokes {
         QPen pen;
+        QPainterPath path;
     };
     // Fills in one fill rule whose outlines' bounds meet none of the others':
     // a point inside one lies outside the rest, whose crossings and windings
     // there add nothing, so filling their sum once fills what each fill would.
+    // An upright rectangle is filled alone, as viewers draw it apart.
     struct Fills {
         QPainterPath path;
         std::vector<QRectF> bounds;
+        bool alone = false;
     };
 
     Run& RunFor(const QGlyphRun& run);
     Lines& LinesFor(const QPen& pen);
     Fills& FillsFor(const QPainterPath& path, const QRectF& bounds);
+    Strokes& StrokesFor(const QPen& pen);
 
     QColor m_colour;
     // The first m_fonts runs, m_pens line sets, m_fillGroups fills and
-    // m_strokeCount strokes hold shapes; the ones after wait to be used again.
+    // m_strokePens strokes hold shapes; the ones after wait to be used again.
     std::vector<Run> m_runs;
     std::size_t m_fonts = 0;
     std::vector<Lines> m_lines;
     std::size_t m_pens = 0;
     std::vector<Fills> m_fills;
     std::size_t m_fillGroups = 0;
-    std::vector<Stroke> m_strokes;
-    std::size_t m_strokeCount = 0;
+    std::vector<Strokes> m_strokes;
+    std::size_t m_strokePens = 0;
 };
 
 } // namespace gdi

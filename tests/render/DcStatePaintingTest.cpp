@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -441,7 +442,8 @@ TEST(ExclusivePainting, FillsApartInOneColourReachTheDeviceAsOnePathFillingWhatE
     };
     // Two beams apart and one across the first, whose overlap an even-odd
     // fill of the three as one path would leave empty; a ring, whose hole
-    // its own fill rule keeps; a triangle filled by winding, apart from all.
+    // its own fill rule keeps; a triangle filled by winding, apart from all;
+    // an upright rectangle, which PDF viewers fit to pixels only on its own.
     std::vector<QPainterPath> fills = {
         polygon({{10, 10}, {60, 20}, {60, 26}, {10, 16}}),
         polygon({{80, 10}, {130, 10}, {130, 16}, {80, 16}}),
@@ -454,6 +456,10 @@ TEST(ExclusivePainting, FillsApartInOneColourReachTheDeviceAsOnePathFillingWhatE
     QPainterPath winding = polygon({{80, 60}, {130, 60}, {105, 100}});
     winding.setFillRule(Qt::WindingFill);
     fills.push_back(winding);
+    const QRectF bar(70, 80, 3, 20);
+    QPainterPath upright;
+    upright.addRect(bar);
+    fills.push_back(upright);
 
     CLoggingDevice device;
     QPainter painter(&device);
@@ -466,6 +472,10 @@ TEST(ExclusivePainting, FillsApartInOneColourReachTheDeviceAsOnePathFillingWhatE
     const std::vector<DrawnItem>& items = device.Engine().items;
     ASSERT_FALSE(items.empty());
     EXPECT_LT(items.size(), fills.size()) << "fills apart share a path";
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [&](const DrawnItem& item) { return item.outline == upright; }),
+              1)
+        << "the rectangle drawn alone";
     for (const DrawnItem& item : items) {
         EXPECT_EQ(item.kind, QStringLiteral("path"));
         EXPECT_EQ(item.brush, QColor(Qt::black).rgba());
@@ -480,6 +490,63 @@ TEST(ExclusivePainting, FillsApartInOneColourReachTheDeviceAsOnePathFillingWhatE
             const bool drawn = std::any_of(items.begin(), items.end(),
                                            [&](const DrawnItem& item) { return item.outline.contains(point); });
             ASSERT_EQ(drawn, wanted) << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(ExclusivePainting, StrokesInOnePenReachTheDeviceAsOnePathDrawingWhatEachWould) {
+    // Crossing and separate strokes in a thin pen with square caps, as beam
+    // lines and underlines are drawn, one in a wider pen between them; the
+    // sum must not join one stroke's end to the next one's start.
+    const QPen thin(Qt::black, 0.9, Qt::SolidLine, Qt::SquareCap);
+    const QPen wide(Qt::black, 3.0, Qt::SolidLine, Qt::SquareCap);
+    const auto line = [](QPointF from, QPointF to) {
+        QPainterPath path(from);
+        path.lineTo(to);
+        return path;
+    };
+    QPainterPath hook(QPointF(100, 60));
+    hook.lineTo(130, 60);
+    hook.lineTo(130, 70);
+    const std::vector<std::pair<QPainterPath, QPen>> strokes = {
+        {line({10, 10}, {60, 10}), thin},  {line({30, 0}, {30, 40}), thin},   {line({10, 50}, {60, 80}), wide},
+        {line({80, 20}, {130, 25}), thin}, {hook, thin},
+    };
+    CLoggingDevice device;
+    QPainter painter(&device);
+    gdi::CShapedTexts shapes;
+    {
+        gdi::CDcState dc(painter, shapes);
+        for (const auto& [path, pen] : strokes)
+            dc.StrokePath(path, pen);
+    }
+    const std::vector<DrawnItem>& items = device.Engine().items;
+    ASSERT_EQ(items.size(), 2u) << "one path per pen";
+    const auto strokeArea = [](const QPainterPath& path, double width) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        stroker.setCapStyle(Qt::SquareCap);
+        return stroker.createStroke(path);
+    };
+    std::vector<QPainterPath> drawn;
+    for (const DrawnItem& item : items) {
+        EXPECT_EQ(item.kind, QStringLiteral("path"));
+        EXPECT_EQ(item.pen, QColor(Qt::black).rgba());
+        EXPECT_EQ(item.brush, 0u);
+        const int subpaths = static_cast<int>(item.outline.toSubpathPolygons().size());
+        drawn.push_back(strokeArea(item.outline, subpaths == 1 ? wide.widthF() : thin.widthF()));
+    }
+    std::vector<QPainterPath> given;
+    for (const auto& [path, pen] : strokes)
+        given.push_back(strokeArea(path, pen.widthF()));
+    for (double y = 0.25; y < 90.0; y += 0.5) {
+        for (double x = 0.25; x < 140.0; x += 0.5) {
+            const QPointF point(x, y);
+            const bool wanted =
+                std::any_of(given.begin(), given.end(), [&](const QPainterPath& area) { return area.contains(point); });
+            const bool got =
+                std::any_of(drawn.begin(), drawn.end(), [&](const QPainterPath& area) { return area.contains(point); });
+            ASSERT_EQ(got, wanted) << "at " << x << ", " << y;
         }
     }
 }
