@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "accomp/PatternLibrary.h"
 #include "app/patterns/PatternListView.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -110,14 +111,25 @@ CPatternEditorDlg<Pattern>::~CPatternEditorDlg() {
 
 template <class Pattern>
 void CPatternEditorDlg<Pattern>::BuildControls() {
-    const PatternEditorLayout& ids = m_layout;
-    const auto button = [this](int id, void (CPatternEditorDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
+    // The steps make their widgets in this order, which is the tab order.
+    BuildRangeChoices();
+    QGroupBox* range = BuildRangeGroup();
+    BuildOwnFields();
+    QHBoxLayout* listCommands = BuildListCommands();
+    BuildList();
+    QHBoxLayout* rowCommands = BuildRowCommands();
 
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(range);
+    column->addLayout(m_ownFields);
+    column->addLayout(listCommands);
+    column->addWidget(m_list, 1);
+    column->addLayout(rowCommands);
+}
+
+template <class Pattern>
+void CPatternEditorDlg<Pattern>::BuildRangeChoices() {
+    const PatternEditorLayout& ids = m_layout;
     m_source = Named(new QComboBox(this), ids.sourceBox);
     connect(m_source, &QComboBox::activated, this, [this] { OnFocusSource(); });
     auto* showOnly = Named(new QCheckBox(this), ids.showOnly);
@@ -135,12 +147,17 @@ void CPatternEditorDlg<Pattern>::BuildControls() {
     m_denominators->setEnabled(false);
     m_start.onSpun = [this](int value) { OnStartSpun(value); };
     m_count.onSpun = [this](int value) { OnCountSpun(value); };
+}
 
-    auto* range = new QGridLayout(Named(new QGroupBox(this), ids.rangeGroup));
+template <class Pattern>
+QGroupBox* CPatternEditorDlg<Pattern>::BuildRangeGroup() {
+    const PatternEditorLayout& ids = m_layout;
+    auto* group = Named(new QGroupBox(this), ids.rangeGroup);
+    auto* range = new QGridLayout(group);
     range->addWidget(Named(new QLabel(this), ids.sourceLabel), 0, 0);
     range->addWidget(m_source, 0, 1, 1, 2);
-    range->addWidget(button(ids.refresh, &CPatternEditorDlg::OnRefresh), 0, 3);
-    range->addWidget(showOnly, 0, 4);
+    range->addWidget(MakeCommandButton(*this, ids.refresh, &CPatternEditorDlg::OnRefresh), 0, 3);
+    range->addWidget(Control<QCheckBox>(ids.showOnly), 0, 4);
     range->addWidget(Named(new QLabel(this), ids.meterLabel), 1, 0);
     range->addWidget(m_numerators, 1, 1);
     range->addWidget(m_denominators, 1, 2);
@@ -152,43 +169,54 @@ void CPatternEditorDlg<Pattern>::BuildControls() {
         range->addWidget(Named(new QLabel(this), fields[static_cast<std::size_t>(row)].first), 2 + row, 0);
         range->addLayout(spinRow, 2 + row, 1, 1, 2);
     }
-    range->addWidget(button(ids.previous, &CPatternEditorDlg::OnPrevious), 2, 3);
-    range->addWidget(button(ids.next, &CPatternEditorDlg::OnNext), 2, 4);
+    range->addWidget(MakeCommandButton(*this, ids.previous, &CPatternEditorDlg::OnPrevious), 2, 3);
+    range->addWidget(MakeCommandButton(*this, ids.next, &CPatternEditorDlg::OnNext), 2, 4);
     range->addWidget(Named(new QPushButton(this), ids.play), 3, 3);
     range->addWidget(Named(new QPushButton(this), ids.stop), 3, 4);
     connect(Control<QPushButton>(ids.play), &QPushButton::clicked, this, [this] { m_actions.play(); });
     connect(Control<QPushButton>(ids.stop), &QPushButton::clicked, this, [this] { m_actions.stop(); });
+    return group;
+}
 
+template <class Pattern>
+void CPatternEditorDlg<Pattern>::BuildOwnFields() {
     m_ownFields = new QGridLayout;
-    m_ownFields->addWidget(Named(new QLabel(this), ids.nameLabel), 0, 0);
-    m_ownFields->addWidget(Named(new QLineEdit(this), ids.nameEdit), 0, 1, 1, 4);
-    auto* listCommands = new QHBoxLayout;
-    listCommands->addWidget(button(ids.importButton, &CPatternEditorDlg::OnImport));
-    listCommands->addWidget(button(ids.modify, &CPatternEditorDlg::OnModify));
-    listCommands->addWidget(button(ids.add, &CPatternEditorDlg::OnAdd));
+    m_ownFields->addWidget(Named(new QLabel(this), m_layout.nameLabel), 0, 0);
+    m_ownFields->addWidget(Named(new QLineEdit(this), m_layout.nameEdit), 0, 1, 1, 4);
+}
 
-    m_list = MakeReportList(*this, ids.list, kColumnWidths, QAbstractItemView::SingleSelection);
+template <class Pattern>
+QHBoxLayout* CPatternEditorDlg<Pattern>::BuildListCommands() {
+    auto* listCommands = new QHBoxLayout;
+    listCommands->addWidget(MakeCommandButton(*this, m_layout.importButton, &CPatternEditorDlg::OnImport));
+    listCommands->addWidget(MakeCommandButton(*this, m_layout.modify, &CPatternEditorDlg::OnModify));
+    listCommands->addWidget(MakeCommandButton(*this, m_layout.add, &CPatternEditorDlg::OnAdd));
+    return listCommands;
+}
+
+template <class Pattern>
+void CPatternEditorDlg<Pattern>::BuildList() {
+    m_list = MakeReportList(*this, m_layout.list, kColumnWidths, QAbstractItemView::SingleSelection);
     connect(m_list, &QTreeWidget::itemClicked, this, [this] { OnRowChosen(); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
         OnRowChosen();
         OnPreview();
     });
+}
+
+template <class Pattern>
+QHBoxLayout* CPatternEditorDlg<Pattern>::BuildRowCommands() {
+    const PatternEditorLayout& ids = m_layout;
     auto* rowCommands = new QHBoxLayout;
-    rowCommands->addWidget(button(ids.preview, &CPatternEditorDlg::OnPreview));
-    rowCommands->addWidget(button(ids.remove, &CPatternEditorDlg::OnDelete));
-    rowCommands->addWidget(button(ids.clearAll, &CPatternEditorDlg::OnClearAll));
-    rowCommands->addWidget(button(ids.exportButton, &CPatternEditorDlg::OnExport));
+    rowCommands->addWidget(MakeCommandButton(*this, ids.preview, &CPatternEditorDlg::OnPreview));
+    rowCommands->addWidget(MakeCommandButton(*this, ids.remove, &CPatternEditorDlg::OnDelete));
+    rowCommands->addWidget(MakeCommandButton(*this, ids.clearAll, &CPatternEditorDlg::OnClearAll));
+    rowCommands->addWidget(MakeCommandButton(*this, ids.exportButton, &CPatternEditorDlg::OnExport));
     auto* close = Named(new QPushButton(this), kClose);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, [this] { Show(0); });
     rowCommands->addWidget(close);
-
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(Control<QGroupBox>(ids.rangeGroup));
-    column->addLayout(m_ownFields);
-    column->addLayout(listCommands);
-    column->addWidget(m_list, 1);
-    column->addLayout(rowCommands);
+    return rowCommands;
 }
 
 template <class Pattern>

@@ -16,6 +16,8 @@ class CFileChooser;
 class CShellServices;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QTreeWidget;
 namespace midi {
 class CChordManager;
@@ -136,6 +138,18 @@ private:
     static constexpr int kDefaultNameRow = 199;
 
     void BuildControls();
+    // The source, show-only and time signature choices.
+    void BuildRangeChoices();
+    // The range group: the choices, the start and count spins, the stepping
+    // and the play buttons.
+    QGroupBox* BuildRangeGroup();
+    // The pattern's name, under the range group.
+    void BuildOwnFields();
+    // Import, modify and add.
+    QHBoxLayout* BuildListCommands();
+    void BuildList();
+    // Preview, delete, clear all, export and close.
+    QHBoxLayout* BuildRowCommands();
     void Reset();
     void FillSourceTracks();
     void FillList();

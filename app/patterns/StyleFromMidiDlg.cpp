@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "accomp/StyleSections.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/CommandButton.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
@@ -109,13 +110,35 @@ CStyleFromMidiDlg::~CStyleFromMidiDlg() = default;
 midi::StyleMakingState& CStyleFromMidiDlg::State() { return m_services.StyleMaking(); }
 
 void CStyleFromMidiDlg::BuildControls() {
-    const auto button = [this](int id, void (CStyleFromMidiDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
-    const auto label = [this](int id) { return Named(new QLabel(this), id); };
+    // The steps make their widgets in this order, which is the tab order.
+    BuildEditors();
+    QGridLayout* fields = BuildDescriptionFields();
+    QHBoxLayout* tableButtons = BuildButtonRow({{kInsertRow, &CStyleFromMidiDlg::InsertSectionRow},
+                                                {kDeleteRow, &CStyleFromMidiDlg::DeleteSectionRow},
+                                                {kDeleteAllRows, &CStyleFromMidiDlg::DeleteAllSectionRows},
+                                                {kCompact, &CStyleFromMidiDlg::OnCompactLayout},
+                                                {kRefresh, &CStyleFromMidiDlg::OnRefresh}});
+    QHBoxLayout* songButtons = BuildButtonRow({{kOpenStyle, &CStyleFromMidiDlg::OnOpenStyle},
+                                               {kCreateTracks, &CStyleFromMidiDlg::OnCreateTracks},
+                                               {kRecogniseTracks, &CStyleFromMidiDlg::OnRecogniseTracks},
+                                               {kAnalyse, &CStyleFromMidiDlg::OnAnalyse},
+                                               {kLoadFromMarkers, &CStyleFromMidiDlg::LoadSectionsFromMarkers},
+                                               {kWriteMarkers, &CStyleFromMidiDlg::WriteSectionMarkers}});
+    QHBoxLayout* fileButtons = BuildFileButtons();
+    QHBoxLayout* closeButtons = BuildCloseButtons();
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(fields);
+    column->addWidget(Named(new QLabel(this), kTableLabel));
+    column->addWidget(m_list, 1);
+    column->addLayout(tableButtons);
+    column->addLayout(songButtons);
+    column->addLayout(fileButtons);
+    column->addLayout(closeButtons);
+    resize(720, 560);
+}
+
+void CStyleFromMidiDlg::BuildEditors() {
     const auto check = [this](int id) {
         auto* made = Named(new QCheckBox(this), id);
         connect(made, &QCheckBox::clicked, this, [this, id] { OnCheckBox(id); });
@@ -143,7 +166,10 @@ void CStyleFromMidiDlg::BuildControls() {
     m_chineseMarkers = check(kChineseMarkers);
     m_showNotes = check(kShowNotes);
     m_showChordAliases = check(kShowChordAliases);
+}
 
+QGridLayout* CStyleFromMidiDlg::BuildDescriptionFields() {
+    const auto label = [this](int id) { return Named(new QLabel(this), id); };
     auto* fields = new QGridLayout;
     fields->addWidget(label(kNameLabel), 0, 0);
     fields->addWidget(m_name, 0, 1);
@@ -154,60 +180,48 @@ void CStyleFromMidiDlg::BuildControls() {
     fields->addWidget(label(kMeterLabel), 1, 2);
     auto* meterRow = new QHBoxLayout;
     meterRow->addWidget(m_meter);
-    meterRow->addWidget(button(kSetMeter, &CStyleFromMidiDlg::OnSetMeter));
+    meterRow->addWidget(MakeCommandButton(*this, kSetMeter, &CStyleFromMidiDlg::OnSetMeter));
     fields->addLayout(meterRow, 1, 3);
     fields->addWidget(label(kDetailLabel), 2, 0);
     fields->addWidget(m_detail, 2, 1);
     fields->addWidget(label(kTempoLabel), 2, 2, Qt::AlignTop);
     auto* tempoRow = new QHBoxLayout;
     tempoRow->addWidget(m_tempo);
-    tempoRow->addWidget(button(kSetTempo, &CStyleFromMidiDlg::OnSetTempo));
+    tempoRow->addWidget(MakeCommandButton(*this, kSetTempo, &CStyleFromMidiDlg::OnSetTempo));
     fields->addLayout(tempoRow, 2, 3, Qt::AlignTop);
+    return fields;
+}
 
-    auto* tableButtons = new QHBoxLayout;
-    tableButtons->addWidget(button(kInsertRow, &CStyleFromMidiDlg::InsertSectionRow));
-    tableButtons->addWidget(button(kDeleteRow, &CStyleFromMidiDlg::DeleteSectionRow));
-    tableButtons->addWidget(button(kDeleteAllRows, &CStyleFromMidiDlg::DeleteAllSectionRows));
-    tableButtons->addWidget(button(kCompact, &CStyleFromMidiDlg::OnCompactLayout));
-    tableButtons->addWidget(button(kRefresh, &CStyleFromMidiDlg::OnRefresh));
-    tableButtons->addStretch();
+QHBoxLayout* CStyleFromMidiDlg::BuildButtonRow(std::initializer_list<RowButton> buttons) {
+    auto* row = new QHBoxLayout;
+    for (const auto& [id, handler] : buttons)
+        row->addWidget(MakeCommandButton(*this, id, handler));
+    row->addStretch();
+    return row;
+}
 
-    auto* songButtons = new QHBoxLayout;
-    songButtons->addWidget(button(kOpenStyle, &CStyleFromMidiDlg::OnOpenStyle));
-    songButtons->addWidget(button(kCreateTracks, &CStyleFromMidiDlg::OnCreateTracks));
-    songButtons->addWidget(button(kRecogniseTracks, &CStyleFromMidiDlg::OnRecogniseTracks));
-    songButtons->addWidget(button(kAnalyse, &CStyleFromMidiDlg::OnAnalyse));
-    songButtons->addWidget(button(kLoadFromMarkers, &CStyleFromMidiDlg::LoadSectionsFromMarkers));
-    songButtons->addWidget(button(kWriteMarkers, &CStyleFromMidiDlg::WriteSectionMarkers));
-    songButtons->addStretch();
+QHBoxLayout* CStyleFromMidiDlg::BuildFileButtons() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_chineseMarkers);
+    row->addWidget(m_showChordAliases);
+    row->addWidget(m_showNotes);
+    row->addStretch();
+    row->addWidget(MakeCommandButton(*this, kExportTemplate, &CStyleFromMidiDlg::OnExportTemplate));
+    row->addWidget(MakeCommandButton(*this, kImportTemplate, &CStyleFromMidiDlg::OnImportTemplate));
+    row->addWidget(MakeCommandButton(*this, kExportStyle, &CStyleFromMidiDlg::OnExportStyle));
+    return row;
+}
 
-    auto* fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(m_chineseMarkers);
-    fileButtons->addWidget(m_showChordAliases);
-    fileButtons->addWidget(m_showNotes);
-    fileButtons->addStretch();
-    fileButtons->addWidget(button(kExportTemplate, &CStyleFromMidiDlg::OnExportTemplate));
-    fileButtons->addWidget(button(kImportTemplate, &CStyleFromMidiDlg::OnImportTemplate));
-    fileButtons->addWidget(button(kExportStyle, &CStyleFromMidiDlg::OnExportStyle));
-
-    auto* closeButtons = new QHBoxLayout;
-    closeButtons->addStretch();
+QHBoxLayout* CStyleFromMidiDlg::BuildCloseButtons() {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
     for (const int id : {kOk, kCancel}) {
         auto* close = Named(new QPushButton(this), id);
         close->setAutoDefault(false);
         connect(close, &QPushButton::clicked, this, [this] { Show(0); });
-        closeButtons->addWidget(close);
+        row->addWidget(close);
     }
-
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(fields);
-    column->addWidget(label(kTableLabel));
-    column->addWidget(m_list, 1);
-    column->addLayout(tableButtons);
-    column->addLayout(songButtons);
-    column->addLayout(fileButtons);
-    column->addLayout(closeButtons);
-    resize(720, 560);
+    return row;
 }
 
 void CStyleFromMidiDlg::LoadTexts() {

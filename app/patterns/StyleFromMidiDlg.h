@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class CFileChooser;
 class CListCtrlEx;
@@ -17,6 +18,8 @@ class CShellServices;
 class CToolWindows;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 namespace midi {
@@ -191,7 +194,22 @@ private:
         {1248, 80, kCentre}, {kOnRow, 60, kCentre}, {1248, 60, kCentre},
     }};
 
+    // A button of a row and what it does.
+    struct RowButton {
+        int id;
+        void (CStyleFromMidiDlg::*handler)();
+    };
     void BuildControls();
+    // The line edits, the section list and the check boxes.
+    void BuildEditors();
+    // The description's labels, edits and the meter and tempo buttons.
+    QGridLayout* BuildDescriptionFields();
+    // A row of the buttons, left-aligned.
+    QHBoxLayout* BuildButtonRow(std::initializer_list<RowButton> buttons);
+    // The check boxes, then the template and export buttons at the right.
+    QHBoxLayout* BuildFileButtons();
+    // OK and Cancel, both of which hide the window.
+    QHBoxLayout* BuildCloseButtons();
     midi::StyleMakingState& State();
     // The three boxes into the state and the author edit into the author text.
     void ReadChecks();

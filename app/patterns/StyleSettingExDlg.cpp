@@ -5,6 +5,7 @@
 #include "app/patterns/SectionTree.h"
 #include "app/patterns/StyleBrowserDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/ComboText.h"
 #include "dialogs/DialogLists.h"
 #include "dialogs/ReportList.h"
@@ -98,16 +99,22 @@ CStyleSettingExDlg::CStyleSettingExDlg(const ToolWindowTemplate& windowTemplate,
 CStyleSettingExDlg::~CStyleSettingExDlg() { m_engine.Preview().StopStylePreview(); }
 
 void CStyleSettingExDlg::BuildControls() {
-    const auto button = [this](int id, void (CStyleSettingExDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
-    const auto label = [this](int id) { return Named(new QLabel(this), id); };
-
+    // The steps make their widgets in this order, which is the tab order.
     Named(new QLabel(this), kFileName);
     m_melody = Named(new QComboBox(this), kMelodyCombo);
+    BuildStyleTable();
+    QGridLayout* switches = BuildSwitches();
+    BuildTabs();
+
+    auto* column = new QVBoxLayout(this);
+    AddHeadingRows(*column);
+    column->addWidget(m_rows, 1);
+    column->addLayout(switches);
+    column->addLayout(BuildCommandButtons());
+    column->addWidget(m_tabs, 2);
+}
+
+void CStyleSettingExDlg::BuildStyleTable() {
     m_rows = Named(new QTableWidget(0, kColumnCount, this), kStyleRows);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -123,7 +130,9 @@ void CStyleSettingExDlg::BuildControls() {
         if (column == kBrowseColumn)
             OnBrowse(row);
     });
+}
 
+QGridLayout* CStyleSettingExDlg::BuildSwitches() {
     auto* maxVolume = Named(new QCheckBox(this), kMaxVolume);
     connect(maxVolume, &QCheckBox::clicked, this, [this] { OnMaxVolumeClicked(); });
     // The old tracks are always replaced: the box only says so.
@@ -139,6 +148,17 @@ void CStyleSettingExDlg::BuildControls() {
         m_chordModes.push_back(radio);
     }
 
+    auto* switches = new QGridLayout;
+    switches->addWidget(maxVolume, 0, 0);
+    switches->addWidget(overwrite, 0, 1);
+    switches->addWidget(autoIntro, 1, 0);
+    switches->addWidget(m_introEdit, 1, 1);
+    switches->addWidget(m_chordModes[0], 2, 0);
+    switches->addWidget(m_chordModes[1], 2, 1);
+    return switches;
+}
+
+void CStyleSettingExDlg::BuildTabs() {
     m_tabs = Named(new CDialogTabCtrl(this), kTabs);
     m_tabs->CreateContainer();
     m_stylePage = new CStyleProptySheet(*this);
@@ -147,43 +167,36 @@ void CStyleSettingExDlg::BuildControls() {
     m_tabs->AddDialogPage(0, QString(), m_stylePage);
     m_tabs->AddDialogPage(1, QString(), m_summaryPage);
     m_tabs->AddDialogPage(2, QString(), m_paraPage);
+}
 
+void CStyleSettingExDlg::AddHeadingRows(QVBoxLayout& column) {
     auto* file = new QHBoxLayout;
-    file->addWidget(label(kFileLabel));
+    file->addWidget(Named(new QLabel(this), kFileLabel));
     file->addWidget(Control<QLabel>(kFileName), 1);
-    file->addWidget(button(kOpenSong, &CStyleSettingExDlg::OnOpenSongClicked));
+    file->addWidget(MakeCommandButton(*this, kOpenSong, &CStyleSettingExDlg::OnOpenSongClicked));
     auto* melody = new QHBoxLayout;
-    melody->addWidget(label(kMelodyLabel));
+    melody->addWidget(Named(new QLabel(this), kMelodyLabel));
     melody->addWidget(m_melody, 1);
     auto* styles = new QHBoxLayout;
-    styles->addWidget(label(kStylesLabel));
+    styles->addWidget(Named(new QLabel(this), kStylesLabel));
     styles->addStretch(1);
-    styles->addWidget(button(kRefresh, &CStyleSettingExDlg::OnRefreshClicked));
-    auto* switches = new QGridLayout;
-    switches->addWidget(maxVolume, 0, 0);
-    switches->addWidget(overwrite, 0, 1);
-    switches->addWidget(autoIntro, 1, 0);
-    switches->addWidget(m_introEdit, 1, 1);
-    switches->addWidget(m_chordModes[0], 2, 0);
-    switches->addWidget(m_chordModes[1], 2, 1);
+    styles->addWidget(MakeCommandButton(*this, kRefresh, &CStyleSettingExDlg::OnRefreshClicked));
+    column.addLayout(file);
+    column.addLayout(melody);
+    column.addLayout(styles);
+}
+
+QHBoxLayout* CStyleSettingExDlg::BuildCommandButtons() {
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(button(kGenerate, &CStyleSettingExDlg::OnGenerate));
-    buttons->addWidget(button(kClearAcc, &CStyleSettingExDlg::OnClear));
+    buttons->addWidget(MakeCommandButton(*this, kGenerate, &CStyleSettingExDlg::OnGenerate));
+    buttons->addWidget(MakeCommandButton(*this, kClearAcc, &CStyleSettingExDlg::OnClear));
     // The update is offered to the section toolbar and the browser, not here.
-    button(kUpdate, &CStyleSettingExDlg::UpdateAccompaniment)->setVisible(false);
+    MakeCommandButton(*this, kUpdate, &CStyleSettingExDlg::UpdateAccompaniment)->setVisible(false);
     auto* close = Named(new QPushButton(this), kClose);
     connect(close, &QPushButton::clicked, this, [this] { Show(0); });
     buttons->addStretch(1);
     buttons->addWidget(close);
-
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(file);
-    column->addLayout(melody);
-    column->addLayout(styles);
-    column->addWidget(m_rows, 1);
-    column->addLayout(switches);
-    column->addLayout(buttons);
-    column->addWidget(m_tabs, 2);
+    return buttons;
 }
 
 void CStyleSettingExDlg::LoadTexts() {

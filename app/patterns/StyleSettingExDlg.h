@@ -22,8 +22,11 @@ class CStyleProptySheet;
 class CStyleSummarySheet;
 class QAbstractButton;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QTableWidget;
+class QVBoxLayout;
 class CToolWindows;
 namespace midi {
 class CChordManager;
@@ -154,6 +157,16 @@ private:
     static constexpr std::array<int, 3> kPageRows = {1524, 1525, 1526};
 
     void BuildControls();
+    // The style rows' table and its style and browse cells.
+    void BuildStyleTable();
+    // The check boxes, the intro edit and the hidden chord-mode radios.
+    QGridLayout* BuildSwitches();
+    // The tab control and its three pages.
+    void BuildTabs();
+    // The file, melody and styles rows, added to the column.
+    void AddHeadingRows(QVBoxLayout& column);
+    // Generate, clear, the hidden update and close.
+    QHBoxLayout* BuildCommandButtons();
     // Reads (save) or writes every control; false when the intro bars cannot be read.
     bool Exchange(bool save);
     void FillMelodyCombo();
