@@ -6,6 +6,7 @@
 #include "app/patterns/PatternBrowserParts.h"
 #include "app/patterns/PatternListView.h"
 #include "dialogs/ComboText.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -121,10 +122,7 @@ void CChordSelectDlg::BuildControls() {
 QWidget* CChordSelectDlg::BuildLeftColumn() {
     auto* column = new QWidget(this);
     const auto button = [this, column](int id, void (CChordSelectDlg::*handler)()) {
-        auto* made = Named(new QPushButton(column), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
+        return MakeCommandButton(*this, id, handler, column);
     };
 
     m_melody = Named(new QComboBox(column), kMelodyBox);
@@ -186,10 +184,7 @@ QWidget* CChordSelectDlg::BuildLeftColumn() {
 QWidget* CChordSelectDlg::BuildRightPane() {
     auto* pane = new QWidget(this);
     const auto button = [this, pane](int id, void (CChordSelectDlg::*handler)()) {
-        auto* made = Named(new QPushButton(pane), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
+        return MakeCommandButton(*this, id, handler, pane);
     };
     const auto label = [pane](int id) { return Named(new QLabel(pane), id); };
     const auto spinRow = [](CSpinEdit& pair) {

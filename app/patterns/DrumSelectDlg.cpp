@@ -4,6 +4,7 @@
 #include "accomp/ChordManager.h"
 #include "app/patterns/PatternBrowserParts.h"
 #include "app/patterns/PatternListView.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -63,12 +64,6 @@ CDrumSelectDlg::~CDrumSelectDlg() {
 }
 
 void CDrumSelectDlg::BuildControls() {
-    const auto button = [this](int id, void (CDrumSelectDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
     const auto label = [this](int id) { return Named(new QLabel(this), id); };
     const auto spinRow = [](CSpinEdit& pair) {
         auto* row = new QHBoxLayout;
@@ -103,8 +98,8 @@ void CDrumSelectDlg::BuildControls() {
     library->addWidget(label(kDataLabel));
     library->addStretch(1);
     library->addWidget(autoClear);
-    library->addWidget(button(kClearAll, &CDrumSelectDlg::OnClearAll));
-    library->addWidget(button(kImport, &CDrumSelectDlg::OnImport));
+    library->addWidget(MakeCommandButton(*this, kClearAll, &CDrumSelectDlg::OnClearAll));
+    library->addWidget(MakeCommandButton(*this, kImport, &CDrumSelectDlg::OnImport));
 
     auto* files = new QGridLayout;
     files->addWidget(label(kFilesLabel), 0, 0);
@@ -117,15 +112,15 @@ void CDrumSelectDlg::BuildControls() {
     position->addLayout(spinRow(m_bar), 0, 1);
     position->addWidget(label(kBeatLabel), 0, 2);
     position->addLayout(spinRow(m_beat), 0, 3);
-    position->addWidget(button(kPrevious, &CDrumSelectDlg::OnPrevious), 1, 0, 1, 2);
-    position->addWidget(button(kNext, &CDrumSelectDlg::OnNext), 1, 2, 1, 2);
-    position->addWidget(button(kPlay, &CDrumSelectDlg::OnPlay), 0, 4);
-    position->addWidget(button(kFillNext, &CDrumSelectDlg::OnFillNext), 2, 0, 1, 2);
+    position->addWidget(MakeCommandButton(*this, kPrevious, &CDrumSelectDlg::OnPrevious), 1, 0, 1, 2);
+    position->addWidget(MakeCommandButton(*this, kNext, &CDrumSelectDlg::OnNext), 1, 2, 1, 2);
+    position->addWidget(MakeCommandButton(*this, kPlay, &CDrumSelectDlg::OnPlay), 0, 4);
+    position->addWidget(MakeCommandButton(*this, kFillNext, &CDrumSelectDlg::OnFillNext), 2, 0, 1, 2);
     position->addWidget(m_rangeButtons[0], 2, 2);
     position->addWidget(m_rangeButtons[1], 2, 3);
     position->addLayout(spinRow(m_count), 2, 4);
-    position->addWidget(button(kInput, &CDrumSelectDlg::OnInput), 3, 0, 1, 2);
-    position->addWidget(button(kClear, &CDrumSelectDlg::OnClear), 3, 2, 1, 2);
+    position->addWidget(MakeCommandButton(*this, kInput, &CDrumSelectDlg::OnInput), 3, 0, 1, 2);
+    position->addWidget(MakeCommandButton(*this, kClear, &CDrumSelectDlg::OnClear), 3, 2, 1, 2);
     auto* close = Named(new QPushButton(this), kClose);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, [this] { Show(0); });

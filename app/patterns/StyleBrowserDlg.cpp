@@ -2,6 +2,7 @@
 
 #include "accomp/ChordManager.h"
 #include "app/patterns/StyleSettingExDlg.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/DialogLists.h"
 #include "dialogs/ReportList.h"
 #include "platform/PathUtils.h"
@@ -32,23 +33,17 @@ CStyleBrowserDlg::CStyleBrowserDlg(int numerator, int denominator, int styleRow,
     localStyles->setObjectName(QStringLiteral("localStyles"));
     auto* folder = Named(new QLineEdit(this), kFolder);
     folder->setReadOnly(true);
-    const auto button = [this](int id, void (CStyleBrowserDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
     auto* close = Named(new QPushButton(this), kClose);
     connect(close, &QPushButton::clicked, this, [this] { done(1); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(localStyles);
     top->addWidget(folder, 1);
-    top->addWidget(button(kBrowseFolder, &CStyleBrowserDlg::OnBrowseFolder));
+    top->addWidget(MakeCommandButton(*this, kBrowseFolder, &CStyleBrowserDlg::OnBrowseFolder));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(button(kRefresh, &CStyleBrowserDlg::OnRefresh));
-    buttons->addWidget(button(kUseStyle, &CStyleBrowserDlg::OnUseStyle));
+    buttons->addWidget(MakeCommandButton(*this, kRefresh, &CStyleBrowserDlg::OnRefresh));
+    buttons->addWidget(MakeCommandButton(*this, kUseStyle, &CStyleBrowserDlg::OnUseStyle));
     buttons->addWidget(close);
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);

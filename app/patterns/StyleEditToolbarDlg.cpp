@@ -4,6 +4,7 @@
 #include "app/patterns/SectionTree.h"
 #include "app/patterns/StyleSettingExDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/CommandButton.h"
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
@@ -69,12 +70,6 @@ CStyleEditToolbarDlg::CStyleEditToolbarDlg(const ToolWindowTemplate& windowTempl
 CStyleEditToolbarDlg::~CStyleEditToolbarDlg() = default;
 
 void CStyleEditToolbarDlg::BuildControls() {
-    const auto button = [this](int id, void (CStyleEditToolbarDlg::*handler)()) {
-        auto* made = Named(new QPushButton(this), id);
-        made->setAutoDefault(false);
-        connect(made, &QPushButton::clicked, this, handler);
-        return made;
-    };
     const auto radio = [this](int id, const QString& text, void (CStyleEditToolbarDlg::*handler)()) {
         auto* made = Named(new QRadioButton(text, this), id);
         made->setAutoExclusive(false);
@@ -113,10 +108,10 @@ void CStyleEditToolbarDlg::BuildControls() {
     // Two buttons a row, "关闭" under "停止": the rows fit the 195 pixels the
     // scroll view gives the window.
     auto* buttons = new QGridLayout;
-    buttons->addWidget(button(kModify, &CStyleEditToolbarDlg::OnModify), 0, 0);
-    buttons->addWidget(button(kApply, &CStyleEditToolbarDlg::OnApply), 0, 1);
-    buttons->addWidget(button(kPlay, &CStyleEditToolbarDlg::OnPlay), 1, 0);
-    buttons->addWidget(button(kStop, &CStyleEditToolbarDlg::OnStop), 1, 1);
+    buttons->addWidget(MakeCommandButton(*this, kModify, &CStyleEditToolbarDlg::OnModify), 0, 0);
+    buttons->addWidget(MakeCommandButton(*this, kApply, &CStyleEditToolbarDlg::OnApply), 0, 1);
+    buttons->addWidget(MakeCommandButton(*this, kPlay, &CStyleEditToolbarDlg::OnPlay), 1, 0);
+    buttons->addWidget(MakeCommandButton(*this, kStop, &CStyleEditToolbarDlg::OnStop), 1, 1);
     auto* close = Named(new QPushButton(this), kClose);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { Show(0, 0, 0); });
