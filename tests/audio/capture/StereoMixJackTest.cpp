@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -86,18 +87,28 @@ TEST_P(StereoMixJackAtRate, StereoMixRecordsWhatThePlaybackPortsAreFedFromWhenTh
     ASSERT_GE(bytes.size(), 4u * 22050) << "half a second at least was recorded";
     const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
     const std::size_t frames = bytes.size() / 4;
-    // The last half second: the tone, on both channels.
+    // The last half second: the tone, on both channels, at its pitch. The pitch
+    // is read from the median period between rising zero crossings, placed
+    // between samples: a cycle a loaded server skipped leaves a gap in the
+    // recording, which moves a count of crossings but not the median period.
     int peaks[2] = {0, 0};
-    int rising = 0;
+    std::vector<double> crossings;
     for (std::size_t i = frames - 22050; i < frames; ++i) {
         for (int c = 0; c < 2; ++c)
             peaks[c] = std::max(peaks[c], std::abs(int{samples[2 * i + c]}));
-        if (samples[2 * (i - 1)] < 0 && samples[2 * i] >= 0)
-            ++rising;
+        const double before = samples[2 * (i - 1)];
+        const double after = samples[2 * i];
+        if (before < 0 && after >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + before / (before - after));
     }
     EXPECT_NEAR(peaks[0], 12000, 600);
     EXPECT_NEAR(peaks[1], 12000, 600);
-    EXPECT_NEAR(rising * 2.0, 1000.0, 20.0);
+    ASSERT_GE(crossings.size(), 100u) << "the tone is in the recording";
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < crossings.size(); ++i)
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
+    EXPECT_NEAR(44100.0 / periods[periods.size() / 2], 1000.0, 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerRates, StereoMixJackAtRate, ::testing::Values(44100, 48000));
