@@ -13,7 +13,6 @@
 #include "shell/AppSettings.h"
 #include "shell/ShellServices.h"
 #include "app/toolwindows/ToolWindows.h"
-#include "audio/PluginBanks.h"
 #include "audio/VstManager.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -67,17 +66,7 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
                                           : nullptr;
             return found == nullptr ? nullptr : &found->GetPluginSlots();
         };
-        services.bankDialog = [this](int loadedIndex, bool save) {
-            CVstManager* engine = m_frame.AudioEngine();
-            CSmpEffect* loaded = engine == nullptr || loadedIndex < 0 || loadedIndex >= engine->Host().GetPluginCount()
-                                     ? nullptr
-                                     : engine->Host().GetPlugin(loadedIndex);
-            const BankOutcome outcome = save ? SaveBankFileDialog(loaded, m_frame.Files().FileChooser(), m_window)
-                                             : LoadBankFileDialog(loaded, m_frame.Files().FileChooser(), m_window);
-            const BankMessage message = BankOutcomeMessage(outcome);
-            if (!message.text.isEmpty())
-                platform::CMessageBox::Show(message.text, message.caption);
-        };
+        services.bankFiles = &m_frame.Files().FileChooser();
         services.storeProgram = [this](int track, int slot, int program) { StoreSlotProgram(m_frame, track, slot, program); };
         services.currentChannel = [this] {
             const midi::CMidiTrack* track = m_frame.Services().Song().GetCurrentTrack();
@@ -102,6 +91,15 @@ CVstDemoDlg* CFramePlugins::TestPanel() const {
 CVstInfoDlg* CFramePlugins::InfoWindow() const {
     m_frame.ToolWindows().Get(ToolWindowId::kVstInfo);
     return m_infoWindow.data();
+}
+
+void CFramePlugins::ApplyTexts() const {
+    if (m_window != nullptr)
+        m_window->ApplyUiTexts();
+    if (m_testPanel != nullptr)
+        m_testPanel->ApplyUiTexts();
+    if (m_infoWindow != nullptr)
+        m_infoWindow->ApplyUiTexts();
 }
 
 void CFramePlugins::AttachEngine(CVstManager* engine) {

@@ -24,6 +24,9 @@ public:
     // group of tool windows, the plug-in window with the last group.
     void InstallWindowMaker(CToolWindows& windows);
     void AttachEngine(CVstManager* engine);
+    // The windows made so far in the current language, after the tool windows'
+    // captions.
+    void ApplyTexts() const;
 
     // Shows the window with the slot's editor; the play lists are built again
     // before the next play.

@@ -465,6 +465,7 @@ void CMainFrame::ApplyUiTexts() {
     m_karaoke.ApplyTexts();
     m_symbols.ApplyTexts();
     m_windows.ApplyTexts();
+    m_plugins.ApplyTexts();
 }
 
 void CMainFrame::RegisterCommands() {

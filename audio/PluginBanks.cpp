@@ -1,18 +1,11 @@
 #include "audio/PluginBanks.h"
 
 #include "audio/SmpEffect.h"
-#include "platform/PathUtils.h"
-#include "platform/gui/FileChooser.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <ostream>
-
-const QString kBankFileFilter = QStringLiteral("Effect Bank Files (*.fxb);;All Files (*.*) (*)");
 
 namespace {
 
@@ -71,23 +64,6 @@ void GivePrograms(CSmpEffect& plugin, const CFxBank& bank) {
 
 } // namespace
 
-BankMessage BankOutcomeMessage(BankOutcome outcome) {
-    switch (outcome) {
-    case BankOutcome::kMemoryError:
-        return {QStringLiteral("Memory Allocation Error"), {}};
-    case BankOutcome::kSaveError:
-        return {QStringLiteral("Error saving file"), {}};
-    case BankOutcome::kOtherId:
-        return {QStringLiteral("Loaded bank has another ID!"), QStringLiteral("Load Error")};
-    case BankOutcome::kNotABank:
-        return {QStringLiteral("Bank could not be loaded"), {}};
-    case BankOutcome::kDone:
-    case BankOutcome::kNothing:
-        break;
-    }
-    return {};
-}
-
 CFxBank MakePluginBank(CSmpEffect& plugin) {
     if (!plugin.IsLoaded())
         return {};
@@ -139,17 +115,6 @@ BankOutcome SaveBankToStream(std::ostream& os, CSmpEffect& plugin) {
 
 int LoadBankFromStream(std::istream& is, CFxBank& bank) { return bank.LoadFromStream(is); }
 
-BankOutcome LoadBankFileDialog(CSmpEffect* plugin, CFileChooser& chooser, QWidget* parent) {
-    if (plugin == nullptr || !plugin->IsLoaded())
-        return BankOutcome::kNothing;
-    // A file path as the start preselects that file.
-    const QString path = chooser.ChooseOpenFile(parent, QFile::decodeName(plugin->GetBankPath().c_str()),
-                                                kBankFileFilter);
-    if (path.isEmpty())
-        return BankOutcome::kNothing;
-    return LoadBankFile(*plugin, NativePath(path));
-}
-
 BankOutcome LoadBankFile(CSmpEffect& plugin, const std::string& path) {
     const CFxBank bank(path);
     if (bank.IsEmpty())
@@ -158,15 +123,4 @@ BankOutcome LoadBankFile(CSmpEffect& plugin, const std::string& path) {
     if (outcome == BankOutcome::kDone)
         plugin.SetBankPath(path);
     return outcome;
-}
-
-BankOutcome SaveBankFileDialog(CSmpEffect* plugin, CFileChooser& chooser, QWidget* parent) {
-    if (plugin == nullptr || !plugin->IsLoaded())
-        return BankOutcome::kNothing;
-    const QFileInfo proposed(QFile::decodeName(plugin->GetBankPath().c_str()));
-    const QString path = chooser.ChooseSaveFile(parent, plugin->GetBankPath().empty() ? QString() : proposed.path(),
-                                                proposed.fileName(), kBankFileFilter);
-    if (path.isEmpty())
-        return BankOutcome::kNothing;
-    return SaveBankFile(*plugin, NativePath(path));
 }

@@ -2,21 +2,17 @@
 
 #include "audio/FxBank.h"
 
-#include <QString>
-
 #include <iosfwd>
 #include <string>
 
-class CFileChooser;
 class CSmpEffect;
-class QWidget;
 
-// How a bank operation on a loaded plug-in ended. The calling window shows the
-// message of a failure (BankOutcomeMessage); nothing here shows a box.
+// How a bank operation on a loaded plug-in ended. The calling window asks for
+// the files and tells the user of a failure; nothing here shows a dialog.
 enum class BankOutcome {
     kDone,
-    // Nothing to do: no plug-in, the dialog cancelled, an empty bank, or a chunk
-    // bank for a plug-in that does not take chunks.
+    // Nothing to do: no plug-in, no file chosen, an empty bank, or a chunk bank
+    // for a plug-in that does not take chunks.
     kNothing,
     // No bank image could be made of the plug-in.
     kMemoryError,
@@ -26,17 +22,6 @@ enum class BankOutcome {
     // The chosen file holds no bank.
     kNotABank,
 };
-
-struct BankMessage {
-    QString text;
-    QString caption;
-};
-
-// Empty texts for kDone and kNothing.
-BankMessage BankOutcomeMessage(BankOutcome outcome);
-
-// The filter of the bank file dialogs.
-extern const QString kBankFileFilter;
 
 // The operations run on the user-interface thread while the engine is stopped or
 // playing; each takes the plug-in's lock around its calls into the plug-in.
@@ -61,10 +46,3 @@ BankOutcome SaveBankFile(CSmpEffect& plugin, const std::string& path);
 // written empty (length 0), so that what follows it in the song still reads.
 BankOutcome SaveBankToStream(std::ostream& os, CSmpEffect& plugin);
 int LoadBankFromStream(std::istream& is, CFxBank& bank);
-
-// Asks for an ".fxb" file, proposing the plug-in's bank file, and gives it to the
-// plug-in; the file becomes the plug-in's bank file when the plug-in took it.
-// Null plug-in: kNothing.
-BankOutcome LoadBankFileDialog(CSmpEffect* plugin, CFileChooser& chooser, QWidget* parent);
-// Asks for a file name, proposing the plug-in's bank file, and saves the bank there.
-BankOutcome SaveBankFileDialog(CSmpEffect* plugin, CFileChooser& chooser, QWidget* parent);

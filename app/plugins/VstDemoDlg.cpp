@@ -5,17 +5,13 @@
 
 #include <QPushButton>
 
-const CDialogImpl::FixedText CVstDemoDlg::kButtons[] = {
-    {kNewEffect, "New Effect"},     {kEffectEdit, "Effect Edit"},
-    {kEngineRun, "Engine Run"},     {kEngineRestart, "Engine Restart"},
-    {kSetProgram, "SetProgram"},    {kEffectWndHide, "EffectWnd Hide"},
-    {kRecordStart, "Record start"}, {kRecordEnd, "Record end"},
-    {kRecordOpen, "Record Open"},   {kEffectEdit2, "Effect Edit2"},
-    {kGetProgram, "Get Program"},   {kEffectName, "Effect Name"},
-    {kMidiToMp3, "MIDI TO MP3"},    {kAudio, "音频"},
-    {kAsioControl, "ASIO控制"},     {kShowAllCalls, "显示所有调用"},
-    {kVstTest, "VST Test"},         {kClearLoaded, "Clear Loaded "},
-    {1, "确定"},                    {2, "取消"},
+// In the panel's order, four to a row; rows of the text table.
+const CDialogImpl::ControlText CVstDemoDlg::kButtons[] = {
+    {kNewEffect, 1798},     {kEffectEdit, 1799},   {kEngineRun, 1800},     {kEngineRestart, 1801},
+    {kSetProgram, 1802},    {kEffectWndHide, 1803}, {kRecordStart, 1804},  {kRecordEnd, 1805},
+    {kRecordOpen, 1806},    {kEffectEdit2, 1807},  {kGetProgram, 1808},    {kEffectName, 1809},
+    {kMidiToMp3, 1810},     {kAudio, 1811},        {kAsioControl, 1812},   {kShowAllCalls, 1813},
+    {kVstTest, kCaptionRow}, {kClearLoaded, 1814}, {1, kOkButton},         {2, kCancelButton},
 };
 
 namespace {
@@ -25,16 +21,17 @@ constexpr int kColumns = 4;
 
 CVstDemoDlg::CVstDemoDlg(Services services, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_services(std::move(services)) {
-    setWindowTitle(QStringLiteral("VST 测试"));
     int place = 0;
-    for (const FixedText& button : kButtons) {
-        auto* control = Named(new QPushButton(QString::fromUtf8(button.text), this), button.id);
+    for (const ControlText& button : kButtons) {
+        auto* control = Named(new QPushButton(this), button.id);
         control->setGeometry(8 + (place % kColumns) * 140, 8 + (place / kColumns) * 32, 132, 26);
         ++place;
         connect(control, &QPushButton::clicked, this, [this, id = button.id] { OnClicked(id); });
     }
     resize(DialogUnitsToPixels(385, 192, fontMetrics()));
 }
+
+void CVstDemoDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kButtons); }
 
 QPushButton* CVstDemoDlg::Button(int id) const { return Control<QPushButton>(id); }
 

@@ -20,6 +20,8 @@ public:
         kGetProgram = 3230, kEffectName = 3231, kMidiToMp3 = 3232, kAudio = 3233, kAsioControl = 3234,
         kShowAllCalls = 3627, kVstTest = 3629, kClearLoaded = 3630
     };
+    // "VST Test": the caption, and the text of the button of that name.
+    static constexpr int kCaptionRow = 1337;
     // The program test counts 0 to 6 and starts again.
     static constexpr int kProgramCount = 7;
 
@@ -36,12 +38,17 @@ public:
     // The program the next "SetProgram" sets.
     int GetProgramCounter() const { return m_programCounter; }
     QPushButton* Button(int id) const;
+    // The caption and the buttons' texts in the current language.
+    void ApplyUiTexts() { LoadTexts(); }
+
+protected:
+    void LoadTexts() override;
 
 private:
     // A pane: the frame shows it in a tool window of its own.
     static constexpr DialogTemplate kTemplate{kDialogId, false, nullptr, true, true};
-    // The buttons with their template texts.
-    static const FixedText kButtons[];
+    // The buttons with the rows of their texts.
+    static const ControlText kButtons[];
 
     Services m_services;
     bool m_engineRunning = false;

@@ -1,5 +1,7 @@
 #include "app/plugins/VstEffWndDlg.h"
 
+#include "app/plugins/BankFileDialogs.h"
+
 #include "audio/SmpEffect.h"
 #include "audio/VstManager.h"
 #include "texts/LangTexts.h"
@@ -63,13 +65,8 @@ CVstEffWndDlg::CVstEffWndDlg(Services services, QWidget* parent)
     m_idle.setInterval(kIdlePeriodMs);
     connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleTimer(); });
     connect(m_programs, &QComboBox::activated, this, [this](int position) { OnProgramChosen(position); });
-    const auto bank = [this](bool save) {
-        const PluginSlot* place = ShownSlotRecord();
-        if (place != nullptr && m_services.bankDialog)
-            m_services.bankDialog(place->loadedIndex, save);
-    };
-    connect(m_loadBank, &QPushButton::clicked, this, [bank] { bank(false); });
-    connect(m_saveBank, &QPushButton::clicked, this, [bank] { bank(true); });
+    connect(m_loadBank, &QPushButton::clicked, this, [this] { RunBankDialog(false); });
+    connect(m_saveBank, &QPushButton::clicked, this, [this] { RunBankDialog(true); });
 }
 
 CVstEffWndDlg::~CVstEffWndDlg() { CloseEditor(); }
@@ -80,6 +77,19 @@ void CVstEffWndDlg::SetEngine(CVstManager* engine) {
 }
 
 void CVstEffWndDlg::LoadTexts() { LoadControlTexts(kControlTexts); }
+
+void CVstEffWndDlg::ApplyUiTexts() {
+    LoadTexts();
+    const PluginSlot* place = ShownSlotRecord();
+    if (!m_editor.IsSet() || m_services.engine == nullptr || place == nullptr || place->effect != m_editor)
+        return;
+    window()->setWindowTitle(m_title);
+    const int program = m_programs->currentIndex();
+    ShowPrograms(*m_services.engine, place->loadedIndex);
+    if (m_programs->isEnabled())
+        m_programs->setCurrentIndex(program);
+    m_channel->setText(m_channelText);
+}
 
 void CVstEffWndDlg::OnInitDialog() {
     if (m_programs->count() == 0) {
@@ -102,6 +112,18 @@ PluginSlot* CVstEffWndDlg::ShownSlotRecord() const {
     if (places == nullptr || m_slot < 0 || m_slot >= static_cast<int>(places->GetSlots().size()))
         return nullptr;
     return &places->GetSlot(m_slot);
+}
+
+void CVstEffWndDlg::RunBankDialog(bool save) {
+    const PluginSlot* place = ShownSlotRecord();
+    if (place == nullptr || m_services.engine == nullptr || m_services.bankFiles == nullptr)
+        return;
+    CSmpEffect* plugin = m_services.engine->PluginAt(place->loadedIndex);
+    const BankOutcome outcome = save ? SaveBankFileDialog(plugin, *m_services.bankFiles, this)
+                                     : LoadBankFileDialog(plugin, *m_services.bankFiles, this);
+    const platform::MessageBoxRequest box = BankOutcomeMessage(outcome);
+    if (!box.text.isEmpty())
+        platform::CMessageBox::Show(box);
 }
 
 CSmpEffect* CVstEffWndDlg::EditorPlugin() const {
@@ -142,7 +164,8 @@ int CVstEffWndDlg::OpenSlotEditor(int track, int slot) {
             return 1;
         CloseEditor();
         m_editor = place.effect;
-        window()->setWindowTitle(title);
+        m_title = title;
+        window()->setWindowTitle(m_title);
         m_idle.start();
         m_host->setGeometry(0, kBandHeight, 20, 20);
         OpenEditor(*plugin);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class CFileChooser;
 class CSmpEffect;
 class CVstManager;
 class QComboBox;
@@ -70,9 +71,8 @@ public:
         CVstManager* engine = nullptr;
         // The slots of the song's track; null for a track the song does not have.
         std::function<CTrackPluginSlots*(int track)> trackSlots;
-        // Runs the engine's dialog that loads (save false) or saves a bank of the
-        // loaded plug-in.
-        std::function<void(int loadedIndex, bool save)> bankDialog;
+        // Asks for the bank files of the bank buttons; null: they do nothing.
+        CFileChooser* bankFiles = nullptr;
         // Whether editors can be embedded; null: on the xcb platform.
         std::function<bool()> canEmbed;
         // Stores a program the plug-in took as its slot's program, as one edit
@@ -99,6 +99,10 @@ public:
     int CloseEditor();
     // The engine once the frame has one; the open editor is closed first.
     void SetEngine(CVstManager* engine);
+    // The band's texts in the current language, with the channel line and the
+    // entry of a plug-in without programs; the caption names the open editor's
+    // plug-in again.
+    void ApplyUiTexts();
 
     int ShownTrack() const { return m_track; }
     int ShownSlot() const { return m_slot; }
@@ -136,6 +140,9 @@ private:
     void OpenEditor(CSmpEffect& plugin);
     bool CanEmbed() const;
     PluginSlot* ShownSlotRecord() const;
+    // The bank buttons: the shown slot's plug-in's bank loaded from a file
+    // (save false) or saved to one; a failure is told in a box.
+    void RunBankDialog(bool save);
     // The loaded plug-in's programs into the list, and the current track's channel text.
     void ShowPrograms(CVstManager& engine, int loadedIndex);
 
@@ -150,5 +157,7 @@ private:
     QPushButton* m_loadBank;
     QPushButton* m_saveBank;
     QString m_channelText;
+    // The open editor's plug-in's name, the caption while it is open.
+    QString m_title;
     QTimer m_idle;
 };

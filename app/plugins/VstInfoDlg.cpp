@@ -1,6 +1,7 @@
 #include "app/plugins/VstInfoDlg.h"
 
 #include "audio/SmpVSTHost.h"
+#include "texts/LangTexts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,27 +15,39 @@ namespace {
 constexpr std::int32_t kGetNumProgramCategories = 33;
 constexpr int kTextBytes = 256;
 
-struct FlagLine {
-    std::int32_t flag;
-    const char* text;
-};
-constexpr FlagLine kFlagLines[] = {
-    {vst2::effFlagsHasEditor, "  Has Editor"},
-    {vst2::effFlagsHasClip, "  Has VU Clip"},
-    {vst2::effFlagsHasVu, "  Returns VU values"},
-    {vst2::effFlagsCanMono, "  Can process mono"},
-    {vst2::effFlagsCanReplacing, "  Supports in place output"},
-    {vst2::effFlagsProgramChunks, "  Program data are handled in formatless chunks"},
-    {vst2::effFlagsIsSynth, "  Is a synth"},
-    {vst2::effFlagsNoSoundInStop, "  Does not produce sound when input is all silence"},
-    {vst2::effFlagsExtIsAsync, "  For external dsp; plug returns immediately from process()"},
-    {vst2::effFlagsExtHasBuffer, "  For external dsp; has its own output buffer"},
-    {vst2::effFlagsCanDoubleReplacing, "  Supports in place double-precision output"},
+// Rows of the text table.
+enum InfoRow : int {
+    kIndexRow = 1816,
+    kProgramsRow = 1817,
+    kParametersRow = 1818,
+    kInputsRow = 1819,
+    kOutputsRow = 1820,
+    kFlagsRow = 1821,
+    kFirstFlagRow = 1822,
+    kInitialDelayRow = 1833,
+    kUniqueIdRow = 1834,
+    kVersionRow = 1835,
+    kCategoriesRow = 1836,
+    kMainCategoryRow = 1837,
+    kFirstCategoryRow = 1838,
+    kCanDoRow = 1850,
+    kLoadedFileRow = 1851,
+    kChainedAfterRow = 1852,
+    kChainedBeforeRow = 1853,
 };
 
-constexpr std::array<const char*, 12> kCategories = {
-    "Unknown",     "Effect",     "Synth",       "Analysis",           "Mastering",       "Spacializer",
-    "RoomFx",      "SurroundFx", "Restoration", "Offline Processing", "Shell Container", "Generator"};
+// The flags told, in the order of their rows from kFirstFlagRow.
+constexpr std::int32_t kFlagLines[] = {
+    vst2::effFlagsHasEditor,    vst2::effFlagsHasClip,      vst2::effFlagsHasVu,        vst2::effFlagsCanMono,
+    vst2::effFlagsCanReplacing, vst2::effFlagsProgramChunks, vst2::effFlagsIsSynth,     vst2::effFlagsNoSoundInStop,
+    vst2::effFlagsExtIsAsync,   vst2::effFlagsExtHasBuffer, vst2::effFlagsCanDoubleReplacing,
+};
+
+// The plug-in categories with a row of their own, from kFirstCategoryRow.
+constexpr int kCategoryCount = 12;
+
+// A line under a heading.
+const QString kIndent = QStringLiteral("  ");
 
 constexpr const char* kCanDos[] = {
     "sendVstEvents",        "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",     "receiveVstMidiEvent",
@@ -81,34 +94,33 @@ QString PluginInfoText(CSmpVSTHost& host, int loadedIndex) {
     const vst2::AEffect* effect = plugin.GetAEffect();
     if (effect == nullptr)
         return {};
+    const CLangTexts& texts = g_LangTexts();
+    const auto hex = [](std::int32_t value) {
+        return QString::asprintf("%08lX", static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
+    };
     QStringList lines;
-    lines << QStringLiteral("Effect Index=%1 \r\nPathName:\r\n%2")
-                 .arg(loadedIndex)
-                 .arg(QString::fromStdString(plugin.GetPath()));
+    lines << texts.Row(kIndexRow).arg(loadedIndex).arg(QString::fromStdString(plugin.GetPath()));
     const QString product = AskText(plugin, vst2::effGetProductString);
     if (!product.isEmpty())
         lines << product;
-    lines << QStringLiteral("%1 programs").arg(effect->numPrograms) << QStringLiteral("%1 parameters").arg(effect->numParams)
-          << QStringLiteral("%1 inputs").arg(effect->numInputs) << QStringLiteral("%1 outputs").arg(effect->numOutputs);
-    lines << QString::asprintf("Flags: %08lXH", static_cast<unsigned long>(static_cast<std::uint32_t>(effect->flags)));
-    for (const FlagLine& line : kFlagLines) {
-        if ((effect->flags & line.flag) != 0)
-            lines << QString::fromLatin1(line.text);
+    lines << texts.Row(kProgramsRow).arg(effect->numPrograms) << texts.Row(kParametersRow).arg(effect->numParams)
+          << texts.Row(kInputsRow).arg(effect->numInputs) << texts.Row(kOutputsRow).arg(effect->numOutputs);
+    lines << texts.Row(kFlagsRow).arg(hex(effect->flags));
+    for (std::size_t k = 0; k < std::size(kFlagLines); ++k) {
+        if ((effect->flags & kFlagLines[k]) != 0)
+            lines << kIndent + texts.Row(kFirstFlagRow + static_cast<int>(k));
     }
     if (effect->initialDelay != 0)
-        lines << QStringLiteral("Initial Delay: %1").arg(effect->initialDelay);
-    lines << QStringLiteral("Unique ID: '%1' (%2H)")
-                 .arg(IdCharacters(effect->uniqueID))
-                 .arg(QString::asprintf("%08lX", static_cast<unsigned long>(static_cast<std::uint32_t>(effect->uniqueID))));
-    lines << QStringLiteral("Version %1").arg(effect->version);
+        lines << texts.Row(kInitialDelayRow).arg(effect->initialDelay);
+    lines << texts.Row(kUniqueIdRow).arg(IdCharacters(effect->uniqueID), hex(effect->uniqueID));
+    lines << texts.Row(kVersionRow).arg(effect->version);
     const auto categories = static_cast<int>(plugin.Dispatcher(kGetNumProgramCategories));
     if (categories > 0) {
-        lines << QStringLiteral("%1 program categories").arg(categories);
+        lines << texts.Row(kCategoriesRow).arg(categories);
         const auto category = static_cast<int>(plugin.Dispatcher(vst2::effGetPlugCategory));
-        lines << QStringLiteral("Main Program category: ") +
-                     (category >= 0 && category < static_cast<int>(kCategories.size())
-                          ? QString::fromLatin1(kCategories[static_cast<std::size_t>(category)])
-                          : QString::number(category));
+        lines << texts.Row(kMainCategoryRow)
+                     .arg(category >= 0 && category < kCategoryCount ? texts.Row(kFirstCategoryRow + category)
+                                                                       : QString::number(category));
     }
     lines << QString();
     bool firstCanDo = true;
@@ -116,31 +128,39 @@ QString PluginInfoText(CSmpVSTHost& host, int loadedIndex) {
         if (plugin.Dispatcher(vst2::effCanDo, 0, 0, const_cast<char*>(canDo)) < 1)
             continue;
         if (std::exchange(firstCanDo, false))
-            lines << QStringLiteral("PlugIn can do:");
-        lines << QStringLiteral("  ") + QString::fromLatin1(canDo);
+            lines << texts.Row(kCanDoRow);
+        lines << kIndent + QString::fromLatin1(canDo);
     }
     if (!plugin.GetBankPath().empty())
-        lines << QStringLiteral("Loaded file: ") + QString::fromStdString(plugin.GetBankPath());
+        lines << texts.Row(kLoadedFileRow).arg(QString::fromStdString(plugin.GetBankPath()));
     if (CSmpEffect* previous = plugin.GetPrevious())
-        lines << QStringLiteral("Chained after %1: %2").arg(host.IndexOf(previous)).arg(NameOf(*previous));
+        lines << texts.Row(kChainedAfterRow).arg(host.IndexOf(previous)).arg(NameOf(*previous));
     if (CSmpEffect* next = plugin.GetNext())
-        lines << QStringLiteral("Chained before %1: %2").arg(host.IndexOf(next)).arg(NameOf(*next));
+        lines << texts.Row(kChainedBeforeRow).arg(host.IndexOf(next)).arg(NameOf(*next));
     return lines.join(QStringLiteral("\r\n"));
 }
 
 CVstInfoDlg::CVstInfoDlg(CSmpVSTHost& host, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_host(host), m_info(Named(new QPlainTextEdit(this), kInfoEdit)) {
-    setWindowTitle(QStringLiteral("VST INFO"));
     m_info->setGeometry(8, 8, 340, 200);
     m_info->setReadOnly(true);
-    auto* ok = Named(new QPushButton(QStringLiteral("确定"), this), 1);
-    auto* cancel = Named(new QPushButton(QStringLiteral("取消"), this), 2);
+    auto* ok = Named(new QPushButton(this), 1);
+    auto* cancel = Named(new QPushButton(this), 2);
     ok->setGeometry(180, 216, 80, 24);
     cancel->setGeometry(268, 216, 80, 24);
     resize(DialogUnitsToPixels(237, 158, fontMetrics()));
     connect(ok, &QPushButton::clicked, this, [this] { window()->hide(); });
     connect(cancel, &QPushButton::clicked, this, [this] { window()->hide(); });
 }
+
+void CVstInfoDlg::ApplyUiTexts() {
+    LoadTexts();
+    // A plug-in's caption and information follow the language too.
+    if (!m_info->toPlainText().isEmpty())
+        ShowInfo(m_loadedIndex);
+}
+
+void CVstInfoDlg::LoadTexts() { LoadControlTexts(kCaptionRow, {}); }
 
 void CVstInfoDlg::OnInitDialog() { m_info->clear(); }
 

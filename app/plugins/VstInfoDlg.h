@@ -21,6 +21,8 @@ class CVstInfoDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 392;
     static constexpr int kInfoEdit = 3221;
+    // "VST INFO".
+    static constexpr int kCaptionRow = 1815;
 
     CVstInfoDlg(CSmpVSTHost& host, QWidget* parent = nullptr);
 
@@ -30,8 +32,12 @@ public:
     int GetLoadedIndex() const { return m_loadedIndex; }
     const QString& GetNameText() const { return m_name; }
     QString GetInfoText() const;
+    // The caption, the buttons and the information shown in the current
+    // language; with a plug-in shown, the caption names it again.
+    void ApplyUiTexts();
 
 protected:
+    void LoadTexts() override;
     void OnInitDialog() override;
 
 private:

@@ -71,7 +71,7 @@ inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTem
     {ToolWindowId::kHelp, 446, "帮助", true, 1335, true, "HelpDlg"},
     {ToolWindowId::kAatest, 410, "Test", false, -1, true},
     {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false, 664},
-    {ToolWindowId::kVstInfo, 392, "VST INFO", false, -1},
+    {ToolWindowId::kVstInfo, 392, "VST INFO", false, 1815},
     {ToolWindowId::kVstDemo, 391, "VST 测试", false, 1337},
     {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false, 1338},
     {ToolWindowId::kLyricWriting, 260, "填写歌词", false, 609, true, "LyricWritingDlg"},

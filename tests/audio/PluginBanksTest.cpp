@@ -1,11 +1,9 @@
 #include "AudioRig.h"
 #include "audio/PluginBanks.h"
-#include "platform/gui/FileChooser.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 #include <filesystem>
 #include <fstream>
@@ -18,29 +16,6 @@ namespace {
 
 using nvtest::FixturePlugin;
 
-// Answers every dialog with the path it is given and keeps what it was offered.
-class CScriptedChooser : public CFileChooser {
-public:
-    QString answer;
-    QString offeredFolder;
-    QString offeredName;
-    QString offeredFilter;
-
-    QString ChooseOpenFile(QWidget*, const QString& folder, const QString& filter) override {
-        offeredFolder = folder;
-        offeredName.clear();
-        offeredFilter = filter;
-        return answer;
-    }
-    QString ChooseSaveFile(QWidget*, const QString& folder, const QString& name, const QString& filter) override {
-        offeredFolder = folder;
-        offeredName = name;
-        offeredFilter = filter;
-        return answer;
-    }
-    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
-
 // A folder of its own for each test's files.
 class PluginBanks : public ::testing::Test {
 protected:
@@ -51,7 +26,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
     std::string File(const char* name) const { return (m_folder / name).string(); }
-    static QString Q(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
     CSmpEffect& Load(const std::string& path) {
         CSmpEffect* plugin = m_host.LoadPlugin(path);
@@ -74,7 +48,6 @@ protected:
 
     std::filesystem::path m_folder;
     CSmpVSTHost m_host;
-    CScriptedChooser m_chooser;
 };
 
 // Nekobi keeps its state in programs: a bank file and the song's record both
@@ -101,8 +74,7 @@ TEST_F(PluginBanks, NekobiProgramBankThroughAFileAndThroughTheSong) {
     SetParam(nekobi, 0, saved[0] > 0.5f ? 0.0f : 1.0f);
     SetParam(nekobi, 1, saved[1] > 0.5f ? 0.0f : 1.0f);
     ASSERT_NE(Params(nekobi), saved);
-    m_chooser.answer = Q(path);
-    EXPECT_EQ(LoadBankFileDialog(&nekobi, m_chooser, nullptr), BankOutcome::kDone);
+    EXPECT_EQ(LoadBankFile(nekobi, path), BankOutcome::kDone);
     EXPECT_EQ(Params(nekobi), saved);
 
     SetParam(nekobi, 0, saved[0] > 0.5f ? 0.0f : 1.0f);
@@ -123,8 +95,7 @@ TEST_F(PluginBanks, DragonflyChunkBankBringsAChangedParameterBack) {
     EXPECT_TRUE(CFxBank(path).IsChunk());
     SetParam(reverb, 1, before > 0.5f ? 0.1f : 0.9f);
     ASSERT_NE(Params(reverb).at(1), before);
-    m_chooser.answer = Q(path);
-    EXPECT_EQ(LoadBankFileDialog(&reverb, m_chooser, nullptr), BankOutcome::kDone);
+    EXPECT_EQ(LoadBankFile(reverb, path), BankOutcome::kDone);
     EXPECT_NEAR(Params(reverb).at(1), before, 1e-4);
 }
 
@@ -136,14 +107,10 @@ TEST_F(PluginBanks, AnotherPlugInsBankChangesNothing) {
     ASSERT_FALSE(karsBank.IsEmpty());
     EXPECT_EQ(ApplyBank(reverb, karsBank), BankOutcome::kOtherId);
     EXPECT_EQ(Params(reverb), before);
-    const BankMessage message = BankOutcomeMessage(BankOutcome::kOtherId);
-    EXPECT_EQ(message.text, "Loaded bank has another ID!");
-    EXPECT_EQ(message.caption, "Load Error");
 
     const std::string path = File("kars.fxb");
     ASSERT_EQ(karsBank.SaveToFile(path), 1);
-    m_chooser.answer = Q(path);
-    EXPECT_EQ(LoadBankFileDialog(&reverb, m_chooser, nullptr), BankOutcome::kOtherId);
+    EXPECT_EQ(LoadBankFile(reverb, path), BankOutcome::kOtherId);
     EXPECT_EQ(reverb.GetBankPath(), "") << "a bank not taken is not the plug-in's bank file";
 }
 
@@ -188,7 +155,6 @@ TEST_F(PluginBanks, ChunkOfNoBytesIsAMemoryError) {
     EXPECT_TRUE(MakePluginBank(plugin).IsEmpty());
     EXPECT_EQ(SaveBankFile(plugin, File("none.fxb")), BankOutcome::kMemoryError);
     EXPECT_FALSE(std::filesystem::exists(File("none.fxb")));
-    EXPECT_EQ(BankOutcomeMessage(BankOutcome::kMemoryError).text, "Memory Allocation Error");
     // The song's record stays readable: empty, and what follows reads right.
     std::ostringstream song(std::ios::binary);
     EXPECT_EQ(SaveBankToStream(song, plugin), BankOutcome::kMemoryError);
@@ -211,37 +177,13 @@ TEST_F(PluginBanks, ProgramFileChosenAsABankCannotBeLoaded) {
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     const std::string programPath = File("one.fxp");
     std::ofstream(programPath, std::ios::binary) << bytes.substr(CFxBank::kBankHeaderBytes);
-    m_chooser.answer = Q(programPath);
-    EXPECT_EQ(LoadBankFileDialog(&plugin, m_chooser, nullptr), BankOutcome::kNotABank);
-    EXPECT_EQ(BankOutcomeMessage(BankOutcome::kNotABank).text, "Bank could not be loaded");
+    EXPECT_EQ(LoadBankFile(plugin, programPath), BankOutcome::kNotABank);
     EXPECT_EQ(plugin.GetBankPath(), "");
-}
-
-TEST_F(PluginBanks, DialogsProposeTheLastBankFile) {
-    CSmpEffect& plugin = Load(FixturePlugin("nvbk_programs"));
-    const std::string path = File("saved.fxb");
-    m_chooser.answer = Q(path);
-    EXPECT_EQ(SaveBankFileDialog(&plugin, m_chooser, nullptr), BankOutcome::kDone);
-    EXPECT_EQ(m_chooser.offeredFilter, kBankFileFilter);
-    EXPECT_EQ(FirstFilterSuffix(m_chooser.offeredFilter), "fxb");
-    EXPECT_TRUE(m_chooser.offeredName.isEmpty());
-    EXPECT_EQ(plugin.GetBankPath(), path);
-
-    m_chooser.answer.clear();
-    EXPECT_EQ(SaveBankFileDialog(&plugin, m_chooser, nullptr), BankOutcome::kNothing);
-    EXPECT_EQ(m_chooser.offeredFolder, Q(m_folder.string()));
-    EXPECT_EQ(m_chooser.offeredName, "saved.fxb");
-    EXPECT_EQ(LoadBankFileDialog(&plugin, m_chooser, nullptr), BankOutcome::kNothing);
-    EXPECT_EQ(m_chooser.offeredFolder, Q(path)) << "the open dialog starts on the file itself";
-
-    EXPECT_EQ(LoadBankFileDialog(nullptr, m_chooser, nullptr), BankOutcome::kNothing);
-    EXPECT_EQ(SaveBankFileDialog(nullptr, m_chooser, nullptr), BankOutcome::kNothing);
 }
 
 TEST_F(PluginBanks, FailedSaveIsReported) {
     CSmpEffect& plugin = Load(FixturePlugin("nvbk_programs"));
     EXPECT_EQ(SaveBankFile(plugin, File("no-such-folder/bank.fxb")), BankOutcome::kSaveError);
-    EXPECT_EQ(BankOutcomeMessage(BankOutcome::kSaveError).text, "Error saving file");
     EXPECT_EQ(plugin.GetBankPath(), "");
 }
 

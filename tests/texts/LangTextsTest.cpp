@@ -99,6 +99,10 @@ const RowCase kRowCases[] = {
     {1344, "Ready", "就绪", "就緒"},
     // The frame's own Help menu names this program.
     {1429, "&About Notavera...", "关于Notavera(&A)...", "關於Notavera(&A)..."},
+    // The plug-in test panel and information window: a blank at the end, and lines.
+    {1814, "Clear Loaded ", "清除已加载", "清除已載入"},
+    {1816, "Effect Index=%1 \r\nPathName:\r\n%2", "插件序号=%1 \r\n路径:\r\n%2", "插件序號=%1 \r\n路徑:\r\n%2"},
+    {1860, "All Files (*.*)", "所有文件 (*.*)", "所有檔案 (*.*)"},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -130,7 +134,7 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1798);
+    EXPECT_EQ(CLangTexts::kRowCount, 1861);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");

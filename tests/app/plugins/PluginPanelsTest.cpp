@@ -10,6 +10,7 @@
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "texts/LangTexts.h"
 
 #include <QPushButton>
 
@@ -27,7 +28,11 @@ protected:
         m_engine = std::make_unique<CVstManager>(nvtest::EngineServices(m_system, m_tracks));
         m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("MME: Wave Mapper"), m_engine->DeviceControl().GetBlockSize());
     }
-    ~PluginPanels() override { m_engine->StopEngine(); }
+    ~PluginPanels() override {
+        m_engine->StopEngine();
+        // The language the other tests read their texts in.
+        g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    }
     std::unique_ptr<CVstDemoDlg> MakePanel() {
         CVstDemoDlg::Services services;
         services.engine = m_engine.get();
@@ -126,6 +131,7 @@ TEST_F(PluginPanels, OkAndCancelHideThePanel) {
 }
 
 TEST_F(PluginPanels, TheInformationTextOfNekobi) {
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     ASSERT_NE(Load(nvtest::kKars), nullptr);
     ASSERT_NE(Load(nvtest::kNekobi), nullptr);
     CVstInfoDlg info(m_engine->Host());
@@ -151,12 +157,62 @@ TEST_F(PluginPanels, TheInformationTextOfNekobi) {
 }
 
 TEST_F(PluginPanels, AnIdWithTwoZeroLowBytesShowsTwoBlanks) {
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     ASSERT_NE(Load(nvtest::FixturePlugin("nvfx_short_id")), nullptr);
     const QStringList lines = PluginInfoText(m_engine->Host(), 0).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Unique ID: 'Nv  ' (4E760000H)"))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Version 1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("0 inputs")));
     EXPECT_TRUE(lines.contains(QStringLiteral("2 outputs")));
+}
+
+// Both panels made in one language follow a switch to another: the buttons,
+// the captions and the information text.
+TEST_F(PluginPanels, ThePanelsSpeakTheInterfacesLanguage) {
+    struct Case {
+        std::int32_t language;
+        const char* newEffect;
+        const char* audio;
+        const char* ok;
+        const char* panelCaption;
+        const char* infoCaption;
+        const char* outputs;
+        const char* synth;
+    };
+    const Case cases[] = {
+        {CLangTexts::kEnglish, "New Effect", "Audio", "Ok", "VST Test", "VST INFO", "1 outputs", "  Is a synth"},
+        {CLangTexts::kTraditionalChinese, "新建效果器", "音訊", "確定", "VST 測試", "VST 資訊", "1 個輸出", "  是合成器"},
+        {CLangTexts::kSimplifiedChinese, "新建效果器", "音频", "确定", "VST 测试", "VST 信息", "1 个输出", "  是合成器"},
+    };
+    ASSERT_NE(Load(nvtest::kNekobi), nullptr);
+    g_LangTexts().SetLanguage(CLangTexts::kTraditionalChinese);
+    const auto panel = MakePanel();
+    CVstInfoDlg info(m_engine->Host());
+    info.show();
+    info.ShowInfo(0);
+    CVstInfoDlg blank(m_engine->Host());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        panel->ApplyUiTexts();
+        info.ApplyUiTexts();
+        blank.ApplyUiTexts();
+        EXPECT_EQ(panel->Button(CVstDemoDlg::kNewEffect)->text(), QString::fromUtf8(c.newEffect));
+        EXPECT_EQ(panel->Button(CVstDemoDlg::kAudio)->text(), QString::fromUtf8(c.audio));
+        EXPECT_EQ(panel->Button(1)->text(), QString::fromUtf8(c.ok));
+        EXPECT_EQ(panel->windowTitle(), QString::fromUtf8(c.panelCaption));
+        EXPECT_EQ(panel->Button(CVstDemoDlg::kVstTest)->text(), QString::fromUtf8(c.panelCaption));
+        EXPECT_EQ(blank.windowTitle(), QString::fromUtf8(c.infoCaption));
+        EXPECT_TRUE(info.windowTitle().startsWith(info.GetNameText())) << "the plug-in shown names the window";
+        const QStringList lines = PluginInfoText(m_engine->Host(), 0).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.outputs))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.synth)));
+        EXPECT_TRUE(info.GetInfoText().contains(QString::fromUtf8(c.outputs))) << "the window shows it";
+        for (const QPushButton* button : panel->findChildren<QPushButton*>()) {
+            EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        }
+    }
 }
 
 } // namespace

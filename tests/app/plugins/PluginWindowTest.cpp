@@ -1,6 +1,7 @@
 // The plug-in window over the engine and real plug-ins. The suite runs twice:
 // on the offscreen platform, where no editor can be shown, and under Xvfb on
 // the xcb platform, where the editors are embedded.
+#include "app/plugins/BankFileDialogs.h"
 #include "app/plugins/EffectWnd.h"
 #include "app/plugins/VstEffWndDlg.h"
 #include "audio/PluginProbeRunner.h"
@@ -11,10 +12,14 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeWaveSystem.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScriptedFileChooser.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TreePaths.h"
 #include "texts/LangTexts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QTimer>
 #include <QGuiApplication>
@@ -28,6 +33,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -65,7 +72,7 @@ protected:
             return track >= 0 && track < static_cast<int>(m_tracks.size()) ? m_tracks[static_cast<std::size_t>(track)].get()
                                                                             : nullptr;
         };
-        windowServices.bankDialog = [this](int loadedIndex, bool save) { m_banks.push_back(save ? loadedIndex : -loadedIndex - 1); };
+        windowServices.bankFiles = &m_files;
         windowServices.currentChannel = [] { return 4; };
         windowServices.storeProgram = [this](int track, int slot, int program) {
             m_tracks.at(static_cast<std::size_t>(track))->GetSlot(slot).program = program;
@@ -97,7 +104,7 @@ protected:
     std::vector<std::unique_ptr<CTrackPluginSlots>> m_tracks;
     std::unique_ptr<CVstManager> m_engine;
     std::unique_ptr<CVstEffWndDlg> m_window;
-    std::vector<int> m_banks;
+    nvtest::CScriptedFileChooser m_files;
 };
 
 // The band over the editor in each language of the interface, every control
@@ -203,9 +210,40 @@ TEST_F(PluginWindow, ARefusedProgramKeepsTheStoredOne) {
         EXPECT_EQ(m_tracks[1]->GetSlot(2).program, c.stored) << c.chosen;
     }
     m_window->findChild<QPushButton*>(QStringLiteral("3224"))->click();
+    EXPECT_EQ(m_files.Asked(), 1) << "the read button asks for a bank file";
+    EXPECT_TRUE(m_files.LastName().isEmpty());
     m_window->findChild<QPushButton*>(QStringLiteral("3225"))->click();
-    const int loaded = m_tracks[1]->GetSlot(2).loadedIndex;
-    EXPECT_EQ(m_banks, (std::vector<int>{-loaded - 1, loaded})) << "the buttons run the engine's bank dialogs";
+    EXPECT_EQ(m_files.Asked(), 2) << "the write button asks where to save";
+    EXPECT_EQ(m_files.LastFilter(), BankFileFilter());
+}
+
+// A file that holds no bank, read into the shown slot's plug-in: the window
+// tells it in the interface language.
+TEST_F(PluginWindow, ABankThatCannotBeReadIsToldInTheInterfacesLanguage) {
+    ASSERT_NE(Choose(1, kEditorFixture), nullptr);
+    m_window->ShowPluginWindow(1, 1, CVstEffWndDlg::kShow, 0);
+    const std::filesystem::path notABank = nvtest::CScratchFolder::ForRunningTest("", ".fxb");
+    std::ofstream(notABank, std::ios::binary) << "not a bank";
+    struct Case {
+        std::int32_t language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CLangTexts::kEnglish, "Bank could not be loaded"},
+        {CLangTexts::kTraditionalChinese, "無法載入音色庫"},
+        {CLangTexts::kSimplifiedChinese, "无法载入音色库"},
+    };
+    nvtest::CScriptedMessageBoxes boxes;
+    for (const Case& c : cases) {
+        g_LangTexts().SetLanguage(c.language);
+        m_files.Queue(QFile::decodeName(notABank.string().c_str()));
+        m_window->findChild<QPushButton*>(QString::number(CVstEffWndDlg::kLoadBank))->click();
+        ASSERT_FALSE(boxes.Shown().empty()) << c.text;
+        EXPECT_EQ(boxes.Shown().back().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Shown().back().icon, platform::MsgIcon::Error);
+    }
+    EXPECT_EQ(boxes.Shown().size(), std::size(cases));
+    std::filesystem::remove(notABank);
 }
 
 TEST_F(PluginWindow, AnotherSlotOfTheTrackClosesTheEditorAndTheSameSlotKeepsIt) {
