@@ -17,6 +17,7 @@
 #include "shell/AppSettings.h"
 #include "shell/ShellServices.h"
 #include "shell/WebSettingsFile.h"
+#include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/audio/EngineServices.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,29 @@ TEST_F(AatestWindow, TheFrameMakesTheWindowAndThePluginPanelsHidden) {
     Frame().Plugins().TestPanel()->OnClicked(1);
     EXPECT_FALSE(Frame().ToolWindows().Get(ToolWindowId::kVstDemo)->isVisible()) << "OK hides the panel's window";
     EXPECT_FALSE(Frame().ToolWindows().Get(ToolWindowId::kVstInfo)->isVisible()) << "nothing shows it";
+}
+
+// A switch of the interface language reaches the panels the frame made.
+TEST_F(AatestWindow, ThePluginPanelsFollowTheFramesLanguage) {
+    struct Case {
+        std::int32_t language;
+        const char* audio;
+        const char* panelCaption;
+        const char* infoCaption;
+    };
+    const Case cases[] = {
+        {CLangTexts::kEnglish, "Audio", "VST Test", "VST INFO"},
+        {CLangTexts::kSimplifiedChinese, "音频", "VST 测试", "VST 信息"},
+    };
+    Click(Dlg::kVstTest);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        Frame().ApplyUiTexts();
+        EXPECT_EQ(Frame().Plugins().TestPanel()->Button(CVstDemoDlg::kAudio)->text(), QString::fromUtf8(c.audio));
+        EXPECT_EQ(Frame().ToolWindows().Get(ToolWindowId::kVstDemo)->windowTitle(), QString::fromUtf8(c.panelCaption));
+        EXPECT_EQ(Frame().ToolWindows().Get(ToolWindowId::kVstInfo)->windowTitle(), QString::fromUtf8(c.infoCaption));
+    }
 }
 
 TEST_F(AatestWindow, TheTrackComboNamesEveryTrackAndTheMergedTrackLast) {
