@@ -153,6 +153,25 @@ TEST_F(PluginWindow, TheBandSpeaksTheInterfacesLanguage) {
     }
 }
 
+// A window already showing a plug-in follows a switch of the language and
+// keeps naming the plug-in.
+TEST_F(PluginWindow, AShownPlugInFollowsALanguageSwitch) {
+    Choose(0, nvtest::kKars);
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    m_window->ShowPluginWindow(1, 0, CVstEffWndDlg::kShow, 0);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return m_window->isVisible(); }));
+    const QString title = m_window->windowTitle();
+    EXPECT_EQ(m_window->ChannelText().text(), QStringLiteral("Track channel: 5"));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    // The frame's tool window puts its own caption back first.
+    m_window->setWindowTitle(QStringLiteral("VST 插件"));
+    m_window->ApplyUiTexts();
+    EXPECT_EQ(m_window->windowTitle(), title);
+    EXPECT_EQ(m_window->ChannelText().text(), QString::fromUtf8("当前音轨通道为:5"));
+    EXPECT_EQ(m_window->Programs().itemText(0), QString::fromUtf8("见插件对应的乐器"));
+    EXPECT_EQ(m_window->findChild<QPushButton*>(QString::number(CVstEffWndDlg::kLoadBank))->text(), QString::fromUtf8("读"));
+}
+
 TEST_F(PluginWindow, AnEditorGetsItsMinimumSizeAndKeepsIdlingWhenTheWindowIsHidden) {
     CSmpEffect* editor = Choose(1, kEditorFixture);
     ASSERT_NE(editor, nullptr);
