@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -48,19 +49,28 @@ typename CBlockPool<Classes>::BlockHeader& CBlockPool<Classes>::HeaderOf(void* p
 }
 
 template <class Classes>
-void CBlockPool<Classes>::StartBlock() {
+std::size_t CBlockPool<Classes>::RoomOf(const char* block) const {
+    return RoomOfBlock(block == m_smallBlock ? BlockPages::kSmall : BlockPages::kHuge, kBlockSize);
+}
+
+template <class Classes>
+void CBlockPool<Classes>::StartBlock(std::size_t size) {
     char* block = nullptr;
-    if (!m_trimmed.empty()) {
-        block = m_trimmed.back();
-        m_trimmed.pop_back();
+    const auto fits = [this, size](const char* trimmed) { return kHeaderSize + size <= RoomOf(trimmed); };
+    if (const auto found = std::find_if(m_trimmed.rbegin(), m_trimmed.rend(), fits); found != m_trimmed.rend()) {
+        block = *found;
+        m_trimmed.erase(std::next(found).base());
     } else {
-        std::size_t size = kBlockSize;
-        block = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
+        std::size_t mapped = kBlockSize;
+        const BlockPages pages = PagesOfNextBlock(m_blocks.size(), kHeaderSize + size);
+        block = MapAlignedBlock(mapped, pages);
         m_blocks.push_back(block);
+        if (pages == BlockPages::kSmall)
+            m_smallBlock = block;
     }
     new (block) BlockHeader{0};
     m_next = block + kHeaderSize;
-    m_end = block + kBlockSize;
+    m_end = block + RoomOf(block);
 }
 
 template <class Classes>
@@ -75,7 +85,7 @@ void* CBlockPool<Classes>::Allocate(std::size_t bytes) {
     } else {
         const std::size_t size = Classes::SizeOf(sizeClass);
         if (m_next == nullptr || size > static_cast<std::size_t>(m_end - m_next))
-            StartBlock();
+            StartBlock(size);
         piece = m_next;
         m_next += size;
     }

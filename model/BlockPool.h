@@ -59,12 +59,17 @@ private:
     };
     static constexpr std::size_t kHeaderSize = 64;
     static BlockHeader& HeaderOf(void* piece);
-    // The next block to cut pieces from: a trimmed one, else a new one.
-    void StartBlock();
+    // The next block to cut pieces from, one with room for a piece of `size`
+    // bytes: a trimmed one, else a new one.
+    void StartBlock(std::size_t size);
+    // The bytes from the block's start that pieces are cut from.
+    std::size_t RoomOf(const char* block) const;
 
     std::array<FreePiece*, Classes::kCount> m_free{};
     std::vector<char*> m_blocks;
     std::vector<char*> m_trimmed;
+    // The block with small pages, when one was mapped.
+    char* m_smallBlock = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;
     mutable std::atomic_flag m_lock;

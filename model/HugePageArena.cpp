@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 char* MapAlignedBlock(std::size_t& size, BlockPages pages) {
@@ -22,7 +23,11 @@ char* MapAlignedBlock(std::size_t& size, BlockPages pages) {
 }
 
 BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size) {
-    return blocksHeld == 0 && size <= CHugePageArena::kBlockSize ? BlockPages::kSmall : BlockPages::kHuge;
+    return blocksHeld == 0 && size <= kSmallPagedRoom ? BlockPages::kSmall : BlockPages::kHuge;
+}
+
+std::size_t RoomOfBlock(BlockPages pages, std::size_t size) {
+    return pages == BlockPages::kSmall ? std::min(size, kSmallPagedRoom) : size;
 }
 
 void ReleaseBlockPages(char* begin, char* end) {
@@ -52,10 +57,11 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     char* start = m_next != nullptr ? aligned(m_next) : nullptr;
     if (start == nullptr || bytes > static_cast<std::size_t>(m_end - start)) {
         std::size_t size = bytes + alignment;
-        char* base = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
+        const BlockPages pages = PagesOfNextBlock(m_blocks.size(), size);
+        char* base = MapAlignedBlock(size, pages);
         m_blocks.push_back({base, size});
         m_next = base;
-        m_end = base + size;
+        m_end = base + RoomOfBlock(pages, size);
         start = aligned(m_next);
     }
     m_next = start + bytes;

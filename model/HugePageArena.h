@@ -18,11 +18,18 @@ enum class BlockPages { kSmall, kHuge };
 // no memory. munmap gives it back.
 char* MapAlignedBlock(std::size_t& size, BlockPages pages);
 
-// The paging of a holder's next block: the first block of one huge page has
-// small pages, so that a small song (the empty one of a start above all) touches
-// a few of them; blocks after it, and a first block larger than one huge page,
-// are wanted whole.
+// The bytes at the start of a block of small pages that its holder cuts pieces
+// from: a small song (the empty one of a start above all) touches a few of its
+// pages, and a large one no more than these before its pieces come from huge
+// pages, where each fault serves 2 MB.
+constexpr std::size_t kSmallPagedRoom = std::size_t{256} << 10;
+// The paging of a holder's next block, which is to hold `size` bytes first:
+// a first block that holds them within kSmallPagedRoom has small pages; blocks
+// after it, and a first one for more, are wanted whole.
 BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size);
+// The bytes from a block's start that its holder cuts pieces from, for a block of
+// that paging mapped with `size` bytes.
+std::size_t RoomOfBlock(BlockPages pages, std::size_t size);
 // Gives the whole pages inside [begin, end) back to the system; the range lies
 // in one mapping MapAlignedBlock made, and its owner reads the pages as zeros
 // when it next touches them. The 2 MB pages around the range are no longer

@@ -182,6 +182,40 @@ TEST(BulkPool, AGrowingListKeepsItsItemsAndAFreedPieceServesTheNextListOfItsClas
     EXPECT_TRUE(intact);
 }
 
+TEST(BulkPool, APieceLargerThanTheSmallPagedRoomComesWholeFromAnotherBlockAlsoAfterATrim) {
+    CBulkPool pool;
+    constexpr std::size_t kSmall = BulkSizeClasses::kSmallest;
+    constexpr std::size_t kLarge = BulkSizeClasses::kLargest;
+    std::vector<std::pair<unsigned char*, std::size_t>> held;
+    // Each piece is marked whole; a piece cut past its block's room would run
+    // into the next block and lose its mark to that block's header or pieces.
+    const auto take = [&](std::size_t bytes) {
+        auto* piece = static_cast<unsigned char*>(pool.Allocate(bytes));
+        std::memset(piece, static_cast<int>(held.size() + 1), bytes);
+        held.emplace_back(piece, bytes);
+        return piece;
+    };
+    auto* first = static_cast<unsigned char*>(pool.Allocate(kSmall));
+    const unsigned char* large = take(kLarge);
+    EXPECT_NE(BlockOf(first), BlockOf(large)) << "the first block's small pages hold no piece past their room";
+    pool.Free(first, kSmall);
+    // The small-paged block waits trimmed while the large pieces fill the
+    // current block and take another, which it cannot be.
+    pool.Trim();
+    while (pool.BlockCount() < 3)
+        take(kLarge);
+    EXPECT_NE(BlockOf(held.back().first), BlockOf(first));
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const auto [piece, bytes] = held[i];
+        EXPECT_EQ(BlockOf(piece), BlockOf(piece + bytes - 1)) << "piece " << i;
+        EXPECT_EQ(std::count(piece, piece + bytes, static_cast<unsigned char>(i + 1)),
+                  static_cast<std::ptrdiff_t>(bytes))
+            << "piece " << i;
+    }
+    for (const auto& [piece, bytes] : held)
+        pool.Free(piece, bytes);
+}
+
 // What a holder gave back: bytes it kept, marked before, and whole pages it let go.
 struct GivenBack {
     unsigned char* kept;

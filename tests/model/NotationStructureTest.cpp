@@ -114,20 +114,28 @@ TEST(HugePageArena, PiecesAreAlignedApartAndMayExceedABlock) {
         EXPECT_LE(spans[i - 1].second, spans[i].first) << "piece " << i << " overlaps the one before";
 }
 
-TEST(HugePageArena, OnlyAFirstBlockOfOneHugePageHasSmallPages) {
+TEST(HugePageArena, OnlyAFirstBlockForLittleHasSmallPagesAndOnlyItsRoomIsCut) {
     constexpr std::size_t kBlock = CHugePageArena::kBlockSize;
+    constexpr std::size_t kRoom = kSmallPagedRoom;
     struct Case {
         std::size_t blocksHeld;
         std::size_t size;
         BlockPages expected;
+        std::size_t room;
     };
     const Case cases[] = {
-        {0, 1, BlockPages::kSmall},         {0, kBlock, BlockPages::kSmall}, {0, kBlock + 1, BlockPages::kHuge},
-        {0, 3 * kBlock, BlockPages::kHuge}, {1, 1, BlockPages::kHuge},       {1, kBlock, BlockPages::kHuge},
-        {7, 5 * kBlock, BlockPages::kHuge},
+        {0, 1, BlockPages::kSmall, kRoom},          {0, kRoom, BlockPages::kSmall, kRoom},
+        {0, kRoom + 1, BlockPages::kHuge, kBlock},  {0, kBlock, BlockPages::kHuge, kBlock},
+        {0, 3 * kBlock, BlockPages::kHuge, 3 * kBlock}, {1, 1, BlockPages::kHuge, kBlock},
+        {1, kBlock, BlockPages::kHuge, kBlock},     {7, 5 * kBlock, BlockPages::kHuge, 5 * kBlock},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PagesOfNextBlock(c.blocksHeld, c.size), c.expected) << c.blocksHeld << " held, " << c.size << " bytes";
+    for (const Case& c : cases) {
+        const BlockPages pages = PagesOfNextBlock(c.blocksHeld, c.size);
+        EXPECT_EQ(pages, c.expected) << c.blocksHeld << " held, " << c.size << " bytes";
+        // A block is mapped in whole huge pages.
+        const std::size_t mapped = (c.size + kBlock - 1) / kBlock * kBlock;
+        EXPECT_EQ(RoomOfBlock(pages, mapped), c.room) << c.blocksHeld << " held, " << c.size << " bytes";
+    }
 }
 
 TEST(NotationStructure, MembersAppendedToAnEarlierEntryStayInOrder) {
