@@ -71,22 +71,22 @@ public:
     using CDamagedBytes::CDamagedBytes;
 };
 
-// Reads the events of one track chunk into its track. Every item read is known
-// by its first byte in the file, so that damage can be named there.
+// Reads the events of one track chunk into its track, byte by byte from the
+// chunk's data (an open reads hundreds of thousands of events: a stream's checks
+// on every byte would cost more than the events). Every item read is known by
+// its first byte in the file, so that damage can be named there.
 class CTrackChunkReader {
 public:
     CTrackChunkReader(midi::CMidiTrack& track, std::span<const std::uint8_t> data, std::size_t offset)
-        : m_track(track), m_stream(data), m_offset(offset), m_size(data.size()) {}
+        : m_track(track), m_data(data), m_offset(offset) {}
 
     // Reads up to the End of Track or the end of the data; returns the bytes used.
     std::size_t Read() {
-        while (m_stream.peek() != std::istream::traits_type::eof()) {
+        while (m_at < m_data.size()) {
             if (!ReadEvent())
                 break;
         }
-        m_stream.clear();
-        const auto position = m_stream.tellg();
-        return position < 0 ? m_size : static_cast<std::size_t>(position);
+        return m_at;
     }
 
 private:
@@ -96,31 +96,36 @@ private:
         std::size_t delta;
         std::size_t status;
     };
+    // The most bytes of a variable-length quantity.
+    static constexpr int kMaxQuantityBytes = 4;
 
     // Reads one event; false after the End of Track.
     bool ReadEvent() {
         EventPlace at{Here(), 0};
-        m_delta += Checked(CFileOperater::ReadVarLen(m_stream), at.delta);
+        const std::optional<std::uint32_t> delta = Quantity(at.delta);
+        if (!delta)
+            throw CDamagedBytes(at.delta);
+        m_delta += *delta;
         if (m_delta > kMaxTick)
             throw CDamagedBytes(at.delta);
         at.status = Here();
-        const int status = Checked(CFileOperater::ReadByte(m_stream), at.delta);
+        const int status = Next(at.delta);
         std::unique_ptr<CMidiMessage> message;
         if (status == 0xFF) {
-            const int type = Checked(CFileOperater::ReadByte(m_stream), at.delta);
+            const int type = Next(at.delta);
             if (type == CMetaMessage::kEndOfTrack) {
                 if (!m_track.Events().SetEndOfTrackDelta(static_cast<int>(m_delta)))
                     throw CDamagedBytes(at.delta);
                 return false;
             }
-            const std::vector<std::uint8_t> bytes = ReadBlock();
+            const std::span<const std::uint8_t> bytes = Block();
             // A meta event of a length its type does not take (a tempo, a time or
             // key signature, an SMPTE offset) is skipped; the rest of the track stands.
             if (!CMetaMessage::HasValidLength(type, static_cast<int>(bytes.size())))
                 return true;
             message = std::make_unique<CMetaMessage>(type, bytes.data(), static_cast<int>(bytes.size()));
         } else if (status == 0xF0 || status == 0xF7) {
-            const std::vector<std::uint8_t> bytes = ReadBlock();
+            const std::span<const std::uint8_t> bytes = Block();
             message = std::make_unique<CSysExMessage>(status, bytes.data(), static_cast<int>(bytes.size()));
         } else if (status >= 0x80 && status < 0xF0) {
             m_running = status;
@@ -137,28 +142,39 @@ private:
         return true;
     }
 
-    // The byte of the file the stream reads next; asked only while it is good.
-    std::size_t Here() { return m_offset + static_cast<std::size_t>(m_stream.tellg()); }
+    // The byte of the file read next.
+    std::size_t Here() const { return m_offset + m_at; }
 
-    // The value read for the item at the byte, once the stream is known to have held it.
-    template <typename T>
-    T Checked(T value, std::size_t itemAt) const {
-        if (m_stream.eof())
+    // The next byte, of the item at the file's byte `itemAt`, which the data
+    // holds only in part without it.
+    std::uint8_t Next(std::size_t itemAt) {
+        if (m_at >= m_data.size())
             throw CBrokenTrack(itemAt);
-        // More than four bytes of a quantity.
-        if (!m_stream)
-            throw CDamagedBytes(itemAt);
-        return value;
+        return m_data[m_at++];
     }
 
-    // A block's length and its bytes. A length past the data's end, or of more
-    // than four bytes, is named.
-    std::vector<std::uint8_t> ReadBlock() {
+    // A variable-length quantity of the item at the file's byte `itemAt`; none
+    // when it runs on past four bytes.
+    std::optional<std::uint32_t> Quantity(std::size_t itemAt) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < kMaxQuantityBytes; ++i) {
+            const std::uint8_t byte = Next(itemAt);
+            value = value << 7 | (byte & 0x7Fu);
+            if ((byte & 0x80) == 0)
+                return value;
+        }
+        return std::nullopt;
+    }
+
+    // A block's bytes after its length. A length past the data's end, or of
+    // more than four bytes, is named.
+    std::span<const std::uint8_t> Block() {
         const std::size_t lengthAt = Here();
-        const std::uint32_t length = CFileOperater::ReadVarLen(m_stream);
-        std::vector<std::uint8_t> bytes = CFileOperater::ReadNewBlock(m_stream, length);
-        if (!m_stream)
+        const std::optional<std::uint32_t> length = Quantity(lengthAt);
+        if (!length || *length > m_data.size() - m_at)
             throw CBrokenTrack(lengthAt);
+        const std::span<const std::uint8_t> bytes = m_data.subspan(m_at, *length);
+        m_at += *length;
         return bytes;
     }
 
@@ -168,9 +184,9 @@ private:
     std::unique_ptr<CMidiMessage> ReadChannelMessage(int status, int firstData, const EventPlace& at) {
         const int command = status & 0xF0;
         const int channel = status & 0x0F;
-        const int data1 = firstData >= 0 ? firstData : CFileOperater::ReadByte(m_stream);
+        const int data1 = firstData >= 0 ? firstData : Next(at.delta);
         const bool oneDataByte = command == 0xC0 || command == 0xD0;
-        const int data2 = Checked(oneDataByte ? 0 : CFileOperater::ReadByte(m_stream), at.delta);
+        const int data2 = oneDataByte ? 0 : Next(at.delta);
         if (!CChannelMessage::IsDataByte(data1) || !CChannelMessage::IsDataByte(data2))
             throw CDamagedBytes(at.status);
         if (oneDataByte)
@@ -182,9 +198,9 @@ private:
 
     midi::CMidiTrack& m_track;
     // A track whose chunk length is damaged reads on to the end of the file.
-    platform::CSpanStream m_stream;
+    std::span<const std::uint8_t> m_data;
     std::size_t m_offset;
-    std::size_t m_size;
+    std::size_t m_at = 0;
     int m_running = 0;
     // The ticks since the last event kept: an event skipped passes its delta on.
     std::int64_t m_delta = 0;
