@@ -412,7 +412,7 @@ void CCasmStyle::FillPartFromSong(const CMusicScore& song, StyleChannelPart& par
     if (section.firstBar >= bars || section.firstBar + section.barCount > bars)
         return;
     const int channel = part.entry.bytes[0];
-    CMidiTrack* track = nullptr;
+    const CMidiTrack* track = nullptr;
     for (int t = 0; t < song.GetTrackCount() && track == nullptr; ++t) {
         if (song.GetTrack(t)->GetChannel() == channel)
             track = song.GetTrack(t);
@@ -446,7 +446,7 @@ void CCasmStyle::FillPartFromSong(const CMusicScore& song, StyleChannelPart& par
 
 void CCasmStyle::ChannelSettingsFromSong(const CMusicScore& song, StyleFileImage& image) {
     for (int t = 0; t < song.GetTrackCount(); ++t) {
-        CMidiTrack* track = song.GetTrack(t);
+        const CMidiTrack* track = song.GetTrack(t);
         const int channel = track->GetChannel();
         if (channel < 0 || channel >= kChannelCount)
             continue;

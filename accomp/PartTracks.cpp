@@ -63,7 +63,7 @@ QString CPartTracks::PartTrackName(int part) {
     return part >= 0 && part < kPartNameCount ? g_LangTexts().Row(kPartNameRow + part) : QString();
 }
 
-CMidiTrack* CPartTracks::FindPartTrack(int part) {
+const CMidiTrack* CPartTracks::FindPartTrack(int part) {
     const int index = FindPartTrackIndex(part);
     return index >= 0 ? m_hosts.song->Song().GetTrack(index) : nullptr;
 }
@@ -171,10 +171,10 @@ void CPartTracks::CreateAllPartTracks(CSongEdit& edit, bool detach) {
     }
 }
 
-void CPartTracks::ReadPartSettingsFromTrack(CMidiTrack& track, int part) {
+void CPartTracks::ReadPartSettingsFromTrack(const CMidiTrack& track, int part) {
     if (!IsPart(part))
         return;
-    CTrackProperties& properties = track.Properties();
+    const CTrackProperties& properties = track.Properties();
     m_settings.PartSettings[At(part)] = {1, properties.GetFirstProgram(), properties.GetVolume(), properties.GetPan(), -1, -1};
 }
 
@@ -186,7 +186,7 @@ void CPartTracks::MapPartTracksByName(std::array<int, kPartCount>& indices) {
         return;
     CMusicScore& song = m_hosts.song->Song();
     for (int i = 1; i < song.GetTrackCount(); ++i) {
-        CMidiTrack& track = *song.GetTrack(i);
+        const CMidiTrack& track = *song.GetTrack(i);
         const QString name = track.GetName();
         for (int part = 0; part < kPartCount; ++part) {
             const auto& keys = kPartTrackKeys[At(part)];

@@ -47,7 +47,7 @@ public:
     // The same within the caller's edit, which commits.
     void CreateAllPartTracks(CSongEdit& edit, bool detach);
     // The part becomes {1, the track's first program, its volume, its pan}.
-    void ReadPartSettingsFromTrack(CMidiTrack& track, int part);
+    void ReadPartSettingsFromTrack(const CMidiTrack& track, int part);
     // The tracks named for the parts ("NV_DRUM" or "NV_01" ..., exact), their
     // settings read, the others' parts switched off (drums and bass stay on);
     // the visible tracks become the found ones in part order, the only ones
@@ -59,7 +59,7 @@ public:
     void ClassifyTracksByProgram(CSongEdit& edit, bool clear);
     // Takes every ordinary track but the tempo track out of the song.
     void RemoveOrdinaryTracks(CSongEdit& edit);
-    CMidiTrack* FindPartTrack(int part);
+    const CMidiTrack* FindPartTrack(int part);
     int FindPartTrackIndex(int part);
     // The table name of parts 0..4; empty otherwise.
     static QString PartTrackName(int part);

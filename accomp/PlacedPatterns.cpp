@@ -212,7 +212,7 @@ int CPlacedPatterns::GetBarChordInfo(int bar, int& root, int& mode, int& chordKi
     if (barTick < 0)
         return 1;
     for (int i = 1; i < song.GetTrackCount(); ++i) {
-        CMidiTrack& track = *song.GetTrack(i);
+        const CMidiTrack& track = *song.GetTrack(i);
         if (!track.IsAccompaniment() || track.GetChannel() == kPartChannels[kDrumPart])
             continue;
         const CChord* pattern = PatternStartingAt(track.Accompaniment().GetChordPatterns(), barTick);

@@ -14,6 +14,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TempoMap.h"
 #include "texts/LangTexts.h"
 
@@ -194,8 +195,9 @@ int CStyleFromSong::RenderChordList(int& startBar, const std::vector<CChord>& li
 int CStyleFromSong::RenderGroupIntoTracks(CMusicScore& song, int& startBar, const StyleSectionGroup& group,
                                          bool renderOnly, std::vector<FuncMouldInfo>& rows) {
     int furthest = startBar;
-    CMidiTrack* markers = song.GetTrack(0);
-    if (CMidiTrack* drums = song.GetTrack(kFirstPartTrack); drums != nullptr) {
+    CSongBuilder builder(song);
+    CMidiTrack* markers = builder.Track(0);
+    if (CMidiTrack* drums = builder.Track(kFirstPartTrack); drums != nullptr) {
         int bar = startBar;
         for (const CDrum& each : group.drums) {
             const int tick = BarStartTick(song, bar);
@@ -215,7 +217,7 @@ int CStyleFromSong::RenderGroupIntoTracks(CMusicScore& song, int& startBar, cons
         furthest = std::max(furthest, bar);
     }
     for (int part = 1; part <= kLastRenderedPart; ++part) {
-        CMidiTrack* track = song.GetTrack(kFirstPartTrack + part);
+        CMidiTrack* track = builder.Track(kFirstPartTrack + part);
         if (track == nullptr)
             break;
         int bar = startBar;
@@ -230,8 +232,9 @@ void CStyleFromSong::WriteStyleSectionsToSong(CMusicScore& song, std::vector<Fun
     int bar = 0;
     for (const int kind : kSongGroupOrder)
         RenderGroupIntoTracks(song, bar, style.groups[static_cast<std::size_t>(kind)], false, rows);
+    CSongBuilder builder(song);
     for (int part = 0; part <= kLastRenderedPart; ++part) {
-        if (CMidiTrack* track = song.GetTrack(kFirstPartTrack + part))
+        if (CMidiTrack* track = builder.Track(kFirstPartTrack + part))
             track->Events().Normalize();
     }
 }
@@ -308,7 +311,7 @@ int CStyleFromSong::NameTracksForStyle() {
     const std::vector<int> visible = edit.ReadSong().GetVisibleTracks();
     int renamed = 0;
     for (const int index : visible) {
-        CMidiTrack* track = edit.ReadSong().GetTrack(index);
+        const CMidiTrack* track = edit.ReadSong().GetTrack(index);
         if (track == nullptr)
             continue;
         int channel = 0;

@@ -68,7 +68,7 @@ private:
 std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
     std::vector<CTrackPluginSlots*> trackSlots;
     for (int track = 0; song != nullptr && track < song->GetTrackCount(); ++track)
-        trackSlots.push_back(&song->GetTrack(track)->GetPluginSlots());
+        trackSlots.push_back(&song->DerivedTrack(track)->GetPluginSlots());
     return trackSlots;
 }
 

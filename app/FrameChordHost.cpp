@@ -33,7 +33,7 @@ bool CFrameChordHost::IsSongPlaying() const {
 }
 
 int CFrameChordHost::CurrentTrackProgram() const {
-    midi::CMidiTrack* track = m_frame.Services().Song().GetCurrentTrack();
+    const midi::CMidiTrack* track = m_frame.Services().Song().GetCurrentTrack();
     return track != nullptr ? track->Properties().GetFirstProgram() : 0;
 }
 
@@ -54,7 +54,7 @@ void CFrameChordHost::ShowTrackAlone(int track, bool alone) {
     CMusicScore& song = m_frame.Document().Song();
     if (track < 0 || track >= song.GetTrackCount())
         return;
-    midi::CMidiTrack* shown = song.GetTrack(track);
+    const midi::CMidiTrack* shown = song.GetTrack(track);
     tracks.SoloTrack(shown);
     tracks.ShowOnlyTrack(shown);
     if (CScrollViewCtrl* scroll = m_frame.Windows().ScrollView())

@@ -61,9 +61,7 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
         CVstEffWndDlg::Services services;
         services.engine = m_frame.AudioEngine();
         services.trackSlots = [this](int track) -> CTrackPluginSlots* {
-            midi::CMidiTrack* found = track >= 0 && track < m_frame.Document().Song().GetTrackCount()
-                                          ? m_frame.Document().Song().GetTrack(track)
-                                          : nullptr;
+            midi::CMidiTrack* found = m_frame.Document().Song().DerivedTrack(track);
             return found == nullptr ? nullptr : &found->GetPluginSlots();
         };
         services.bankFiles = &m_frame.Files().FileChooser();

@@ -61,7 +61,7 @@ int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::
     return result;
 }
 
-int CSymbolSceneHost::MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+int CSymbolSceneHost::MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track,
                                            midi::CNoteOnMessage& out, int ignoreKey) const {
     if (item.step < 1)
         return 0;

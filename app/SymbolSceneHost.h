@@ -43,7 +43,7 @@ public:
     int OpenPageNumberDialog(QObject* parent) const override;
     // Note input's insertion into the play list; the cursor stays where it was.
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
-    int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, midi::CNoteOnMessage& out,
+    int MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CNoteOnMessage& out,
                              int ignoreKey) const override;
     // The glyph painter's label font and default text colour.
     const CScoreFont* GetNewLabelFont() const override;

@@ -221,7 +221,7 @@ void CAatestDlg::FillTrackCombo() {
     m_tracks->setCurrentIndex(std::min(song->GetCurrentTrack(), m_tracks->count() - 1));
 }
 
-midi::CMidiTrack* CAatestDlg::SelectedTrack() const {
+const midi::CMidiTrack* CAatestDlg::SelectedTrack() const {
     CMusicScore* song = m_services.song ? m_services.song() : nullptr;
     const int entry = m_tracks->currentIndex();
     if (song == nullptr || entry < 0)
@@ -254,7 +254,7 @@ void CAatestDlg::FillList() {
         AddPageSymbolRows(*song);
         return;
     }
-    midi::CMidiTrack* track = SelectedTrack();
+    const midi::CMidiTrack* track = SelectedTrack();
     if (track == nullptr)
         return;
     if (m_listMode == kEvents)
@@ -263,7 +263,7 @@ void CAatestDlg::FillList() {
         AddTrackSymbolRows(*track, m_listMode == kNumberedSymbols ? kNumberedRows : kStaffRows);
 }
 
-void CAatestDlg::AddEventRows(midi::CMidiTrack& track) {
+void CAatestDlg::AddEventRows(const midi::CMidiTrack& track) {
     SetColumns({QStringLiteral("序号"), QStringLiteral("MIDI信息"), QStringLiteral("Ticks"), QStringLiteral("tick"),
                 QStringLiteral("M:B:T"), QStringLiteral("Ch"), QStringLiteral("Data1"), QStringLiteral("Data2"),
                 QStringLiteral("Dur"), QStringLiteral("EndIndex")},
@@ -294,7 +294,7 @@ void CAatestDlg::AddEventRows(midi::CMidiTrack& track) {
     m_list->addTopLevelItems(rows);
 }
 
-void CAatestDlg::AddTrackSymbolRows(midi::CMidiTrack& track, int binding) {
+void CAatestDlg::AddTrackSymbolRows(const midi::CMidiTrack& track, int binding) {
     const bool named = binding == kNumberedRows;
     SetColumns({QStringLiteral("序号"), QStringLiteral("类型"), QStringLiteral("Ticks"), QStringLiteral("乐谱类型"),
                 QStringLiteral("MBT"), QStringLiteral("Ch"), QStringLiteral("w"), QStringLiteral("h"),

@@ -95,10 +95,10 @@ private:
     void SetControls();
     // The combo's track: a track of the song, or the merged track for its last
     // entry; null for none.
-    midi::CMidiTrack* SelectedTrack() const;
+    const midi::CMidiTrack* SelectedTrack() const;
     void SetColumns(const QStringList& titles, std::initializer_list<int> widths);
-    void AddEventRows(midi::CMidiTrack& track);
-    void AddTrackSymbolRows(midi::CMidiTrack& track, int binding);
+    void AddEventRows(const midi::CMidiTrack& track);
+    void AddTrackSymbolRows(const midi::CMidiTrack& track, int binding);
     void AddPageSymbolRows(CMusicScore& song);
     void ChooseDumpFile();
 

@@ -56,8 +56,8 @@ void FillTrackCombo(QComboBox& combo, const CMusicScore& song, std::vector<int>&
     tracks.clear();
     int chosen = 0;
     for (int t = 0; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack* track = song.GetTrack(t);
-        if (track->IsAccompaniment() || track->Properties().IsTempoTrack() != 0)
+        const midi::CMidiTrack* track = song.GetTrack(t);
+        if (track->IsAccompaniment() || track->Properties().HoldsTempoTrackEvents())
             continue;
         if (t == song.GetCurrentTrack())
             chosen = static_cast<int>(tracks.size());

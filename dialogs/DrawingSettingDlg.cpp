@@ -173,10 +173,10 @@ void CDrawingSettingDlg::CreateSamples() {
     m_substituteSample = make(kSubstituteSampleId);
 }
 
-midi::CMidiTrack* CDrawingSettingDlg::Track() const { return m_song.GetTrack(m_track); }
+const midi::CMidiTrack* CDrawingSettingDlg::Track() const { return m_song.GetTrack(m_track); }
 
 void CDrawingSettingDlg::LoadFromTrack() {
-    midi::CMidiTrack* track = Track();
+    const midi::CMidiTrack* track = Track();
     if (track == nullptr)
         return;
     const midi::NotationSettings& n = track->GetNotation();

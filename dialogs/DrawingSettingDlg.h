@@ -103,7 +103,7 @@ private:
     void OnApplyToAll();
     void OnTrackColour();
     void OnPageColour();
-    midi::CMidiTrack* Track() const;
+    const midi::CMidiTrack* Track() const;
 
     CSongDocument& m_document;
     CMusicScore& m_song;

@@ -227,7 +227,7 @@ QString CEditSelectDlg::DescribeRange(const CMusicScore& song, int track, int st
     const CLangTexts& texts = g_LangTexts();
     if (start == end)
         return texts.Row(kNoRangeRow);
-    midi::CMidiTrack* ranged = song.GetTrack(track);
+    const midi::CMidiTrack* ranged = song.GetTrack(track);
     const CMeasureInfo& grid = song.GetMeasureInfo();
     return texts.Row(kTrackIsRow) + (ranged != nullptr ? ranged->GetName() : QString()) + QStringLiteral("\r\n\r\n") +
            PositionText(grid, kStartIsRow, start) + between + PositionText(grid, kEndIsRow, end);

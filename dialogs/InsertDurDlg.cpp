@@ -108,7 +108,7 @@ void CInsertDurDlg::InitFields() {
     m_lengthTicks.Write(0);
     m_allTracks->setChecked(false);
     m_ppq->setText(QString::number(ppq));
-    midi::CMidiTrack* track = m_song->GetTrack(m_song->GetCurrentTrack());
+    const midi::CMidiTrack* track = m_song->GetTrack(m_song->GetCurrentTrack());
     m_trackName->setText(track != nullptr ? track->GetName() : QString());
 }
 

@@ -165,7 +165,7 @@ int CMeasurePropertyDlg::CursorMeasure() const { return m_grid.TickToMeasure(m_c
 
 void CMeasurePropertyDlg::OnInitDialog() {
     const int m = CursorMeasure();
-    midi::CMidiTrack& track = *m_document.Song().GetTrack(m_track);
+    const midi::CMidiTrack& track = *m_document.Song().GetTrack(m_track);
     m_fields = Fields();
     m_fields.measureText = QStringLiteral("%1 [%2]").arg(m + 1).arg(track.GetName());
     if (m < m_grid.GetMeasureCount()) {

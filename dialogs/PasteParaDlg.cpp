@@ -75,7 +75,7 @@ void CPasteParaDlg::OnInitDialog() {
     m_tick.Write(tickInBeat);
     m_repeat.SetRange(1, kMaxRepeat);
     m_repeat.Write(1);
-    midi::CMidiTrack* track = m_song->GetTrack(m_song->GetCurrentTrack());
+    const midi::CMidiTrack* track = m_song->GetTrack(m_song->GetCurrentTrack());
     m_trackName->setText(track != nullptr ? track->GetName() : QString());
 }
 

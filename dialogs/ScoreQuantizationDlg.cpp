@@ -85,7 +85,7 @@ void CScoreQuantizationDlg::OnInitDialog() {
 void CScoreQuantizationDlg::FillTrackList() {
     m_tracks->clear();
     for (int t = 1; t < m_song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *m_song.GetTrack(t);
+        const midi::CMidiTrack& track = *m_song.GetTrack(t);
         auto* row = new QTreeWidgetItem(QStringList{QStringLiteral("%1: %2").arg(t).arg(track.GetName()),
                                                     QString::number(track.GetChannel() + 1),
                                                     QString::number(m_song.GetTrackBarCount(t))});

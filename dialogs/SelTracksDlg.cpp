@@ -95,7 +95,7 @@ void CSelTracksDlg::FillTrackList() {
     CMusicScore& song = m_host.Song();
     const midi::PatchNamer names = m_host.PatchNames();
     for (int t = 1; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *song.GetTrack(t);
+        const midi::CMidiTrack& track = *song.GetTrack(t);
         auto* row = new QTreeWidgetItem(QStringList{
             QStringLiteral("%1: %2").arg(t, 2, 10, QLatin1Char('0')).arg(track.GetName()),
             // A track without a channel (−1) shows 0.

@@ -5,6 +5,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TempoMap.h"
 #include "platform/MessageBox.h"
 #include "shell/SongDocument.h"
@@ -281,7 +282,7 @@ void CTempoSettingDlg::OnDelete() {
     // From the last up, so that the events of the rows before keep their places.
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         const TempoEventRef event = events.at(static_cast<std::size_t>(*row));
-        m_working->GetTrack(event.track)->Events().DeleteEvent(event.event, 0);
+        CSongBuilder(*m_working).Track(event.track)->Events().DeleteEvent(event.event, 0);
     }
     m_changed = true;
     // The list again from the events that remain: a row's number is its place

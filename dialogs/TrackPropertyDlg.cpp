@@ -267,7 +267,7 @@ void CTrackPropertyDlg::ShowKindAndLength() {
                           .arg(texts.Row(kMeasureRow)));
 }
 
-midi::CMidiTrack* CTrackPropertyDlg::ReadTrack() const {
+const midi::CMidiTrack* CTrackPropertyDlg::ReadTrack() const {
     CMusicScore& song = m_host.Song();
     return m_shownTrack >= 0 && m_shownTrack < song.GetTrackCount() ? song.GetTrack(m_shownTrack) : nullptr;
 }
@@ -279,7 +279,7 @@ void CTrackPropertyDlg::ShowTrack(int track) {
     if (track < 0 || track >= song.GetTrackCount())
         throw std::out_of_range("the song has no track " + std::to_string(track));
     m_shownTrack = track;
-    midi::CMidiTrack& shown = *song.GetTrack(track);
+    const midi::CMidiTrack& shown = *song.GetTrack(track);
     ShowInstrumentName();
     m_channel = shown.GetChannel();
     m_hadChannel = m_channel != -1;
@@ -366,7 +366,7 @@ void CTrackPropertyDlg::OnMixerMoved(Mixer& mixer, int value, bool write) {
 }
 
 void CTrackPropertyDlg::WriteMixer(const Mixer& mixer, int value) {
-    midi::CMidiTrack* read = ReadTrack();
+    const midi::CMidiTrack* read = ReadTrack();
     if (read == nullptr)
         return;
     const bool pan = mixer.controller == midi::CChannelMessage::kPan;
@@ -383,7 +383,7 @@ void CTrackPropertyDlg::WriteMixer(const Mixer& mixer, int value) {
 }
 
 void CTrackPropertyDlg::OnNameEdited() {
-    midi::CMidiTrack* read = ReadTrack();
+    const midi::CMidiTrack* read = ReadTrack();
     const QString name = m_name->text().left(kMaxNameLength);
     if (read == nullptr || read->GetName() == name)
         return;

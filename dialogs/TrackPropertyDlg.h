@@ -124,7 +124,7 @@ private:
     void ConnectMixer(Mixer& mixer);
     void FillLists();
     // The song's shown track to read; null when the song has none there.
-    midi::CMidiTrack* ReadTrack() const;
+    const midi::CMidiTrack* ReadTrack() const;
     // One edit of the shown track: the change is made on the song's copy of it
     // and committed when it answers true; otherwise the song stays as it was.
     void EditShownTrack(const std::function<bool(midi::CMidiTrack&)>& change);

@@ -209,7 +209,7 @@ void CTracksManagerDlg::ReadAllStates() {
 
 void CTracksManagerDlg::SetRowShown(int row, int shown) {
     Row(row).m_showState = shown;
-    if (midi::CMidiTrack* track = m_host.Song().GetTrack(row + 1))
+    if (midi::CMidiTrack* track = m_host.Song().DerivedTrack(row + 1))
         track->Settings().SetVisible(shown);
 }
 
@@ -246,7 +246,7 @@ void CTracksManagerDlg::UnmuteAllTracks() {
     PutAllStates();
 }
 
-void CTracksManagerDlg::ShowOnlyTrack(midi::CMidiTrack* track) {
+void CTracksManagerDlg::ShowOnlyTrack(const midi::CMidiTrack* track) {
     const int only = FindTrackRow(track);
     if (track == nullptr || only == -1)
         return;
@@ -259,7 +259,7 @@ void CTracksManagerDlg::ShowOnlyTrack(midi::CMidiTrack* track) {
     CollectRowStates();
 }
 
-void CTracksManagerDlg::SoloTrack(midi::CMidiTrack* track) {
+void CTracksManagerDlg::SoloTrack(const midi::CMidiTrack* track) {
     const int solo = FindTrackRow(track);
     if (solo == -1)
         return;
@@ -286,7 +286,7 @@ void CTracksManagerDlg::ShowListedTracks() {
         const int shown = std::find(listed.begin(), listed.end(), t) != listed.end() ? 1 : 0;
         // A track without a row (the rows not built again yet) still follows the list.
         if (t > RowCount()) {
-            song.GetTrack(t)->Settings().SetVisible(shown);
+            song.DerivedTrack(t)->Settings().SetVisible(shown);
             continue;
         }
         SetRowShown(t - 1, shown);

@@ -69,8 +69,8 @@ public:
     void ShowAllTracks();
     void UnmuteAllTracks();
     // Only the track visible; only the track unmuted (its row current).
-    void ShowOnlyTrack(midi::CMidiTrack* track);
-    void SoloTrack(midi::CMidiTrack* track);
+    void ShowOnlyTrack(const midi::CMidiTrack* track);
+    void SoloTrack(const midi::CMidiTrack* track);
     // The tracks of the song's visible-track list shown, all others hidden: their
     // show flags and their rows.
     void ShowListedTracks();

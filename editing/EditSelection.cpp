@@ -50,7 +50,7 @@ void CEditSelection::SetRange(int track, int start, int end) {
     m_view.selectionEnd = std::max(start, end);
 }
 
-midi::CMidiTrack* CEditSelection::SelectionTrack(const CMusicScore& song) const {
+const midi::CMidiTrack* CEditSelection::SelectionTrack(const CMusicScore& song) const {
     const int index = m_view.selectionTrack;
     return index >= 0 && index < song.GetTrackCount() ? song.GetTrack(index) : nullptr;
 }
@@ -89,7 +89,7 @@ int CEditSelection::EndDrag(CMusicScore& song, int tick) {
 }
 
 void CEditSelection::MarkSelected(CMusicScore& song, int flag) {
-    midi::CMidiTrack* track = SelectionTrack(song);
+    midi::CMidiTrack* track = SelectionTrack(song) != nullptr ? song.DerivedTrack(m_view.selectionTrack) : nullptr;
     if (track == nullptr || m_view.selectionStart == m_view.selectionEnd)
         return;
     std::vector<int> events;
@@ -102,7 +102,7 @@ void CEditSelection::MarkSelected(CMusicScore& song, int flag) {
 }
 
 std::optional<platform::MessageBoxRequest> CEditSelection::CopyToClipboard(const CMusicScore& song) {
-    midi::CMidiTrack* track = SelectionTrack(song);
+    const midi::CMidiTrack* track = SelectionTrack(song);
     if (m_view.selectionStart == m_view.selectionEnd || track == nullptr)
         return std::nullopt;
     if (track->IsAccompaniment()) {

@@ -76,7 +76,7 @@ public:
 
 private:
     // The selection's track when it is one of the song's, else null.
-    midi::CMidiTrack* SelectionTrack(const CMusicScore& song) const;
+    const midi::CMidiTrack* SelectionTrack(const CMusicScore& song) const;
     // Pastes the held content count times, reading fresh copies between them;
     // counts the copies that went in.
     std::optional<platform::MessageBoxRequest> PasteCopies(CSongEdit& edit, const PasteChoice& choice, int& pasted);

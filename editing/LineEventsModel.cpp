@@ -179,7 +179,7 @@ void CLineEventsModel::RefreshLane() {
 }
 
 void CLineEventsModel::SetSymbolSelected(CLineEventCtrl& symbol, int state) {
-    midi::CMidiTrack* track = m_song.Document() != nullptr ? m_song.GetCurrentTrack() : nullptr;
+    midi::CMidiTrack* track = m_song.Document() != nullptr ? m_song.GetCurrentTrackDerived() : nullptr;
     symbol.SetSelectedWithNote(state, track, m_kind == kVelocity);
 }
 

@@ -117,7 +117,7 @@ int CPageSymbolEditor::EditSymbolAt(QPoint point) {
         // A free note is edited as the current track holds it.
         CMusicScore* song = Song();
         const int current = song != nullptr ? song->GetCurrentTrack() : -1;
-        midi::CMidiTrack* track = song != nullptr ? song->GetTrack(current) : nullptr;
+        const midi::CMidiTrack* track = song != nullptr ? song->GetTrack(current) : nullptr;
         if (track == nullptr || ref.index < 0 || ref.index >= static_cast<int>(track->GetSymbols().size()))
             return 0;
         ref = {track->GetSymbols()[static_cast<std::size_t>(ref.index)].get(), current, ref.index};

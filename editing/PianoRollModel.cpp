@@ -52,7 +52,7 @@ void CPianoRollModel::SetView(const CSymbolScene* scene, const CKeyLanes* lanes)
         note->SetLanes(lanes);
 }
 
-midi::CMidiTrack* CPianoRollModel::CurrentTrack() const {
+const midi::CMidiTrack* CPianoRollModel::CurrentTrack() const {
     return m_song.Document() != nullptr ? m_song.GetCurrentTrack() : nullptr;
 }
 
@@ -343,7 +343,7 @@ void CPianoRollModel::ClearChangedFlags() {
 }
 
 void CPianoRollModel::SetNoteSelected(CPianoRollEventCtrl& note, int state) {
-    note.SetNoteSelected(state, CurrentTrack());
+    note.SetNoteSelected(state, m_song.Document() != nullptr ? m_song.GetCurrentTrackDerived() : nullptr);
 }
 
 void CPianoRollModel::CopyNoteToPreview(const CPianoRollEventCtrl& note) {

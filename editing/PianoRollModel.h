@@ -116,7 +116,7 @@ public:
     void LimitSelectionMove(int& tickDelta, int& keyDelta) const;
 
 private:
-    midi::CMidiTrack* CurrentTrack() const;
+    const midi::CMidiTrack* CurrentTrack() const;
     int CurrentTrackIndex() const;
     // Collects the selected notes, all or only those changed, sorted by event index.
     int Collect(std::vector<int>& indices, bool changedOnly);

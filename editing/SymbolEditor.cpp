@@ -32,7 +32,7 @@ int RoundHalfUp(double value) { return static_cast<int>(value + 0.5); }
 template <class Action>
 void ForVisibleSymbols(CMusicScore& song, Action action) {
     for (int index : song.GetVisibleTracks()) {
-        if (midi::CMidiTrack* track = song.GetTrack(index)) {
+        if (midi::CMidiTrack* track = song.DerivedTrack(index)) {
             for (auto& symbol : track->GetSymbols())
                 action(*symbol);
         }
@@ -390,7 +390,7 @@ int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags
 void CSymbolEditor::SelectSymbolsInRange(int from, int to) {
     RefreshDocument(0);
     CMusicScore* song = Song();
-    midi::CMidiTrack* track = song != nullptr ? song->GetTrack(song->GetCurrentTrack()) : nullptr;
+    midi::CMidiTrack* track = song != nullptr ? song->DerivedTrack(song->GetCurrentTrack()) : nullptr;
     if (track == nullptr)
         return;
     int first = -1;
@@ -470,7 +470,7 @@ std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() 
     if (song == nullptr)
         return found;
     for (int index : song->GetVisibleTracks()) {
-        midi::CMidiTrack* track = song->GetTrack(index);
+        const midi::CMidiTrack* track = song->GetTrack(index);
         if (track == nullptr)
             continue;
         const auto& symbols = track->GetSymbols();
@@ -728,7 +728,7 @@ void CSymbolEditor::FinishResize(QPoint point) {
     if (m_settings.snapToGrid) {
         const int handle = m_subMode;
         for (int index : song->GetVisibleTracks()) {
-            midi::CMidiTrack* track = song->GetTrack(index);
+            const midi::CMidiTrack* track = song->GetTrack(index);
             for (int i = 0; track != nullptr && i < static_cast<int>(track->GetSymbols().size()); ++i) {
                 CSymbolBase* found = track->GetSymbols()[static_cast<std::size_t>(i)].get();
                 if (found->GetSelected() == 0)

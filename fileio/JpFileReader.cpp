@@ -9,6 +9,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/NoteOnMessage.h"
 #include "model/PlayRange.h"
 #include "model/SysExMessage.h"
@@ -241,7 +242,7 @@ int CJpFileReader::ReadTracks(std::istream& is, int count) {
 }
 
 void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
-    CMidiTrack& track = *m_song.GetTrack(index);
+    CMidiTrack& track = *CSongBuilder(m_song).Track(index);
     for (;;) {
         std::uint32_t delta = ReadBigEndian32(is);
         // A track cut short is damaged; it never ends the list quietly.
@@ -288,7 +289,7 @@ bool CJpFileReader::FindTrackVariables(std::istream& is, std::size_t chunkStart)
 }
 
 void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t chunkStart) {
-    CMidiTrack& track = *m_song.GetTrack(index);
+    CMidiTrack& track = *CSongBuilder(m_song).Track(index);
     if (!FindTrackVariables(is, chunkStart))
         return;
     try {

@@ -4,6 +4,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
 #include "platform/RegularFile.h"
@@ -317,7 +318,7 @@ std::size_t CMidiFileReader::ReadTracks(Bytes file, int count) {
 }
 
 std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t offset, bool wholeChunk) {
-    CMidiTrack& track = *m_song.GetTrack(index);
+    CMidiTrack& track = *CSongBuilder(m_song).Track(index);
     // An event takes three bytes or more but for the one-byte messages under a
     // running status: the events of a chunk are allocated at once. Data that
     // runs on to the end of the file says nothing of the track's events, and a

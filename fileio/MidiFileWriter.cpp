@@ -16,7 +16,7 @@ platform::Reported<bool> CMidiFileWriter::WriteSong(const std::filesystem::path&
     return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, true);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
-            WriteTrackChunk(os, *m_song.GetTrack(i));
+            WriteTrackChunk(os, *m_song.DerivedTrack(i));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
@@ -551,7 +552,7 @@ public:
         : m_file(file), m_song(song), m_groups(groups), m_input(input) {}
 
     int Build(ImportedPart& part, const std::vector<MeasureState>& states, int t) {
-        midi::CMidiTrack* track = m_song.GetTrack(t);
+        midi::CMidiTrack* track = CSongBuilder(m_song).Track(t);
         if (track == nullptr)
             throw std::invalid_argument("a part without its track");
         ApplyStaffClefs(*track, part, 1);
@@ -629,7 +630,7 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
     AddTempoChanges(song, m_score, states, input);
     // Recognised as a tempo track read from a file is: it ends at tick 0 after
     // the meter changes it holds, as it does once saved and read again.
-    song.GetTrack(0)->Properties().IsTempoTrack();
+    CSongBuilder(song).Track(0)->Properties().IsTempoTrack();
     if (m_unpitchedLeftOut > 0)
         m_report.messages.push_back({g_LangTexts().Row(kPercussionLeftOutRow),
                                      g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::Ok,
@@ -728,7 +729,7 @@ ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOpti
         BuildSong(*song, *groups, input);
         const int count = song->GetTrackCount();
         for (int i = 1; i < count; ++i) {
-            midi::CMidiTrack& track = *song->GetTrack(i);
+            midi::CMidiTrack& track = *CSongBuilder(*song).Track(i);
             track.Lyrics().RealignVerses();
             track.Import().BuildImportMarkSymbols(i, slurs);
         }

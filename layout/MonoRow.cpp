@@ -31,7 +31,7 @@ void CMonoRow::Attach(CScoreRowHost& host) {
 CMusicScore* CMonoRow::Song() const { return m_host != nullptr ? m_host->GetScene().GetLiveSong() : nullptr; }
 
 QString CMonoRow::VisibleTrackName() const {
-    midi::CMidiTrack* track = GetVisibleTrack();
+    const midi::CMidiTrack* track = GetVisibleTrack();
     return track != nullptr ? track->GetName() : QString();
 }
 
@@ -78,7 +78,7 @@ void CMonoRow::CopyLayout(const CMonoRow& other) {
     m_staffRow.CopyLayout(other.m_staffRow);
 }
 
-midi::CMidiTrack* CMonoRow::GetVisibleTrack() const {
+const midi::CMidiTrack* CMonoRow::GetVisibleTrack() const {
     CMusicScore* song = Song();
     if (song == nullptr)
         return nullptr;

@@ -82,7 +82,7 @@ public:
     bool ShowsARow();
     int ShownRowCount();
     // The song's track at the visible index; null when the song has no such index.
-    midi::CMidiTrack* GetVisibleTrack() const;
+    const midi::CMidiTrack* GetVisibleTrack() const;
     // Its name; empty without such a track.
     QString VisibleTrackName() const;
 

@@ -369,7 +369,7 @@ LineRows CPagesManager::BuildLineRows(int l) {
     line.rows.reserve(visible.size());
     for (int v = 0; v < static_cast<int>(visible.size()); ++v) {
         const int index = visible[static_cast<std::size_t>(v)];
-        midi::CMidiTrack* track = song->GetTrack(index);
+        midi::CMidiTrack* track = song->DerivedTrack(index);
         if (track == nullptr)
             continue;
         CMonoRow working;

@@ -75,7 +75,7 @@ platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl&
 int CTrackName::GetRoomForNames(CMusicScore& song) const {
     int widest = 0;
     for (const int index : song.GetVisibleTracks()) {
-        if (midi::CMidiTrack* track = song.GetTrack(index))
+        if (const midi::CMidiTrack* track = song.GetTrack(index))
             widest = std::max(widest, MeasureName(track->GetName()).drawnWidth);
     }
     return widest > 0 ? widest + kTextMargin + kGapInSystem - m_nameOffsetX : 0;

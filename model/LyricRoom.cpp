@@ -31,7 +31,7 @@ std::vector<LyricGap> CLyricRoom::Gaps(CMusicScore& song) const {
     // Room in pixels is room in layout units at the scale the grid is shown at.
     const float unitsPerPixel = 1.0f / std::max(m_grid.GetScrollScale(), 0.01f);
     for (int index : song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = song.GetTrack(index);
+        midi::CMidiTrack* track = song.DerivedTrack(index);
         if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         midi::NotationSettings& notation = track->GetNotation();

@@ -5,6 +5,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 
 #include <algorithm>
 #include <array>
@@ -98,9 +99,9 @@ int SectionKindOfMarker(const QString& text) {
     return -1;
 }
 
-void RemoveMarkerEvents(CMusicScore& song) {
-    for (int t = 0; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *song.GetTrack(t);
+void RemoveMarkerEvents(CSongEdit& edit) {
+    for (int t = 0; t < edit.ReadSong().GetTrackCount(); ++t) {
+        midi::CMidiTrack& track = *edit.Track(t);
         // The End of Track is never looked at.
         for (int e = static_cast<int>(track.GetEvents().size()) - 2; e >= 0; --e) {
             if (track.GetEvents()[static_cast<std::size_t>(e)].IsMarker())

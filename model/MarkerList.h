@@ -5,6 +5,7 @@
 #include <vector>
 
 class CMusicScore;
+class CSongEdit;
 namespace midi {
 class CMidiTrack;
 }
@@ -52,8 +53,8 @@ private:
 // The section kind a marker names ("Main A", "MainA1", "Fill In AA", "Fill1",
 // "Intro A", "Intro1", "Ending A", "Ending1" and their kin, case counting); -1 none.
 int SectionKindOfMarker(const QString& text);
-// Deletes every Marker event of the song.
-void RemoveMarkerEvents(CMusicScore& song);
+// Deletes every Marker event of the edit's song, in the edit's tracks.
+void RemoveMarkerEvents(CSongEdit& edit);
 // The Marker events of the track up to and at the tick; 0 for a track that is not there.
 int CountMarkersUpTo(int tick, int trackIndex, const CMusicScore& song);
 

@@ -27,7 +27,7 @@ CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageA
 void CMeasureAnalyzer::SelectTrack(int index) {
     if (index < 0 || index >= m_song.GetTrackCount())
         throw std::out_of_range("no such track");
-    m_track = m_song.GetTrack(index);
+    m_track = m_song.DerivedTrack(index);
 }
 
 int CMeasureAnalyzer::SplitLength() const {

@@ -422,7 +422,7 @@ int CMeasureInfo::KeyForTonic(int semitones) {
 }
 
 void CMeasureInfo::WriteMeterKeyEvents() {
-    midi::CMidiTrack* tempoTrack = m_song.GetTrack(0);
+    midi::CMidiTrack* tempoTrack = m_song.OwnTrack(0);
     if (tempoTrack == nullptr)
         return;
     for (int i = tempoTrack->GetEventCount() - 1; i >= 0; --i) {
@@ -446,7 +446,7 @@ void CMeasureInfo::WriteMeterKeyEvents() {
 }
 
 void CMeasureInfo::InsertTimeSignatureAt(int tick, int numerator, int denominator) {
-    midi::CMidiTrack* tempoTrack = m_song.GetTrack(0);
+    midi::CMidiTrack* tempoTrack = m_song.OwnTrack(0);
     if (tempoTrack == nullptr)
         return;
     auto meta = NewMeta(midi::CMetaMessage::kTimeSignature, 4);
@@ -455,7 +455,7 @@ void CMeasureInfo::InsertTimeSignatureAt(int tick, int numerator, int denominato
 }
 
 void CMeasureInfo::InsertKeySignatureAt(int tick, int key, int secondValue) {
-    midi::CMidiTrack* tempoTrack = m_song.GetTrack(0);
+    midi::CMidiTrack* tempoTrack = m_song.OwnTrack(0);
     if (tempoTrack == nullptr)
         return;
     auto meta = NewMeta(midi::CMetaMessage::kKeySignature, 2);

@@ -304,7 +304,7 @@ int CMeasureInfo::UpdateMinWidths() {
         return 1;
     }
     for (int index : m_song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = m_song.GetTrack(index);
+        midi::CMidiTrack* track = m_song.DerivedTrack(index);
         if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         midi::NotationStructure& structure = track->GetNotationStructure();

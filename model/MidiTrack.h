@@ -98,7 +98,7 @@ public:
     const NotationSettings& GetNotation() const { return m_settings.GetNotation(); }
     NotationStructure& GetNotationStructure() { return m_analysis.GetStructure(); }
     const NotationStructure& GetNotationStructure() const { return m_analysis.GetStructure(); }
-    QString GetName() { return m_properties.GetName(); }
+    QString GetName() const { return m_properties.GetName(); }
     int GetChannel() const { return m_properties.GetChannel(); }
     int AssignChannel(int channel) { return m_properties.AssignChannel(channel); }
     int SetChannelOfEvents(int channel) { return m_properties.SetChannelOfEvents(channel); }

@@ -72,16 +72,20 @@ bool CMusicScore::SetPPQ(int ticksPerQuarter) {
     return true;
 }
 
-midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
+const midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
     if (index < 0 || index >= static_cast<int>(m_tracks.size()))
         return nullptr;
     return m_tracks[static_cast<std::size_t>(index)].get();
 }
 
+midi::CMidiTrack* CMusicScore::DerivedTrack(int index) { return OwnTrack(index); }
+
+midi::CMidiTrack* CMusicScore::OwnTrack(int index) { return const_cast<midi::CMidiTrack*>(GetTrack(index)); }
+
 std::vector<QString> CMusicScore::TrackListTexts() const {
     std::vector<QString> texts;
     for (int i = 1; i < GetTrackCount(); ++i) {
-        midi::CMidiTrack& track = *GetTrack(i);
+        const midi::CMidiTrack& track = *GetTrack(i);
         QString text = QStringLiteral("%1:").arg(i) + track.GetName();
         if (track.Settings().GetVisible() == 0)
             text += QStringLiteral("(隐藏)");
@@ -195,7 +199,7 @@ int CMusicScore::CopyTrackForEdit(int index, bool withSymbolEvents) {
 }
 
 midi::CMidiTrack* CMusicScore::CopyCurrentTrackForEdit() {
-    return CopyTrackForEdit(m_currentTrack, false) != 0 ? GetTrack(m_currentTrack) : nullptr;
+    return CopyTrackForEdit(m_currentTrack, false) != 0 ? OwnTrack(m_currentTrack) : nullptr;
 }
 
 int CMusicScore::CopyAllTracksForEdit() {
@@ -230,7 +234,7 @@ int CMusicScore::RenumberTrackSymbols() {
 
 void CMusicScore::DeselectVisibleSymbols() {
     for (int index : m_visibleTracks) {
-        if (midi::CMidiTrack* track = GetTrack(index)) {
+        if (midi::CMidiTrack* track = OwnTrack(index)) {
             for (auto& symbol : track->GetSymbols())
                 symbol->SetSelected(0);
         }

@@ -94,7 +94,18 @@ public:
     void SetFormat(int format) { m_format = format; }
 
     int GetTrackCount() const { return static_cast<std::uint16_t>(m_tracks.size()); }
-    midi::CMidiTrack* GetTrack(int index) const;
+    // The track at the index, to read; null outside the song. Its events and
+    // settings change through an edit (CSongEdit::Track), which copies it first.
+    const midi::CMidiTrack* GetTrack(int index) const;
+    // The track at the index for what the program derives from its events and
+    // settings and keeps beside them: the beat analysis's notation structure
+    // and note fields, the measured fonts and row metrics of its notation, the
+    // staff notes' layout, the selection flags, the play and export lists, the
+    // audio engine's hold on its plug-in slots, and the spare room of its
+    // lists; null outside the song. Never for its events or
+    // settings: the track is the one the undo history's and the player's
+    // snapshots share.
+    midi::CMidiTrack* DerivedTrack(int index);
     // The track at the index as the song holds it, for holders that must keep it
     // alive (the player's snapshots); null outside the song.
     TrackPtr ShareTrack(int index) const;
@@ -215,7 +226,7 @@ public:
     // Developer dumps of every track's events and of its export order.
     // A file that cannot be opened gives the box.
     [[nodiscard]] std::optional<platform::MessageBoxRequest> DumpEditLists(const std::filesystem::path& path) const;
-    void DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const;
+    void DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges);
 
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2
     // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.
@@ -228,6 +239,15 @@ public:
 
 private:
     friend class CSongEdit;
+    // They build a song no snapshot shares yet, or change the song's own parts
+    // (the bar grid's and the tempo map's events in the tempo track) for a
+    // caller that holds the song through an edit.
+    friend class CSongBuilder;
+    friend class CMeasureInfo;
+    friend class CTempoMap;
+
+    // The track at the index to change in place; null outside the song.
+    midi::CMidiTrack* OwnTrack(int index);
 
     // Copy-on-write, for an edit: the track at the index is replaced by a fresh
     // copy, which is returned or changed by the edit; the old object stays with

@@ -41,7 +41,7 @@ midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
         return held;
     KeepOriginal(index);
     m_song.CopyTrackForEdit(index, withSymbolEvents);
-    m_copies.push_back(m_song.GetTrack(index));
+    m_copies.push_back(m_song.OwnTrack(index));
     return m_copies.back();
 }
 
@@ -67,7 +67,7 @@ void CSongEdit::AllTracks() {
         KeepOriginal(i);
     m_song.CopyAllTracksForEdit();
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
-        m_copies.push_back(m_song.GetTrack(i));
+        m_copies.push_back(m_song.OwnTrack(i));
 }
 
 CMusicScore& CSongEdit::Song() {

@@ -109,7 +109,7 @@ int CMusicScore::AutoSelectKey() {
     const int melodyIndex = FindMelodyTrack();
     if (melodyIndex < 0)
         return 0;
-    midi::CMidiTrack& melody = *GetTrack(melodyIndex);
+    midi::CMidiTrack& melody = *OwnTrack(melodyIndex);
     int best = 0;
     int fewest = std::numeric_limits<int>::max();
     for (int shift : {0, -1, -2, -3, -4, -5, -6, -7, -8, -9, 1, 2}) {
@@ -145,7 +145,7 @@ int CMusicScore::AutoSelectKey() {
 int CMusicScore::AssignTrackChannels() {
     int changed = 0;
     for (int t = 1; t < GetTrackCount(); ++t)
-        changed |= GetTrack(t)->AssignChannel(t - 1);
+        changed |= OwnTrack(t)->AssignChannel(t - 1);
     return changed;
 }
 
@@ -165,7 +165,7 @@ int CMusicScore::GiveDrumTracksPercussionClef() {
 int CMusicScore::NameUnnamedTracks() {
     int named = 0;
     for (int t = 1; t < GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *GetTrack(t);
+        midi::CMidiTrack& track = *OwnTrack(t);
         if (track.GetName().isEmpty())
             named += track.Properties().SetName(QStringLiteral("Track %1").arg(t));
     }
@@ -190,7 +190,7 @@ std::optional<platform::MessageBoxRequest> CMusicScore::DumpEditLists(const std:
     return std::nullopt;
 }
 
-void CMusicScore::DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const {
+void CMusicScore::DumpPlayLists(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) {
     std::ofstream out(path, std::ios::trunc);
     if (!out)
         return;
@@ -198,7 +198,7 @@ void CMusicScore::DumpPlayLists(const std::filesystem::path& path, const std::ve
     const std::vector<PlayRange> order = midi::PlayOrder(ranges, *this);
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
-        midi::CMidiTrack& track = *GetTrack(t);
+        midi::CMidiTrack& track = *DerivedTrack(t);
         track.Export().Build(order);
         track.Export().Dump(out);
         out << "Track" << t << " end---\n\n";

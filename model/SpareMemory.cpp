@@ -9,7 +9,7 @@
 
 void ReleaseSpareMemory(CMusicScore& song) {
     for (int t = 0; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack* track = song.GetTrack(t);
+        midi::CMidiTrack* track = song.DerivedTrack(t);
         if (track == nullptr)
             continue;
         ReleaseUnusedRoom(track->GetEvents());

@@ -225,7 +225,7 @@ public:
     int GetTickX(const CSymbolScene& scene) const;
     // The track of the scene's song the symbol hangs on; null on the page or
     // without a track.
-    midi::CMidiTrack* GetTrack(const CSymbolScene& scene) const;
+    const midi::CMidiTrack* GetTrack(const CSymbolScene& scene) const;
     // The colour to draw in: with the state, the selection and not-printable
     // colours; else the symbol's (or the font's) own.
     std::uint32_t GetDrawColor(bool withState) const;

@@ -83,7 +83,7 @@ QCursor SizingCursor() {
 
 // Null without a song; raises std::invalid_argument for an index past its
 // tracks.
-midi::CMidiTrack* TrackAt(const CSymbolScene& scene, int index) {
+const midi::CMidiTrack* TrackAt(const CSymbolScene& scene, int index) {
     CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr)
         return nullptr;
@@ -119,7 +119,7 @@ int CSymbolBase::SetPlacement(const CSymbolScene& scene, std::int32_t placement)
     return 1;
 }
 
-midi::CMidiTrack* CSymbolBase::GetTrack(const CSymbolScene& scene) const {
+const midi::CMidiTrack* CSymbolBase::GetTrack(const CSymbolScene& scene) const {
     if (m_pageRole != kOnTick || m_trackIndex < 0)
         return nullptr;
     return TrackAt(scene, m_trackIndex);

@@ -92,7 +92,7 @@ public:
     // The note InsertInputNote would build for the item at the tick, copied
     // into out; nothing goes into the track. 0 where the scene has no note
     // input or the item is a rest, else 1.
-    virtual int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+    virtual int MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track,
                                      midi::CNoteOnMessage& out, int ignoreKey) const {
         (void)tick;
         (void)item;

@@ -99,7 +99,7 @@ void CTempoMap::SetTempo(int tick, int tempo, int track) {
         return;
     if (track < 0 || track >= m_song.GetTrackCount())
         throw std::invalid_argument("tempo for a track outside the song");
-    midi::CMidiTrack& target = *m_song.GetTrack(track);
+    midi::CMidiTrack& target = *m_song.OwnTrack(track);
     const midi::EventList& events = target.GetEvents();
     for (int i = target.Events().FindEventIndex(tick, 0); i < static_cast<int>(events.size()); ++i) {
         const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
@@ -119,7 +119,7 @@ void CTempoMap::SetTempo(int tick, int tempo, int track) {
 }
 
 void CTempoMap::SetTempoOfEvent(int event, int tempo, int track) {
-    midi::CMidiTrack* target = m_song.GetTrack(track);
+    midi::CMidiTrack* target = m_song.OwnTrack(track);
     if (target == nullptr)
         throw std::invalid_argument("tempo for a track outside the song");
     const midi::CMidiEvent& tempoEvent = target->GetEvents().at(static_cast<std::size_t>(event));
@@ -140,7 +140,7 @@ int CTempoMap::GatherTempos() {
 
 void CTempoMap::RemoveAllTempoEvents() {
     for (int t = 0; t < m_song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *m_song.GetTrack(t);
+        midi::CMidiTrack& track = *m_song.OwnTrack(t);
         for (int i = track.GetEventCount() - 2; i >= 0; --i) {
             if (track.GetEvents()[static_cast<std::size_t>(i)].IsTempo())
                 track.Events().DeleteEvent(i, 0);

@@ -60,6 +60,7 @@ public:
     // Verse texts read from a score file, one per stored verse, until the song
     // places them on the notes.
     std::vector<QString>& GetLoadedVerseTexts() { return m_loadedVerseTexts; }
+    const std::vector<QString>& GetLoadedVerseTexts() const { return m_loadedVerseTexts; }
 
     QString GetVerseText(int verse) const;
     QString GetVerseTextPart(int verse, int count) const;

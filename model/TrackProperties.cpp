@@ -46,7 +46,7 @@ void CTrackProperties::InitNewTrack(const QString& name) {
     SetName(name);
 }
 
-QString CTrackProperties::GetName() {
+QString CTrackProperties::GetName() const {
     if (const CMetaMessage* meta = m_events.FirstMeta(CMetaMessage::kTrackName))
         m_name = meta->GetTrackNameText();
     return m_name;
@@ -63,7 +63,7 @@ int CTrackProperties::UpdateChannel() {
     return m_channel;
 }
 
-int CTrackProperties::GetFirstProgram() {
+int CTrackProperties::GetFirstProgram() const {
     m_program = -1;
     for (const CMidiEvent& event : m_events.List()) {
         if (event.IsProgramChange()) {
@@ -74,32 +74,34 @@ int CTrackProperties::GetFirstProgram() {
     return m_program;
 }
 
-int CTrackProperties::GetPan() {
+int CTrackProperties::GetPan() const {
     const CChannelMessage* pan = m_events.FirstController(CChannelMessage::kPan);
     m_pan = pan != nullptr ? pan->GetData2() : -1;
     return m_pan;
 }
 
-int CTrackProperties::GetVolume() {
+int CTrackProperties::GetVolume() const {
     const CChannelMessage* volume = m_events.FirstController(CChannelMessage::kVolume);
     m_volume = volume != nullptr ? volume->GetData2() : -1;
     return m_volume;
 }
 
-int CTrackProperties::GetMixerSettings(MixerSettings& settings) {
+int CTrackProperties::GetMixerSettings(MixerSettings& settings) const {
     settings = {1, GetFirstProgram(), GetVolume(), GetPan()};
     return 1;
 }
 
+bool CTrackProperties::HoldsTempoTrackEvents() const {
+    const EventList& events = m_events.List();
+    return !events.empty() && std::none_of(events.begin(), events.end(), [](const CMidiEvent& event) {
+        return CChannelMessage::IsChannelStatus(event.GetMessage()->GetStatus());
+    });
+}
+
 int CTrackProperties::IsTempoTrack() {
-    m_tempoTrack = 0;
-    if (m_events.List().empty())
+    m_tempoTrack = HoldsTempoTrackEvents() ? 1 : 0;
+    if (m_tempoTrack == 0)
         return 0;
-    for (const CMidiEvent& event : m_events.List()) {
-        if (CChannelMessage::IsChannelStatus(event.GetMessage()->GetStatus()))
-            return 0;
-    }
-    m_tempoTrack = 1;
     ApplyTempoTrackEnd();
     return 1;
 }

@@ -54,15 +54,18 @@ public:
     void InitNewTrack(const QString& name);
 
     // Cached values, each recomputed from the edit list.
-    QString GetName();
+    QString GetName() const;
     int UpdateChannel();
-    int GetFirstProgram();
-    int GetPan();
-    int GetVolume();
-    int GetMixerSettings(MixerSettings& settings);
+    int GetFirstProgram() const;
+    int GetPan() const;
+    int GetVolume() const;
+    int GetMixerSettings(MixerSettings& settings) const;
     // A track of meta and system-exclusive events alone is a tempo track: it is
     // flagged so and ends as the rule below says.
     int IsTempoTrack();
+    // Whether the track holds events, none of them a channel message: what
+    // IsTempoTrack finds, without flagging or changing the track.
+    bool HoldsTempoTrackEvents() const;
     // The one rule for a tempo track's End of Track wherever a song is read or
     // prepared: it stands at tick 0 whatever the track holds, its delta leading
     // back from the event before it, so that a song and its export read back
@@ -112,13 +115,14 @@ private:
     CTrackEvents& m_events;
     const CMidiTrack& m_track;
     std::int32_t m_channel = -1;
-    std::int32_t m_program = -1;
+    mutable std::int32_t m_program = -1;
     std::int32_t m_tempoTrack = 0;
     std::int32_t m_transposition = 0;
-    std::int32_t m_volume = -1;
-    std::int32_t m_pan = -1;
+    mutable std::int32_t m_volume = -1;
+    mutable std::int32_t m_pan = -1;
     std::int32_t m_bankMode = 0;
-    QString m_name;
+    // The last name read, kept for a track whose name event went.
+    mutable QString m_name;
     std::vector<ProgramChangeInfo> m_programList;
 };
 

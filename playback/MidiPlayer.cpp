@@ -25,7 +25,7 @@ int CMidiPlayer::RefreshPlayLists(CMusicScore& song, const CSymbolScene* scene) 
     if (!song.PlayListsDirty())
         return 0;
     for (int t = 0; t < song.GetTrackCount(); ++t)
-        song.GetTrack(t)->Playback().Build(scene);
+        song.DerivedTrack(t)->Playback().Build(scene);
     song.ClearPlayListsDirty();
     return 1;
 }

@@ -58,7 +58,7 @@ void CNotationPainter::DrawFreeStaffNote(gdi::CDcState& graphics, const CSymbolS
     if (symbol.GetGroups().empty())
         return;
     const CBracketIfNone bracket(*this, graphics);
-    midi::CMidiTrack* track = symbol.GetTrack(scene);
+    const midi::CMidiTrack* track = symbol.GetTrack(scene);
     if (track == nullptr)
         return;
     gdi::CDcState* dc = &bracket.Dc();

@@ -404,7 +404,7 @@ QString CScoreHitTests::GetSelectionInfoText() const {
     if (view.selectionStart == view.selectionEnd)
         return texts.Row(kNoRangeRow);
     const CMusicScore* song = m_context.Song();
-    midi::CMidiTrack* track = song != nullptr ? song->GetTrack(view.selectionTrack) : nullptr;
+    const midi::CMidiTrack* track = song != nullptr ? song->GetTrack(view.selectionTrack) : nullptr;
     const MeasurePos start = CGridQueries(m_context).TickToGridPos(view.selectionStart);
     const MeasurePos end = CGridQueries(m_context).TickToGridPos(view.selectionEnd);
     const QString lineBreaks = QStringLiteral("\r\n\r\n");

@@ -189,7 +189,7 @@ const CNotationPainter::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(m
 
 void CNotationPainter::UpdateTrackFontMetrics(CMusicScore& song) {
     for (int index : song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = song.GetTrack(index);
+        midi::CMidiTrack* track = song.DerivedTrack(index);
         if (track == nullptr)
             continue;
         midi::NotationSettings& notation = track->GetNotation();

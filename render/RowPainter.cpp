@@ -49,7 +49,7 @@ int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
     }
     if (trackIndex >= count)
         throw std::out_of_range("no track at the index");
-    m_track = song->GetTrack(trackIndex);
+    m_track = song->DerivedTrack(trackIndex);
     m_isSelectionTrack = context.State().ViewState().selectionTrack == trackIndex ? 1 : 0;
     return 1;
 }

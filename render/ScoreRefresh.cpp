@@ -181,7 +181,7 @@ int CScoreRefresh::RelayoutStaffNoteGroups() {
         return 0;
     int groups = 0;
     for (int index : song->GetVisibleTracks()) {
-        midi::CMidiTrack* track = song->GetTrack(index);
+        midi::CMidiTrack* track = song->DerivedTrack(index);
         if (track == nullptr)
             continue;
         for (const std::unique_ptr<CSymbolBase>& symbol : track->GetSymbols()) {

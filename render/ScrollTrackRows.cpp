@@ -123,7 +123,7 @@ int LayoutScrollTrackRows(CMusicScore& song, const NotationLayout& layout, int t
     int y = top - scrollPosition;
     int bottom = y;
     for (const int index : song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = song.GetTrack(index);
+        midi::CMidiTrack* track = song.DerivedTrack(index);
         if (track == nullptr)
             continue;
         CTrackRowsPlacer placer(*track, layout, bars, scoreType, freeze);

@@ -19,9 +19,9 @@ void RebuildGrid(CMeasureInfo& grid) {
     grid.ResetStepWidths(0);
 }
 
-void FollowNewKeys(CMusicScore& song) {
-    for (int t = 0; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *song.GetTrack(t);
+void FollowNewKeys(CSongEdit& edit) {
+    for (int t = 0; t < edit.ReadSong().GetTrackCount(); ++t) {
+        midi::CMidiTrack& track = *edit.Track(t);
         if (track.IsAccompaniment())
             continue;
         if (track.GetChannel() == kDrumChannel)
@@ -49,7 +49,7 @@ void RebuildMeterKey(CSongEdit& edit) {
     RebuildGrid(grid);
     // The notes take the keys of their measures before the analysis, which
     // would spell them again from their old pitches.
-    FollowNewKeys(song);
+    FollowNewKeys(edit);
     grid.AnalyzeTracks(0, 1);
     grid.WriteMeterKeyEvents();
     ShowSongMeterInTitle(song);

@@ -269,7 +269,8 @@ platform::Reported<int> CNoteInput::InsertNoteCodeItem(const NoteCodeItem& item,
 platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& context, int x, [[maybe_unused]] int y,
                                                       int useSelection) {
     CMusicScore& song = m_song.GetMusicScore();
-    midi::CMidiTrack* track = m_song.GetCurrentTrack();
+    // The triplet groups keep the input slots they find.
+    midi::CMidiTrack* track = m_song.GetCurrentTrackDerived();
     if (track == nullptr)
         return {0, {}};
     if (track->GetChannel() == -1)
@@ -398,7 +399,7 @@ int CNoteInput::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiT
     return duration.Saved();
 }
 
-int CNoteInput::MakeInputNoteMessage(midi::CMidiTrack* track, int tick, const NoteCodeItem& item,
+int CNoteInput::MakeInputNoteMessage(const midi::CMidiTrack* track, int tick, const NoteCodeItem& item,
                                      midi::CNoteOnMessage& out, int ignoreKey) {
     if (track == nullptr || item.step < 1)
         return 1;

@@ -124,7 +124,7 @@ public:
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int ignoreKey);
     // The note InsertInputNote would build, copied into out; nothing is
     // inserted and a rest builds nothing. Returns 1.
-    int MakeInputNoteMessage(midi::CMidiTrack* track, int tick, const NoteCodeItem& item, midi::CNoteOnMessage& out,
+    int MakeInputNoteMessage(const midi::CMidiTrack* track, int tick, const NoteCodeItem& item, midi::CNoteOnMessage& out,
                              int ignoreKey);
 
     // The note palette shows the step and velocity of the note just entered.

@@ -140,7 +140,7 @@ void CSelectedNotes::SelectNoteEvent(int track, int event, bool selected) {
 namespace {
 
 void UnmarkCurrentTrack(const CSongAccess& song) {
-    midi::CMidiTrack* track = song.GetCurrentTrack();
+    midi::CMidiTrack* track = song.GetCurrentTrackDerived();
     if (track == nullptr)
         return;
     for (const midi::CMidiEvent& event : track->GetEvents())

@@ -45,17 +45,23 @@ CMeasureInfo& CSongAccess::GetMeasureInfo() const { return GetMusicScore().GetMe
 
 int CSongAccess::GetPPQ() const { return GetMusicScore().GetPPQ(); }
 
-midi::CMidiTrack* CSongAccess::GetCurrentTrack() const {
+int CSongAccess::CurrentTrackIndex() const {
     CMusicScore& song = GetMusicScore();
     const int count = song.GetTrackCount();
     if (count == 0) {
         song.ClearCurrentTrack();
-        return nullptr;
+        return -1;
     }
-    return song.GetTrack(std::clamp(song.GetCurrentTrack(), 0, count - 1));
+    return std::clamp(song.GetCurrentTrack(), 0, count - 1);
 }
 
-midi::CMidiTrack* CSongAccess::GetTrack(int index) const {
+const midi::CMidiTrack* CSongAccess::GetCurrentTrack() const { return GetMusicScore().GetTrack(CurrentTrackIndex()); }
+
+midi::CMidiTrack* CSongAccess::GetCurrentTrackDerived() const {
+    return GetMusicScore().DerivedTrack(CurrentTrackIndex());
+}
+
+const midi::CMidiTrack* CSongAccess::GetTrack(int index) const {
     const CMusicScore& song = GetMusicScore();
     return index < 0 || index >= song.GetTrackCount() ? nullptr : song.GetTrack(index);
 }

@@ -47,9 +47,12 @@ public:
     int GetPPQ() const;
     // The track at the song's current index, clamped into the track list; with no
     // tracks the index becomes -1 and the result is null.
-    midi::CMidiTrack* GetCurrentTrack() const;
+    const midi::CMidiTrack* GetCurrentTrack() const;
+    // The same track for the derived data alone (CMusicScore::DerivedTrack):
+    // the selection flags of its notes and symbols.
+    midi::CMidiTrack* GetCurrentTrackDerived() const;
     // Null for an index outside the track list.
-    midi::CMidiTrack* GetTrack(int index) const;
+    const midi::CMidiTrack* GetTrack(int index) const;
     // Whether the current track plays on channel 10.
     bool IsCurrentTrackDrum() const;
     // The key signature (-7..7) of a measure; past the end the last measure's, 0
@@ -66,5 +69,9 @@ public:
     void SetValues(const Values& values) { m_values = values; }
 
 private:
+    // The song's current index clamped into the track list; -1 (and none
+    // current) without tracks.
+    int CurrentTrackIndex() const;
+
     Values m_values;
 };

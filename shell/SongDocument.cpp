@@ -2,6 +2,7 @@
 
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "shell/DocumentObserver.h"
 #include "texts/LangTexts.h"
 
@@ -184,8 +185,9 @@ void CSongDocument::FinishReadMidiSong(bool chooseKey) {
     CMusicScore& song = Song();
     song.GetMeasureInfo().ResetBarLines();
     m_content.playRanges.Reset(song);
+    CSongBuilder builder(song);
     for (int i = 0; i < song.GetTrackCount(); ++i)
-        song.GetTrack(i)->Lyrics().ImportLyricEvents();
+        builder.Track(i)->Lyrics().ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
     SongPages(song).GetTrackName().SetShowTrackNames(song.GetTrackCount() > 2 ? 1 : 0);
     // The preparation collected the markers; a key chosen writes the tempo

@@ -182,7 +182,7 @@ public:
     // input builds it with the symbol's fixed-key flag; none for a rest, a
     // separator or where the scene has no note input.
     std::unique_ptr<midi::CNoteOnMessage> MakeNoteRecord(const CSymbolScene& scene, const StaffNoteRow& row,
-                                                         midi::CMidiTrack& track) const;
+                                                         const midi::CMidiTrack& track) const;
 
     // The clef the track's staff shows: its own, treble before the score's
     // analysis chose one.

@@ -91,7 +91,7 @@ float CFreeStaffNoteCtrl::LayoutGroup(const CSymbolScene* scene, float x0, Staff
         }
         running = row.x + static_cast<float>(row.cellWidth);
     }
-    midi::CMidiTrack* track = scene != nullptr ? GetTrack(*scene) : nullptr;
+    const midi::CMidiTrack* track = scene != nullptr ? GetTrack(*scene) : nullptr;
     if (track == nullptr)
         return running;
     const int clef = StaffClef(*track);
@@ -115,7 +115,7 @@ int CFreeStaffNoteCtrl::StaffClef(const midi::CMidiTrack& track) {
 
 std::unique_ptr<midi::CNoteOnMessage> CFreeStaffNoteCtrl::MakeNoteRecord(const CSymbolScene& scene,
                                                                          const StaffNoteRow& row,
-                                                                         midi::CMidiTrack& track) const {
+                                                                         const midi::CMidiTrack& track) const {
     if (row.GetStep() <= kRestStep)
         return nullptr;
     constexpr int kNoteOnStatus = 0x90;

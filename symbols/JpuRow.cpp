@@ -105,7 +105,7 @@ int CJpuRow::DrawRow(gdi::CDcState& dc) {
     }
     Draw(Scene(), dc, this);
 
-    midi::CMidiTrack* track = GetRowTrack();
+    const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return 1;
     // Numbered notation alone shows the key and the time signature in the

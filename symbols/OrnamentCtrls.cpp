@@ -264,7 +264,7 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
 
 std::array<int, COrnamentCtrls::kEntryCount> COrnamentCtrls::StaffRises(const CSymbolScene& scene) {
     std::array<int, kEntryCount> rises{};
-    midi::CMidiTrack* track = GetTrack(scene);
+    const midi::CMidiTrack* track = GetTrack(scene);
     const CMusicScore* song = scene.GetLiveSong();
     if (track == nullptr || song == nullptr)
         return rises;

@@ -93,7 +93,7 @@ bool CRgnSelCtrl::IsShownOfKind(bool blankBars, bool accompanimentShown, int oth
     return !(blankBars && pages != nullptr && pages->HidesBlankRows());
 }
 
-midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
+const midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
     const CMusicScore* song = Scene().GetLiveSong();
     if (song == nullptr || m_rowTrack < 0 || m_rowTrack >= song->GetTrackCount())
         return nullptr;
@@ -139,7 +139,7 @@ bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNote
 
 void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<int>& indices) {
     indices.clear();
-    midi::CMidiTrack* track = GetRowTrack();
+    const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return;
     track->Symbols().CollectInMeasures(indices, Scene().GetLiveSong()->GetMeasureInfo(), GetFirstBar(), GetEndBar() - 1,

@@ -184,7 +184,7 @@ protected:
     bool MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill);
     // The row's track in the song of its host's scene; null without a song or
     // for an index outside its tracks.
-    midi::CMidiTrack* GetRowTrack() const;
+    const midi::CMidiTrack* GetRowTrack() const;
     // The host the layout handed the row; raises std::logic_error before.
     CScoreRowHost& Host() const;
 

@@ -124,7 +124,7 @@ int CStaffRow::DrawRow(gdi::CDcState& dc) {
     if (songMeasures < 0)
         return 1;
     CScoreRowHost& host = Host();
-    midi::CMidiTrack* track = GetRowTrack();
+    const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return 1;
 

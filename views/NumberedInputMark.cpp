@@ -42,7 +42,8 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
 
 void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
                       int writtenPitch, int drumKey) {
-    midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
+    // The note font measures itself once, when first drawn.
+    midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrackDerived() : nullptr;
     if (track == nullptr)
         return;
     NumberedMarkNote note{0, 0, 0, services.NoteInput().InputDuration(),

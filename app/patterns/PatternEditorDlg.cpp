@@ -304,7 +304,7 @@ void CPatternEditorDlg<Pattern>::FillSourceTracks() {
     const CMusicScore& song = m_services.Song().GetMusicScore();
     int chosen = 0;
     for (int index = 0; index < song.GetTrackCount(); ++index) {
-        midi::CMidiTrack* track = m_services.Song().GetTrack(index);
+        const midi::CMidiTrack* track = m_services.Song().GetTrack(index);
         const int channel = track->GetChannel();
         if (channel < 0 || !IsSourceChannel(channel))
             continue;
@@ -323,7 +323,7 @@ int CPatternEditorDlg<Pattern>::GetSourceTrackIndex() const {
 }
 
 template <class Pattern>
-midi::CMidiTrack* CPatternEditorDlg<Pattern>::GetSourceTrack() {
+const midi::CMidiTrack* CPatternEditorDlg<Pattern>::GetSourceTrack() {
     Exchange(true);
     const int index = GetSourceTrackIndex();
     return index < 0 ? nullptr : m_services.Song().GetTrack(index);

@@ -70,7 +70,7 @@ public:
     void SyncToCursor();
     // The source track at the source list's choice; null when it is empty.
     // GetSourceTrack reads the controls first.
-    midi::CMidiTrack* GetSourceTrack();
+    const midi::CMidiTrack* GetSourceTrack();
     int GetSourceTrackIndex() const;
 
     bool IsShown() const override { return bShown != 0 && isVisible(); }

@@ -616,8 +616,7 @@ void CStyleFromMidiDlg::WriteSectionMarkers() {
         // The markers of every track are replaced: all tracks are taken for
         // the edit, so that one undo brings them back.
         CSongEdit edit = document->Edit();
-        edit.AllTracks();
-        RemoveMarkerEvents(song);
+        RemoveMarkerEvents(edit);
         const CMeasureInfo& grid = song.GetMeasureInfo();
         for (const midi::FuncMouldInfo& row : rows) {
             const int tick = row.mstart < 0 || grid.GetMeasureCount() == 0

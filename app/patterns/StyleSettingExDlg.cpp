@@ -273,7 +273,7 @@ int CStyleSettingExDlg::MelodyTrackIndex() const {
     return track < m_services.Song().GetMusicScore().GetTrackCount() ? track : -1;
 }
 
-midi::CMidiTrack* CStyleSettingExDlg::GetMelodyTrack() {
+const midi::CMidiTrack* CStyleSettingExDlg::GetMelodyTrack() {
     const int track = MelodyTrackIndex();
     return track < 0 ? nullptr : m_services.Song().GetMusicScore().GetTrack(track);
 }

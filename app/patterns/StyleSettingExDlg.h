@@ -111,7 +111,7 @@ public:
     void SetAutoIntro(int value);
     void SetIntroBars(int count);
     // The melody track chosen; null when there is none.
-    midi::CMidiTrack* GetMelodyTrack();
+    const midi::CMidiTrack* GetMelodyTrack();
     int MelodyTrackIndex() const;
     void UpdateTitle();
     // Page 1 from the song's plan.

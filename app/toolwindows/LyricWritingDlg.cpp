@@ -87,7 +87,7 @@ void CLyricWritingDlg::BuildSpinFields() {
     // A spacing or distance typed goes to the track; a step of a spin writes
     // its edit, which takes the same road.
     const auto storeSetting = [this](std::int32_t midi::NotationSettings::*setting, int value) {
-        midi::CMidiTrack* shown = ShownTrack();
+        const midi::CMidiTrack* shown = ShownTrack();
         if (m_loading || shown == nullptr || shown->GetNotation().*setting == value)
             return;
         TrackForEdit()->GetNotation().*setting = value;
@@ -98,7 +98,7 @@ void CLyricWritingDlg::BuildSpinFields() {
     };
     m_offset.onChanged = [storeSetting](int value) { storeSetting(&midi::NotationSettings::lyricDistance, value); };
     m_shift.onChanged = [this](int value) {
-        midi::CMidiTrack* shown = ShownTrack();
+        const midi::CMidiTrack* shown = ShownTrack();
         if (m_loading || shown == nullptr || shown->Lyrics().GetVerses().at(static_cast<std::size_t>(m_row)).offset == value)
             return;
         TrackForEdit()->Lyrics().GetVerses().at(static_cast<std::size_t>(m_row)).offset = value;
@@ -161,12 +161,12 @@ void CLyricWritingDlg::LoadTexts() {
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
     QString caption = g_LangTexts().Row(kLyricCaptionRow);
-    if (midi::CMidiTrack* track = ShownTrack())
+    if (const midi::CMidiTrack* track = ShownTrack())
         caption += QStringLiteral(": [ ") + track->GetName() + QStringLiteral(" ]");
     setWindowTitle(caption);
 }
 
-midi::CMidiTrack* CLyricWritingDlg::ShownTrack() const {
+const midi::CMidiTrack* CLyricWritingDlg::ShownTrack() const {
     return m_trackIndex < 0 ? nullptr : m_services.Song().GetTrack(m_trackIndex);
 }
 
@@ -200,7 +200,7 @@ void CLyricWritingDlg::SelectTrack(int index) {
 }
 
 void CLyricWritingDlg::LoadTrack() {
-    midi::CMidiTrack* track = ShownTrack();
+    const midi::CMidiTrack* track = ShownTrack();
     if (track == nullptr)
         return;
     LoadTexts();
@@ -223,7 +223,7 @@ void CLyricWritingDlg::OnRowChanged(int row) {
     if (row < 0)
         return;
     m_row = row;
-    midi::CMidiTrack* track = ShownTrack();
+    const midi::CMidiTrack* track = ShownTrack();
     if (track == nullptr)
         return;
     m_loading = true;
@@ -262,20 +262,21 @@ int CLyricWritingDlg::SyllableAtCaret() const {
 }
 
 void CLyricWritingDlg::MoveCursorToSyllable(int refresh) {
-    midi::CMidiTrack* track = ShownTrack();
+    const midi::CMidiTrack* track = ShownTrack();
     if (track == nullptr)
         return;
     const int syllable = SyllableAtCaret();
     const auto& syllables = track->Lyrics().GetVerses().at(static_cast<std::size_t>(m_row)).syllables;
     if (static_cast<int>(syllables.size()) < syllable + 1)
         return;
-    track->Lyrics().UpdateVerseCount();
+    // The count of verses in use follows the verses; it is no change of the song.
+    m_services.Song().GetMusicScore().DerivedTrack(m_trackIndex)->Lyrics().UpdateVerseCount();
     const midi::LyricSyllable& place = syllables[static_cast<std::size_t>(syllable)];
     m_actions.moveCursor(place.measure, place.beat, place.step, refresh);
 }
 
 void CLyricWritingDlg::MoveCaretToCursor() {
-    midi::CMidiTrack* track = ShownTrack();
+    const midi::CMidiTrack* track = ShownTrack();
     if (track == nullptr)
         return;
     const int syllable = track->Lyrics().GetSyllableAtCursor(m_row, m_services.Work().CursorTick());
@@ -306,7 +307,7 @@ void CLyricWritingDlg::ReformatText(const char* question, QString (*reformat)(co
 }
 
 void CLyricWritingDlg::OnFont() {
-    midi::CMidiTrack* shown = ShownTrack();
+    const midi::CMidiTrack* shown = ShownTrack();
     if (shown == nullptr)
         return;
     CScoreFont font = shown->GetNotation().lyricFont;

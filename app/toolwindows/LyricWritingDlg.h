@@ -93,7 +93,7 @@ private:
     // The lyric text into the edit, raising no text change.
     void ShowText();
     // The edited track as the song holds it; null without one.
-    midi::CMidiTrack* ShownTrack() const;
+    const midi::CMidiTrack* ShownTrack() const;
     // The edited track taken for changing: the lasting edit's copy, begun
     // (and the song marked modified) on the first change.
     midi::CMidiTrack* TrackForEdit();

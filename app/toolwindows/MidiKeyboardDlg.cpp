@@ -466,7 +466,7 @@ void CMidiKeyboardDlg::ShowControllerValue(std::uint32_t message) {
 }
 
 void CMidiKeyboardDlg::UpdateCurrentTrack() {
-    midi::CMidiTrack* track = m_services.Song().GetCurrentTrack();
+    const midi::CMidiTrack* track = m_services.Song().GetCurrentTrack();
     if (track == nullptr)
         return;
     m_trackName->setText(track->GetName());

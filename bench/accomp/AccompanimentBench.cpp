@@ -12,6 +12,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiOutSink.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "platform/gui/UiPoster.h"
 #include "tests/support/TrackBuilder.h"
@@ -86,7 +87,7 @@ void MakeMelody(CMusicScore& song, int ppq) {
     song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
     song.GetMeasureInfo().UpdateMeasureCount(1, kBars);
     static constexpr std::array<int, 7> kScale = {60, 62, 64, 65, 67, 69, 71};
-    midi::CMidiTrack& melody = *song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
     std::uint32_t random = 12345;
     for (int bar = 0; bar < kBars; ++bar) {
         // Quarters in even bars, eighths in odd ones.

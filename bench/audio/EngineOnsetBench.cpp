@@ -169,12 +169,12 @@ void BM_JackOnsetOfPluginNotes(benchmark::State& state) {
         services.stage = stage;
         services.clock = &playback.OutPort();
         services.tracks = [&song] {
-            return std::vector<CTrackPluginSlots*>{&song.GetTrack(0)->GetPluginSlots(),
-                                                   &song.GetTrack(1)->GetPluginSlots()};
+            return std::vector<CTrackPluginSlots*>{&song.DerivedTrack(0)->GetPluginSlots(),
+                                                   &song.DerivedTrack(1)->GetPluginSlots()};
         };
         services.asioClientName = "nvonsetengine";
         CVstManager engine(std::move(services));
-        PluginSlot& slot = song.GetTrack(1)->GetPluginSlots().GetSlot(0);
+        PluginSlot& slot = song.DerivedTrack(1)->GetPluginSlots().GetSlot(0);
         CSmpEffect* synth = engine.Host().LoadPlugin(NV_BENCH_PLUGIN_DIR "/nvfx_synth.so");
         slot.effect = HandleOf(synth);
         slot.loadedIndex = engine.Host().IndexOf(synth);

@@ -40,7 +40,7 @@ public:
         services.tracks = [this] {
             std::vector<CTrackPluginSlots*> places;
             for (int i = 0; m_song != nullptr && i < m_song->GetTrackCount(); ++i)
-                places.push_back(&m_song->GetTrack(i)->GetPluginSlots());
+                places.push_back(&m_song->DerivedTrack(i)->GetPluginSlots());
             return places;
         };
         services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
@@ -52,7 +52,7 @@ public:
         for (int i = 0; i <= kTracks; ++i)
             m_song->AppendTrack(std::make_shared<midi::CMidiTrack>(m_song.get()));
         for (int i = 1; m_ok && withPlugins && i <= kTracks; ++i) {
-            CTrackPluginSlots& places = m_song->GetTrack(i)->GetPluginSlots();
+            CTrackPluginSlots& places = m_song->DerivedTrack(i)->GetPluginSlots();
             places.SetPlugin(0, 0, *m_engine);
             places.SetPlugin(1, 0, *m_engine);
             m_ok = places.GetSlotEffect(0, *m_engine) != nullptr && places.GetSlotEffect(1, *m_engine) != nullptr;

@@ -12,6 +12,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "model/UndoManager.h"
 #include "bench/support/CountingNew.h"
@@ -41,7 +42,7 @@ void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
     song.NewSong();
     nvbench::LimitToLength(song, kBars);
     if (fullCurrentTrack)
-        FillTrack(*song.GetTrack(1), 0);
+        FillTrack(*CSongBuilder(song).Track(1), 0);
     for (int t = 2; t < tracks; ++t) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
         track->AssignChannel(t % 16);

@@ -2,6 +2,7 @@
 // songs and styles made here, each change recorded in an undo history of the
 // test's own.
 #include "accomp/ChordManager.h"
+#include "model/SongBuilder.h"
 #include "accomp/MelodyChords.h"
 #include "accomp/StyleGroupPatterns.h"
 #include "accomp/SongAccompaniment.h"
@@ -88,7 +89,7 @@ protected:
         m_host.recorder.undo.AddStep(song, QString());
     }
     CMusicScore& Song() { return m_host.song; }
-    CMidiTrack& Melody() { return *Song().GetTrack(1); }
+    CMidiTrack& Melody() { return *CSongBuilder(Song()).Track(1); }
     int BarTicks() { return 4 * Song().GetPPQ(); }
     int Steps() const { return m_host.recorder.undo.GetCurrent(); }
     // A note of the melody from a quarter of the bar, lasting some quarters.
@@ -114,7 +115,7 @@ protected:
         ASSERT_EQ(CMeasureAnalyzer(Song()).AnalyzeTrack(1), 1);
     }
     std::vector<SectionPlanEntry>& Plan() { return m_host.accompaniment.GetSectionPlan(); }
-    CMidiTrack* PartTrack(int part) { return m_engine.Parts().FindPartTrack(part); }
+    const CMidiTrack* PartTrack(int part) { return m_engine.Parts().FindPartTrack(part); }
     // Bar of every chord pattern of the part's track.
     std::vector<int> PatternBars(const std::vector<CChord>& patterns) {
         std::vector<int> bars;
@@ -357,7 +358,7 @@ TEST_F(Builder, SectionsPlaceTheirPatterns) {
     const int steps = Steps();
     ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
     EXPECT_EQ(Steps(), steps + 1) << "one undo step";
-    CMidiTrack* bass = PartTrack(1);
+    const CMidiTrack* bass = PartTrack(1);
     ASSERT_NE(bass, nullptr);
     const std::vector<CChord>& placed = bass->Accompaniment().GetChordPatterns();
     // The intro once, a pattern per main bar, the fill, the ending once.

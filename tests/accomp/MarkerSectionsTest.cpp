@@ -1,13 +1,16 @@
 // The markers of a style song: the section kinds they name, the sections they
 // mark, and their insertion, lookup and removal.
 #include "fileio/MidiFileReader.h"
+#include "model/SongBuilder.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/StandardStyleFixture.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +77,7 @@ TEST(MarkerSectionsTest, InsertLookUpAndRemove) {
     list.Collect(*song);
     const int track = list.GetMarkers()[1].track;
     // A marker on a tick that has one goes after it.
-    EXPECT_EQ(InsertMarkerEvent(*song->GetTrack(track), 2 * kBar, QStringLiteral("Main B")), 3);
+    EXPECT_EQ(InsertMarkerEvent(*CSongBuilder(*song).Track(track), 2 * kBar, QStringLiteral("Main B")), 3);
     EXPECT_EQ(CountMarkersUpTo(2 * kBar, track, *song), 3);
     EXPECT_EQ(CountMarkersUpTo(2 * kBar - 1, track, *song), 1);
     EXPECT_EQ(CountMarkersUpTo(0, 99, *song), 0);
@@ -87,7 +90,10 @@ TEST(MarkerSectionsTest, InsertLookUpAndRemove) {
     EXPECT_EQ(list.GetMarkerTick(-1, *song), -1);
 
     const int events = static_cast<int>(song->GetTrack(track)->GetEvents().size());
-    RemoveMarkerEvents(*song);
+    nvtest::CUndoRecorder history;
+    CSongEdit edit(*song, history);
+    RemoveMarkerEvents(edit);
+    edit.Commit();
     EXPECT_EQ(list.Collect(*song), 0);
     EXPECT_EQ(static_cast<int>(song->GetTrack(track)->GetEvents().size()), events - 3);
     EXPECT_TRUE(song->GetTrack(track)->GetEvents().back().IsEndOfTrack());
@@ -99,7 +105,7 @@ TEST(MarkerSectionsTest, SecondMarkerOnATick) {
     CMarkerList list;
     list.Collect(*song);
     ASSERT_EQ(list.GetMarkers().size(), 1U);
-    EXPECT_EQ(InsertMarkerEvent(*song->GetTrack(list.GetMarkers()[0].track), 4 * kBar, QStringLiteral("Fill1")), 2);
+    EXPECT_EQ(InsertMarkerEvent(*CSongBuilder(*song).Track(list.GetMarkers()[0].track), 4 * kBar, QStringLiteral("Fill1")), 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The engine's part tracks and the patterns it places at bars, on songs made
 // here, each change recorded in an undo history of the test's own.
 #include "accomp/ChordManager.h"
+#include "model/SongBuilder.h"
 #include "accomp/SongAccompaniment.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiMessage.h"
@@ -41,8 +42,8 @@ protected:
         song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
         song.GetMeasureInfo().UpdateMeasureCount(1, kPartSongBars);
         // A melody note in the last bar makes the song ten bars long.
-        song.GetTrack(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
-        song.GetTrack(1)->Events().Normalize();
+        CSongBuilder(song).Track(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
+        CSongBuilder(song).Track(1)->Events().Normalize();
         m_host.recorder.undo.AddStep(song, QString());
     }
 
@@ -58,7 +59,7 @@ protected:
         Song().SetCurrentTrack(index);
         return index;
     }
-    CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
+    CMidiTrack& Track(int index) { return *CSongBuilder(Song()).Track(index); }
     static int BarTick(int bar) { return bar * kBar; }
     // The bars at whose start the track's drum patterns stand.
     std::vector<int> DrumBars(int index) {

@@ -2,6 +2,7 @@
 // here, a style's groups rendered into tracks, the style written and read back
 // through the own style files, and a style opened as a song.
 #include "accomp/ChordManager.h"
+#include "model/SongBuilder.h"
 #include "accomp/StyleFileIo.h"
 #include "fileio/StyleSongReader.h"
 #include "model/MarkerList.h"
@@ -100,7 +101,7 @@ protected:
     }
 
     CMusicScore& Song() { return m_host.song; }
-    CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
+    CMidiTrack& Track(int index) { return *CSongBuilder(Song()).Track(index); }
     const StyleMeterSet& Made() const { return m_engine.Settings().DefaultMeterSets[0]; }
     int NoteCount(const CMidiTrack& track) const {
         int notes = 0;

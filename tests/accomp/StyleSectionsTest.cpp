@@ -1,6 +1,7 @@
 // The section rows of a style made from a song: their marker names, their
 // numbering, the bars a kind starts with and rows made from a song's markers.
 #include "accomp/StyleSections.h"
+#include "model/SongBuilder.h"
 #include "model/ChordBase.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
@@ -106,10 +107,10 @@ TEST(StyleSectionsTest, AKindSetsItsBarsAndTheMajorForm) {
 TEST(StyleSectionsTest, RowsFromTheSongsMarkerSections) {
     CMusicScore song;
     song.NewSong();
-    song.GetTrack(1)->InsertNote(15 * kBar, nvtest::NoteOnEvent(0, 60, 100, 96));
-    song.GetTrack(1)->Events().Normalize();
+    CSongBuilder(song).Track(1)->InsertNote(15 * kBar, nvtest::NoteOnEvent(0, 60, 100, 96));
+    CSongBuilder(song).Track(1)->Events().Normalize();
     song.GetMeasureInfo().UpdateMeasureCount(1, 0);
-    midi::CMidiTrack& markers = *song.GetTrack(0);
+    midi::CMidiTrack& markers = *CSongBuilder(song).Track(0);
     InsertMarkerEvent(markers, 2 * kBar, QStringLiteral("Main A"));
     InsertMarkerEvent(markers, 8 * kBar, QStringLiteral("Intro A"));
     InsertMarkerEvent(markers, 12 * kBar, QStringLiteral("Ending A"));

@@ -3,6 +3,7 @@
 // dummy driver: its notes reach a MIDI input of the test on the parts'
 // channels 9 to 15, each ended, and the exported MIDI file holds its tracks.
 #include "accomp/ChordManager.h"
+#include "model/SongBuilder.h"
 #include "app/patterns/StyleSettingExDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "fileio/MidiFileReader.h"
@@ -51,10 +52,10 @@ TEST_F(AccompanimentJack, AGeneratedAccompanimentPlaysOnThePartChannelsAndExport
     CMusicScore melody;
     melody.NewSong();
     const int ppq = melody.GetPPQ();
-    melody.GetTrack(1)->AssignChannel(0);
+    CSongBuilder(melody).Track(1)->AssignChannel(0);
     int tick = 0;
     for (const int key : {60, 64, 67, 64, 65, 69, 72, 69})
-        melody.GetTrack(1)->InsertNote(std::exchange(tick, tick + ppq), nvtest::NoteOnEvent(0, key, 90, ppq));
+        CSongBuilder(melody).Track(1)->InsertNote(std::exchange(tick, tick + ppq), nvtest::NoteOnEvent(0, key, 90, ppq));
     const std::filesystem::path path = m_home.Folder() / "melody.mid";
     ASSERT_TRUE(midi::CMidiFileWriter(melody).WriteSong(path, QStringLiteral("test")).value);
     ASSERT_EQ(frame->Files().OpenFile(QString::fromStdString(path.string())), 1);

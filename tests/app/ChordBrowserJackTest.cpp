@@ -5,6 +5,7 @@
 // exported MIDI file and in the score file opened again, taken out by one
 // undo and brought back by a redo.
 #include "accomp/ChordManager.h"
+#include "model/SongBuilder.h"
 #include "app/patterns/ChordSelectDlg.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
@@ -31,9 +32,9 @@ void QueueMelody(const std::filesystem::path& path, nvtest::CScriptedFileChooser
     CMusicScore song;
     song.NewSong();
     const int ppq = song.GetPPQ();
-    song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
-    song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x51, "01E848"), 1);
-    midi::CMidiTrack& melody = *song.GetTrack(1);
+    CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
+    CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x51, "01E848"), 1);
+    midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
     melody.AssignChannel(0);
     const int bars[4][4] = {{60, 64, 67, 72}, {65, 69, 72, 65}, {67, 71, 74, 67}, {72, 67, 64, 60}};
     for (int bar = 0; bar < 4; ++bar) {

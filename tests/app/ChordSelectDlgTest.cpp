@@ -6,6 +6,7 @@
 // melody, what it refuses, stepping, importing, the default library read once,
 // and the preview of a copy on the chosen root.
 #include "app/patterns/ChordSelectDlg.h"
+#include "model/SongBuilder.h"
 #include "accomp/ChordManager.h"
 #include "accomp/PatternLibrary.h"
 #include "commands/FrameCommands.h"
@@ -90,9 +91,9 @@ protected:
         song.NewSong();
         const int ppq = song.GetPPQ();
         const int waltzStart = kCommonTimeBars * 4 * ppq;
-        song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
-        song.GetTrack(0)->InsertEvent(waltzStart, nvtest::MetaEvent(0x58, "03021808"), 1);
-        midi::CMidiTrack& piano = *song.GetTrack(1);
+        CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
+        CSongBuilder(song).Track(0)->InsertEvent(waltzStart, nvtest::MetaEvent(0x58, "03021808"), 1);
+        midi::CMidiTrack& piano = *CSongBuilder(song).Track(1);
         piano.AssignChannel(0);
         for (int bar = 0; bar < kBars; ++bar) {
             const int tick = bar < kCommonTimeBars ? bar * 4 * ppq : waltzStart + (bar - kCommonTimeBars) * 3 * ppq;

@@ -1,6 +1,7 @@
 // What the main frame tells the user when a MIDI device is missing: recording
 // without an input, playing without an output.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
@@ -40,8 +41,8 @@ protected:
         EXPECT_TRUE(nvtest::WaitForDevices(*m_frame));
         CMusicScore song;
         song.NewSong();
-        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-        song.GetTrack(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
+        CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        CSongBuilder(song).Track(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / "melody.mid";
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

@@ -4,6 +4,7 @@
 // and opened in a frame, the drum part track added as the tracks window adds
 // it, the browser opened by its command, and the note ons of a track.
 #include "app/FrameWindows.h"
+#include "model/SongBuilder.h"
 #include "app/MainFrame.h"
 #include "app/patterns/DrumSelectDlg.h"
 #include "app/toolwindows/ToolWindows.h"
@@ -36,8 +37,8 @@ inline void QueueMeterSong(const std::filesystem::path& path, int numerator, int
     song.NewSong();
     const int ppq = song.GetPPQ();
     const char* const meter = numerator == 3 ? "03021808" : "04021808";
-    song.GetTrack(0)->InsertEvent(0, MetaEvent(0x58, meter), 1);
-    midi::CMidiTrack& piano = *song.GetTrack(1);
+    CSongBuilder(song).Track(0)->InsertEvent(0, MetaEvent(0x58, meter), 1);
+    midi::CMidiTrack& piano = *CSongBuilder(song).Track(1);
     piano.AssignChannel(0);
     for (int bar = 0; bar < bars; ++bar)
         piano.InsertNote(bar * numerator * ppq, NoteOnEvent(0, 60 + bar % 12, 90, ppq / 2));

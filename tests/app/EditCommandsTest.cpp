@@ -2,6 +2,7 @@
 // user would, on songs opened from files made here: cut with the time removed,
 // undo, redo, save and open again; what records an undo step and what does not.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/AddTrackDlg.h"
@@ -87,7 +88,7 @@ protected:
         song.SetPPQ(kPpq);
         for (int bar = 0; bar < 5; ++bar) {
             for (int beat = 0; beat < 4; ++beat)
-                song.GetTrack(1)->InsertNote(bar * kBar + beat * kPpq, nvtest::NoteOnEvent(0, 60 + bar, 100, kPpq / 2));
+                CSongBuilder(song).Track(1)->InsertNote(bar * kBar + beat * kPpq, nvtest::NoteOnEvent(0, 60 + bar, 100, kPpq / 2));
         }
         const std::filesystem::path path = m_home.Folder() / "five bars.mid";
         midi::CMidiFileWriter writer(song);
@@ -649,7 +650,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& edited) {
         edited.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
     });
-    midi::CMidiTrack& track = *m_frame.Document().Song().GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(m_frame.Document().Song()).Track(1);
     CSymbolBase& symbol = *track.GetSymbols().back();
     symbol.SetSelected(1);
     Global& global = Global::Instance();

@@ -2,6 +2,7 @@
 // driver: the whole road from the Open command through the frame's output port
 // to a MIDI input of the test, or through the built-in synthesizer to its audio.
 #include "app/ChildFrame.h"
+#include "model/SongBuilder.h"
 #include "app/FrameWindows.h"
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
@@ -47,7 +48,7 @@ protected:
         CMusicScore song;
         song.NewSong();
         for (std::size_t i = 0; i < keys.size(); ++i)
-            song.GetTrack(1)->InsertNote(static_cast<int>(i) * 24, nvtest::NoteOnEvent(0, keys[i], 100, 20));
+            CSongBuilder(song).Track(1)->InsertNote(static_cast<int>(i) * 24, nvtest::NoteOnEvent(0, keys[i], 100, 20));
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         return QString::fromStdString(path.string());

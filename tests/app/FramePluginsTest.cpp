@@ -83,7 +83,7 @@ protected:
                 return places;
             CMusicScore& song = m_frame->Document().Song();
             for (int i = 0; i < song.GetTrackCount(); ++i)
-                places.push_back(&song.GetTrack(i)->GetPluginSlots());
+                places.push_back(&song.DerivedTrack(i)->GetPluginSlots());
             return places;
         };
         return services;
@@ -100,7 +100,7 @@ protected:
         Slots(1).WriteToFile(os, context);
         return os.str();
     }
-    CTrackPluginSlots& Slots(int track) { return Frame().Document().Song().GetTrack(track)->GetPluginSlots(); }
+    CTrackPluginSlots& Slots(int track) { return Frame().Document().Song().DerivedTrack(track)->GetPluginSlots(); }
     // Chooses the entry of the form's selector of the slot for track 1, as the
     // user does (position 0 is none).
     void ChooseOnForm(int slot, int position) {

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "texts/LangTexts.h"
@@ -55,7 +56,7 @@ inline bool WriteThreeTrackMidi(const std::filesystem::path& path, std::array<in
     CMusicScore song;
     song.NewSong();
     for (int channel = 0; channel < 3; ++channel) {
-        midi::CMidiTrack& track = channel == 0 ? *song.GetTrack(1) : AddTrack(song);
+        midi::CMidiTrack& track = channel == 0 ? *CSongBuilder(song).Track(1) : AddTrack(song);
         track.AssignChannel(channel);
         if (const int program = programs[static_cast<std::size_t>(channel)]; program >= 0)
             track.InsertEvent(0, ProgramEvent(channel, program), 1);

@@ -2,6 +2,7 @@
 // the Window menu's check marks, the tool windows at start, the frame's size and
 // icon, and the space bar in the score windows.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/PlaybackMessages.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandTable.h"
@@ -528,7 +529,7 @@ protected:
     void OpenLongSong() {
         CMusicScore song;
         song.NewSong();
-        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96 * 400));
+        CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96 * 400));
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

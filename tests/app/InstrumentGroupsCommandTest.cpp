@@ -2,6 +2,7 @@
 // the program: the dialog it opens lists the song's tracks, its OK reaches a
 // saved and reopened score file, and Undo takes the groups back.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "dialogs/InstrumentGroupDlg.h"
 #include "model/MidiTrack.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}};
         OpenMidiFile({notes, notes, notes});
-        Frame().Document().Song().GetTrack(3)->Settings().SetVisible(0);
+        CSongBuilder(Frame().Document().Song()).Track(3)->Settings().SetVisible(0);
     }
     CSongDocument& Document() { return Frame().Document(); }
     static QComboBox& Combo(const Dlg& dialog, int id) {

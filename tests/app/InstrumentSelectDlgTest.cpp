@@ -2,6 +2,7 @@
 // main frame whose MIDI output is a loopback device: the list it offers, what
 // each selection sounds, and the index it gives back.
 #include "dialogs/InstrumentSelectDlg.h"
+#include "model/SongBuilder.h"
 
 #include "app/MainFrame.h"
 #include "model/MidiTrack.h"
@@ -52,7 +53,7 @@ protected:
 
     // The song's track 1, current, in bank mode or not.
     const midi::CMidiTrack& Track(int bankMode) {
-        midi::CMidiTrack& track = *Frame().Document().Song().GetTrack(1);
+        midi::CMidiTrack& track = *CSongBuilder(Frame().Document().Song()).Track(1);
         track.Properties().SetBankMode(bankMode);
         Frame().Document().Song().SetCurrentTrack(1);
         return track;

@@ -3,6 +3,7 @@
 // its changes become, and how its caret and the score's cursor follow each
 // other.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/LyricWritingDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "views/ScrollFormView.h"
@@ -64,7 +65,7 @@ protected:
     void EnterLyricMode() { ModeButton(kLyricModeButton).click(); }
 
     int Steps() { return Frame().Document().Undo().GetCurrent(); }
-    midi::CMidiTrack& Track(int index = 1) { return *Song().GetTrack(index); }
+    midi::CMidiTrack& Track(int index = 1) { return *CSongBuilder(Song()).Track(index); }
     QString Verse(int verse, int track = 1) { return Track(track).Lyrics().GetVerseText(verse); }
     CMultiLineEditCtrlEx& Edit() { return Control<CMultiLineEditCtrlEx>(*m_dialog, CLyricWritingDlg::kLyricEdit); }
     QComboBox& Rows() { return Control<QComboBox>(*m_dialog, CLyricWritingDlg::kRowBox); }

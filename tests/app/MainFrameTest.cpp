@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "model/SongBuilder.h"
 #include "app/FileChooser.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
@@ -56,8 +57,8 @@ std::filesystem::path MakeMidiFile() {
     CMusicScore song;
     song.NewSong();
     nvtest::AddTrack(song).AssignChannel(1);
-    song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-    song.GetTrack(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
+    CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    CSongBuilder(song).Track(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
     EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     CMainFrame& frame = Frame();
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
     const std::string before = nvtest::Describe(*frame.Document().Song().GetTrack(1));
@@ -639,7 +640,7 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     CMusicScore song;
     song.NewSong();
     for (int bar = 0; bar < 40; ++bar)
-        song.GetTrack(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar % 12, 100, 300));
+        CSongBuilder(song).Track(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar % 12, 100, 300));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
     ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -702,7 +703,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     const QString tempCopy = frame.SafetyCopies().Backups().GetTempCopyPath();
     EXPECT_FALSE(IsFileExist(tempCopy)) << "an unchanged song needs no copy";
 
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     const std::vector<platform::Rect> title = TitlePlaces(frame);
     EXPECT_GT(title[CTitle::kShownTitle].top, 0) << "a new song's title block stands on its page";
@@ -793,7 +794,7 @@ TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
 TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
     CMainFrame& frame = Frame();
     const QString score = PathText(nvtest::TestFilePath(".jp"));
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     ASSERT_EQ(frame.Files().WriteScoreFile(score), 1);
     const QString midi = PathText(MakeMidiFile());
     const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24)));
@@ -884,7 +885,7 @@ TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
 // was open before the import stays as it was.
 TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     CMainFrame& frame = Frame();
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString saved = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(saved), 1);
     ASSERT_EQ(frame.Files().OpenFile(saved), 1);
@@ -912,7 +913,7 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
 // and Cancel keeps it.
 TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     CMainFrame& frame = Frame();
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const std::string notes = nvtest::Describe(*frame.Document().Song().GetTrack(1));
     Global::Instance().Song().SetModified(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole", 24))));
@@ -1076,7 +1077,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
 // be written; the copies that can be written still are.
 TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
     CMainFrame& frame = Frame();
-    frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    CSongBuilder(frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     Global::Instance().Song().SetModified(1);
     std::filesystem::remove_all(GetBackupDir().toStdString());
     frame.SafetyCopies().Write();

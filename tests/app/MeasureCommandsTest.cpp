@@ -2,6 +2,7 @@
 // song opened through the program: the dialog each opens, and the song, its
 // undo history and the player after it.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/MeasurePropertyDlg.h"
@@ -46,7 +47,7 @@ protected:
             drums.push_back({bar * kBar, 96, kSnare});
         }
         OpenMidiFile({melody, drums});
-        Song().GetTrack(2)->Properties().SetChannel(kDrumChannel);
+        CSongBuilder(Song()).Track(2)->Properties().SetChannel(kDrumChannel);
         Song().SetCurrentTrack(1);
     }
     void TearDown() override {

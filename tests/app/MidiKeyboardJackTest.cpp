@@ -2,6 +2,7 @@
 // client plays into the frame's MIDI input, and what the window plays leaves
 // the frame's output for a test's client to catch.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/MidiKeyboardDlg.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
@@ -73,7 +74,7 @@ protected:
         const std::filesystem::path path = m_home.Folder() / "keys.mid";
         CMusicScore song;
         song.NewSong();
-        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         m_files.Queue(QString::fromStdString(path.string()));

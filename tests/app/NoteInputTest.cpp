@@ -3,6 +3,7 @@
 // Undo takes the last one away.
 
 #include "app/toolwindows/HelpDlg.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/InputToolDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
@@ -205,7 +206,7 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
     EXPECT_EQ(global.NoteInput().InsertNoteAtClick(Context(), x, 0, 0).value, 96);
     EXPECT_EQ(global.NoteInput().InputPitch(), 64) << "F sharp is step 3 of D major";
     global.NoteInput().SetInputPitch(64);
-    Song().GetTrack(1)->GetTranspose().SetOctave(1);
+    CSongBuilder(Song()).Track(1)->GetTranspose().SetOctave(1);
     const int octaves = Song().GetTrack(1)->GetTranspose().GetOctaveShift();
     ASSERT_NE(octaves, 0);
     EXPECT_EQ(global.NoteInput().InsertNoteAtClick(Context(), x + 1, 0, 0).value, 96);
@@ -215,7 +216,7 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
 
 TEST_F(NoteInput, AClickOnATrackWithoutChannelIsRefusedWithABox) {
     MakeRowCurrent(true);
-    Song().GetTrack(1)->Properties().SetChannel(-1);
+    CSongBuilder(Song()).Track(1)->Properties().SetChannel(-1);
     ClickNote(0, true, 0);
     EXPECT_EQ(Notes(), "");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -239,7 +240,7 @@ TEST_F(NoteInput, KeyUnderThePointerPerClef) {
         {0, 2000, 1}, {0, -2000, 119},                                 // limits of the range
     };
     Global& global = Global::Instance();
-    midi::CMidiTrack& track = *Song().GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(Song()).Track(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clef << " " << c.dy);
         track.Settings().SetTrackClef(c.clef);
@@ -488,7 +489,7 @@ TEST_F(NotePalette, ALateDurationLengthensTheLastNoteAndUndoTakesItBack) {
     Global& global = Global::Instance();
     MakeRowCurrent(false);
     ClickNote(0, false, -12);
-    midi::CMidiTrack* track = Song().GetTrack(1);
+    midi::CMidiTrack* track = CSongBuilder(Song()).Track(1);
     int index = -1;
     for (int i = 0; i < track->GetEventCount() && index < 0; ++i)
         if (track->GetEvents()[static_cast<std::size_t>(i)].IsNoteOn())

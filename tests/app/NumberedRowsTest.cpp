@@ -3,6 +3,7 @@
 // time signature), a golden image of one row, and a page row drawn through the
 // frame's row host.
 #include "tests/app/ScrollRowsFixture.h"
+#include "model/SongBuilder.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/TestFiles.h"
 
@@ -111,7 +112,7 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
 }
 
 TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
-    midi::CMidiTrack& melody = *Song().GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(Song()).Track(1);
     melody.GetNotation().showLyrics = 1;
     melody.Lyrics().GetVerses().at(0).syllables.push_back({1, 0, 0, QStringLiteral("la")});
     gdi::CDcState dc;
@@ -127,7 +128,7 @@ TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
 // from the rows without the melody.
 TEST_F(ScrollRows, TheWindowLooksAsStored) {
     ExpectLooksAsStored(QStringLiteral("scroll-rows.png"),
-                        [this] { Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0; });
+                        [this] { CSongBuilder(Song()).Track(1)->GetNotation().dialogSettings[0] = 0; });
 }
 
 // Lines of two bars each.
@@ -218,7 +219,7 @@ TEST_F(UnnamedTracks, NamingThemAtTheOpenKeepsTheAnalysisOnTheNotes) {
         file << UnnamedTracksMidi();
     }
     ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
-    midi::CMidiTrack& track = *Global::Instance().Song().GetMusicScore().GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(1);
     EXPECT_EQ(track.GetName(), QStringLiteral("Track 1"));
     // every beat of the first two measures holds a note, and the analysis
     // names its note-on
@@ -299,7 +300,7 @@ TEST_F(PageRow, SymbolFramesOutlineEverySymbolAPageRowDraws) {
     auto symbol = nvtest::Symbol(1, kQuarter);
     symbol->SetRowBinding(kNumberedRows);
     symbol->SetTrackIndex(1);
-    Song().GetTrack(1)->Symbols().Insert(std::move(symbol));
+    CSongBuilder(Song()).Track(1)->Symbols().Insert(std::move(symbol));
     const auto draw = [this](int symbols) {
         const CFramesScope frames(0, symbols);
         gdi::CDcState dc;

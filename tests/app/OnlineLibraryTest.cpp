@@ -2,6 +2,7 @@
 // loopback HTTP server of the test's own: its pages, the songs and styles a
 // click downloads and opens, and the downloads it refuses.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
@@ -62,7 +63,7 @@ QByteArray MidiBytes(int notes) {
     CMusicScore song;
     song.NewSong();
     for (int i = 0; i < notes; ++i)
-        song.GetTrack(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i % 12, 100, 192));
+        CSongBuilder(song).Track(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i % 12, 100, 192));
     const fs::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
     EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

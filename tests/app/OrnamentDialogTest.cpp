@@ -3,6 +3,7 @@
 // Cancel, a chosen font and the track-wide font do to the song, its undo
 // history and its score file.
 #include "tests/app/SymbolDialogFixture.h"
+#include "model/SongBuilder.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackNotes.h"
@@ -295,7 +296,7 @@ TEST_F(OrnamentDialog, AScoreFileKeepsTheEditedOrnamentAndItSoundsBeforeItsNote)
     EXPECT_EQ(Face(read), QStringLiteral("DejaVu Serif"));
 
     // The song's notes and the two sixteenths ending at the ornament's tick.
-    midi::CMidiTrack& track = *Song().GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(Song()).Track(1);
     const int cursor = Global::Instance().Work().CursorTick();
     track.Playback().Build(&Context().Scene());
     EXPECT_EQ(Global::Instance().Work().CursorTick(), cursor) << "playing leaves the cursor";

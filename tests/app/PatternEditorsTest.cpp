@@ -3,6 +3,7 @@
 // track, stepping the range, renaming, and a list written to a library file,
 // cleared and read back.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/patterns/ChordDefineDlg.h"
 #include "app/patterns/DrumDefineDlg.h"
 #include "app/toolwindows/ToolWindows.h"
@@ -59,7 +60,7 @@ protected:
         CMusicScore song;
         song.NewSong();
         m_ppq = song.GetPPQ();
-        midi::CMidiTrack& conductor = *song.GetTrack(0);
+        midi::CMidiTrack& conductor = *CSongBuilder(song).Track(0);
         conductor.InsertEvent(0, nvtest::MetaEvent(0x58, "03021808"), 1);
         conductor.InsertEvent(0, nvtest::MetaEvent(0x51, kTempo), 1);
         const auto fill = [this](midi::CMidiTrack& track, int channel, const std::vector<SongNote>& notes) {
@@ -67,7 +68,7 @@ protected:
             for (const SongNote& note : notes)
                 track.InsertNote(Tick(note.bar, note.beat), nvtest::NoteOnEvent(channel, note.key, 90, m_ppq / 2));
         };
-        fill(*song.GetTrack(1), 0, kPiano);
+        fill(*CSongBuilder(song).Track(1), 0, kPiano);
         if (withDrums)
             fill(nvtest::AddTrack(song), kDrumChannel, kDrums);
         const std::filesystem::path path = m_home.Folder() / "three-four.mid";

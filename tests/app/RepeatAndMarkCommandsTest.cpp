@@ -3,6 +3,7 @@
 // play ranges set in one are heard at the output and kept in the score file,
 // and the markers edited in the other are edits of the document.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "dialogs/MarkSettingDlg.h"
 #include "dialogs/RepeatPlayDlg.h"
@@ -49,7 +50,7 @@ protected:
         song.NewSong();
         song.GetTempoMap().SetTempo(0, 20000, 0);
         for (int bar = 0; bar < kBars; ++bar)
-            song.GetTrack(1)->InsertNote(bar * kBar, nvtest::NoteOnEvent(0, kFirstKey + bar, 100, 96));
+            CSongBuilder(song).Track(1)->InsertNote(bar * kBar, nvtest::NoteOnEvent(0, kFirstKey + bar, 100, 96));
         const std::filesystem::path path = m_home.Folder() / "bars.mid";
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

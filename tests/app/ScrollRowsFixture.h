@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/app/FrameTestBench.h"
+#include "model/SongBuilder.h"
 
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
@@ -103,7 +104,7 @@ protected:
             AddTrack(song);
         for (std::size_t t = 0; t < tracks.size(); ++t) {
             const int channel = static_cast<int>(t);
-            midi::CMidiTrack* track = song.GetTrack(channel + 1);
+            midi::CMidiTrack* track = CSongBuilder(song).Track(channel + 1);
             track->AssignChannel(channel);
             for (const PlacedNote& note : tracks[t])
                 track->InsertNote(note.tick, NoteOnEvent(channel, note.key, 100, note.length));

@@ -3,6 +3,7 @@
 // the close box do to the song, the tracks manager and the player's mutes, and
 // the note text of the checked tracks.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
@@ -90,8 +91,8 @@ protected:
 };
 
 TEST_F(SelTracksDialog, TheCommandShowsEveryTrackButTheTempoTrack) {
-    Song().GetTrack(3)->Properties().SetChannel(-1);
-    midi::CTrackProperties& violin = Song().GetTrack(1)->Properties();
+    CSongBuilder(Song()).Track(3)->Properties().SetChannel(-1);
+    midi::CTrackProperties& violin = CSongBuilder(Song()).Track(1)->Properties();
     ASSERT_NE(violin.SetProgramAt(0, 40, -1, -1), nullptr);
     violin.RebuildProgramList();
     Open();
@@ -133,7 +134,7 @@ TEST_F(SelTracksDialog, TheListChecksTheSongsShownTracks) {
 TEST_F(SelTracksDialog, TheButtonsCheckAllNoneTheOthersOrTheChordTracks) {
     const int channels[kTracks] = {-1, 8, 9, 15};
     for (int t = 0; t < kTracks; ++t)
-        Song().GetTrack(t + 1)->Properties().SetChannel(channels[t]);
+        CSongBuilder(Song()).Track(t + 1)->Properties().SetChannel(channels[t]);
     Open();
     Check({true, false, false, false});
     Click(CSelTracksDlg::kInvert);

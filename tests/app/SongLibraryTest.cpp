@@ -1,6 +1,7 @@
 // The song library window through the main frame: its folders and files, the
 // open of a song from it and the store of the current song into a folder.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "dialogs/PlaylistNewDlg.h"
@@ -50,7 +51,7 @@ fs::path WriteSong(const char* name, int notes) {
     CMusicScore song;
     song.NewSong();
     for (int i = 0; i < notes; ++i)
-        song.GetTrack(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i, 100, 192));
+        CSongBuilder(song).Track(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i, 100, 192));
     const fs::path path = nvtest::TestFilePath(name);
     midi::CMidiFileWriter writer(song);
     EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

@@ -2,6 +2,7 @@
 // play, stop, save, open again, export; New and the save questions; the
 // transport and the work modes.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "editing/EditSelection.h"
@@ -61,8 +62,8 @@ protected:
     std::filesystem::path MakeMidiFile(const char* name) {
         CMusicScore song;
         song.NewSong();
-        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-        song.GetTrack(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
+        CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        CSongBuilder(song).Track(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / name;
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -160,7 +161,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     // Two eighths (G2, B2) on the first beat, then quarters (A2, C3, D3).
     int tick = 0;
     for (const auto& [key, length] : {std::pair{43, 48}, {47, 48}, {45, 96}, {48, 96}, {50, 96}}) {
-        song.GetTrack(1)->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length));
+        CSongBuilder(song).Track(1)->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length));
         tick += length;
     }
     const std::filesystem::path midi = m_home.Folder() / "low.mid";
@@ -225,11 +226,11 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         CMusicScore song;
         song.NewSong();
         const int quarter = song.GetPPQ();
-        song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, c.firstMeter), 1);
+        CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, c.firstMeter), 1);
         if (c.laterMeter != nullptr)
-            song.GetTrack(0)->InsertEvent(quarter, nvtest::MetaEvent(0x58, c.laterMeter, quarter), 1);
-        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, quarter));
-        song.GetTrack(1)->InsertEvent(0, nvtest::MetaEvent(0x05, "6C 61"), 1);
+            CSongBuilder(song).Track(0)->InsertEvent(quarter, nvtest::MetaEvent(0x58, c.laterMeter, quarter), 1);
+        CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, quarter));
+        CSongBuilder(song).Track(1)->InsertEvent(0, nvtest::MetaEvent(0x05, "6C 61"), 1);
         for (int i = 1; i < c.parts; ++i)
             nvtest::AddTrack(song).AssignChannel(i);
         const std::filesystem::path path = m_home.Folder() / c.name;
@@ -265,7 +266,7 @@ TEST_F(SongRoad, AnOpenedSongLongerThanTheMeasureLimitSaysSoOnce) {
         song.NewSong();
         const int bar = 4 * song.GetPPQ();
         for (int i = 0; i < c.bars; ++i)
-            song.GetTrack(1)->InsertNote(i * bar, nvtest::NoteOnEvent(0, 60, 100, bar / 2));
+            CSongBuilder(song).Track(1)->InsertNote(i * bar, nvtest::NoteOnEvent(0, 60, 100, bar / 2));
         const std::filesystem::path path = m_home.Folder() / c.name;
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -660,7 +661,7 @@ TEST_F(SongRoad, AFileOfMoreTracksThanASongHoldsIsRefused) {
 // the open song as it was.
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
     SpeakSimplifiedChinese();
-    m_frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    CSongBuilder(m_frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
     std::fstream file(newer, std::ios::in | std::ios::out | std::ios::binary);
@@ -687,7 +688,7 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
     SpeakSimplifiedChinese();
-    m_frame.Document().Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    CSongBuilder(m_frame.Document().Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     m_frame.OnCommand(commands::kFileNew);
@@ -808,7 +809,7 @@ TEST_F(SongRoad, AFreeNoteThatSoundsIsHeardWithTheSong) {
     note->InsertRow(0, fifth);
     note->SetTick(48);
     note->SetSounds(1);
-    m_frame.Document().Song().GetTrack(1)->InsertSymbol(std::move(note));
+    CSongBuilder(m_frame.Document().Song()).Track(1)->InsertSymbol(std::move(note));
     m_frame.Document().Song().SetPlayListsDirty();
     m_frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
@@ -869,7 +870,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
-    midi::CMidiTrack& track = *frame.Document().Song().GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(frame.Document().Song()).Track(1);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));
     track.InsertNote(24, nvtest::NoteOnEvent(0, 64, 100, 100));
     frame.OnCommand(commands::kPlayPlay);

@@ -2,6 +2,7 @@
 // selected, the cursor and both score views at its start, whatever the song
 // before left; and the tool bars' tempo is the song's own before it plays.
 #include "app/FrameEditing.h"
+#include "model/SongBuilder.h"
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
@@ -45,7 +46,7 @@ protected:
             nvtest::AddTrack(song).AssignChannel(t - 1);
         for (int t = 1; t <= tracks; ++t) {
             for (int beat = 0; beat < 4 * bars; ++beat)
-                song.GetTrack(t)->InsertNote(beat * kPpq, nvtest::NoteOnEvent(t - 1, 60 + t, 100, kPpq / 2));
+                CSongBuilder(song).Track(t)->InsertNote(beat * kPpq, nvtest::NoteOnEvent(t - 1, 60 + t, 100, kPpq / 2));
         }
         song.GetTempoMap().SetTempo(0, 60000000 / bpm, 0);
         const std::filesystem::path path = nvtest::TestFilePath(name);

@@ -4,6 +4,7 @@
 // order, the lyrics under the lower row, and the scroll range ends at the last
 // track's lower row; golden images of the staff rows and of score type 2.
 #include "tests/app/ScrollRowsFixture.h"
+#include "model/SongBuilder.h"
 
 #include "commands/CommandIds.h"
 #include "render/ScrollTrackRows.h"
@@ -135,7 +136,7 @@ TEST_F(StaffRows, ShowNotesOffLeavesTheNumberedMarksAndTheStaffNotes) {
     OpenMidiFile({kStaffMelody, kStaffBass});
     SetScoreType(2);
     const std::map<TrackRow, RowDrawing> shown = PaintTrackRows();
-    Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0;
+    CSongBuilder(Song()).Track(1)->GetNotation().dialogSettings[0] = 0;
     const std::map<TrackRow, RowDrawing> hidden = PaintTrackRows();
     const RowDrawing& numbered = hidden.at({1, ScrollRowPart::kNumbered});
     EXPECT_GT(Digits(shown.at({1, ScrollRowPart::kNumbered})), 0);
@@ -170,7 +171,7 @@ TEST_F(StaffRows, MusicXmlLyricsStandUnderTheLowerRowAndTripletsShow) {
                    SungNote("B", 2, "eighth", "mi", "", true) + SungNote("F", 6, "quarter", "so") +
                    "</measure><measure number=\"2\">" + SungNote("G", 24, "whole", "fa") + "</measure>");
     ShowOpenedSong();
-    midi::CMidiTrack& voice = *Song().GetTrack(1);
+    midi::CMidiTrack& voice = *CSongBuilder(Song()).Track(1);
     ASSERT_EQ(voice.Lyrics().GetVerseText(0), QStringLiteral("la/li/do/re/mi/so/fa/"));
     const midi::NotationSettings& notation = voice.GetNotation();
     ASSERT_NE(notation.showLyrics, 0);
@@ -226,7 +227,7 @@ class StoredStaffRows : public StaffRows, public ::testing::WithParamInterface<S
 TEST_P(StoredStaffRows, LooksAsStored) {
     const StoredCase& c = GetParam();
     OpenMidiFile({kStaffMelody, kStaffBass});
-    midi::CMidiTrack& melody = *Song().GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(Song()).Track(1);
     melody.GetNotation().showLyrics = 1;
     for (const midi::LyricSyllable& syllable : {midi::LyricSyllable{0, 0, 0, QStringLiteral("sing")},
                                                 midi::LyricSyllable{0, 2, 0, QStringLiteral("a")},

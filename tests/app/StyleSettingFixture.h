@@ -4,6 +4,7 @@
 // group plays one bar of drums, bass and piano, and melodies opened through
 // the main frame with the configuration window shown.
 #include "app/patterns/StyleSettingExDlg.h"
+#include "model/SongBuilder.h"
 
 #include "accomp/ChordManager.h"
 #include "accomp/StyleFileIo.h"
@@ -97,13 +98,13 @@ protected:
         CMusicScore song;
         song.NewSong();
         const int ppq = song.GetPPQ();
-        song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
-        midi::CMidiTrack& melody = *song.GetTrack(1);
+        CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
+        midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
         melody.AssignChannel(0);
         int tick = 0;
         for (std::size_t bar = 0; bar < bars.size(); ++bar) {
             if (static_cast<int>(bar) == threeFourFrom)
-                song.GetTrack(0)->InsertEvent(tick, nvtest::MetaEvent(0x58, "03021808", tick), 1);
+                CSongBuilder(song).Track(0)->InsertEvent(tick, nvtest::MetaEvent(0x58, "03021808", tick), 1);
             for (const int key : bars[bar]) {
                 melody.InsertNote(tick, nvtest::NoteOnEvent(0, key, 90, ppq));
                 tick += ppq;

@@ -3,6 +3,7 @@
 // and transposition values, choosing a channel, Apply and Apply to All, each
 // change one undo step; and the form while the song plays.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "dialogs/TrackPropertyDlg.h"
 #include "dialogs/TrackToneColorDlg.h"
@@ -49,7 +50,7 @@ protected:
         // without either; track 3 the drums.
         CMusicScore song;
         song.NewSong();
-        midi::CMidiTrack& lead = *song.GetTrack(1);
+        midi::CMidiTrack& lead = *CSongBuilder(song).Track(1);
         lead.SetChannelOfEvents(3);
         lead.InsertEvent(0, nvtest::ProgramEvent(3, 73), 1);
         lead.Properties().SetVolume(100, 1, {});
@@ -73,7 +74,7 @@ protected:
 
     CTrackPropertyDlg& Form() { return Frame().Windows().TrackProperty(); }
     CMusicScore& Song() { return Frame().Document().Song(); }
-    midi::CMidiTrack& Track(int t) { return *Song().GetTrack(t); }
+    midi::CMidiTrack& Track(int t) { return *CSongBuilder(Song()).Track(t); }
     int UndoSteps() { return Frame().Document().Undo().GetCurrent(); }
     template <class Widget>
     Widget& Control(int id) {

@@ -3,6 +3,7 @@
 // song read from a MIDI file made here: what it lists and offers, how it edits
 // a working copy of the track, and what "Ok" and Escape leave in the song.
 #include "dialogs/TrackToneColorDlg.h"
+#include "model/SongBuilder.h"
 
 #include "dialogs/InstrumentSelectDlg.h"
 
@@ -99,7 +100,7 @@ protected:
     int Bar4() const { return 11 * m_ppq; }
     static std::string At(int tick, const char* event) { return std::to_string(tick) + ":" + event; }
     CMusicScore& Song() { return Frame().Document().Song(); }
-    midi::CMidiTrack& Track() { return *Song().GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(Song()).Track(1); }
 
     // The track's program changes, in the table given, as one edit of their own.
     void SetPrograms(int bankMode, const std::vector<Change>& changes) {

@@ -3,6 +3,7 @@
 // deleted through the buttons and their dialogs, each change one undo step, and
 // the close box with its save prompt.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TracksManagerDlg.h"
@@ -254,12 +255,12 @@ TEST_F(TracksWindow, AutomaticTracksAreTheEnginesPartTracks) {
     EXPECT_EQ(UndoSteps(), steps + 2);
     EXPECT_EQ(Manager().RowCount(), tracks + 1);
 
-    midi::CMidiTrack& drums = *Song().GetTrack(tracks);
+    midi::CMidiTrack& drums = *CSongBuilder(Song()).Track(tracks);
     EXPECT_EQ(drums.Accompaniment().GetKind(), 0);
     EXPECT_EQ(drums.GetChannel(), 9);
     EXPECT_EQ(drums.GetName(), QStringLiteral("鼓"));
     EXPECT_EQ(drums.Properties().GetPan(), 64);
-    midi::CMidiTrack& piano = *Song().GetTrack(tracks + 1);
+    midi::CMidiTrack& piano = *CSongBuilder(Song()).Track(tracks + 1);
     EXPECT_EQ(piano.Accompaniment().GetKind(), 2);
     EXPECT_EQ(piano.GetChannel(), tracks);
     EXPECT_EQ(piano.Properties().GetFirstProgram(), 0);
@@ -290,8 +291,8 @@ namespace {
 TEST_F(TracksWindow, TracksNamedForPartsAreTheOnlyOnesShownAndPlayed) {
     Open();
     ASSERT_GE(Song().GetTrackCount(), 4);
-    Song().GetTrack(2)->Properties().SetName(QStringLiteral("NV_BASS"));
-    Song().GetTrack(3)->Properties().SetName(QStringLiteral("nv_drum"));
+    CSongBuilder(Song()).Track(2)->Properties().SetName(QStringLiteral("NV_BASS"));
+    CSongBuilder(Song()).Track(3)->Properties().SetName(QStringLiteral("nv_drum"));
     std::array<int, midi::kPartCount> parts{};
     Frame().Accompaniment().Chords().Parts().MapPartTracksByName(parts);
     EXPECT_EQ(parts[1], 2);

@@ -1,6 +1,7 @@
 // A track's plug-in slots with real plug-ins: chosen, saved in a score file,
 // opened again and reloaded by the engine, and heard through its output.
 #include "audio/PluginBanks.h"
+#include "model/SongBuilder.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/VstManager.h"
 #include "tests/fileio/ScoreFileTest.h"
@@ -47,7 +48,7 @@ protected:
         services.tracks = [this] {
             std::vector<CTrackPluginSlots*> places;
             for (int i = 0; m_song != nullptr && i < m_song->GetTrackCount(); ++i)
-                places.push_back(&m_song->GetTrack(i)->GetPluginSlots());
+                places.push_back(&CSongBuilder(*m_song).Track(i)->GetPluginSlots());
             return places;
         };
         services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
@@ -102,7 +103,7 @@ protected:
         m_song = std::move(read);
     }
 
-    CTrackPluginSlots& Slots() { return m_song->GetTrack(1)->GetPluginSlots(); }
+    CTrackPluginSlots& Slots() { return CSongBuilder(*m_song).Track(1)->GetPluginSlots(); }
 
     nvtest::CEnvironmentScope m_noServer{"JACK_DEFAULT_SERVER", "nvnobody"};
     std::shared_ptr<nvtest::CFakeWaveSystem> m_system = std::make_shared<nvtest::CFakeWaveSystem>();
@@ -187,7 +188,7 @@ TEST_F(SongSlots, APluginMissingFromTheListsEmptiesItsSlotAndASaveWritesItsRecor
     EXPECT_NE(Slots().GetSlotEffect(0, *engine), nullptr);
     for (int slot : {2, 3})
         EXPECT_EQ(Slots().GetSlot(slot), PluginSlot()) << slot;
-    midi::CMidiTrack& track = *m_song->GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(*m_song).Track(1);
     EXPECT_EQ(track.GetName(), QStringLiteral("Keys"));
     EXPECT_EQ(track.Properties().GetBankMode(), 2);
     EXPECT_EQ(track.Settings().GetTrackClef(), 3);
@@ -274,7 +275,7 @@ TEST_F(SongSlots, ACopiedSlotPlaysTheSamePluginAndNamesNoneOnceItIsUnloaded) {
     Slots().SetPlugin(0, -1, *engine);
     EXPECT_EQ(engine->Host().GetPluginCount(), 0);
     EXPECT_EQ(copy.GetPluginSlots().GetSlotEffect(0, *engine), nullptr);
-    m_song->GetTrack(1)->CopyFrom(copy, false);
+    CSongBuilder(*m_song).Track(1)->CopyFrom(copy, false);
     engine->RebindTrackSlots();
     engine->RebuildTrackQueues();
     engine->StartEngine();

@@ -3,6 +3,7 @@
 // a JACK client, track 2 through the built-in synthesizer. A JACK input of the
 // test listens to the audio engine's outputs alone.
 #include "audio/VstManager.h"
+#include "model/SongBuilder.h"
 #include "tests/audio/EngineServices.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -77,7 +78,7 @@ protected:
         services.tracks = [this] {
             std::vector<CTrackPluginSlots*> tracks;
             for (int t = 0; t < m_song.GetTrackCount(); ++t)
-                tracks.push_back(&m_song.GetTrack(t)->GetPluginSlots());
+                tracks.push_back(&CSongBuilder(m_song).Track(t)->GetPluginSlots());
             return tracks;
         };
         services.asioClientName = "nvengine";
@@ -127,7 +128,7 @@ protected:
     void Put(int track, int slot, const char* path) {
         CSmpEffect* plugin = m_engine->Host().LoadPlugin(path);
         ASSERT_NE(plugin, nullptr) << path;
-        PluginSlot& place = m_song.GetTrack(track)->GetPluginSlots().GetSlot(slot);
+        PluginSlot& place = CSongBuilder(m_song).Track(track)->GetPluginSlots().GetSlot(slot);
         place.effect = HandleOf(plugin);
         place.loadedIndex = m_engine->Host().IndexOf(plugin);
         place.listIndex = 0;

@@ -3,6 +3,7 @@
 // that only OK and Apply write the edited groups to the document, as one
 // step that Undo takes back.
 #include "dialogs/InstrumentGroupDlg.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -35,7 +36,7 @@ protected:
         nvtest::AddTrack(song);
         for (const char* name : {"Flute", "Oboe", "Horn"})
             nvtest::AddTrack(song).Properties().SetName(QString::fromUtf8(name));
-        song.GetTrack(2)->Settings().SetVisible(0);
+        CSongBuilder(song).Track(2)->Settings().SetVisible(0);
         m_document.StartHistory();
     }
     void TearDown() override { g_LangTexts().SetLanguage(m_language); }

@@ -3,6 +3,7 @@
 // undo step each, the song modified), the fields it refuses, the show-markers
 // setting and how the dialog grows.
 #include "dialogs/MarkSettingDlg.h"
+#include "model/SongBuilder.h"
 
 #include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
@@ -52,7 +53,7 @@ protected:
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);
         for (int t = 0; t < 3; ++t)
             nvtest::AddTrack(Song());
-        Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
+        CSongBuilder(Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
         CMeasureInfo& grid = Song().GetMeasureInfo();
         grid.ResetMeterKey(0, 4, 4);
         grid.SetMeterKey(MeterKeyEntry{3, 8, 1, 0, 0, 0, kThreeEightBar - 1, 0}, 0);
@@ -68,7 +69,7 @@ protected:
         m_document.SetModified(false);
     }
     void PutMarker(int track, int tick, const char* text) {
-        InsertMarkerEvent(*Song().GetTrack(track), tick, QString::fromUtf8(text));
+        InsertMarkerEvent(*CSongBuilder(Song()).Track(track), tick, QString::fromUtf8(text));
     }
     // A marker in the tempo track and one in track 2, the song's first step;
     // the dialog opened with the second selected. The step it stands at.

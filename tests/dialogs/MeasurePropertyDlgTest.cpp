@@ -1,6 +1,7 @@
 // The measure dialog driven as a user drives it: what the song's bar grid and
 // the current track's bar records hold afterwards, and the undo history.
 #include "dialogs/MeasurePropertyDlg.h"
+#include "model/SongBuilder.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -51,7 +52,7 @@ protected:
 
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
-    std::vector<midi::TrackBarRecord>& Bars() { return Song().GetTrack(kTrack)->Settings().GetBarRecords(); }
+    std::vector<midi::TrackBarRecord>& Bars() { return CSongBuilder(Song()).Track(kTrack)->Settings().GetBarRecords(); }
     midi::TrackBarRecord& Bar(int index) { return Bars().at(static_cast<std::size_t>(index)); }
     int Step() { return m_document.Undo().GetCurrent(); }
 

@@ -2,6 +2,7 @@
 // document: the track list, the switches it stores, and the boxes of a
 // quantisation without tracks, the one backup warning and a failure.
 #include "dialogs/ScoreQuantizationDlg.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -167,7 +168,7 @@ TEST_F(ScoreQuantizationDialog, QuantisesTheCheckedTracksAfterOneBackupWarning) 
 }
 
 TEST_F(ScoreQuantizationDialog, AFailureIsReportedAndChangesNothing) {
-    Song().GetTrack(3)->InsertNote(20 * 384, nvtest::NoteOnEvent(3, 62, 100, kShortQuarter));
+    CSongBuilder(Song()).Track(3)->InsertNote(20 * 384, nvtest::NoteOnEvent(3, 62, 100, kShortQuarter));
     m_boxes.QueueAnswer(MsgResult::Yes);
     CheckOnly({1, 3});
     const int steps = m_document.Undo().GetLast();

@@ -2,6 +2,7 @@
 // rows, the buttons that change the set of tracks, the show and mute states
 // and the rows' own clicks.
 #include "dialogs/TracksManagerDlg.h"
+#include "model/SongBuilder.h"
 
 #include "dialogs/TracksListContainer.h"
 #include "model/MidiTrack.h"
@@ -316,7 +317,7 @@ TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEvery
     GrowTo(4);
     m_manager.RebuildTrackRows();
     m_host.RebindPlayer();
-    midi::CMidiTrack* second = Song().GetTrack(2);
+    midi::CMidiTrack* second = CSongBuilder(Song()).Track(2);
 
     m_manager.SoloTrack(second);
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{1, 0, 1}));
@@ -421,10 +422,10 @@ TEST_F(TracksManager, ARebuildNamesTheUnnamedTracksAndAppendingChecksItsTrack) {
     EXPECT_EQ(m_manager.Row(1).Caption(), QStringLiteral(" 2: Track 2"));
 
     m_manager.AppendTrackRow(nullptr, 3);
-    m_manager.AppendTrackRow(Song().GetTrack(1), 65);
+    m_manager.AppendTrackRow(CSongBuilder(Song()).Track(1), 65);
     EXPECT_EQ(m_manager.RowCount(), 2);
 
-    Song().GetTrack(1)->Properties().SetName(QStringLiteral("A name of sixteen"));
+    CSongBuilder(Song()).Track(1)->Properties().SetName(QStringLiteral("A name of sixteen"));
     m_manager.UpdateTrackNames();
     EXPECT_EQ(m_manager.Row(0).Caption(), QStringLiteral(" 1: A name of ..."));
 }
@@ -479,7 +480,7 @@ TEST_F(TracksManager, TheListScrollsByItsBarTheWheelAndDraggingARow) {
 }
 
 TEST_F(TracksManager, TheButtonsThatChangeTheTracksAreOffWhileTheSongPlays) {
-    Song().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 960));
+    CSongBuilder(Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 960));
     m_host.RebindPlayer();
     ASSERT_EQ(m_host.output.engine.Play(), midi::PlaybackFault::kNone);
     m_manager.EnableButtons();

@@ -2,6 +2,7 @@
 // trackbars and edits, the beats it offers, the working copy that Close keeps
 // and Escape drops, and Modify as one edit of the document.
 #include "dialogs/VelocitySettingDlg.h"
+#include "model/SongBuilder.h"
 
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
@@ -62,7 +63,7 @@ protected:
     }
 
     CMusicScore& Song() { return m_document.Song(); }
-    midi::CMidiTrack& Melody() { return *Song().GetTrack(1); }
+    midi::CMidiTrack& Melody() { return *CSongBuilder(Song()).Track(1); }
     void AddNotes(const std::vector<int>& ticks) {
         for (const int tick : ticks)
             Melody().InsertNote(tick, nvtest::NoteOnEvent(0, 60, 64, kBeat / 2));

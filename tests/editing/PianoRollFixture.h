@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/PianoRollModel.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -45,7 +46,7 @@ public:
     }
 
     CMusicScore& Song() { return document.Song(); }
-    midi::CMidiTrack& Track(int index = kRollTrack) { return *Song().GetTrack(index); }
+    midi::CMidiTrack& Track(int index = kRollTrack) { return *CSongBuilder(Song()).Track(index); }
 
     // The notes put into the track as the song's starting state, no undo step
     // left for them, and the roll built from it.

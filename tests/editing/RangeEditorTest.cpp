@@ -1,6 +1,7 @@
 // Deleting the edit selection's range and inserting time: what goes, what
 // stays, what moves back, and that a failure leaves the song's own tracks.
 #include "editing/EditSelection.h"
+#include "model/SongBuilder.h"
 #include "editing/RangeEditor.h"
 #include "model/MusicScore.h"
 #include "render/ScoreHost.h"
@@ -52,7 +53,7 @@ protected:
         track->InsertSymbol(nvtest::Symbol(1, 960));
         track->InsertSymbol(nvtest::Symbol(2, 2880));
         track->InsertSymbol(nvtest::Symbol(3, 3000, kSymbolLine, 3500));
-        midi::CMidiTrack* tempo = m_song.GetTrack(0);
+        midi::CMidiTrack* tempo = CSongBuilder(m_song).Track(0);
         tempo->InsertEvent(1920, nvtest::MetaEvent(0x51, "07A120"), 1);
         tempo->InsertEvent(1920, nvtest::MetaEvent(1, "6869"), 1);
         m_selection.SetRange(1, 960, 2880);

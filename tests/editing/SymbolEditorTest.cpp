@@ -2,6 +2,7 @@
 // gestures of the scroll view's and the page view's editors, what they select,
 // move, resize and add, and what they leave in the undo history.
 #include "tests/app/ScrollRowsFixture.h"
+#include "model/SongBuilder.h"
 #include "tests/editing/RecordingEditorWindow.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TrackNotes.h"
@@ -195,7 +196,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         scroll.OnLButtonUp(c.flags, to);
         EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
         EXPECT_FALSE(window.band.has_value());
-        Song().GetTrack(1)->Symbols().Delete(0);
+        CSongBuilder(Song()).Track(1)->Symbols().Delete(0);
     }
 }
 
@@ -698,16 +699,16 @@ TEST_F(SymbolEditing, TheScrollRowsDrawOnlyTheSymbolsOfTheirPartInTheWindow) {
     label->SetLabelText(QStringLiteral("dolce"));
     Add(std::move(label), 1, {400, TrackTop(1) + 5});
     gdi::CDcState shown;
-    scroll.DrawRowPartSymbols(shown, *Song().GetTrack(1), kNumberedRows);
+    scroll.DrawRowPartSymbols(shown, *CSongBuilder(Song()).Track(1), kNumberedRows);
     EXPECT_FALSE(shown.Commands().empty());
 
     gdi::CDcState otherPart;
-    scroll.DrawRowPartSymbols(otherPart, *Song().GetTrack(1), kStaffRows);
+    scroll.DrawRowPartSymbols(otherPart, *CSongBuilder(Song()).Track(1), kStaffRows);
     EXPECT_TRUE(otherPart.Commands().empty());
 
     SymbolOf(1, 0).MoveBy(Context().Scene(), 2000, 0, nullptr);
     gdi::CDcState outside;
-    scroll.DrawRowPartSymbols(outside, *Song().GetTrack(1), kNumberedRows);
+    scroll.DrawRowPartSymbols(outside, *CSongBuilder(Song()).Track(1), kNumberedRows);
     EXPECT_TRUE(outside.Commands().empty()) << "right of the window";
 }
 

@@ -1,4 +1,5 @@
 #include "fileio/JpFileWriter.h"
+#include "model/SongBuilder.h"
 
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
@@ -54,7 +55,7 @@ class JpFileWriter : public nvtest::ScoreFileTest {
 protected:
     void SetUp() override {
         m_song.NewSong();
-        midi::CMidiTrack& melody = *m_song.GetTrack(1);
+        midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(96, nvtest::NoteOnEvent(0, 62, 100, 96));
         melody.Events().Normalize();
@@ -100,7 +101,7 @@ TEST_F(JpFileWriter, ChunkLengthsCountTheirContent) {
 }
 
 TEST_F(JpFileWriter, SettingsHeaderCountsWhatFollows) {
-    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
     EXPECT_EQ(SettingsHeader(Write(m_song), 1), (std::vector<std::int32_t>{0, 50, 50, 10, 5, 3, 1, 0, -1, 0, 0}));
 
     // Verses 1 and 3 only: two entries, the first for verse 1, the second for verse 3.
@@ -118,7 +119,7 @@ TEST_F(JpFileWriter, SettingsHeaderCountsWhatFollows) {
 }
 
 TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
-    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
     melody.Lyrics().SetVerseText(QStringLiteral("一/"), 0);
     melody.Lyrics().GetVerses()[0].settings = 9;
     melody.GetTranspose().SetInterval(3);
@@ -185,12 +186,12 @@ TEST_F(JpFileWriter, UnwritablePlaceIsReportedAndWritesNothing) {
 // A song read back and written again gives the same bytes: every record the
 // writer puts out, the reader takes in whole.
 TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
-    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
     melody.Lyrics().SetVerseText(QStringLiteral("小/河/"), 0);
     melody.Lyrics().GetVerses()[0].offset = 12;
     melody.Settings().SetTrackClef(1);
     // An unset clef (-1) reads back as treble; every track has one here.
-    m_song.GetTrack(0)->Settings().SetTrackClef(0);
+    CSongBuilder(m_song).Track(0)->Settings().SetTrackClef(0);
     melody.Settings().SetShowBarLines(0);
     melody.GetTranspose().SetInterval(5);
     melody.Settings().GetBarRecords().resize(3);
@@ -291,7 +292,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
         {kSymbolTempo, [] { return std::make_unique<CTempoCtrl>(); }},
         {kSymbolFreeStaffNote, [] { return std::make_unique<CFreeStaffNoteCtrl>(); }},
     };
-    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
     std::vector<int> written;
     for (const Kind& k : kinds) {
         std::unique_ptr<CSymbolBase> symbol = k.make();
@@ -300,7 +301,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
         written.push_back(k.kind);
         melody.InsertSymbol(std::move(symbol));
     }
-    m_song.GetTrack(0)->Settings().SetTrackClef(0);
+    CSongBuilder(m_song).Track(0)->Settings().SetTrackClef(0);
     melody.Settings().SetTrackClef(0);
     SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
     SongPages(m_song).GetPageNumber().SetFirstPageNumber(3);
@@ -344,7 +345,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
 // lyric font, which asks for the wide form, must not make an 860 save write
 // UTF-16 that every reader of 860 files takes for code-page bytes.
 TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
-    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
     melody.GetNotation().lyricFont.SetVertical(1);
     melody.Lyrics().SetVerseText(QStringLiteral("一/二/"), 0);
     const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");

@@ -1,4 +1,5 @@
 #include "fileio/MidiFileWriter.h"
+#include "model/SongBuilder.h"
 
 #include "fileio/MidiFileReader.h"
 #include "model/MetaMessage.h"
@@ -47,7 +48,7 @@ class MidiFileWriter : public ::testing::Test {
 protected:
     void SetUp() override {
         m_song.NewSong();
-        m_song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 96));
+        CSongBuilder(m_song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 96));
         midi::CMidiTrack& second = nvtest::AddTrack(m_song);
         second.AssignChannel(1);
         second.InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
@@ -158,7 +159,7 @@ TEST_F(MidiFileWriter, TheTicksAreWrittenWhateverTheDeltasSay) {
 // The tempo track ends at tick 0 whatever it holds; in the file its end of
 // track follows its last event, as no delta can go back.
 TEST_F(MidiFileWriter, TheTempoTracksEndFollowsItsLastEvent) {
-    midi::CMidiTrack& tempo = *m_song.GetTrack(0);
+    midi::CMidiTrack& tempo = *CSongBuilder(m_song).Track(0);
     tempo.InsertEvent(96, nvtest::MetaEvent(0x51, "07 A1 20", 96), 1);
     ASSERT_NE(tempo.Properties().IsTempoTrack(), 0);
     ASSERT_EQ(tempo.GetEvents().back().GetTick(), 0);

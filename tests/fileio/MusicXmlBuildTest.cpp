@@ -1,4 +1,5 @@
 #include "fileio/XmlDataFile.h"
+#include "model/SongBuilder.h"
 
 #include "fileio/XmlDocument.h"
 #include "model/InstrumentGroups.h"
@@ -138,7 +139,7 @@ protected:
         m_file.Score().parts.push_back(std::move(part));
     }
     void Build() { ASSERT_EQ(m_file.BuildSong(m_song, m_groups, m_input), 1); }
-    midi::CMidiTrack& Track(int index) { return *m_song.GetTrack(index); }
+    midi::CMidiTrack& Track(int index) { return *CSongBuilder(m_song).Track(index); }
     // The notes of a one-measure part in 4/4 at the song's 96 ticks per quarter.
     std::vector<PlacedKey> PlaceMeasure(std::vector<ImportedNote> notes, int divisions = 1) {
         AddPart(Part({WithTime(Measure(1, std::move(notes)), 4, 4)}, divisions));

@@ -1,4 +1,5 @@
 #include "fileio/XmlDataFile.h"
+#include "model/SongBuilder.h"
 
 #include "fileio/ReadResult.h"
 #include "model/InstrumentGroups.h"
@@ -161,7 +162,7 @@ TEST_F(MusicXmlImport, TiesAcrossTheBarChordsAndTriplets) {
     EXPECT_TRUE(imported.report.messages.empty());
     EXPECT_EQ(imported.report.lastNote, (ImportedNoteInput{480, 0})) << "the A after the tied G";
     ASSERT_EQ(imported.song->GetTrackCount(), 2);
-    midi::CMidiTrack& melody = *imported.song->GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(*imported.song).Track(1);
     EXPECT_EQ(melody.GetName(), QStringLiteral("Melody"));
     // The chord starts with its first note; the triplet eighths are 32 ticks
     // apart; the tied half runs on through the next measure's quarter.

@@ -2,6 +2,7 @@
 // fixed through layouts, files and undo, and distributing lines over pages.
 
 #include "layout/PagesManager.h"
+#include "model/SongBuilder.h"
 #include "layout/SongPages.h"
 #include "model/FileContext.h"
 #include "model/MeasureInfo.h"
@@ -62,7 +63,7 @@ protected:
         grid.UpdateMeterKeyTicks();
         grid.UpdateMeasureCount(1, bar + 2);
         const int tick = grid.GetMeasure(bar).nTicks;
-        midi::CMidiTrack& track = *song.GetTrack(0);
+        midi::CMidiTrack& track = *CSongBuilder(song).Track(0);
         track.InsertEvent(tick, nvtest::NoteOnEvent(0, 60, 100, 24, tick), 1);
         track.InsertEvent(tick + 24, nvtest::NoteOffEvent(0, 60, tick + 24), 1);
         grid.ResetStepWidths(0);
@@ -75,7 +76,7 @@ protected:
         CMeasureInfo& grid = song.GetMeasureInfo();
         grid.UpdateMeterKeyTicks();
         grid.UpdateMeasureCount(1, bars + 2);
-        midi::CMidiTrack& track = *song.GetTrack(0);
+        midi::CMidiTrack& track = *CSongBuilder(song).Track(0);
         for (int bar = 0; bar < bars; ++bar) {
             const int start = grid.GetMeasure(bar).nTicks;
             const int length = (grid.GetMeasure(bar + 1).nTicks - start) / notesPerBar;
@@ -141,7 +142,7 @@ protected:
     void LayOutTracks(int tracks, int scoreType, int lastBar, int rowHeight) {
         ShowTracks(tracks);
         SetScoreType(scoreType);
-        song.GetTrack(0)->Clear();
+        CSongBuilder(song).Track(0)->Clear();
         EndMusicInBar(lastBar);
         engine.Relayout();
         RebuildPagesWithRowHeight(rowHeight);
@@ -182,7 +183,7 @@ TEST_F(PageLayout, BreaksLinesByBarsBeatsAndWidth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        song.GetTrack(0)->Clear();
+        CSongBuilder(song).Track(0)->Clear();
         SetMeters(c.meters);
         EndMusicInBar(c.lastBar);
         Params().nLineFillMode = c.mode;
@@ -219,7 +220,7 @@ TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenTheirNotesWouldBeSqueezed
         SCOPED_TRACE(c.what);
         Params().nLineFillMode = c.mode;
         Params().nBeatsPerLine = 16;
-        song.GetTrack(0)->Clear();
+        CSongBuilder(song).Track(0)->Clear();
         FillBarsWithNotes(8, c.notesPerBar);
         Record().GetLines().clear();
         engine.Relayout();
@@ -260,7 +261,7 @@ TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenTheirNotesWouldBeSqueezed
 TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenItsSyllablesWouldMeet) {
     Params().nLineFillMode = kBarsPerLine;
     FillBarsWithNotes(8, 4);
-    midi::CMidiTrack& track = *song.GetTrack(0);
+    midi::CMidiTrack& track = *CSongBuilder(song).Track(0);
     QStringList first;
     QStringList second;
     for (int n = 0; n < 8 * 4; ++n) {
@@ -332,7 +333,7 @@ TEST_F(PageLayout, NoPageHoldsOnlyTheEmptyBarsAfterTheMusic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        song.GetTrack(0)->Clear();
+        CSongBuilder(song).Track(0)->Clear();
         EndMusicInBar(c.lastBar);
         Record().GetLines().clear();
         engine.Relayout();

@@ -3,6 +3,7 @@
 // of the decorations; and how a track row copies itself.
 
 #include "layout/MonoRow.h"
+#include "model/SongBuilder.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SongPages.h"
@@ -325,7 +326,7 @@ TEST_F(SystemRows, ACopyPointsTheRowsAtItself) {
 }
 
 TEST_F(SystemRows, ATrackRowCopyTakesTheCurrentNameAndAStaleIndexNone) {
-    song.GetTrack(1)->Properties().SetName(QStringLiteral("长笛"));
+    CSongBuilder(song).Track(1)->Properties().SetName(QStringLiteral("长笛"));
     trackRows[1].GetStaffRow().SetExtraHeight(25);
     const CMonoRow copy(trackRows[1]);
     EXPECT_EQ(copy.GetStaffRow().GetHeight(), 125);

@@ -1,4 +1,5 @@
 #include "model/InstrumentGroups.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -141,7 +142,7 @@ protected:
             track.GetNotation().numberedBaseline = 100 * i;
             track.Settings().SetNoteColor(0x100u + static_cast<std::uint32_t>(i));
         }
-        m_song.GetTrack(3)->Settings().SetVisible(0);
+        CSongBuilder(m_song).Track(3)->Settings().SetVisible(0);
         ShowScoreType(0);
     }
 
@@ -153,7 +154,7 @@ protected:
 };
 
 TEST_F(GroupSpans, RowGeometryFollowsTheScoreType) {
-    midi::CMidiTrack& track = *m_song.GetTrack(2);
+    midi::CMidiTrack& track = *CSongBuilder(m_song).Track(2);
     struct Case {
         int scoreType, numberedOnly, numberedShown, staffShown;
     };

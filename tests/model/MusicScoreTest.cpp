@@ -1,4 +1,5 @@
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 
 #include "model/MetaMessage.h"
@@ -86,7 +87,7 @@ TEST_F(Song, CopyForEditRefusesIndicesOutsideTheSong) {
 TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
     for (int i = 0; i < 4; ++i)
         nvtest::AddTrack(m_song);
-    m_song.GetTrack(2)->GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
+    CSongBuilder(m_song).Track(2)->GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
     const std::pair<int, int> up[] = {{0, -1}, {1, -1}, {2, 1}, {3, 2}, {4, -1}};
     for (const auto& [index, result] : up) {
         CMusicScore song;
@@ -131,7 +132,7 @@ TEST_F(Song, TrackListTextsNumberTheTracksAfterTheTempoTrackAndMarkHiddenOnes) {
     nvtest::AddTrack(song);
     for (const char* name : {"Violin", "Viola", ""})
         nvtest::AddTrack(song).Properties().SetName(QString::fromUtf8(name));
-    song.GetTrack(2)->Settings().SetVisible(0);
+    CSongBuilder(song).Track(2)->Settings().SetVisible(0);
     EXPECT_EQ(song.TrackListTexts(), (std::vector<QString>{QStringLiteral("1:Violin"), QStringLiteral("2:Viola(隐藏)"),
                                                           QStringLiteral("3:")}));
 }
@@ -264,7 +265,7 @@ TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
     EXPECT_EQ(m_observer.changes, 1) << "six texts written, one change";
     CMusicScore copy;
     copy.CopyFrom(m_song);
-    copy.WriteTitleMetas(*copy.GetTrack(0));
+    copy.WriteTitleMetas(*CSongBuilder(copy).Track(0));
     copy.ImportTitle(0);
     EXPECT_EQ(m_observer.changes, 1) << "copying the content leaves the observer behind";
     m_song.ImportTitle(0);
@@ -432,7 +433,7 @@ TEST_F(Song, RescaledTicksAreRoundedAndTheDeltasFollow) {
 TEST_F(Song, AFullSongTakesNoMoreTracks) {
     for (int i = 0; i < CMusicScore::kMaxTrackCount; ++i)
         ASSERT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), i);
-    m_song.GetTrack(0)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    CSongBuilder(m_song).Track(0)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     EXPECT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), -1);
     EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kMaxTrackCount);
     EXPECT_EQ(m_song.PrepareLoadedSong(0), 1);

@@ -1,6 +1,7 @@
 // Where two states of a song first part in time, as Undo and Redo ask to show
 // what they changed.
 #include "model/SongDifference.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -57,7 +58,7 @@ TEST(SongDifference, TheEarliestChangedEventOfAnyTrackIsWhereTheSongsPart) {
         song.NewSong();
         nvtest::AddTrack(song);
         for (int beat = 0; beat < 8; beat += 2)
-            song.GetTrack(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
+            CSongBuilder(song).Track(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
         std::vector<CMusicScore::TrackPtr> before;
         for (int i = 0; i < song.GetTrackCount(); ++i)
             before.push_back(song.ShareTrack(i));
@@ -118,8 +119,8 @@ TEST(SongDifference, AnEditsScopeSpansTheNotesItChangedAndThoseSoundingIntoThem)
         song.NewSong();
         nvtest::AddTrack(song);
         for (int beat = 0; beat < 8; beat += 2)
-            song.GetTrack(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
-        song.GetTrack(1)->InsertNote(9 * kQuarter, nvtest::NoteOnEvent(0, 40, 90, 4 * kQuarter));
+            CSongBuilder(song).Track(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
+        CSongBuilder(song).Track(1)->InsertNote(9 * kQuarter, nvtest::NoteOnEvent(0, 40, 90, 4 * kQuarter));
         nvtest::CUndoRecorder recorder;
         CSongEdit edit(song, recorder);
         c.change(*edit.Track(1));

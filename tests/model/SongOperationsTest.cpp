@@ -1,4 +1,5 @@
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
@@ -154,7 +155,7 @@ TEST_F(AutoKey, AMelodyWithoutAccidentalsChangesNothing) {
 
 TEST_F(AutoKey, OffWithKeysFromTheFile) {
     Build({62, 66, 73});
-    m_song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x59, "00 00"), 1);
+    CSongBuilder(m_song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x59, "00 00"), 1);
     m_song.GetMeasureInfo().LoadMeterKeyFromSong();
     EXPECT_EQ(m_song.AutoSelectKey(), 0);
 }

@@ -1,4 +1,5 @@
 #include "model/UndoManager.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -42,7 +43,7 @@ protected:
         m_song.SetObserver(&m_observer);
         m_song.NewSong();
         m_song.SetCurrentTrack(1);
-        m_song.GetTrack(1)->GetSymbols().push_back(std::make_unique<CLifeSymbol>(m_log));
+        CSongBuilder(m_song).Track(1)->GetSymbols().push_back(std::make_unique<CLifeSymbol>(m_log));
         m_undo.Reset();
     }
 

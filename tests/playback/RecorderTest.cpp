@@ -1,4 +1,5 @@
 #include "playback/MidiRecorder.h"
+#include "model/SongBuilder.h"
 
 #include "model/MeasureAnalyzer.h"
 #include "model/LastingEdit.h"
@@ -67,7 +68,7 @@ protected:
 
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     midi::CTickGenerator& Generator() { return m_output.engine.Clock(); }
-    midi::CMidiTrack& Track() { return *m_song.GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(m_song).Track(1); }
     const midi::CNoteOnMessage& NoteAt(int index) {
         return static_cast<const midi::CNoteOnMessage&>(*Track().GetEvents().at(static_cast<std::size_t>(index)).GetMessage());
     }

@@ -3,6 +3,7 @@
 // drawing, keeps every glyph of the chords out of the row above, and a click at
 // a digit finds that digit's layer.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "layout/PagesManager.h"
 #include "model/ChordLayerSpacing.h"
 #include "model/MidiTrack.h"
@@ -61,7 +62,7 @@ protected:
     }
 
     static CPagesManager& Layout() { return Global::Instance().Pages().GetPagesManager(); }
-    midi::CMidiTrack& ChordTrack() { return *Frame().Document().Song().GetTrack(Frame().Document().Song().GetVisibleTracks().at(1)); }
+    midi::CMidiTrack& ChordTrack() { return *CSongBuilder(Frame().Document().Song()).Track(Frame().Document().Song().GetVisibleTracks().at(1)); }
 
     // The chord track's chords in order, each by the entry that starts it (a
     // half note goes on in an entry of its second beat).

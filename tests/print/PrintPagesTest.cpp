@@ -3,6 +3,7 @@
 // images at the zoom of the page view, the print preview's commands through the
 // main frame, and the page set-up command.
 #include "app/MainFrame.h"
+#include "model/SongBuilder.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
@@ -634,7 +635,7 @@ protected:
         CMusicScore song;
         nvtest::BuildGeneratedSong(song, static_cast<int>(names.size()), 4, nvtest::Density::kTypical);
         for (std::size_t t = 0; t < names.size(); ++t)
-            song.GetTrack(static_cast<int>(t) + 1)->Properties().SetName(names[t]);
+            CSongBuilder(song).Track(static_cast<int>(t) + 1)->Properties().SetName(names[t]);
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(midi::CMidiFileWriter(song).WriteSong(path, "names").value);
         ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);

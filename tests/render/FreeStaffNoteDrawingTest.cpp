@@ -3,6 +3,7 @@
 // stems, ledger lines, accidentals, dots, rests, beams, hooks and flags, and
 // sounded into the track's play list.
 #include "model/Clef.h"
+#include "model/SongBuilder.h"
 #include "model/MidiTrack.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
@@ -94,7 +95,7 @@ protected:
         Track().Settings().SetTrackClef(ClefItem::kTreble);
     }
 
-    midi::CMidiTrack& Track() { return *document.Song().GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(document.Song()).Track(1); }
 
     // A group of the rows on the track at the tick, laid out as every score
     // refresh lays out the groups of the visible tracks.

@@ -3,6 +3,7 @@
 // recorded by the drawing context.
 
 #include "layout/MonoRow.h"
+#include "model/SongBuilder.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "model/InstrumentGroups.h"
@@ -54,7 +55,7 @@ protected:
         for (int track = 1; track <= 3; ++track) {
             midi::ScrollRowMetrics rows;
             rows.staffY = kStaffY[static_cast<std::size_t>(track - 1)];
-            Song().GetTrack(track)->Settings().PlaceScrollRows(rows);
+            CSongBuilder(Song()).Track(track)->Settings().PlaceScrollRows(rows);
         }
     }
 
@@ -115,7 +116,7 @@ TEST_F(GroupBarLines, TheScrollViewDrawsOnlyTheVisibleBarsAndShownTracks) {
     gdi::CDcState all;
     global.Drawing().DrawScrollGroupBarLines(Context(), all, 0, kMeasures);
     const auto allByX = UprightLinesByX(all);
-    Song().GetTrack(2)->Settings().SetVisible(0);
+    CSongBuilder(Song()).Track(2)->Settings().SetVisible(0);
     gdi::CDcState some;
     global.Drawing().DrawScrollGroupBarLines(Context(), some, 2, 5);
     const auto someByX = UprightLinesByX(some);
@@ -194,7 +195,7 @@ TEST_F(SystemGroupBarLines, AHiddenBarOrHiddenBarLineGetsNoLineInItsTrackAndItsN
     const int middle = StaffMiddles()[1];
     for (const std::size_t word : {midi::TrackBarRecord::kHiddenWord, midi::TrackBarRecord::kBarLineHiddenWord}) {
         SCOPED_TRACE(word);
-        std::vector<midi::TrackBarRecord>& records = Song().GetTrack(2)->Settings().GetBarRecords();
+        std::vector<midi::TrackBarRecord>& records = CSongBuilder(Song()).Track(2)->Settings().GetBarRecords();
         records[4].values[word] = 1;
         gdi::CDcState hidden;
         global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
@@ -217,7 +218,7 @@ TEST_F(SystemGroupBarLines, AJoinedGroupLeavesOutTheBarLinesItsFirstTrackHides) 
     GroupAllTracks(1);
     gdi::CDcState shown;
     global.Drawing().DrawSystemGroupBarLines(Context(), shown, m_system);
-    Song().GetTrack(1)->Settings().GetBarRecords()[5].values[midi::TrackBarRecord::kBarLineHiddenWord] = 1;
+    CSongBuilder(Song()).Track(1)->Settings().GetBarRecords()[5].values[midi::TrackBarRecord::kBarLineHiddenWord] = 1;
     gdi::CDcState hidden;
     global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
     const auto before = UprightLinesByX(shown);

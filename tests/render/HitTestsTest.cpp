@@ -1,6 +1,7 @@
 // The glyph painter's hit tests in the scroll view and, through a small page
 // layout made here, in the page view.
 #include "model/EventList.h"
+#include "model/SongBuilder.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "model/SymbolRow.h"
@@ -52,7 +53,7 @@ protected:
         m_song.SetCurrentTrack(1);
     }
 
-    midi::CMidiTrack& Track(int index) { return *m_song.GetTrack(index); }
+    midi::CMidiTrack& Track(int index) { return *CSongBuilder(m_song).Track(index); }
     // Adds a note whose head was drawn in the rectangle; returns its event.
     int AddNote(midi::CMidiTrack& track, int tick, const platform::Rect& head) {
         track.InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, 24));
@@ -384,7 +385,7 @@ protected:
         symbol->SetPlacement(m_scene, kind);
         const CSymbolBase* added = symbol.get();
         auto& symbols = m_song.GetTrack(1)->GetSymbols();
-        m_song.GetTrack(1)->InsertSymbol(std::move(symbol));
+        CSongBuilder(m_song).Track(1)->InsertSymbol(std::move(symbol));
         return static_cast<int>(std::find_if(symbols.begin(), symbols.end(),
                                              [added](const auto& s) { return s.get() == added; }) -
                                 symbols.begin());
@@ -475,7 +476,7 @@ TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
         line->SetXOffset(140 - x0);
         line->SetYOffset(kind == kNumberedRows ? -10.0 : -30.0);
         line->SetExtent(30, 20);
-        m_song.GetTrack(1)->InsertSymbol(std::move(line));
+        CSongBuilder(m_song).Track(1)->InsertSymbol(std::move(line));
     }
     int track = 0;
     int index = 0;

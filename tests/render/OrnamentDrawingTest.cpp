@@ -4,6 +4,7 @@
 // selection frame on screen only), and sounded into the play list just before
 // their tick.
 #include "model/Clef.h"
+#include "model/SongBuilder.h"
 #include "model/MidiTrack.h"
 #include "model/SymbolScene.h"
 #include "render/NotationPainter.h"
@@ -40,7 +41,7 @@ class Ornaments : public ::testing::Test, protected nvtest::CServicesOverSong {
 protected:
     Ornaments() { Track().Settings().SetTrackClef(ClefItem::kTreble); }
 
-    midi::CMidiTrack& Track() { return *document.Song().GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(document.Song()).Track(1); }
 
     static COrnamentCtrls Made(const std::vector<GraceNoteEntry>& entries, int placement = kNumberedRows) {
         COrnamentCtrls ornament(kOnTick, placement);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MeasureAnalyzer.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/MidiTrack.h"
@@ -49,7 +50,7 @@ protected:
     }
     // Analyses a song's melody (track 1) over its grid as it stands.
     static void AnalyzeMelody(CMusicScore& song) {
-        song.GetTrack(1)->Events().UpdateNotation();
+        CSongBuilder(song).Track(1)->Events().UpdateNotation();
         SongOptions options = song.GetOptions();
         options.findTriplets = true;
         song.SetOptions(options);

@@ -1,4 +1,5 @@
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -26,7 +27,7 @@ TEST_F(SavedFonts, ASongSavedWithArialLabelsKeepsArialAfterDrawing) {
     CScoreFont arial(1.0f);
     arial.Describe(CScoreFont::PlainDescription(QStringLiteral("Arial"), 18));
     label->SetFont(arial);
-    song.GetTrack(1)->InsertSymbol(std::move(label));
+    CSongBuilder(song).Track(1)->InsertSymbol(std::move(label));
     const nvtest::ByteVector first = Write(song);
 
     CMusicScore read;
@@ -74,7 +75,7 @@ TEST_F(SavedFonts, ATrackFontGoesToEverySymbolOfItsKind) {
 TEST_F(SavedFonts, ATracksNoteFontDrawsInTheNoteColour) {
     CMusicScore song;
     song.NewSong();
-    midi::CMidiTrack& track = *song.GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(song).Track(1);
     track.Settings().SetNoteColor(0x00C08040);
     gdi::CDcState graphics;
     CScoreFont& noteFont = track.GetNotation().noteFont;

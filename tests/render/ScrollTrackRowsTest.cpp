@@ -1,6 +1,7 @@
 // The scroll view's track rows by score type: which rows each track has, in
 // which order, where the lyrics find room, and where the scroll range ends.
 #include "render/ScrollTrackRows.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -27,7 +28,7 @@ protected:
         m_song.NewSong();
         while (m_song.GetTrackCount() < 4)
             AddTrack(m_song);
-        m_song.GetTrack(2)->Settings().SetVisible(0);
+        CSongBuilder(m_song).Track(2)->Settings().SetVisible(0);
         m_song.SetVisibleTracks({1, 3});
     }
     void SetScoreType(int scoreType) {
@@ -96,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
-        m_song.GetTrack(i)->Settings().SetVisible(0);
+        CSongBuilder(m_song).Track(i)->Settings().SetVisible(0);
     m_song.SetVisibleTracks({});
     EXPECT_EQ(LayoutScrollTrackRows(m_song, m_layout, kTop), kTop);
 }
 
 // The lower row of a track makes room for every verse of its lyrics.
 TEST_F(ScrollTrackRowsTest, TheLowerRowMakesRoomForTheLyrics) {
-    midi::CMidiTrack& track = *m_song.GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(m_song).Track(1);
     track.GetNotation().showLyrics = 1;
     for (const int scoreType : {2, 3}) {
         SCOPED_TRACE(scoreType);
@@ -142,7 +143,7 @@ class AccompanimentRows : public ScrollTrackRowsTest, public ::testing::WithPara
 
 TEST_P(AccompanimentRows, HaveNoStaffOfTheirOwn) {
     const AccompanimentCase& c = GetParam();
-    m_song.GetTrack(1)->Accompaniment().SetKind(0);
+    CSongBuilder(m_song).Track(1)->Accompaniment().SetKind(0);
     SetScoreType(c.scoreType);
     LayoutScrollTrackRows(m_song, m_layout, kTop);
     const midi::ScrollRowMetrics& rows = Rows(1);
@@ -194,7 +195,7 @@ TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
     midi::ScrollRowMetrics stored = computed;
     stored.numberedMargin = 7;
     stored.staffMargin = 5;
-    m_song.GetTrack(1)->Settings().SetScrollRowMetrics(stored);
+    CSongBuilder(m_song).Track(1)->Settings().SetScrollRowMetrics(stored);
     LayoutScrollTrackRows(m_song, m_layout, kTop, 0, {true, false});
     EXPECT_EQ(Rows(1).numberedMargin, 7);
     EXPECT_EQ(Rows(1).staffMargin, 5);
@@ -204,7 +205,7 @@ TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
     EXPECT_EQ(Rows(1).staffMargin, 5) << "a larger margin waits for the range's end";
     stored = Rows(1);
     stored.staffMargin = 500;
-    m_song.GetTrack(1)->Settings().SetScrollRowMetrics(stored);
+    CSongBuilder(m_song).Track(1)->Settings().SetScrollRowMetrics(stored);
     LayoutScrollTrackRows(m_song, m_layout, kTop, 0, {false, true});
     EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin) << "a smaller one is taken at once";
     LayoutScrollTrackRows(m_song, m_layout, kTop);
@@ -218,7 +219,7 @@ TEST_F(ScrollTrackRowsTest, PastTheBarLimitTheRowsStillStandOneUnderTheOther) {
     options.scoreType = 2;
     options.measureLimit = 3000;
     m_song.SetOptions(options);
-    midi::CMidiTrack& track = *m_song.GetTrack(1);
+    midi::CMidiTrack& track = *CSongBuilder(m_song).Track(1);
     track.AssignChannel(0);
     const int tick = (kMaxScrollRowBars + 10) * 4 * m_song.GetPPQ();
     track.InsertNote(tick, NoteOnEvent(0, 60, 100, 96));

@@ -1,4 +1,5 @@
 #include "model/MeasureAnalyzer.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -50,7 +51,7 @@ protected:
     }
 
     CMusicScore& Song() { return document.Song(); }
-    midi::CMidiTrack& Track() { return *Song().GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(Song()).Track(1); }
 
     void Note(int tick, int length, int key = 60) {
         Track().InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length));

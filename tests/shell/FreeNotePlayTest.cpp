@@ -2,6 +2,7 @@
 // note input, from the symbol's tick or ending there, as tuplets, or not at
 // all.
 #include "model/EventList.h"
+#include "model/SongBuilder.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "model/SymbolScene.h"
@@ -30,7 +31,7 @@ FreeNoteRow Row(const char* text, int duration, int octave = 3) {
 
 class FreeNotePlay : public ::testing::Test, protected nvtest::CServicesOverSong {
 protected:
-    midi::CMidiTrack& Track() { return *document.Song().GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(document.Song()).Track(1); }
 
     // The note-ons the symbols added to the rebuilt play list.
     std::vector<PlayedNote> Played(const CSymbolScene* sceneOrNone) {

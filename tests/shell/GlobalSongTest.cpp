@@ -1,4 +1,5 @@
 #include "model/EventList.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -154,7 +155,7 @@ TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
     grid.UpdateMeasureCount(0, 4);
     EXPECT_EQ(global.Song().GetMeasureKey(100), 2) << "past the end: the last measure's key";
 
-    midi::CMidiTrack& track = *host.song.GetTrack(0);
+    midi::CMidiTrack& track = *CSongBuilder(host.song).Track(0);
     track.GetTranspose().SetInterval(1);
     const int written = track.GetTranspose().TransposeKey(2);
     ASSERT_NE(written, 2);
@@ -284,7 +285,7 @@ TEST_F(GlobalSong, ALateDurationLengthensTheLastNoteAsOneUndoStep) {
     host.song.NewSong();
     const int index = host.song.GetTrackCount();
     nvtest::AddTrack(host.song).AssignChannel(0);
-    midi::CMidiTrack* track = host.song.GetTrack(index);
+    midi::CMidiTrack* track = CSongBuilder(host.song).Track(index);
     track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     track->Events().Normalize();
     ASSERT_TRUE(track->GetEvents().front().IsNoteOn()) << "the note is the track's first event";
@@ -335,9 +336,9 @@ TEST_F(GlobalSong, ALateDurationLengthensTheLastNoteAsOneUndoStep) {
 
     // A stored index that is no note, or past the track, changes nothing.
     late.state = 0;
-    late.SetNote(host.song.GetTrack(index), 1);
+    late.SetNote(CSongBuilder(host.song).Track(index), 1);
     EXPECT_EQ(late.ApplyDuration(services), 1);
-    late.SetNote(host.song.GetTrack(index), 7);
+    late.SetNote(CSongBuilder(host.song).Track(index), 7);
     EXPECT_EQ(late.ApplyDuration(services), 7);
     EXPECT_EQ(host.undo.GetLast(), steps + 1) << "no step beside the one undone";
     global.Work().StoreWorkMode(Global::kWorkNormal);

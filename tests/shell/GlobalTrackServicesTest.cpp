@@ -1,4 +1,5 @@
 #include "model/Clef.h"
+#include "model/SongBuilder.h"
 #include "model/EventList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -30,7 +31,7 @@ protected:
     }
 
     CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
-    midi::CMidiTrack& Track(int index) { return *song.GetTrack(index); }
+    midi::CMidiTrack& Track(int index) { return *CSongBuilder(song).Track(index); }
     void AddNote(int tick, int length = 96) { Track(1).InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, length)); }
     std::vector<int> Velocities() {
         std::vector<int> velocities;

@@ -1,4 +1,5 @@
 #include "shell/MeterKeyRebuild.h"
+#include "model/SongBuilder.h"
 
 #include "layout/SongPages.h"
 #include "model/EventList.h"
@@ -62,7 +63,7 @@ protected:
         RebuildMeterKey(edit);
     }
     CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
-    midi::CMidiTrack& Track() { return *song.GetTrack(1); }
+    midi::CMidiTrack& Track() { return *CSongBuilder(song).Track(1); }
     std::vector<WrittenNote> Notes() {
         std::vector<WrittenNote> notes;
         for (const midi::CMidiEvent& event : Track().GetEvents()) {

@@ -1,6 +1,7 @@
 // Note text: the typed codes of tracks written to a file, byte for byte, and
 // text files read back whole.
 #include "model/EventList.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -47,7 +48,7 @@ protected:
     }
 
     CMusicScore& Song() { return document.Song(); }
-    midi::CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
+    midi::CMidiTrack& Track(int index) { return *CSongBuilder(Song()).Track(index); }
 
     // A note spelled in C major with sharps, as the note input spells it; its index.
     int AddNote(int track, const NoteSpec& spec) {

@@ -3,6 +3,7 @@
 // always did: a digest of all of them on a generated song stays the same.
 
 #include "fileio/MidiFileWriter.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
@@ -175,11 +176,11 @@ std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapsho
 std::filesystem::path WriteSong(bool keySignature) {
     CMusicScore song;
     nvtest::BuildGeneratedSong(song, 5, 24);
-    midi::CMidiTrack& melody = *song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
     const auto meta = [](int type, const QString& text, int tick) {
         return midi::CMidiEvent(midi::CMetaMessage::CreateText(type, text), 0, tick);
     };
-    song.GetTrack(0)->InsertEvent(384, meta(midi::CMetaMessage::kMarker, QStringLiteral("Verse"), 384), 0);
+    CSongBuilder(song).Track(0)->InsertEvent(384, meta(midi::CMetaMessage::kMarker, QStringLiteral("Verse"), 384), 0);
     melody.InsertEvent(1536, meta(midi::CMetaMessage::kMarker, QStringLiteral("Chorus"), 1536), 0);
     for (int bar = 0; bar < 4; ++bar)
         melody.InsertEvent(bar * 384, meta(midi::CMetaMessage::kLyric, QStringLiteral("la"), bar * 384), 1);
@@ -195,11 +196,11 @@ std::filesystem::path WriteSong(bool keySignature) {
     melody.Events().Normalize();
     const std::uint8_t twoFlats[2] = {0xFE, 0};
     if (keySignature)
-        song.GetTrack(0)->InsertEvent(
+        CSongBuilder(song).Track(0)->InsertEvent(
             0, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kKeySignature, twoFlats, 2), 0, 0),
             1);
     const std::uint8_t slower[3] = {0x09, 0x27, 0xC0};
-    song.GetTrack(0)->InsertEvent(
+    CSongBuilder(song).Track(0)->InsertEvent(
         3072, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kTempo, slower, 3), 0, 3072),
         1);
     const std::filesystem::path path = nvtest::TestFilePath(".mid");

@@ -1,4 +1,5 @@
 #include "shell/ScoreQuantizer.h"
+#include "model/SongBuilder.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -40,7 +41,7 @@ protected:
         document.Undo().AddStep(song, QString());
     }
 
-    midi::CMidiTrack& Track(int index) { return *song.GetTrack(index); }
+    midi::CMidiTrack& Track(int index) { return *CSongBuilder(song).Track(index); }
     int FirstLength(int track) { return midi::NoteOnOf(Track(track).GetEvents().front())->GetNoteLength(); }
 
     nvtest::CGlobalStateGuard guard;

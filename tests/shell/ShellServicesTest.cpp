@@ -3,6 +3,7 @@
 // without the process's own set.
 
 #include "model/MeasureAnalyzer.h"
+#include "model/SongBuilder.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -40,7 +41,7 @@ struct CServicesOverSong : nvtest::CServicesOverSong {
         item.octave = 5;
         item.duration = services.NoteInput().InputDuration();
         item.ticks = InputDurationTicks(item.duration, 0, kQuarter, item.duration);
-        return services.NoteInput().InsertNoteCodeItem(item, document.Song().GetTrack(1)).value;
+        return services.NoteInput().InsertNoteCodeItem(item, CSongBuilder(document.Song()).Track(1)).value;
     }
 
     // "tick:key/length" of every note on of the melody track.

@@ -2,6 +2,7 @@
 // through the editor the window layer installs, which show nothing, and which
 // are refused.
 #include "shell/TrackSound.h"
+#include "model/SongBuilder.h"
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -81,7 +82,7 @@ public:
 
 TEST_F(TrackSound, ASlotHoldingAPluginOpensThePluginWindowAndKeepsTheToneDialogShut) {
     for (const int slot : {0, 3})
-        document.Song().GetTrack(1)->GetPluginSlots().GetSlot(slot).listIndex = 0;
+        CSongBuilder(document.Song()).Track(1)->GetPluginSlots().GetSlot(slot).listIndex = 0;
     EXPECT_EQ(Sound().ShowTrackSoundDialog(1, 0), 0) << "no plug-in window installed";
     CRecordingPluginWindow window;
     services.Links().SetPluginWindow(&window);

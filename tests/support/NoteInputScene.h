@@ -22,7 +22,7 @@ public:
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override {
         return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
     }
-    int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, midi::CNoteOnMessage& out,
+    int MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CNoteOnMessage& out,
                              int ignoreKey) const override {
         return m_services.NoteInput().MakeInputNoteMessage(&track, tick, item, out, ignoreKey);
     }

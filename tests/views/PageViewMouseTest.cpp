@@ -2,6 +2,7 @@
 // the range drag on the selected row, deleting, dragging a symbol, and the
 // cursors, with what they leave in the edit selection and the undo history.
 #include "views/PageViewCtrl.h"
+#include "model/SongBuilder.h"
 
 #include "tests/views/PageViewMouseFixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
         EXPECT_EQ(m_view->GetRangeRect().right(), to.x()) << "the band reaches the pointer";
         EXPECT_LT(m_view->GetRangeRect().left(), to.x());
         EXPECT_FALSE(m_view->IsRangeDone());
-        Song().GetTrack(Song().GetCurrentTrack())->Accompaniment().SetKind(accompaniment ? 1 : -1);
+        CSongBuilder(Song()).Track(Song().GetCurrentTrack())->Accompaniment().SetKind(accompaniment ? 1 : -1);
         Release(to);
 
         EXPECT_EQ(Selection().IsDragging(), 0);
@@ -97,7 +98,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
             EXPECT_EQ(Selection().IsSelected(), 1);
             EXPECT_TRUE(m_view->IsRangeDone());
         }
-        Song().GetTrack(Song().GetCurrentTrack())->Accompaniment().SetKind(-1);
+        CSongBuilder(Song()).Track(Song().GetCurrentTrack())->Accompaniment().SetKind(-1);
     }
 }
 
@@ -289,12 +290,12 @@ TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
     const int channel = global.Song().GetCurrentTrack()->GetChannel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        global.Song().GetCurrentTrack()->Properties().SetChannel(c.drum ? 9 : channel);
+        CSongBuilder(global.Song().GetMusicScore()).Track(global.Song().GetMusicScore().GetCurrentTrack())->Properties().SetChannel(c.drum ? 9 : channel);
         ASSERT_EQ(global.Song().IsCurrentTrackDrum(), c.drum);
         // Two pixels into the step, so that the division shows.
         EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
     }
-    global.Song().GetCurrentTrack()->Properties().SetChannel(channel);
+    CSongBuilder(global.Song().GetMusicScore()).Track(global.Song().GetMusicScore().GetCurrentTrack())->Properties().SetChannel(channel);
 }
 
 TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {

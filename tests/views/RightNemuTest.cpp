@@ -2,6 +2,7 @@
 // which menu a point calls for, the menus' texts and grey states, where a menu
 // opens, and what a choice runs.
 #include "tests/views/PageViewMouseFixture.h"
+#include "model/SongBuilder.h"
 #include "render/HitTests.h"
 #include "tests/support/SongEdits.h"
 
@@ -83,7 +84,7 @@ class ContextMenus : public nvtest::PageViewMouse {
 protected:
     void TearDown() override {
         Frame().OnCommand(commands::kPlayStop);
-        if (midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack())
+        if (midi::CMidiTrack* track = CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack()))
             track->Accompaniment().SetKind(-1);
         QApplication::clipboard()->clear();
         Selection().SetSelected(0);
@@ -117,7 +118,7 @@ protected:
         EXPECT_TRUE(Empty(point));
         return point;
     }
-    static void SetCurrentPart(int part) { Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(part); }
+    static void SetCurrentPart(int part) { CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(part); }
 
     // A point of a view, with the current track's accompaniment part number,
     // and the kind of menu it calls for.
@@ -414,7 +415,7 @@ TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     // extent, which the scroll view's row layout gives it as it paints.
     PaintTrackRows();
     const int track = Song().GetCurrentTrack();
-    midi::CMidiTrack& current = *Song().GetTrack(track);
+    midi::CMidiTrack& current = *CSongBuilder(Song()).Track(track);
     const platform::Rect row = current.Settings().GetRowRect({0, 0, m_rows->width(), m_rows->height()}, kNumberedRows);
     // A shape near the row's right end, past the notes.
     auto shape = std::make_unique<CGraphCtrls>();

@@ -2,6 +2,7 @@
 // an open document and the glyph painter reading it: tick messages posted from
 // timer threads and handled here, on the user-interface thread.
 #include "views/TimeRulerCtrl.h"
+#include "model/SongBuilder.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
@@ -378,7 +379,7 @@ TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
 }
 
 TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
-    midi::CMidiTrack& melody = *Song().GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(Song()).Track(1);
     melody.InsertEvent(
         kBar,
         midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kMarker, QStringLiteral("Verse")), 0, kBar),
