@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace nvtest {
@@ -29,6 +31,15 @@ void EditTrack(CSongDocument& document, int track, const Change& change) {
 template <class Change>
 void EditTrack(int track, const Change& change) {
     EditTrack(OpenDocument(), track, change);
+}
+
+// The open song's current track (clamped into the track list, as the song
+// access finds it) to set up in place before a test acts, as a fixture builds
+// its song: no undo step, nobody told. Null without tracks.
+inline midi::CMidiTrack* CurrentTrackToSetUp() {
+    CMusicScore& song = Global::Instance().Song().GetMusicScore();
+    const int count = song.GetTrackCount();
+    return count == 0 ? nullptr : CSongBuilder(song).Track(std::clamp(song.GetCurrentTrack(), 0, count - 1));
 }
 
 } // namespace nvtest

@@ -4,6 +4,7 @@
 #include "views/PageViewCtrl.h"
 #include "model/SongBuilder.h"
 
+#include "tests/support/SongEdits.h"
 #include "tests/views/PageViewMouseFixture.h"
 
 #include "layout/PagesUndo.h"
@@ -290,12 +291,12 @@ TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
     const int channel = global.Song().GetCurrentTrack()->GetChannel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CSongBuilder(global.Song().GetMusicScore()).Track(global.Song().GetMusicScore().GetCurrentTrack())->Properties().SetChannel(c.drum ? 9 : channel);
+        nvtest::CurrentTrackToSetUp()->Properties().SetChannel(c.drum ? 9 : channel);
         ASSERT_EQ(global.Song().IsCurrentTrackDrum(), c.drum);
         // Two pixels into the step, so that the division shows.
         EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
     }
-    CSongBuilder(global.Song().GetMusicScore()).Track(global.Song().GetMusicScore().GetCurrentTrack())->Properties().SetChannel(channel);
+    nvtest::CurrentTrackToSetUp()->Properties().SetChannel(channel);
 }
 
 TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {

@@ -2,7 +2,7 @@
 // click records and sounds, note input, the note property dialog, the
 // measure-width window, the duration cycle, the context menu, the on-screen
 // keyboard and the form's tool buttons and tempo, each through its interface.
-#include "model/SongBuilder.h"
+#include "tests/support/SongEdits.h"
 #include "tests/views/PageViewMouseFixture.h"
 
 #include "model/MidiTrack.h"
@@ -194,12 +194,12 @@ TEST_F(PageViewPeers, ARightPressInTheRulerBandAimsTheMeasureWidthWindowAndAMove
     EXPECT_TRUE(m_peers.Called("ShowPopup(0)"));
 
     // An accompaniment track has no measure widths to set there.
-    CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(0);
+    nvtest::CurrentTrackToSetUp()->Accompaniment().SetKind(0);
     m_peers.calls.clear();
     SelectFirstRow();
     RightClick(*band);
     EXPECT_FALSE(m_peers.Called("ShowPopup(1)"));
-    CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(-1);
+    nvtest::CurrentTrackToSetUp()->Accompaniment().SetKind(-1);
 }
 
 TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenTheContextMenu) {
@@ -304,9 +304,9 @@ TEST_F(PageViewPeers, ThePaletteMarkFollowsThePointerOnlyOverTheSelectedRow) {
 TEST_F(PageViewPeers, AnAccompanimentTrackFramesTheCursorsMeasureInRed) {
     Song().SetCurrentTrack(Row().GetTrackIndex());
     const QImage plain = Grab();
-    CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(0);
+    nvtest::CurrentTrackToSetUp()->Accompaniment().SetKind(0);
     const QImage framed = Grab();
-    CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(-1);
+    nvtest::CurrentTrackToSetUp()->Accompaniment().SetKind(-1);
     EXPECT_EQ(RedPixels(plain), 0);
     EXPECT_GT(RedPixels(framed), 40);
     // The frame starts just left of the cursor measure's first beat, past the

@@ -84,7 +84,7 @@ class ContextMenus : public nvtest::PageViewMouse {
 protected:
     void TearDown() override {
         Frame().OnCommand(commands::kPlayStop);
-        if (midi::CMidiTrack* track = CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack()))
+        if (midi::CMidiTrack* track = nvtest::CurrentTrackToSetUp())
             track->Accompaniment().SetKind(-1);
         QApplication::clipboard()->clear();
         Selection().SetSelected(0);
@@ -118,7 +118,7 @@ protected:
         EXPECT_TRUE(Empty(point));
         return point;
     }
-    static void SetCurrentPart(int part) { CSongBuilder(Global::Instance().Song().GetMusicScore()).Track(Global::Instance().Song().GetMusicScore().GetCurrentTrack())->Accompaniment().SetKind(part); }
+    static void SetCurrentPart(int part) { nvtest::CurrentTrackToSetUp()->Accompaniment().SetKind(part); }
 
     // A point of a view, with the current track's accompaniment part number,
     // and the kind of menu it calls for.
