@@ -125,11 +125,12 @@ QByteArray PreferredPlatform(const QByteArray& chosen, const QByteArray& display
     return QByteArrayLiteral("xcb");
 }
 
-int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
+int Run(CShellServices& services, CNotationPainter& painter, const QString& commandLinePath,
+        midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine,
         std::shared_ptr<mmsys::CWaveSystem> captureWaves, const std::function<void()>& started,
         const std::function<void(int)>& loopEnded) {
-    CMainFrame frame(services, outputs, inputs);
+    CMainFrame frame(services, painter, outputs, inputs);
     if (audioEngine != nullptr)
         frame.AttachAudioEngine(*audioEngine);
     if (captureWaves != nullptr)
@@ -186,12 +187,18 @@ int RunApplication(int argc, char** argv) {
     if (const QByteArray platform = PreferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
         !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // The notation painter's fonts are made on a worker while this thread
-    // makes the window; the frame's first use of the painter waits for them.
-    CFontWarmUp fonts([] { g_NotationPainter(); });
+    // The program's one glyph painter is made with its fonts on a worker while
+    // this thread makes the application and the services; the frame, which
+    // hands it to every window that draws, is made once it is there. It goes
+    // before the application object, whose font database its fonts use.
+    std::unique_ptr<CNotationPainter> painter;
+    CFontWarmUp fonts([&painter] { painter = std::make_unique<CNotationPainter>(); });
     QApplication application(argc, argv);
     fonts.ApplicationMade();
-    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    const auto fontsEnd = qScopeGuard([&fonts, &painter] {
+        fonts.Join();
+        painter.reset();
+    });
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.
@@ -255,8 +262,10 @@ int RunApplication(int argc, char** argv) {
     };
     CVstManager audioEngine(std::move(engineServices));
     madeEngine = &audioEngine;
+    // The painter's fonts are made before the frame that draws with them.
+    fonts.Join();
     // The karaoke panel's capture goes through the program's one JACK client too.
-    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
+    return Run(services, *painter, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
                std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), [&startHeap] { startHeap.End(); },
                [](int code) { EndProcessWithin(kTeardownLimit, code); });
 }

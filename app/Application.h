@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CNotationPainter;
 class CShellServices;
 class CVstManager;
 namespace midi {
@@ -21,7 +22,7 @@ class CWaveSystem;
 // the main frame over this computer's MIDI devices. Returns the exit code.
 int RunApplication(int argc, char** argv);
 
-// The main frame's run over the services: created with the command-line path,
+// The main frame's run over the services and the glyph painter: created with the command-line path,
 // shown maximised and served until it closes. Exit code 1 after an ordinary
 // close, 0 when the frame's initialisation did not complete.
 // The audio engine, when given, is the frame's (see CMainFrame::AttachAudioEngine);
@@ -29,7 +30,8 @@ int RunApplication(int argc, char** argv);
 // call, when given, runs once the frame's window is first on the screen; the
 // end call, when given, with the exit code once the event loop has ended,
 // before the frame goes.
-int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
+int Run(CShellServices& services, CNotationPainter& painter, const QString& commandLinePath,
+        midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs, CVstManager* audioEngine = nullptr,
         std::shared_ptr<mmsys::CWaveSystem> captureWaves = nullptr, const std::function<void()>& started = {},
         const std::function<void(int)>& loopEnded = {});

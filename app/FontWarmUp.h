@@ -7,9 +7,9 @@
 // Readies the fonts on a worker while the window thread starts the program.
 // Fontconfig reads its configuration and font caches as soon as the warm-up is
 // made, before the application object exists; once told that the application
-// object exists, the worker runs the given work (the notation painter's fonts,
-// which need Qt's font database). The window thread's first use of what the
-// work makes waits for it through the function-local static that holds it.
+// object exists, the worker runs the given work (the glyph painter made with
+// its fonts, which need Qt's font database). The window thread joins the
+// warm-up before it uses what the work made.
 //
 // Threads: made, told and destroyed on the user-interface thread. The worker
 // runs fontconfig's set-up and then the work, and nothing else; it is joined

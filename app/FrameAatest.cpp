@@ -34,7 +34,7 @@ void CFrameAatest::InstallWindowMaker(CToolWindows& windows) {
         auto* window = new CToolWindow(tool, frame);
         CAatestDlg::Services services;
         services.song = [this] { return &m_frame.Document().Song(); };
-        services.painter = &g_NotationPainter();
+        services.painter = &m_frame.Painter();
         services.refreshScore = [this] { m_frame.RefreshScore(1, 0); };
         services.files = &m_frame.Files().FileChooser();
         services.dumpDrawing = [this](const std::filesystem::path& path) {

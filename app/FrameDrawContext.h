@@ -15,11 +15,13 @@ struct UserSettings;
 // their dialogs, and no views until the frame has made its windows (and again
 // once they are about to go); the drawing resources the windows share, and the
 // page rows' painter with the host through which they reach the program.
+// Everything drawn through it draws with the glyph painter given, which
+// outlives it.
 // User-interface thread only.
 class CFrameDrawContext {
 public:
-    explicit CFrameDrawContext(CShellServices& services)
-        : m_state(services), m_scene(m_context, services), m_rowHost(services, m_pageRowPainter, m_context) {
+    CFrameDrawContext(CShellServices& services, CNotationPainter& painter)
+        : m_state(services), m_context(painter, m_state, m_noViews), m_scene(m_context, services), m_rowHost(services, m_pageRowPainter, m_context) {
         m_context.SetScene(m_scene);
     }
     CFrameDrawContext(const CFrameDrawContext&) = delete;
@@ -40,7 +42,7 @@ public:
 private:
     CGlobalScoreState m_state;
     CEmptyScoreViews m_noViews;
-    CDrawContext m_context{m_state, m_noViews};
+    CDrawContext m_context;
     CSymbolSceneHost m_scene;
     CNvRes m_resources;
     CRowPainter m_pageRowPainter;

@@ -8,7 +8,7 @@
 CFrameScorePeers::CFrameScorePeers(CMainFrame& frame, CShellServices& services,
                                    const midi::CPlaybackEngine& engine, CDrawContext& context)
     : m_frame(frame), m_services(services), m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
-      m_lineEvents({services.Song(), services.SymbolTools()}),
+      m_lineEvents({services.Song(), services.SymbolTools(), frame.Painter()}),
       m_contextMenu(services.Song(), services.Links(), engine,
                     {[this](int id) { OnContextCommand(id); },
                      [this] { m_frame.ToolWindowPart().ShowAccompanimentPanel(); }}),

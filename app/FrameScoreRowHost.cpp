@@ -45,12 +45,12 @@ void CFrameScoreRowHost::DrawRowRuler(gdi::CDcState& dc, int top, const CPageRow
 }
 
 void CFrameScoreRowHost::DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int height, std::uint32_t colour) {
-    g_NotationPainter().DrawKeyMark(dc, x, y, key, height, colour);
+    m_context.Painter().DrawKeyMark(dc, x, y, key, height, colour);
 }
 
 void CFrameScoreRowHost::DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator,
                                            int height, std::uint32_t colour) {
-    g_NotationPainter().DrawTimeSignature(dc, x, y, numerator, denominator, height, colour);
+    m_context.Painter().DrawTimeSignature(dc, x, y, numerator, denominator, height, colour);
 }
 
 void CFrameScoreRowHost::DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) {
@@ -68,7 +68,7 @@ void CFrameScoreRowHost::DrawStaffStart(gdi::CDcState& dc, int x, int y, int cle
 
 void CFrameScoreRowHost::DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator,
                                                 int size, std::uint32_t colour) {
-    g_NotationPainter().DrawTimeSignatureOnDC(&dc, x, y, numerator, denominator, size, colour);
+    m_context.Painter().DrawTimeSignatureOnDC(&dc, x, y, numerator, denominator, size, colour);
 }
 
 RowPositionLines CFrameScoreRowHost::GetPositionLines() {
@@ -132,7 +132,7 @@ int CFrameScoreRowHost::GetRowIndent() const {
     return std::max(indent, SongPages(*song).GetTrackName().GetRoomForNames(*song) + kFromPaperEdge - margin);
 }
 
-CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
+CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return m_context.Painter().Font(CNotationPainter::kBarMarkFont); }
 
 QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
     return {m_services.Drawing().BarNumberDX(), m_services.Drawing().BarNumberDY()};

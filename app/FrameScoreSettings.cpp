@@ -68,7 +68,8 @@ int PageLayoutButtonCommand(int buttonId) {
 } // namespace
 
 CFrameScoreSettings::CFrameScoreSettings(CMainFrame& frame, CShellServices& services)
-    : m_frame(frame), m_services(services), m_markSetting(services.Settings().User().showMarks),
+    : m_frame(frame), m_services(services), m_drawingSetting(frame.Painter()),
+      m_markSetting(services.Settings().User().showMarks),
       m_barsPerLine(frame.Document(), services.Pages().GetPagesManager()),
       m_quantizer(services.Quantization(), frame.Document()) {}
 

@@ -11,8 +11,8 @@
 
 CFrameSymbols::CFrameSymbols(CMainFrame& frame, CShellServices& services, CFileChooser& files,
                              CFrameDrawContext& drawing)
-    : m_frame(frame), m_services(services), m_pictureDialogs(files), m_state(services), m_paletteCommands(services),
-      m_entryEditor(services.Song()) {
+    : m_frame(frame), m_services(services), m_pictureDialogs(files), m_state(services, frame.Painter()),
+      m_paletteCommands(services), m_entryEditor(services.Song(), frame.Painter()) {
     drawing.SetPictureDialogs(&m_pictureDialogs);
     m_state.SetPictureFileSource(&m_pictureDialogs);
 }
@@ -27,7 +27,7 @@ void CFrameSymbols::CreatePalette() {
     CSymbolsLibrary& library = m_services.SymbolTools().SymbolsLibrary();
     const CFrameWindows& windows = m_frame.Windows();
     m_state.Init(GetAppDir(), windows.ScrollView()->GetSymbolEditor(), windows.PageView()->GetSymbolEditor(),
-                 [this, &library] { return std::make_unique<CFontSymbolDlg>(library, &m_frame); });
+                 [this, &library] { return std::make_unique<CFontSymbolDlg>(library, m_frame.Painter(), &m_frame); });
     m_palette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, library, m_state, m_paletteCommands,
                                                          m_namePrompt, m_frame.DrawContext(), &m_frame);
     auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(m_state.FontSymbolWindow());

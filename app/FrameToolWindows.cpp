@@ -171,7 +171,7 @@ void CFrameToolWindows::InstallNoteInputMakers() {
                 if (CInputToolDlg* palette = NotePalette())
                     palette->UpdateOctave();
             }};
-        return new CMidiKeyboardDlg(keyboard, frame, m_services, g_NotationPainter(), m_frame.Engine(),
+        return new CMidiKeyboardDlg(keyboard, frame, m_services, m_frame.Painter(), m_frame.Engine(),
                                     m_frame.Poster(), std::move(actions));
     });
     InstallKeybordInputMaker();
@@ -184,7 +184,7 @@ void CFrameToolWindows::InstallNoteInputMakers() {
                                            if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
                                                keyboard->UpdateOctaveDisplay();
                                        }};
-        return new CInputToolDlg(palette, frame, m_services, std::move(actions));
+        return new CInputToolDlg(palette, frame, m_services, m_frame.Painter(), std::move(actions));
     });
 }
 
@@ -193,7 +193,7 @@ void CFrameToolWindows::InstallKeybordInputMaker() {
         const std::filesystem::path dictionary = GetUserDictPath().toStdString();
         auto* window = new CKeybordInputDlg(
             input, frame,
-            {m_services, g_NotationPainter(), m_frame.Drawing().Resources().NumberFont(), dictionary,
+            {m_services, m_frame.Painter(), m_frame.Drawing().Resources().NumberFont(), dictionary,
              [this] { m_frame.RefreshScore(0, 0); }, [this] { return MidiKeyboard(); }});
         m_keybordInputDialogs =
             std::make_unique<CFrameKeybordInputDialogs>(*m_windows, m_services.UserDict(), dictionary);

@@ -86,7 +86,7 @@ void CFrameWindows::CreateChildFrames(QMdiArea& area) {
 void CFrameWindows::CreatePageView() {
     CPageFormView::FrameAccess access{[this](int id) { m_frame.OnCommand(id); },
                                       [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
-    m_pageForm = new CPageFormView(m_services, m_frame.Engine(), m_frame.ScorePeers().Tools(), std::move(access));
+    m_pageForm = new CPageFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(), std::move(access));
     CChildFrame& child = *ChildFrame(CChildFrame::kPage);
     child.setWidget(m_pageForm);
     child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
@@ -112,8 +112,9 @@ void CFrameWindows::CreateScrollView() {
     CScrollFormView::FrameAccess access{
         [this](int id) { m_frame.OnCommand(id); },
         [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
-    m_scrollForm = new CScrollFormView(m_services, m_frame.Engine(), m_frame.ScorePeers().Tools(), std::move(access),
-                                       [&child](int mode) { child.ShowLowerPanes(mode); });
+    m_scrollForm =
+        new CScrollFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(),
+                            std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
     child.SetScrollForm(m_scrollForm);
     child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
     m_scrollView = &m_scrollForm->ScrollView();
@@ -136,7 +137,7 @@ void FillPane(QWidget& pane, QWidget* content) {
 void CFrameWindows::CreatePianoRoll() {
     CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
-    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.ScorePeers().PianoRoll(),
+    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().PianoRoll(),
                                     [&child](int mode) { child.ShowLowerPanes(mode); }, &pane);
     FillPane(pane, m_pianoRoll);
     m_pianoRollView = &m_pianoRoll->View();
@@ -150,7 +151,7 @@ void CFrameWindows::CreatePianoRoll() {
 void CFrameWindows::CreateLineEvents() {
     const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("LanePane");
-    m_lineEvents = new CLineEventsDlg(m_services, m_frame.ScorePeers().LineEvents(), &pane);
+    m_lineEvents = new CLineEventsDlg(m_services, m_frame.Painter(), m_frame.ScorePeers().LineEvents(), &pane);
     FillPane(pane, m_lineEvents);
     // Hidden until the piano roll's lane button shows it.
     pane.hide();

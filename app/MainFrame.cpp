@@ -96,9 +96,9 @@ QString IdleMessage() {
 
 } // namespace
 
-CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& outputs,
+CMainFrame::CMainFrame(CShellServices& services, CNotationPainter& painter, midi::CMidiOutputDeviceList& outputs,
                        midi::CMidiInputDeviceList& inputs)
-    : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
+    : m_services(services), m_painter(painter), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
       m_safetyCopies(services, [this](const QString& path) { return m_files.WriteSongCopy(path); }) {
     setWindowIcon(ProgramIcon());
@@ -134,7 +134,7 @@ CMainFrame::~CMainFrame() {
     m_services.Pages().GetPagesManager().SetHost(nullptr);
     m_services.Pages().GetPagesManager().SetDrawContext(nullptr);
     m_drawing.ForgetViews();
-    g_NotationPainter().SetNotationLayout(nullptr);
+    m_painter.SetNotationLayout(nullptr);
     // Nothing may be posted to the frame once it goes: the MIDI input reaches
     // the keyboard window no more.
     m_engine.InPort().SetReceiver(nullptr);
@@ -219,8 +219,8 @@ bool CMainFrame::Create() {
     // The glyph painter adds the music fonts before any font of theirs is
     // made, and the windows made from here on draw with them; the menus and
     // tool bars above need none, so they are made while a worker readies them.
-    g_NotationPainter().OnFrameCreated();
-    platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
+    m_painter.OnFrameCreated();
+    platform::ShowBox(m_painter.TakeFontLoadFailure());
     m_files.SetDocumentOpen(InitFrame() != 0);
     if (!m_files.IsDocumentOpen())
         return true;
@@ -275,7 +275,7 @@ void CMainFrame::CreateDocumentWindows() {
     m_services.Pages().GetPagesManager().SetHost(&m_drawing.RowHost());
     m_drawing.RowHost().SetInstrumentGroupsEditor(
         [this](QWidget* parent) { m_scoreSettings.OnInstrumentGroups(parent); });
-    g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
+    m_painter.SetNotationLayout(&m_services.Drawing().GetNotationLayout());
 }
 
 void CMainFrame::ConnectScoreViews() {

@@ -33,6 +33,7 @@
 #include <memory>
 
 class CVstManager;
+class CNotationPainter;
 class CShellServices;
 class CToolWindows;
 class QMdiArea;
@@ -54,7 +55,10 @@ class CFrameCommands;
 // the document modified.
 class CMainFrame : public QMainWindow {
 public:
-    CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
+    // The painter every score view, dialog and layout of the frame draws with;
+    // it outlives the frame.
+    CMainFrame(CShellServices& services, CNotationPainter& painter, midi::CMidiOutputDeviceList& outputs,
+               midi::CMidiInputDeviceList& inputs);
     ~CMainFrame() override;
 
     // Start-up: the creation of the window with its bars, document windows,
@@ -121,6 +125,7 @@ public:
     CFrameDrawContext& Drawing() { return m_drawing; }
     // The application state's services the frame was handed.
     CShellServices& Services() const { return m_services; }
+    CNotationPainter& Painter() const { return m_painter; }
 
     // The parts of the frame.
     CFrameWindows& Windows() { return m_windows; }
@@ -192,6 +197,7 @@ private:
     void SetWindowTitleFromTexts();
 
     CShellServices& m_services;
+    CNotationPainter& m_painter;
     // Before the engine, so that it outlives the engine's threads that post to it.
     platform::CUiPoster m_poster;
     // The device lists the engine opens on, whose first devices are prepared on
@@ -221,7 +227,7 @@ private:
     // After the engine, whose output port its preview sends through.
     CFrameAccompaniment m_accompaniment{*this, m_services, m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
-    CFrameDrawContext m_drawing{m_services};
+    CFrameDrawContext m_drawing{m_services, m_painter};
     CFrameScorePeers m_scorePeers{*this, m_services, m_engine, m_drawing.Context()};
     CFrameSafetyCopies m_safetyCopies;
 

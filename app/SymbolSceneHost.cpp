@@ -69,18 +69,18 @@ int CSymbolSceneHost::MakeInputNoteMessage(int tick, const NoteCodeItem& item, c
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {
-    return &g_NotationPainter().Font(CNotationPainter::kLabelFont);
+    return &Context().Painter().Font(CNotationPainter::kLabelFont);
 }
 
-std::uint32_t CSymbolSceneHost::GetNewTextColour() const { return g_NotationPainter().DefaultTextColor(); }
+std::uint32_t CSymbolSceneHost::GetNewTextColour() const { return Context().Painter().DefaultTextColor(); }
 
 void CSymbolSceneHost::SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const {
-    g_NotationPainter().Font(CNotationPainter::kLabelFont) = font;
-    g_NotationPainter().SetDefaultTextColor(colour);
+    Context().Painter().Font(CNotationPainter::kLabelFont) = font;
+    Context().Painter().SetDefaultTextColor(colour);
 }
 
 void CSymbolSceneHost::SetNewLineStyle(float width, std::uint32_t colour) const {
-    g_NotationPainter().SetDefaultLineWidth(width);
+    Context().Painter().SetDefaultLineWidth(width);
     SetNewShapeColour(colour);
 }
 
@@ -89,21 +89,25 @@ void CSymbolSceneHost::SetNewShapeColour(std::uint32_t colour) const {
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
-    return &g_NotationPainter().Font(CNotationPainter::kTupletFont);
+    return &Context().Painter().Font(CNotationPainter::kTupletFont);
 }
 
 void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
-    g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
+    Context().Painter().Font(CNotationPainter::kTupletFont) = font;
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewOrnamentFont() const {
-    return &g_NotationPainter().Font(CNotationPainter::kOrnamentFont);
+    return &Context().Painter().Font(CNotationPainter::kOrnamentFont);
 }
 
 void CSymbolSceneHost::SetNewOrnamentFont(const CScoreFont& font) const {
-    g_NotationPainter().Font(CNotationPainter::kOrnamentFont) = font;
+    Context().Painter().Font(CNotationPainter::kOrnamentFont) = font;
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewFreeNoteFont() const {
-    return &g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
+    return &Context().Painter().Font(CNotationPainter::kFreeNoteFont);
+}
+
+void CSymbolSceneHost::SetNewFreeNoteFont(const CScoreFont& font) const {
+    Context().Painter().Font(CNotationPainter::kFreeNoteFont) = font;
 }

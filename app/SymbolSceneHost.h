@@ -61,6 +61,7 @@ public:
     void SetNewOrnamentFont(const CScoreFont& font) const override;
     // The glyph painter's free-note font, which the builder's "Set As Default" sets.
     const CScoreFont* GetNewFreeNoteFont() const override;
+    void SetNewFreeNoteFont(const CScoreFont& font) const override;
 
 private:
     CShellServices& m_services;

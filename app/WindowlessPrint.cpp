@@ -6,8 +6,8 @@
 #include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
-CWindowlessPrint::CWindowlessPrint(CShellServices& services)
-    : m_services(services), m_drawing(services), m_views(&Pages()), m_rowHost(services, m_pageRows, m_drawing.Context()),
+CWindowlessPrint::CWindowlessPrint(CShellServices& services, CNotationPainter& painter)
+    : m_services(services), m_drawing(services, painter), m_views(&Pages()), m_rowHost(services, m_pageRows, m_drawing.Context()),
       m_print(m_document.Paper(), services.Work(), services.Pages()) {
     // The document first: the start-up values include its option to bracket
     // all tracks.
@@ -24,7 +24,7 @@ CWindowlessPrint::CWindowlessPrint(CShellServices& services)
 
 CWindowlessPrint::~CWindowlessPrint() {
     if (m_painterLayout != nullptr)
-        g_NotationPainter().SetNotationLayout(m_painterLayout);
+        m_drawing.Context().Painter().SetNotationLayout(m_painterLayout);
     Pages().SetHost(nullptr);
     Pages().SetDrawContext(nullptr);
     m_drawing.ForgetViews();
@@ -45,8 +45,8 @@ bool CWindowlessPrint::OpenRead(MidiFileRead& read) {
     read.KeepOpenRecords(m_document);
     m_document.Replace(std::move(read.content));
     if (m_painterLayout == nullptr) {
-        m_painterLayout = &g_NotationPainter().GetNotationLayout();
-        g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
+        m_painterLayout = &m_drawing.Context().Painter().GetNotationLayout();
+        m_drawing.Context().Painter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     }
     TieSongToServices(m_document.Song(), m_services);
     return SetUpOpenedMidiSong(

@@ -13,6 +13,7 @@ struct MidiFileRead;
 struct NotationLayout;
 
 class CPagesManager;
+class CNotationPainter;
 class CShellServices;
 
 // A song file printed without the main frame or any window, as a command-line
@@ -20,17 +21,17 @@ class CShellServices;
 // loads at its start, a document of its own installed in them, the frame's
 // drawing context over views of no window but the page layout, the frame's
 // page-row painter and row host under the page layout, the
-// glyph painter on the services' notation proportions from the open on (given
-// back to the proportions it had when the print goes), and the print
-// controller over the document's paper. Nothing before the open asks for the
-// glyph painter, so that its fonts may be made on a worker meanwhile
-// (CFontWarmUp); the file may be read on another (ReadMidiFile). The song is read and set up by the
+// glyph painter given on the services' notation proportions from the open on
+// (given back to the proportions it had when the print goes), and the print
+// controller over the document's paper. The file may be read on a worker
+// (ReadMidiFile). The song is read and set up by the
 // frame's own open of a MIDI file, so that its pages are the frame's. Any
 // number may exist one after the other, never two at once: each installs its
 // document in the services while it lives. User-interface thread only.
 class CWindowlessPrint {
 public:
-    explicit CWindowlessPrint(CShellServices& services);
+    // The painter outlives the print.
+    CWindowlessPrint(CShellServices& services, CNotationPainter& painter);
     ~CWindowlessPrint();
     CWindowlessPrint(const CWindowlessPrint&) = delete;
     CWindowlessPrint& operator=(const CWindowlessPrint&) = delete;

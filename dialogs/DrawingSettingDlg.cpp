@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
 #include "render/NotationPainter.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 
@@ -73,8 +74,10 @@ CScoreFont PlainFont(const QString& face) {
 
 } // namespace
 
-CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, int track, bool showTopGap, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()), m_track(track),
+CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, CNotationPainter& painter, int track, bool showTopGap,
+                                       QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()), m_painter(painter),
+      m_track(track),
       m_showTopGap(showTopGap),
       m_topGap(SpacingEdit(this, kTopGapId)), m_spaceAbove(SpacingEdit(this, kSpaceAboveId)),
       m_spaceBelow(SpacingEdit(this, kSpaceBelowId)), m_lyricDistance(SpacingEdit(this, kLyricDistanceId)),
@@ -181,7 +184,7 @@ void CDrawingSettingDlg::LoadFromTrack() {
         return;
     const midi::NotationSettings& n = track->GetNotation();
     m_name = track->GetName();
-    m_values.topGap = g_NotationPainter().FirstTrackTopGap();
+    m_values.topGap = m_painter.FirstTrackTopGap();
     m_values.spaceAbove = n.spacingAbove;
     m_values.spaceBelow = n.spacingBelow;
     m_values.lyricDistance = n.lyricDistance;
@@ -239,13 +242,13 @@ void CDrawingSettingDlg::StoreValues(midi::CMidiTrack& track) const {
 
 void CDrawingSettingDlg::ApplyToTrack(midi::CMidiTrack& track) const {
     if (m_showTopGap)
-        g_NotationPainter().SetFirstTrackTopGap(m_values.topGap);
+        m_painter.SetFirstTrackTopGap(m_values.topGap);
     StoreValues(track);
 }
 
 void CDrawingSettingDlg::OnFont(int sampleId, int showSample) {
     if (CFontNameCtrl* sample = Sample(sampleId))
-        g_NotationPainter().ChooseFontForControl(*sample, showSample);
+        ChooseSampleFont(*sample, showSample);
 }
 
 void CDrawingSettingDlg::OnDefault() {
@@ -257,7 +260,7 @@ void CDrawingSettingDlg::OnDefault() {
     m_values.showLyrics = 1;
     m_values.showNotes = 1;
     if (m_showTopGap)
-        m_values.topGap = g_NotationPainter().FirstTrackTopGap();
+        m_values.topGap = m_painter.FirstTrackTopGap();
     // The bar-line box keeps what it shows now.
     DDX_Check(*m_showBars, m_values.showBars, true);
     if (m_lyricSample != nullptr) {
@@ -322,7 +325,7 @@ void CDrawingSettingDlg::accept() {
 }
 
 bool CDrawingSettingCommand::Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) {
-    m_dialog = std::make_unique<CDrawingSettingDlg>(document, track, firstVisible, qobject_cast<QWidget*>(parent));
+    m_dialog = std::make_unique<CDrawingSettingDlg>(document, m_painter, track, firstVisible, qobject_cast<QWidget*>(parent));
     return m_dialog->exec() == QDialog::Accepted;
 }
 

@@ -8,6 +8,7 @@
 
 class CFontNameCtrl;
 class CMusicScore;
+class CNotationPainter;
 class CSongDocument;
 class QCheckBox;
 class QLabel;
@@ -51,8 +52,10 @@ public:
     static constexpr int kPageColourId = 1152;
 
     // The track at the index of the document's song; showTopGap offers the
-    // first-row gap. Its buttons that change the song each make one edit of it.
-    CDrawingSettingDlg(CSongDocument& document, int track, bool showTopGap, QWidget* parent = nullptr);
+    // first-row gap, which the painter keeps. Its buttons that change the song
+    // each make one edit of it.
+    CDrawingSettingDlg(CSongDocument& document, CNotationPainter& painter, int track, bool showTopGap,
+                       QWidget* parent = nullptr);
 
     // The dialog's values into the track, the first-row gap excluded.
     void StoreValues(midi::CMidiTrack& track) const;
@@ -107,6 +110,7 @@ private:
 
     CSongDocument& m_document;
     CMusicScore& m_song;
+    CNotationPainter& m_painter;
     int m_track;
     bool m_showTopGap;
     Values m_values;
@@ -128,10 +132,13 @@ private:
 // The frame's track drawing command: the dialog above, run for the song's track.
 class CDrawingSettingCommand final : public CTrackDrawingDialog {
 public:
+    // The painter outlives the command.
+    explicit CDrawingSettingCommand(CNotationPainter& painter) : m_painter(painter) {}
     bool Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) override;
     void ApplyToTrack(midi::CMidiTrack& track) override;
 
 private:
+    CNotationPainter& m_painter;
     // The last run's dialog, whose confirmed values OK applies.
     std::unique_ptr<CDrawingSettingDlg> m_dialog;
 };

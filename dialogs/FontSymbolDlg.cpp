@@ -5,7 +5,7 @@
 #include "model/ScoreFont.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
-#include "render/NotationPainter.h"
+#include "model/SymbolPainter.h"
 #include "symbols/catalogue/SymbolsLibrary.h"
 #include "ui/ColorStatic.h"
 
@@ -43,8 +43,8 @@ const CDialogImpl::ControlText CFontSymbolDlg::kControlTexts[] = {
 
 // ---- the glyph grid ----
 
-CFontSymbolViewerCtrl::CFontSymbolViewerCtrl(CSymbolsLibrary& library, QWidget* parent)
-    : QWidget(parent), m_library(library), m_scrollBar(new QScrollBar(Qt::Vertical, this)) {
+CFontSymbolViewerCtrl::CFontSymbolViewerCtrl(CSymbolsLibrary& library, CSymbolPainter& painter, QWidget* parent)
+    : QWidget(parent), m_library(library), m_painter(painter), m_scrollBar(new QScrollBar(Qt::Vertical, this)) {
     m_scrollBar->setSingleStep(1);
     connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int position) { OnScrolled(position); });
 }
@@ -122,7 +122,7 @@ void CFontSymbolViewerCtrl::DrawGrid(gdi::CDcState& dc) const {
     };
     for (int code = firstCode; code < endCode; ++code) {
         const QPoint at = corner(code) + kGlyphInset;
-        g_NotationPainter().DrawGlyph(&dc, at.x(), at.y(), code);
+        m_painter.DrawGlyph(&dc, at.x(), at.y(), code);
     }
     dc.SelectFont(font());
     for (int code = firstCode; code < endCode; ++code) {
@@ -180,9 +180,9 @@ void CFontSymbolViewerCtrl::AddSelectedGlyph() {
 
 // ---- the window ----
 
-CFontSymbolDlg::CFontSymbolDlg(CSymbolsLibrary& library, QWidget* parent)
+CFontSymbolDlg::CFontSymbolDlg(CSymbolsLibrary& library, CSymbolPainter& painter, QWidget* parent)
     : CDialogImpl({kDialogId, false, nullptr, true}, parent),
-      m_grid(Named(new CFontSymbolViewerCtrl(library, this), kGrid)), m_faces(Named(new QComboBox(this), kFaceCombo)),
+      m_grid(Named(new CFontSymbolViewerCtrl(library, painter, this), kGrid)), m_faces(Named(new QComboBox(this), kFaceCombo)),
       m_sizes(Named(new QComboBox(this), kSizeCombo)), m_styles(Named(new QComboBox(this), kStyleCombo)),
       m_swatch(Named(new CColorStatic(this), kSwatch)) {
     m_faces->setEditable(true);

@@ -14,6 +14,7 @@
 
 class CColorStatic;
 class CFontSmartViewerCtrl;
+class CSymbolPainter;
 class CSymbolsLibrary;
 class QComboBox;
 class QScrollBar;
@@ -40,8 +41,9 @@ public:
     // then held to 46..280.
     static QSize CellSize(int maxWidth, int height);
 
-    // The catalogue receives the added glyphs (not owned, outlives the grid).
-    CFontSymbolViewerCtrl(CSymbolsLibrary& library, QWidget* parent);
+    // The catalogue receives the added glyphs; the glyphs are drawn with the
+    // painter (neither owned, both outlive the grid).
+    CFontSymbolViewerCtrl(CSymbolsLibrary& library, CSymbolPainter& painter, QWidget* parent);
 
     // The palette's grid whose selection added glyphs follow (not owned); none
     // until set, and then nothing is added.
@@ -105,6 +107,7 @@ private:
     void OnScrolled(int position);
 
     CSymbolsLibrary& m_library;
+    CSymbolPainter& m_painter;
     CFontSmartViewerCtrl* m_paletteGrid = nullptr;
     QScrollBar* m_scrollBar;
     CMemDC m_memDC;
@@ -141,7 +144,7 @@ public:
     static constexpr int kSizeLabel = 2623;
     static constexpr int kStyleLabel = 2624;
 
-    CFontSymbolDlg(CSymbolsLibrary& library, QWidget* parent);
+    CFontSymbolDlg(CSymbolsLibrary& library, CSymbolPainter& painter, QWidget* parent);
 
     void ShowForGroup(int group) override;
     void FollowGroup(int group) override { m_grid->FollowGroup(group); }

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "shell/NoteCodeParser.h"
 #include "shell/SongDocument.h"
 #include "symbols/NoteCodeRows.h"
@@ -180,7 +181,7 @@ void CFreeNotePropertyDlg::Apply(CFreeNoteCtrl& target) {
         target.InsertRow(item, ReadRow(item));
     if (m_fontSample != nullptr) {
         target.TextFont() = m_fontSample->GetScoreFont();
-        g_NotationPainter().ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
+        CNotationPainter::ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
     }
     const platform::Rect at = target.GetBounds(m_scene, nullptr);
     target.SetBoundsInt(m_scene, at.left, at.top, at.right, at.bottom, nullptr);
@@ -232,12 +233,12 @@ void CFreeNotePropertyDlg::OnCodeToRows() {
 
 void CFreeNotePropertyDlg::OnFont() {
     if (m_fontSample != nullptr)
-        g_NotationPainter().ChooseFontForControl(*m_fontSample, kSampleShowsFace);
+        ChooseSampleFont(*m_fontSample, kSampleShowsFace);
 }
 
 void CFreeNotePropertyDlg::OnDefaultFont() {
     if (m_fontSample != nullptr)
-        g_NotationPainter().Font(CNotationPainter::kFreeNoteFont) = m_fontSample->GetScoreFont();
+        m_scene.SetNewFreeNoteFont(m_fontSample->GetScoreFont());
 }
 
 void CFreeNotePropertyDlg::OnApplyToTrack() {

@@ -204,7 +204,7 @@ int CFreeStaffNotePropertyDlg::ApplyToSymbol(CFreeStaffNoteCtrl& target) {
             target.InsertRow(static_cast<int>(target.GetRows().size()), row);
     }
     target.TextFont() = m_font;
-    g_NotationPainter().ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
+    CNotationPainter::ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
     target.SetShortGrace(m_state.shortGrace);
     target.SetSounds(m_state.sounds);
     target.SetPlayBefore(m_state.playBefore);

@@ -5,7 +5,7 @@
 #include "layout/Title.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "render/NotationPainter.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 
@@ -257,7 +257,7 @@ void CMusicScoreInfoDlg::OnFont(Sample sample) {
     CFontNameCtrl* control = m_samples[static_cast<std::size_t>(sample)];
     if (control == nullptr)
         return;
-    g_NotationPainter().ChooseFontForControl(*control, 0);
+    ChooseSampleFont(*control, 0);
     if (sample == kTitleFont)
         FocusInitialField();
 }

@@ -198,7 +198,7 @@ void COrnamentRelyNoteDlg::OnFont() {
         return;
     font.SetTextColor(chooser.ChosenColor());
     CScoreFont ornamentFont = m_work.GetOrnamentFont();
-    g_NotationPainter().ScaleFontFrom(ornamentFont, font, 1.0f);
+    CNotationPainter::ScaleFontFrom(ornamentFont, font, 1.0f);
     m_work.SetDigitFont(font, ornamentFont);
     m_fontChanged = true;
     m_preview->update();

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "layout/SongPages.h"
-#include "render/NotationPainter.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
@@ -94,7 +94,7 @@ void CPageNumberDlg::OnInitDialog() {
 
 void CPageNumberDlg::OnFont() {
     if (m_sample != nullptr)
-        g_NotationPainter().ChooseFontForControl(*m_sample, 0);
+        ChooseSampleFont(*m_sample, 0);
 }
 
 void CPageNumberDlg::accept() {

@@ -88,15 +88,16 @@ CScoreFont PreviewNoteFont(const CMusicScore* song) {
 
 // ---- the preview ----
 
-CSymbolParaViewCtrl::CSymbolParaViewCtrl(const SymbolEntry& entry, const CScoreFont& noteFont, QWidget* parent)
-    : QWidget(parent), m_entry(entry), m_noteFont(noteFont) {}
+CSymbolParaViewCtrl::CSymbolParaViewCtrl(const SymbolEntry& entry, const CScoreFont& noteFont,
+                                         CNotationPainter& painter, QWidget* parent)
+    : QWidget(parent), m_entry(entry), m_noteFont(noteFont), m_painter(painter) {}
 
 void CSymbolParaViewCtrl::DrawPreview(gdi::CDcState& dc) {
     const int width = this->width();
     const int height = this->height();
     const int x0 = width / 2 - 6;
     const int y0 = height / 2 + 6;
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = m_painter;
     const QString digit = QStringLiteral("6");
     QSize digitSize;
     painter.GetTextExtent(digitSize, &dc, m_noteFont.Font(), digit);
@@ -155,9 +156,9 @@ int CSymbolsSingleParameterDlg::TypeIndex(int type) {
 }
 
 CSymbolsSingleParameterDlg::CSymbolsSingleParameterDlg(SymbolEntry& target, const CScoreFont& noteFont,
-                                                       QWidget* parent)
+                                                       CNotationPainter& painter, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_target(target),
-      m_preview(Named(new CSymbolParaViewCtrl(m_working, noteFont, this), kPreview)),
+      m_preview(Named(new CSymbolParaViewCtrl(m_working, noteFont, painter, this), kPreview)),
       m_sizes(Combo(this, kSizeCombo)), m_types(Combo(this, kTypeCombo)), m_styles(Combo(this, kStyleCombo)),
       m_shortcut(Named(new QLineEdit(this), kShortcut)), m_text(Named(new QLineEdit(this), kText)),
       m_buttonId(Named(new QLineEdit(this), kButtonId)), m_xOffset(*this, kXOffset, kXSpin, CSpinEdit::kClamped),
@@ -338,6 +339,6 @@ void CSymbolsSingleParameterDlg::accept() {
 }
 
 bool CSymbolEntryEditor::EditEntry(QWidget* parent, SymbolEntry& entry) {
-    CSymbolsSingleParameterDlg dialog(entry, PreviewNoteFont(m_songs.OpenSong()), parent);
+    CSymbolsSingleParameterDlg dialog(entry, PreviewNoteFont(m_songs.OpenSong()), m_painter, parent);
     return dialog.exec() == QDialog::Accepted;
 }

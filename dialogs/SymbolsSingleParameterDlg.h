@@ -12,6 +12,7 @@
 #include <array>
 
 class CMusicScore;
+class CNotationPainter;
 class CSongAccess;
 class QComboBox;
 class QLineEdit;
@@ -30,8 +31,10 @@ CScoreFont PreviewNoteFont(const CMusicScore* song);
 // digit's bottom-left corner. User-interface thread only.
 class CSymbolParaViewCtrl : public QWidget {
 public:
-    // The entry is the dialog's working copy (not owned, outlives the preview).
-    CSymbolParaViewCtrl(const SymbolEntry& entry, const CScoreFont& noteFont, QWidget* parent);
+    // The entry is the dialog's working copy (not owned, outlives the preview),
+    // drawn with the painter given (not owned either).
+    CSymbolParaViewCtrl(const SymbolEntry& entry, const CScoreFont& noteFont, CNotationPainter& painter,
+                        QWidget* parent);
 
     // The whole preview at the control's size.
     void DrawPreview(gdi::CDcState& dc);
@@ -42,6 +45,7 @@ protected:
 private:
     const SymbolEntry& m_entry;
     CScoreFont m_noteFont;
+    CNotationPainter& m_painter;
 };
 
 // Edits one catalogue entry on a working copy: its size and style (the face
@@ -73,8 +77,10 @@ public:
     // The type combo's index for an entry type.
     static int TypeIndex(int type);
 
-    // The target entry (not owned) is read when the window opens and written on OK.
-    CSymbolsSingleParameterDlg(SymbolEntry& target, const CScoreFont& noteFont, QWidget* parent);
+    // The target entry (not owned) is read when the window opens and written on
+    // OK; the preview draws with the painter.
+    CSymbolsSingleParameterDlg(SymbolEntry& target, const CScoreFont& noteFont, CNotationPainter& painter,
+                               QWidget* parent);
 
     const SymbolEntry& WorkingCopy() const { return m_working; }
     CSymbolParaViewCtrl& Preview() const { return *m_preview; }
@@ -128,10 +134,11 @@ private:
 // open song. User-interface thread only.
 class CSymbolEntryEditor : public CCatalogueEntryEditor {
 public:
-    // The song access is not owned and outlives the editor.
-    explicit CSymbolEntryEditor(const CSongAccess& songs) : m_songs(songs) {}
+    // The song access and the painter are not owned and outlive the editor.
+    CSymbolEntryEditor(const CSongAccess& songs, CNotationPainter& painter) : m_songs(songs), m_painter(painter) {}
     bool EditEntry(QWidget* parent, SymbolEntry& entry) override;
 
 private:
     const CSongAccess& m_songs;
+    CNotationPainter& m_painter;
 };

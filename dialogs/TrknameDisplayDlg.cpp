@@ -4,7 +4,7 @@
 #include "dialogs/DialogEdits.h"
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
@@ -65,7 +65,7 @@ void CTrknameDisplayDlg::LoadControls() {
 
 void CTrknameDisplayDlg::OnFont() {
     if (m_sample != nullptr)
-        g_NotationPainter().ChooseFontForControl(*m_sample, 0);
+        ChooseSampleFont(*m_sample, 0);
 }
 
 void CTrknameDisplayDlg::OnDefault() {

@@ -31,7 +31,7 @@ bool IsKind(int kind) { return kind >= 0 && kind < CLineEventsModel::kKindCount;
 
 } // namespace
 
-CLineEventsModel::CLineEventsModel(const Services& services) : m_song(services.song), m_tools(services.symbolTools) {
+CLineEventsModel::CLineEventsModel(const Services& services) : m_song(services.song), m_tools(services.symbolTools), m_painter(services.painter) {
     SetKind(kVelocity);
 }
 
@@ -154,7 +154,7 @@ int CLineEventsModel::EraseEvents(midi::CMidiTrack& track, int from, int to) {
     return erased;
 }
 
-CLineEventCtrl CLineEventsModel::MakeSymbol() const { return CLineEventCtrl(&m_area, CurrentSymbolStyle(m_tools)); }
+CLineEventCtrl CLineEventsModel::MakeSymbol() const { return CLineEventCtrl(&m_area, CurrentSymbolStyle(m_tools, m_painter)); }
 
 void CLineEventsModel::BuildLaneSymbols(const midi::CMidiTrack& track, int from, int to, Symbols& symbols) {
     symbols.clear();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class CNotationPainter;
 class CSongAccess;
 class CSymbolScene;
 class CSymbolTools;
@@ -67,6 +68,8 @@ public:
     struct Services {
         const CSongAccess& song;
         const CSymbolTools& symbolTools;
+        // Gives new values its default line width.
+        const CNotationPainter& painter;
     };
     explicit CLineEventsModel(const Services& services);
     CLineEventsModel(const CLineEventsModel&) = delete;
@@ -174,6 +177,7 @@ private:
 
     const CSongAccess& m_song;
     const CSymbolTools& m_tools;
+    const CNotationPainter& m_painter;
     const CSymbolScene* m_scene = nullptr;
     std::function<void()> m_repaint;
     int m_kind = kVelocity;

@@ -84,8 +84,8 @@ void CSymbolStateManager::CreateToolSymbol(int tool) {
         editor->SetAddSymbol(std::move(made.symbol));
 }
 
-NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools) {
-    return NewSymbolStyle{tools.CurrentSymbolCode(), tools.DefaultSymbolColor(), g_NotationPainter().DefaultLineWidth()};
+NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools, const CNotationPainter& painter) {
+    return NewSymbolStyle{tools.CurrentSymbolCode(), tools.DefaultSymbolColor(), painter.DefaultLineWidth()};
 }
 
 CSymbolEditor* CSymbolStateManager::ActiveEditor() const {
@@ -96,7 +96,7 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
     SymbolToolContext context;
     context.rowKind = m_services.Work().RowPart();
     context.pageRole = m_services.Pages().FreePagePlacement();
-    context.style = CurrentSymbolStyle(m_services.SymbolTools());
+    context.style = CurrentSymbolStyle(m_services.SymbolTools(), m_painter);
     context.pictures = m_pictures;
     const bool staff = context.rowKind == CWorkState::kStaffRow;
     const std::int32_t placement = staff ? kStaffRows : kNumberedRows;

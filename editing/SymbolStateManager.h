@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CNotationPainter;
 class CShellServices;
 class CSymbolEditor;
 class CSymbolTools;
@@ -19,7 +20,7 @@ struct NewSymbolStyle;
 // is given; null when there is none.
 // What a new symbol takes from the symbol tool now: its current code and
 // shape colour, and the glyph painter's default line width.
-NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools);
+NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools, const CNotationPainter& painter);
 
 // The font symbol window as the tool state keeps it from Init to its end.
 class CFontSymbolWindow {
@@ -43,7 +44,8 @@ public:
 // where the views read them at their clicks. User-interface thread only.
 class CSymbolStateManager {
 public:
-    explicit CSymbolStateManager(CShellServices& services) : m_services(services) {}
+    CSymbolStateManager(CShellServices& services, const CNotationPainter& painter)
+        : m_services(services), m_painter(painter) {}
     // Removes the fonts Init loaded.
     ~CSymbolStateManager();
     CSymbolStateManager(const CSymbolStateManager&) = delete;
@@ -102,6 +104,7 @@ private:
     CSymbolEditor* ActiveEditor() const;
 
     CShellServices& m_services;
+    const CNotationPainter& m_painter;
     QString m_face = QStringLiteral("Notavera Symbol");
     std::int32_t m_symbolSize = 16;
     std::uint32_t m_symbolColour = 0;

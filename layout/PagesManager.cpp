@@ -148,7 +148,7 @@ void CPagesManager::Relayout() {
     if (song == nullptr)
         return;
     const CIndentHoldingHost::Hold indent(m_heldHost);
-    g_NotationPainter().UpdateTrackFontMetrics(*song);
+    DrawContext().Painter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
     CMeasureInfo& grid = song->GetMeasureInfo();
     record.BoundLineTable(song->GetOptions().LimitMeasureCount(CMeasureInfo::kMaxMeasures));
@@ -378,7 +378,7 @@ LineRows CPagesManager::BuildLineRows(int l) {
         working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
         const midi::CTrackRowExtents extents = track->RowExtents();
         const NotationLayout& layout = Scene().GetNotationLayout();
-        const midi::NumberedGlyphInk ink = g_NotationPainter().NumberedInk(track->GetNotation().noteFont);
+        const midi::NumberedGlyphInk ink = DrawContext().Painter().NumberedInk(track->GetNotation().noteFont);
         SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
                       extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
         SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),

@@ -60,7 +60,8 @@ public:
     // The host of the layout's program (not owned; null: one of no program),
     // through which it finds its song and which its pages, systems and rows
     // are handed; and the drawing context it redraws and marks rows through
-    // (not owned; null: one of no song and no views).
+    // and whose painter measures the tracks' fonts (not owned; null: one of no
+    // song, no views and no painter, which lays out no song).
     void SetHost(CSystemHost* host) { m_heldHost.SetHost(host != nullptr ? *host : m_noHost); }
     void SetDrawContext(CDrawContext* context) { m_context = context; }
     CDrawContext& DrawContext() { return m_context != nullptr ? *m_context : m_detached.Context(); }

@@ -51,6 +51,8 @@ public:
     // The default slur thickness of the row last drawn, which tuplet arcs and
     // ending brackets take.
     virtual float GetArcLineWidth() const = 0;
+    // The curve height of a slur over a span in pixels.
+    virtual float GetSlurHeight(int span) const = 0;
     // A piece of the tie crescent over x1 to x2 from its base up to its apex
     // (part 0 whole, 1 up to clip x2, 2 between the clip x, 3 from clip x1 on),
     // in a colour 0xAARRGGBB.

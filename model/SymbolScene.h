@@ -127,6 +127,9 @@ public:
     // The text font new free notes start with, which the glyph painter keeps;
     // null where the scene keeps none and free notes take their own.
     virtual const CScoreFont* GetNewFreeNoteFont() const { return nullptr; }
+    // Makes a font the one new free notes start with; nothing where the scene
+    // keeps none.
+    virtual void SetNewFreeNoteFont(const CScoreFont& font) const { (void)font; }
 
     // Makes a width and a colour the ones new lines start with (the colour
     // also that of every new shape symbol); nothing where the scene keeps none.

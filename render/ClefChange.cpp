@@ -34,7 +34,7 @@ ClefGlyph ClefGlyphOf(int clef) {
     }
 }
 
-void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
+void DrawClefChange(CNotationPainter& painter, gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
                     const CSymbolRow* row, const GridXScale& scale) {
     const CMusicScore* song = track.GetSong();
     if (dc == nullptr || song == nullptr || clefs.IsClefChangeAt(measure) == 0)
@@ -44,7 +44,6 @@ void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, c
         return;
     const int x =
         MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, kScrollViewOriginX, scale) - kGlyphLead;
-    CNotationPainter& painter = g_NotationPainter();
     // A change is drawn smaller than the clef at the staff's start, its
     // reference point (the glyph's baseline) still on the clef's line.
     const int ascent = painter.GetFontAscent(dc, painter.Font(CNotationPainter::kSmallStaffFont));

@@ -13,4 +13,4 @@ const NotationLayout& CContextScene::GetNotationLayout() const { return m_contex
 
 int CContextScene::GetNoteHeadWidth() const { return m_context.State().GetNoteHeadWidth(); }
 
-CSymbolPainter* CContextScene::GetPainter() const { return &g_NotationPainter(); }
+CSymbolPainter* CContextScene::GetPainter() const { return &m_context.Painter(); }

@@ -7,7 +7,7 @@ class CDrawContext;
 
 // The scene of a drawing context: symbols see the context's song at its zoom,
 // its state's preview flag and notation proportions, and draw through the
-// glyph painter, with the pictures it decoded. The scroll view's rows are
+// context's glyph painter, with the pictures it decoded. The scroll view's rows are
 // laid out less its vertical scroll already, so symbols take none off. It opens no dialogs and keeps no style
 // for new symbols; the window layer's scene adds those. User-interface thread
 // only.
@@ -26,6 +26,9 @@ public:
     CSymbolPainter* GetPainter() const override;
     // The pictures this context's drawings decoded.
     picture::CPictureCache* GetPictures() const override { return &m_pictures; }
+
+protected:
+    const CDrawContext& Context() const { return m_context; }
 
 private:
     const CDrawContext& m_context;

@@ -10,6 +10,7 @@
 class CChordLanePainter;
 class CMeasureInfo;
 class CMusicScore;
+class CNotationPainter;
 class CPageRowAccess;
 class CScoreRefreshObserver;
 namespace midi {
@@ -27,16 +28,25 @@ class CMidiTrack;
 // preview, a clipboard song, a song being generated, a second document) is
 // drawn through a context of its own, which never reads the state's song, so
 // the open song is neither read nor drawn. Whoever draws makes the context and
-// hands it on; nothing reaches one through a global. User-interface thread only.
+// hands it on; nothing reaches one through a global. A context draws through
+// the glyph painter it is given, which outlives it; only a context of no song
+// and no views may stand without one (CDetachedDrawContext), and draws nothing.
+// User-interface thread only.
 class CDrawContext {
 public:
     // The state's song, at the zoom of the state's views.
-    CDrawContext(CScoreState& state, CScoreViews& views);
+    CDrawContext(CNotationPainter& painter, CScoreState& state, CScoreViews& views);
     // The song given, at the zoom given, for the state and views given.
-    CDrawContext(CMusicScore& song, CScoreState& state, CScoreViews& views, float zoom = 1.0f);
+    CDrawContext(CNotationPainter& painter, CMusicScore& song, CScoreState& state, CScoreViews& views,
+                 float zoom = 1.0f);
+    // No song, no painter: for a layout that has been handed no program.
+    CDrawContext(CScoreState& state, CScoreViews& views);
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
+    // The glyph painter everything drawn through the context draws with;
+    // raises std::logic_error for a context made without one.
+    CNotationPainter& Painter() const;
     // The song being drawn; null while the state has none.
     CMusicScore* Song() const;
     CScoreState& State() const { return *m_state; }
@@ -94,6 +104,7 @@ public:
     void SetRefreshObserver(CScoreRefreshObserver* observer) { m_refreshObserver = observer; }
 
 private:
+    CNotationPainter* m_painter;
     CScoreState* m_state;
     CScoreViews* m_views;
     // Null: the state's song and the zoom of its views.

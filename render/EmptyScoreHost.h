@@ -71,13 +71,18 @@ private:
 };
 
 // A drawing context of no song and no views, for a window that has been handed
-// none yet.
+// none yet; it draws through the painter given, or, for a layout that draws
+// nothing, through none.
 class CDetachedDrawContext {
 public:
+    explicit CDetachedDrawContext(CNotationPainter& painter) : m_context(painter, m_state, m_views) {}
+    CDetachedDrawContext() : m_context(m_state, m_views) {}
+    CDetachedDrawContext(const CDetachedDrawContext&) = delete;
+    CDetachedDrawContext& operator=(const CDetachedDrawContext&) = delete;
     CDrawContext& Context() { return m_context; }
 
 private:
     CEmptyScoreState m_state;
     CEmptyScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context;
 };

@@ -227,7 +227,7 @@ int CScoreHitTests::HitTestTrackRow(int x, int y) const {
 
 void CScoreHitTests::LayoutScrollRows() {
     m_context.Views().LayoutTrackRows(m_context.Views().GetScrollTop(),
-                                      g_NotationPainter().FirstTrackTopGap() + kRowsBelowTopGap);
+                                      m_context.Painter().FirstTrackTopGap() + kRowsBelowTopGap);
 }
 
 int CScoreHitTests::SelectTrackRowAt(QPoint point) {

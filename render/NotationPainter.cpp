@@ -32,11 +32,6 @@ const QString CNotationPainter::kSymbolFace = QStringLiteral("Notavera Symbol");
 
 QString GlyphCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code - 4096))); }
 
-CNotationPainter& g_NotationPainter() {
-    static CNotationPainter painter;
-    return painter;
-}
-
 CNotationPainter::CNotationPainter()
     : m_defaultFace(kDigitFace), m_fonts(UnitScaleFonts(std::make_index_sequence<kFontSlots>())) {
     gdi::InstallFontSubstitutes();

@@ -178,9 +178,9 @@ struct RowMetrics {
 // song (CStaffElements) are given, so any song can be drawn, not only the open
 // one.
 //
-// There is one, g_NotationPainter(), made on first use after the application
-// object. Score symbols draw through it as their CSymbolPainter, which the
-// window layer's symbol scene hands them. User-interface thread only: it
+// The program makes one after the application object and hands it to every
+// drawing context and window that draws. Score symbols draw through it as
+// their CSymbolPainter, which the drawing context's symbol scene hands them. User-interface thread only: it
 // assumes one painting at a time.
 class CNotationPainter : public CSymbolPainter, public CFreeNotePainter, public CFreeStaffNotePainter {
 public:
@@ -300,10 +300,7 @@ public:
     void DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, CScoreFont& font);
     void DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, CScoreFont* font,
                          std::uint32_t colour);
-    void ScaleFontFrom(CScoreFont& font, const CScoreFont& other, float factor);
-    // Opens the font dialog for the control's font; on OK the control shows
-    // "1234567" (sample flag set) or the chosen face, in the chosen colour.
-    void ChooseFontForControl(CFontNameCtrl& control, int sample);
+    static void ScaleFontFrom(CScoreFont& font, const CScoreFont& other, float factor);
     // "C" on middle C and, with the keyboard's numbered-notation option on, the
     // key's numbered-notation digit with its octave dots.
     void DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
@@ -314,7 +311,7 @@ public:
     // slur height of the span, a thickness of 0 the default slur thickness.
     // The curve height for a span in pixels, by the note digit height and the
     // slur height factor.
-    float GetSlurHeight(int span) const;
+    float GetSlurHeight(int span) const override;
     // A slur above (or below) its base line between the two x, in either order,
     // whose right end lies the end offset higher (lower below); part 0 whole,
     // 1 only left of the clip x, 3 only right of it; other parts nothing.
@@ -559,10 +556,6 @@ private:
     std::set<std::pair<QString, int>> m_loggedMisses;
 };
 
-// The program's one glyph painter.
-CNotationPainter& g_NotationPainter();
-// The same, as the drawing code calls it.
-inline CNotationPainter& Painter() { return g_NotationPainter(); }
 
 // A pen as the anti-alias-free overlay lines are drawn with: no caps past the ends.
 inline QPen OverlayPen(const QColor& colour, qreal width = 1.0) {

@@ -115,10 +115,6 @@ void CNotationPainter::ScaleFontFrom(CScoreFont& font, const CScoreFont& other, 
     font.Describe(description);
 }
 
-void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) {
-    ChooseSampleFont(control, sample);
-}
-
 void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
                                          bool numberedLabels) {
     BeginDraw(graphics);

@@ -36,6 +36,8 @@ const CDrawContext& CRowPainter::Context() const {
     return *m_context;
 }
 
+CNotationPainter& CRowPainter::Painter() const { return Context().Painter(); }
+
 const CMeasureInfo& CRowPainter::Grid() const { return Context().Grid(); }
 
 int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {

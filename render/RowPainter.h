@@ -12,6 +12,7 @@
 #include <vector>
 
 class CMeasureInfo;
+class CNotationPainter;
 class CScoreFont;
 class CScoreRowGeometry;
 class CSymbolRow;
@@ -69,7 +70,7 @@ struct TieSpan {
 // track holds: digits, rests, octave and augmentation dots, extension dashes,
 // ties, triplets with their arc and "3", and the duration lines of each beat
 // group. Positions come from the bar grid through the row's system; the glyph
-// painter (g_NotationPainter) draws every glyph, line and curve. The song, its
+// painter (the drawing context's) draws every glyph, line and curve. The song, its
 // grid and the state come from the drawing context the track is bound with.
 //
 // A staff row goes the same walk with staff heads, stems, flags and ties
@@ -294,6 +295,8 @@ private:
     const CMeasureInfo& Grid() const;
     // Where the bound context's grid puts the row's notes.
     CGridQueries Queries() const { return CGridQueries(Context()); }
+    // The bound context's glyph painter.
+    CNotationPainter& Painter() const;
     const midi::AnalysisBeat& Beat(int measure, int beat) const;
     const midi::AnalysisNote& Entry(int measure, int beat, int note) const;
     // The note-on of an edit-list event; null for a rest or another message.

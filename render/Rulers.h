@@ -54,5 +54,7 @@ public:
     void DrawAnchorLine(gdi::CDcState* dc);
 
 private:
+    CNotationPainter& Painter() const { return m_context.Painter(); }
+
     CDrawContext& m_context;
 };

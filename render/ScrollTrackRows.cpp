@@ -31,9 +31,9 @@ int LyricRoom(midi::CMidiTrack& track) {
 // Lays out one track's rows into its metrics.
 class CTrackRowsPlacer {
 public:
-    CTrackRowsPlacer(midi::CMidiTrack& track, const NotationLayout& layout, int bars, int scoreType,
-                     ScrollRowsFreeze freeze)
-        : m_track(track), m_layout(layout), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
+    CTrackRowsPlacer(CNotationPainter& painter, midi::CMidiTrack& track, const NotationLayout& layout, int bars,
+                     int scoreType, ScrollRowsFreeze freeze)
+        : m_painter(painter), m_track(track), m_layout(layout), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
           m_metrics(track.Settings().GetScrollRowMetrics()) {}
 
     // A row the track does not show stands without height where its rows
@@ -93,9 +93,10 @@ private:
     // The room the track's notes and symbols take above the row of the mode.
     int SymbolsTopMargin(int mode) const {
         return m_track.RowExtents().GetSymbolsTopMargin(
-            0, m_bars, mode, m_layout, g_NotationPainter().NumberedInk(m_track.GetNotation().noteFont));
+            0, m_bars, mode, m_layout, m_painter.NumberedInk(m_track.GetNotation().noteFont));
     }
 
+    CNotationPainter& m_painter;
     midi::CMidiTrack& m_track;
     const NotationLayout& m_layout;
     int m_bars;
@@ -115,7 +116,7 @@ std::vector<ScrollRowPart> GetScrollRowParts(int scoreType) {
     }
 }
 
-int LayoutScrollTrackRows(CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition,
+int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition,
                           ScrollRowsFreeze freeze) {
     const int scoreType = song.GetOptions().scoreType;
     const std::vector<ScrollRowPart> parts = GetScrollRowParts(scoreType);
@@ -126,7 +127,7 @@ int LayoutScrollTrackRows(CMusicScore& song, const NotationLayout& layout, int t
         midi::CMidiTrack* track = song.DerivedTrack(index);
         if (track == nullptr)
             continue;
-        CTrackRowsPlacer placer(*track, layout, bars, scoreType, freeze);
+        CTrackRowsPlacer placer(painter, *track, layout, bars, scoreType, freeze);
         placer.Begin(y);
         for (std::size_t p = 0; p < parts.size(); ++p)
             y = placer.Place(parts[p], y, p + 1 == parts.size());

@@ -3,6 +3,7 @@
 #include <vector>
 
 class CMusicScore;
+class CNotationPainter;
 struct NotationLayout;
 
 // A track's rows in the scroll view.
@@ -33,9 +34,10 @@ struct ScrollRowsFreeze {
 // Past kMaxScrollRowBars bars a numbered row is not placed (the rows after it
 // go on from where it would have begun). Returns the bottom of the last
 // track's last row (its numbered row in types 0 and 3, its staff row in 1 and
-// 2), or top less the scroll position without visible tracks. The room of the
+// 2), or top less the scroll position without visible tracks. The painter
+// measures the tracks' note fonts. The room of the
 // chords above a numbered row goes by the layout's proportions.
-int LayoutScrollTrackRows(CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition = 0,
+int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition = 0,
                           ScrollRowsFreeze freeze = {});
 
 // The most bars the layout places a numbered row over.

@@ -87,7 +87,7 @@ void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int cl
         Painter().DrawTimeSignatureOnDC(&dc, Queries().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
                                         record.numerator, record.denominator, size, NoteColour());
     }
-    DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, y, *m_track, PageRow(), Context().XScale());
+    DrawClefChange(Painter(), &dc, m_track->Settings().GetClefs(), measure, y, *m_track, PageRow(), Context().XScale());
 }
 
 void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType) {

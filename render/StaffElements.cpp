@@ -138,14 +138,14 @@ void CNotationPainter::DrawBarLine(gdi::CDcState* dc, int x, int y1, int y2, int
 void CNotationPainter::DrawRepeatDots(gdi::CDcState* dc, int x, int y, int kind) {
     if (dc == nullptr || kind < kBarLineStartRepeat || kind > kBarLineDoubleRepeat)
         return;
-    Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kRepeatDotsFont));
+    GetFontAscent(dc, Font(CNotationPainter::kRepeatDotsFont));
     if (kind == kBarLineStartRepeat)
-        Painter().DrawGlyph(dc, x + 1, y, kRepeatDots);
+        DrawGlyph(dc, x + 1, y, kRepeatDots);
     else if (kind == kBarLineEndRepeat)
-        Painter().DrawGlyph(dc, x - 12, y, kRepeatDots);
+        DrawGlyph(dc, x - 12, y, kRepeatDots);
     else {
-        Painter().DrawGlyph(dc, x - 14, y, kRepeatDots);
-        Painter().DrawGlyph(dc, x + 3, y, kRepeatDots);
+        DrawGlyph(dc, x - 14, y, kRepeatDots);
+        DrawGlyph(dc, x + 3, y, kRepeatDots);
     }
 }
 
@@ -239,18 +239,18 @@ void CNotationPainter::DrawKeyMark(gdi::CDcState& graphics, int x, int y, int ke
                                    std::uint32_t colour) {
     CKeyCtrl mark(kKeyItem, fontHeight, kMarkFontScale, kNoRow);
     mark.SetColor(colour);
-    Painter().BeginDraw(graphics);
-    mark.DrawKeyText(Painter().CurrentDc(), x, y, key);
-    Painter().EndDraw(graphics);
+    BeginDraw(graphics);
+    mark.DrawKeyText(CurrentDc(), x, y, key);
+    EndDraw(graphics);
 }
 
 void CNotationPainter::DrawTimeSignature(gdi::CDcState& graphics, int x, int y, int numerator, int denominator,
                                          int fontSize, std::uint32_t colour) {
     CMeterCtrl mark(kSymbolMeter, fontSize, kMarkFontScale, kNoRow);
     mark.SetColor(colour);
-    Painter().BeginDraw(graphics);
-    mark.DrawMeterText(Painter().CurrentDc(), x, y, numerator, denominator);
-    Painter().EndDraw(graphics);
+    BeginDraw(graphics);
+    mark.DrawMeterText(CurrentDc(), x, y, numerator, denominator);
+    EndDraw(graphics);
 }
 
 void CNotationPainter::DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, int numerator, int denominator,
@@ -273,7 +273,7 @@ void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offse
                                                                      : static_cast<float>(offset);
     const gdi::CDcState::SelectedFont previousFont = dc->SelectFont(font.Font(), font.GetDescription().escapement);
     const std::uint32_t previousColour = dc->SetTextColor(colour);
-    Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(x) - distance), y - 3, kGlyphs[kind]);
+    DrawGlyph(dc, static_cast<int>(static_cast<float>(x) - distance), y - 3, kGlyphs[kind]);
     dc->SetTextColor(previousColour);
     dc->SelectFont(previousFont);
 }
@@ -296,7 +296,7 @@ int CNotationPainter::GetNoteheadGlyph(int headType, int value) { return Notehea
 QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) { return NoteheadOffset(glyph, stemUp); }
 
 int CNotationPainter::GetRestY(int staffKind, int y, int code, int gap) const {
-    const float base = static_cast<float>(y - Painter().GetStaffAscent());
+    const float base = static_cast<float>(y - GetStaffAscent());
     const float g = static_cast<float>(gap);
     if (staffKind == ClefItem::kPercussion)
         return static_cast<int>(code >= 7 && code <= 9 ? base + g * 0.5f : base);

@@ -53,5 +53,7 @@ private:
     // The pixel width of a measure's beats in the row, or in the scroll view.
     int BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const;
 
+    CNotationPainter& Painter() const { return m_context.Painter(); }
+
     const CDrawContext& m_context;
 };

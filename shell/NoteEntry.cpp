@@ -16,7 +16,7 @@ int CNoteEntry::GetKeyAtInputY(int useSelection) {
 
 void CNoteEntry::DrawInputCursor(QPainter& painter, int x, int useSelection) {
     gdi::CDcState dc(&painter);
-    m_services.InputCursor().DrawInputCursor(dc, x, useSelection);
+    m_services.InputCursor().DrawInputCursor(m_context, dc, x, useSelection);
 }
 
 int CNoteEntry::GetFirstSelectedNote() {

@@ -94,13 +94,13 @@ int NumberedBarOffset(const midi::CMidiTrack* track, int bar) {
 
 // The bracket of a group at the system's left edge, unless the group shows one
 // row part here and is not bracketed for that.
-void DrawBracket(gdi::CDcState& graphics, const CMultiRow& system, const InstrumentGroup& group,
+void DrawBracket(CNotationPainter& painter, gdi::CDcState& graphics, const CMultiRow& system, const InstrumentGroup& group,
                  const GroupSpanList& list, std::uint32_t colour) {
     if (list.singleRow != 0 && group.bracketForSingleRow == 0)
         return;
     const SystemBracketStyle style{group.bracket, group.bracketDistance, group.bracketTopAdjust,
                                    group.bracketBottomAdjust};
-    Painter().DrawSystemBracket(graphics, system.GetLeft(), list.top, list.bottom, style, colour);
+    painter.DrawSystemBracket(graphics, system.GetLeft(), list.top, list.bottom, style, colour);
 }
 
 } // namespace
@@ -203,10 +203,10 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
                 DrawGroupBarLine(context, graphics, bar, group, list, staves, colour);
         }
         if (bracketed)
-            DrawBracket(graphics, system, group, list, colour);
+            DrawBracket(context.Painter(), graphics, system, group, list, colour);
         if (group.showName != 0) {
             const QString& name = firstBar == 0 ? group.fullName : group.shortName;
-            Painter().DrawTextGdiPlus(graphics, system.GetLeft() + group.nameOffsetX,
+            context.Painter().DrawTextGdiPlus(graphics, system.GetLeft() + group.nameOffsetX,
                                       (list.top + list.bottom) / 2 - group.nameOffsetY, name,
                                       SongPages(song).GetTrackName().GetFont(), colour, 0);
         }
@@ -218,7 +218,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
     int bottom = 0;
     system.GetRowsSpan(top, bottom);
     const std::uint32_t colour = system.GetFirstShownTrackColor();
-    Painter().DrawVerticalLine(graphics, static_cast<float>(system.GetLeft()), static_cast<float>(bottom),
+    context.Painter().DrawVerticalLine(graphics, static_cast<float>(system.GetLeft()), static_cast<float>(bottom),
                                static_cast<float>(bottom - top), 1.0f, ColorFromColorRef(colour).rgba());
     if (!groups.GetGroups().empty() || groups.GetOneGroupFlag() == 0 || song.GetTrackCount() < 2)
         return;
@@ -231,5 +231,5 @@ void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CD
     GroupSpanList list;
     std::uint32_t allColour = 0;
     if (allTracks.CollectGroupSpansInSystem(song, 0, list, system, allColour) != 0 && !list.spans.empty())
-        DrawBracket(graphics, system, allTracks.GetGroups().front(), list, allColour);
+        DrawBracket(context.Painter(), graphics, system, allTracks.GetGroups().front(), list, allColour);
 }

@@ -7,7 +7,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
-#include "render/NotationPainter.h"
+#include "model/SymbolPainter.h"
 #include "symbols/RgnSelCtrl.h"
 #include "shell/PageLayout.h"
 #include "shell/SelectedNotes.h"
@@ -80,7 +80,7 @@ std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const CSymbolScene
 
     double height = 10;
     if (entry.code == 53 || entry.code == 59)
-        height = std::trunc(2 * g_NotationPainter().GetSlurHeight(x2 - placed.left));
+        height = std::trunc(2 * scene.GetPainter()->GetSlurHeight(x2 - placed.left));
     // Numbered rows stand on one line: only staff notes give a slope.
     int slope = 0;
     if (m_work.RowPart() != CWorkState::kNumberedRow) {

@@ -51,7 +51,7 @@ int CStaffInputCursor::GetKeyAtInputY(const CDrawContext& context, int useSelect
     return std::clamp(midi::CNoteOnMessage::PitchFromNotation(octave, step, midi::CNoteOnMessage::kNatural), 1, 127);
 }
 
-void CStaffInputCursor::DrawInputCursor(gdi::CDcState& dc, int x, int useSelection) {
+void CStaffInputCursor::DrawInputCursor(const CDrawContext& context, gdi::CDcState& dc, int x, int useSelection) {
     if (m_work.GetWorkMode() != CWorkState::kWorkNoteInput || m_input.InputY() == 0)
         return;
     const midi::CMidiTrack* track = m_song.GetCurrentTrack();
@@ -63,7 +63,7 @@ void CStaffInputCursor::DrawInputCursor(gdi::CDcState& dc, int x, int useSelecti
     int accidental = 0;
     midi::CNoteOnMessage::PitchToNotation(pitch, m_song.GetMusicScore().GetOptions().spelling, octave, step,
                                           accidental);
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = context.Painter();
     const int base = GetRowBaseY(*track, CWorkState::kStaffRow, useSelection != 0 ? m_pages.GetSelectedRow() : nullptr);
     const int duration = m_input.InputDuration();
     const int halfWidth = duration == CNoteInput::kWholeCode ? 15 : 10;

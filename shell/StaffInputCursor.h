@@ -22,8 +22,8 @@ public:
     // The scroll view's rows are laid out through the context.
     int GetKeyAtInputY(const CDrawContext& context, int useSelection);
     // The note drawn in grey at x, with its ledger lines and dots, while note
-    // input has an input position.
-    void DrawInputCursor(gdi::CDcState& dc, int x, int useSelection);
+    // input has an input position, in the glyphs of the context's painter.
+    void DrawInputCursor(const CDrawContext& context, gdi::CDcState& dc, int x, int useSelection);
 
 private:
     const CNoteInput& m_input;

@@ -58,7 +58,7 @@ void CChordLane::Draw(gdi::CDcState& graphics, int origin) {
         return;
     const CDrawContext& context = m_view->DrawContext();
     const CMusicScore* song = context.Song();
-    const gdi::CDcState::SelectedFont font = graphics.SelectFont(g_NotationPainter().ChordLaneFont());
+    const gdi::CDcState::SelectedFont font = graphics.SelectFont(context.Painter().ChordLaneFont());
     const std::uint32_t colour = graphics.SetTextColor(kTextColour);
     if (song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0) {
         int first = 0;

@@ -6,6 +6,7 @@
 class CDrawContext;
 class CLineEventsModel;
 class CLineEventsViewCtrl;
+class CNotationPainter;
 class CShellServices;
 class QComboBox;
 
@@ -26,8 +27,10 @@ public:
     // The width of the control column left of the view.
     static constexpr int kControlColumn = 100;
 
-    // The model outlives the window; the view is made with the window, a child of it.
-    CLineEventsDlg(CShellServices& services, CLineEventsModel& model, QWidget* parent = nullptr);
+    // The model and the painter outlive the window; the view is made with the
+    // window, a child of it.
+    CLineEventsDlg(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
+                   QWidget* parent = nullptr);
 
     CLineEventsViewCtrl& View() const { return *m_view; }
 

@@ -23,8 +23,9 @@
 #include <algorithm>
 #include <cmath>
 
-CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CLineEventsModel& model, QWidget* parent)
-    : QWidget(parent), m_services(services), m_work(services.Work()), m_model(model), m_editor(services, model) {
+CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter,
+                                         CLineEventsModel& model, QWidget* parent)
+    : QWidget(parent), m_services(services), m_work(services.Work()), m_painter(painter), m_model(model), m_editor(services, model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The hand shows over a value before any button is pressed.
     setMouseTracking(true);
@@ -63,12 +64,12 @@ void CLineEventsViewCtrl::PaintLane(gdi::CDcState& dc) {
     const int right = width();
     const int bottom = height();
     // Only the top and left frame lines show: the rest is the background.
-    g_NotationPainter().DrawRectFrame(&dc, 0, 0, right - 1, bottom - 1, kFrameColour, 1);
+    m_painter.DrawRectFrame(&dc, 0, 0, right - 1, bottom - 1, kFrameColour, 1);
     const QRect inside(1, 1, right - 1, bottom - 1);
     dc.FillRect(inside, kBackground);
     if (m_context != nullptr && m_context->Song() != nullptr)
         CRulerPainter(*m_context).DrawTimeRuler(dc, inside.left(), inside.top(), right, OriginX(), true);
-    g_NotationPainter().SelectLinePen(&dc, kValueLineColour, 1);
+    m_painter.SelectLinePen(&dc, kValueLineColour, 1);
     // The zero line of the shifted rectangle: a pixel below the middle of the
     // value area for pitch bend, a pixel below its bottom line otherwise.
     const int baseline = static_cast<int>(std::lround(m_model.GetBaselineY(inside.top(), bottom + 1)));
@@ -122,7 +123,7 @@ void CLineEventsViewCtrl::DrawRangeOverlay(gdi::CDcState& dc) {
     dc.FillRect(range, kStrokeRangeColour);
     for (int x = 0; x < static_cast<int>(m_path.y.size()); ++x) {
         if (m_path.y[x] < ValueBottom())
-            g_NotationPainter().DrawDot(&dc, x, m_path.y[x]);
+            m_painter.DrawDot(&dc, x, m_path.y[x]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDrawContext;
+class CNotationPainter;
 class CShellServices;
 class CWorkState;
 class QRubberBand;
@@ -50,9 +51,10 @@ public:
     static constexpr int kValueTopMargin = 40;
     static constexpr int kValueBottomMargin = 10;
 
-    // The model and the services outlive the view; the view tells the model
-    // its client height and origin.
-    CLineEventsViewCtrl(CShellServices& services, CLineEventsModel& model, QWidget* parent = nullptr);
+    // The model, the services and the painter outlive the view; the view tells
+    // the model its client height and origin.
+    CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
+                        QWidget* parent = nullptr);
     ~CLineEventsViewCtrl() override;
     CLineEventsViewCtrl(const CLineEventsViewCtrl&) = delete;
     CLineEventsViewCtrl& operator=(const CLineEventsViewCtrl&) = delete;
@@ -139,6 +141,7 @@ private:
 
     CShellServices& m_services;
     CWorkState& m_work;
+    CNotationPainter& m_painter;
     CLineEventsModel& m_model;
     CDrawContext* m_context = nullptr;
     CLineEventsSymbolEditor m_editor;

@@ -24,8 +24,8 @@ constexpr int kVelocityRow = 1615;
 
 } // namespace
 
-CNotePreviewCtrl::CNotePreviewCtrl(const CNoteInput& input, QWidget* parent)
-    : QWidget(parent), m_input(input), m_velocityFont(1.0f) {
+CNotePreviewCtrl::CNotePreviewCtrl(const CNoteInput& input, CNotationPainter& painter, QWidget* parent)
+    : QWidget(parent), m_input(input), m_painter(painter), m_velocityFont(1.0f) {
     m_velocityFont.Describe(CScoreFont::PlainDescription(QStringLiteral("宋体"), 12));
     // The surface covers every pixel: nothing is erased first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,8 +36,7 @@ void CNotePreviewCtrl::DrawNote(gdi::CDcState& dc) {
     dc.SetBkMode(gdi::kTransparent);
     const NumberedMarkNote note{m_input.PaletteDigit(), m_input.InputAccidental(), m_input.InputOctaveShift(),
                                 m_input.InputDuration(), m_input.InputDurationModifier()};
-    DrawNumberedNote(dc, kPreviewStyle, kNoteAt, note,
-                     g_NotationPainter().Font(CNotationPainter::kAccidentalFont));
+    DrawNumberedNote(m_painter, dc, kPreviewStyle, kNoteAt, note, m_painter.Font(CNotationPainter::kAccidentalFont));
     const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(m_velocityFont.Font());
     const std::uint32_t oldColour = dc.SetTextColor(0);
     dc.TextOut(kVelocityX, rect().bottom() - kVelocityAboveBottom,

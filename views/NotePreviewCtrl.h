@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CNoteInput;
+class CNotationPainter;
 class QMouseEvent;
 class QPaintEvent;
 namespace gdi {
@@ -20,7 +21,7 @@ class CDcState;
 // User-interface thread only.
 class CNotePreviewCtrl : public QWidget {
 public:
-    explicit CNotePreviewCtrl(const CNoteInput& input, QWidget* parent = nullptr);
+    CNotePreviewCtrl(const CNoteInput& input, CNotationPainter& painter, QWidget* parent = nullptr);
 
     // The whole preview at the control's size.
     void DrawNote(gdi::CDcState& dc);
@@ -32,6 +33,7 @@ protected:
 
 private:
     const CNoteInput& m_input;
+    CNotationPainter& m_painter;
     QPixmap m_surface;
     CScoreFont m_velocityFont;
 };

@@ -20,8 +20,8 @@ namespace {
 constexpr int kDigitHeight = 16;
 constexpr int kDoubleFlat = 0;
 
-QFont DigitFont() {
-    QFont font(g_NotationPainter().DefaultNumberedFace());
+QFont DigitFont(const CNotationPainter& painter) {
+    QFont font(painter.DefaultNumberedFace());
     font.setPixelSize(kDigitHeight);
     return font;
 }
@@ -37,10 +37,10 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
     const int x = services.NoteInput().InputX();
     const int drumKey = midi::CNoteOnMessage::MovableDoToKeyPitch(CGridQueries(context).GetKeyAtX(x), pitch);
     gdi::CDcState dc(&painter);
-    DrawNumberedMark(services, dc, style, QPoint(x, services.NoteInput().InputY()), pitch, drumKey);
+    DrawNumberedMark(context.Painter(), services, dc, style, QPoint(x, services.NoteInput().InputY()), pitch, drumKey);
 }
 
-void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
+void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
                       int writtenPitch, int drumKey) {
     // The note font measures itself once, when first drawn.
     midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrackDerived() : nullptr;
@@ -50,25 +50,25 @@ void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const Numbere
                           services.NoteInput().InputDurationModifier()};
     midi::CNoteOnMessage::PitchToNotation(writtenPitch, services.Song().GetMusicScore().GetOptions().spelling,
                                           note.octave, note.step, note.accidental);
-    DrawNumberedNote(dc, style, at, note, track->GetNotation().noteFont);
+    DrawNumberedNote(painter, dc, style, at, note, track->GetNotation().noteFont);
     if (!services.Song().IsCurrentTrackDrum())
         return;
-    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont());
+    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont(painter));
     const std::uint32_t oldColour = dc.SetTextColor(0);
     dc.TextOut(at.x() + 12, at.y() - 14, CMusicScore::GetDrumKeyLabel(drumKey));
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);
 }
 
-void DrawNumberedNote(gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
+void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
                       CScoreFont& accidentalFont) {
     const int x = at.x();
     const int y = at.y();
     dc.SetBkMode(gdi::kTransparent);
     const QPoint accidentalAt = at + (note.accidental == kDoubleFlat ? style.doubleFlat : style.accidental);
-    g_NotationPainter().DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, note.accidental, accidentalFont, 0,
+    painter.DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, note.accidental, accidentalFont, 0,
                                        0);
-    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont());
+    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont(painter));
     const std::uint32_t oldColour = dc.SetTextColor(0);
     dc.TextOut(x, y - 14, QString::number(note.step));
     const QPen oldPen = dc.SelectPen(QPen(Qt::black, 1));

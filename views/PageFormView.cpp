@@ -34,7 +34,7 @@ constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                              FrameAccess frame, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
@@ -45,7 +45,7 @@ CPageFormView::CPageFormView(CShellServices& services, midi::CPlaybackEngine& en
     m_bar->setObjectName(QStringLiteral("PageFormBand"));
     BuildBand();
     m_container = new CPageContainerCtrl(services.Pages(), this);
-    m_view = new CPageViewCtrl(services, engine, tools);
+    m_view = new CPageViewCtrl(services, painter, engine, tools);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
     m_view->SetForm(m_bar);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CNotationPainter;
 class CShellServices;
 
 class CPageContainerCtrl;
@@ -42,7 +43,7 @@ public:
     static constexpr int kBandHeight = CScoreControlBar::kHeight;
 
     // The page view hosts the tools, which outlive the form.
-    CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+    CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
                   QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;

@@ -34,9 +34,9 @@ constexpr int kShadow = 2;
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                              QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+    : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
       m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
@@ -143,7 +143,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     // The marks stand on the page's positions, shown at the view's zoom as the
     // page is (the painter of the marks drawn directly too).
     dc.SetViewScale(services.Pages().ViewZoom());
-    g_NotationPainter().SelectLinePen(&dc, 0, 1);
+    DrawContext().Painter().SelectLinePen(&dc, 0, 1);
     const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
     switch (services.Work().GetWorkMode()) {
     case CWorkState::kWorkNormal:

@@ -6,6 +6,7 @@
 
 class CPianoRollModel;
 class CPianoRollViewCtrl;
+class CNotationPainter;
 class CShellServices;
 class QCheckBox;
 class QPushButton;
@@ -40,7 +41,7 @@ public:
     // stopped, as the clock's listener list asks: not when the window shows.
     // showLanePanes is the scroll window's ShowLowerPanes, which sets the work
     // state's lane flag with the panes.
-    CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
+    CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, CPianoRollModel& model,
                   std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
 
     CPianoRollViewCtrl& View() const { return *m_view; }

@@ -43,9 +43,9 @@ int GhostLift(int duration, int octave) {
 
 } // namespace
 
-CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine,
+CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                                        CPianoRollModel& model, QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_model(model), m_editor(services, model),
+    : CTimeRulerCtrl(services, painter, engine, parent), m_model(model), m_editor(services, model),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },
               [this] { return m_vertPos; }, [this](int position) { ScrollVertically(position); }}) {
@@ -423,7 +423,7 @@ void CPianoRollViewCtrl::DrawVerticalLine(gdi::CDcState& dc, int x) const {
 
 void CPianoRollViewCtrl::PaintForeground(gdi::CDcState& dc) {
     CShellServices& services = Services();
-    g_NotationPainter().SelectLinePen(&dc, kLineColour, 1);
+    DrawContext().Painter().SelectLinePen(&dc, kLineColour, 1);
     switch (services.Work().GetWorkMode()) {
     case CWorkState::kWorkPlaying:
         DrawVerticalLine(dc, m_playLineX);
@@ -434,7 +434,7 @@ void CPianoRollViewCtrl::PaintForeground(gdi::CDcState& dc) {
     case CWorkState::kWorkRecording:
         if (!m_rubberBand.isNull()) {
             const QRect band = m_rubberBand.normalized();
-            g_NotationPainter().DrawRectFrame(&dc, std::max(band.left(), kNoteAreaX), band.top(),
+            DrawContext().Painter().DrawRectFrame(&dc, std::max(band.left(), kNoteAreaX), band.top(),
                                               std::max(band.right(), kNoteAreaX), band.bottom(), kBandColour, 1);
         }
         break;
@@ -477,7 +477,7 @@ void CPianoRollViewCtrl::DrawInputCursor(gdi::CDcState& dc, int x) const {
     // Right of the line at the first beat of the first visible bar, else left of it.
     const int x0 = x == FirstBarX() ? x + 5 : x - 6;
     const int y0 = m_mouse.y() - GhostLift(input.InputDuration(), octave);
-    DrawNumberedMark(services, dc, kPageMarkStyle, QPoint(x0, y0), written, key);
+    DrawNumberedMark(DrawContext().Painter(), services, dc, kPageMarkStyle, QPoint(x0, y0), written, key);
 }
 
 void CPianoRollViewCtrl::OnDrawBackground(QPainter& painter) {

@@ -16,7 +16,7 @@ using Tool = CScoreControlBar::Tool;
 
 } // namespace
 
-CScrollFormView::CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                                  FrameAccess frame, std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
@@ -26,7 +26,7 @@ CScrollFormView::CScrollFormView(CShellServices& services, midi::CPlaybackEngine
                                  CScoreControlBar::ModeWhilePlaying::kStopsPlayer);
     m_bar->setObjectName(QStringLiteral("ScrollFormBand"));
     BuildBand();
-    m_view = new CScrollViewCtrl(services, engine, tools, this);
+    m_view = new CScrollViewCtrl(services, painter, engine, tools, this);
     m_view->SetForm(m_bar);
     m_bar->SetKeyTarget(m_view);
     m_pitchStep = services.NoteInput().NumberedStepHeight();

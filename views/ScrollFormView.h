@@ -7,6 +7,7 @@
 #include <functional>
 
 class CScoreTools;
+class CNotationPainter;
 class CShellServices;
 class CScrollViewCtrl;
 class QLabel;
@@ -44,7 +45,7 @@ public:
 
     // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
     // hosts the tools, which outlive the form.
-    CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+    CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                     FrameAccess frame,
                     std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;

@@ -95,7 +95,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     CMusicScore* song = context.Song();
     if (song == nullptr)
         return;
-    view.LayoutTrackRows(view.GetVertScrollPos(), Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+    view.LayoutTrackRows(view.GetVertScrollPos(), context.Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     CMeasureInfo& grid = song->GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
@@ -168,11 +168,11 @@ void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcSta
     const int h = track.GetNotation().lyricHeight;
     const int y = track.Settings().GetScrollRowMetrics().numberedY;
     const std::uint32_t colour = track.Settings().GetNoteColor();
-    Painter().SelectLinePen(&dc, colour, 1);
+    context.Painter().SelectLinePen(&dc, colour, 1);
     const int key = context.TrackMeasureKey(origin, &track);
-    Painter().DrawKeyMark(dc, 0, y - 2 * h - 10, key, kMarkSize, colour);
+    context.Painter().DrawKeyMark(dc, 0, y - 2 * h - 10, key, kMarkSize, colour);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
-    Painter().DrawTimeSignature(dc, CMeasureInfo::IsWideKey(grid.GetKey(origin)) ? kWideKeyMeterX : kMeterX,
+    context.Painter().DrawTimeSignature(dc, CMeasureInfo::IsWideKey(grid.GetKey(origin)) ? kWideKeyMeterX : kMeterX,
                                 y - 2 * h - 16, measure.numerator, measure.denominator, kMarkSize, colour);
     DrawName(dc, index, y - h - 2, nameFont);
     QPen previous = dc.SelectPen(QPen(kHeaderRowLine, 1));
@@ -205,13 +205,13 @@ void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState&
     const int origin = grid.GetOriginMeasure();
     const int y = track.Settings().GetScrollRowMetrics().staffY;
     const std::uint32_t colour = track.Settings().GetNoteColor();
-    Painter().SelectLinePen(&dc, colour, 1);
+    context.Painter().SelectLinePen(&dc, colour, 1);
     const int change = track.Settings().GetClefChange(origin);
     const int clef = change >= 0 ? change : track.Settings().GetTrackClef();
     const int startWidth = CStaffElements(context).DrawStaffStart(
         &dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
-    Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, CStaffRow::kTimeSignatureSize,
+    context.Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, CStaffRow::kTimeSignatureSize,
                                     colour);
     if (scoreType == 1)
         DrawName(dc, index, y + kStaffNameBelow, nameFont);

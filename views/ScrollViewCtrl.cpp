@@ -35,9 +35,9 @@ constexpr int kRangeBelowRows = 100;
 
 } // namespace
 
-CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                                  QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+    : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetHorzScrollPos(); }, [this](int bar) { ScrollToBar(bar); },
@@ -78,13 +78,13 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return 0;
-    Painter().UpdateTrackFontMetrics(*song);
+    DrawContext().Painter().UpdateTrackFontMetrics(*song);
     CShellServices& services = Services();
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = CScrollViewMarks::RangeDragging(Services().Links());
     const int bottom =
-        LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
+        LayoutScrollTrackRows(DrawContext().Painter(), *song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
     m_lastLayout = RowsLayout{scrollPosition, top, bottom};
     return bottom;
 }
@@ -94,7 +94,7 @@ void CScrollViewCtrl::UpdateVScrollBar() { UpdateVScrollBar(std::nullopt); }
 void CScrollViewCtrl::UpdateVScrollBar(const std::optional<RowsLayout>& laidOut) {
     // The rows stand where the vertical position puts them; every row moves
     // with it, so their bottom at position 0 is known without a second layout.
-    const int top = Painter().FirstTrackTopGap() + kRulerBand;
+    const int top = DrawContext().Painter().FirstTrackTopGap() + kRulerBand;
     const int position = m_vertPos;
     const bool fresh = laidOut && laidOut->position == position && laidOut->top == top;
     const int range = (fresh ? laidOut->bottom : LayoutTrackRows(position, top)) + position + kRangeBelowRows;

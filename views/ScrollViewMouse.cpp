@@ -257,7 +257,7 @@ void CScrollViewCtrl::StepStripTo(int bar) {
 
 int CScrollViewCtrl::GetDetectedPitch(int y) {
     CShellServices& global = Services();
-    LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
+    LayoutTrackRows(m_vertPos, DrawContext().Painter().FirstTrackTopGap() + kRulerBand);
     const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
     const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
     const int steps = track != nullptr ? (track->Settings().GetScrollRowMetrics().numberedY - y) / stepHeight : 0;

@@ -21,8 +21,9 @@
 #include <limits>
 #include <utility>
 
-CTimeRulerCtrl::CTimeRulerCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
-    : CBaseCtrl(parent), m_services(services), m_engine(engine) {}
+CTimeRulerCtrl::CTimeRulerCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                               QWidget* parent)
+    : CBaseCtrl(parent), m_services(services), m_engine(engine), m_detached(painter) {}
 
 CTimeRulerCtrl::~CTimeRulerCtrl() {
     if (m_joined != nullptr)

@@ -55,8 +55,10 @@ public:
     // What a failure while a tick message is acted on is reported as.
     static constexpr const char* kTickErrorText = "OnTick ruler error!";
 
-    // Detached: no clock joined, no song.
-    CTimeRulerCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // Detached: no clock joined, no song; drawn through the painter given
+    // until it is handed a drawing context.
+    CTimeRulerCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                   QWidget* parent = nullptr);
     // Leaves the clock when it joined it; touches no timer otherwise.
     ~CTimeRulerCtrl() override;
     CTimeRulerCtrl(const CTimeRulerCtrl&) = delete;

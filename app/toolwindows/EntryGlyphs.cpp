@@ -5,8 +5,8 @@
 
 namespace entry_glyphs {
 
-void UseGlyphFont(QWidget& window) {
-    const QFont& glyphs = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont();
+void UseGlyphFont(QWidget& window, CNotationPainter& painter) {
+    const QFont& glyphs = painter.Font(CNotationPainter::kEntryGlyphFont).CreateFont();
     // The glyph button has no meta-object of its own: find it among the push buttons.
     for (QPushButton* button : window.findChildren<QPushButton*>())
         if (auto* glyphButton = dynamic_cast<CSymbolButtonST*>(button))

@@ -1,5 +1,6 @@
 #pragma once
 
+class CNotationPainter;
 class QWidget;
 
 // The glyphs of the note-entry symbol font that the note palette's and the
@@ -15,7 +16,7 @@ constexpr int kMidiInput = 45;
 constexpr int kSharp = 210;
 constexpr int kFlat = 211;
 
-// Every glyph button in the window takes the note-entry glyph font.
-void UseGlyphFont(QWidget& window);
+// Every glyph button in the window takes the painter's note-entry glyph font.
+void UseGlyphFont(QWidget& window, CNotationPainter& painter);
 
 } // namespace entry_glyphs

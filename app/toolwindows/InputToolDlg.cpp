@@ -29,8 +29,8 @@ constexpr QSize kPreviewSize(60, 80);
 } // namespace
 
 CInputToolDlg::CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                             Actions actions)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_actions(std::move(actions)) {
+                             CNotationPainter& painter, Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_actions(std::move(actions)) {
     BuildControls();
 }
 
@@ -71,7 +71,7 @@ void CInputToolDlg::BuildControls() {
     for (CSymbolButtonST* button : {m_flat, m_sharp, m_dotted, m_doubleDotted, m_triplet, m_keyboardInput, m_midiInput})
         layout->addWidget(button, 1, column++);
 
-    m_preview = Named(new CNotePreviewCtrl(m_services.NoteInput(), this), kPreview);
+    m_preview = Named(new CNotePreviewCtrl(m_services.NoteInput(), m_painter, this), kPreview);
     m_preview->setFixedSize(kPreviewSize);
     layout->addWidget(m_preview, 0, kDurationCount, 3, 1);
 
@@ -103,7 +103,7 @@ void CInputToolDlg::LoadTexts() {
 }
 
 void CInputToolDlg::OnInitDialog() {
-    entry_glyphs::UseGlyphFont(*this);
+    entry_glyphs::UseGlyphFont(*this, m_painter);
     UpdateOctave();
     CheckInputMethod(m_services.Settings().User().noteInputMode);
     RefreshButtons();

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CKeybordInputDlg;
+class CNotationPainter;
 class CNotePreviewCtrl;
 class CShellServices;
 class CSpinButton;
@@ -59,7 +60,9 @@ public:
     static constexpr int kVelocityRow = 992;
     enum InputMethod : int { kPaletteInput = 0, kComputerKeyboard = 1, kMidiKeyboard = 2 };
 
-    CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services, Actions actions);
+    // The painter, which draws the glyphs and the preview, outlives the window.
+    CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                  CNotationPainter& painter, Actions actions);
     ~CInputToolDlg() override;
 
     // The input duration one step up (6 wraps to 0) or down (0 wraps to 6).
@@ -105,6 +108,7 @@ private:
     // A key the palette does not take goes to the editing view.
 
     CShellServices& m_services;
+    CNotationPainter& m_painter;
     Actions m_actions;
     std::array<CSymbolButtonST*, kDurationCount> m_durations{};
     CSymbolButtonST* m_flat = nullptr;

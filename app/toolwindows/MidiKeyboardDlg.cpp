@@ -86,7 +86,7 @@ constexpr double kSmallestLabelPoints = 5.0;
 CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
                                    CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                                    platform::CUiPoster& poster, Actions actions)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine), m_actions(std::move(actions)),
+    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_engine(engine), m_actions(std::move(actions)),
       m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
@@ -291,7 +291,7 @@ CSymbolButtonST* CMidiKeyboardDlg::GlyphButton(int id, int glyph) {
 }
 
 void CMidiKeyboardDlg::OnInitDialog() {
-    entry_glyphs::UseGlyphFont(*this);
+    entry_glyphs::UseGlyphFont(*this, m_painter);
     for (const ValueControl& value : kValueControls) {
         const int initial = value.slider == kWheelSlider        ? m_pitchWheel
                             : value.slider == kModulationSlider ? m_modulation

@@ -196,6 +196,7 @@ private:
     void OnNoteInputChecked(bool checked);
 
     CShellServices& m_services;
+    CNotationPainter& m_painter;
     midi::CPlaybackEngine& m_engine;
     Actions m_actions;
     midi::CRecordingReceiver m_recording;

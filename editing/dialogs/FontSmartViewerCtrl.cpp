@@ -2,7 +2,7 @@
 
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
-#include "render/NotationPainter.h"
+#include "model/SymbolPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,9 +20,9 @@ constexpr char16_t kCircledOne = 0x2460;
 
 } // namespace
 
-CFontSmartViewerCtrl::CFontSmartViewerCtrl(const CSymbolsLibrary& library, CSmartViewerHost& host,
-                                           CPaletteCommandTarget& commands, QWidget* parent)
-    : QAbstractScrollArea(parent), m_library(library), m_host(host), m_commands(commands) {
+CFontSmartViewerCtrl::CFontSmartViewerCtrl(const CSymbolsLibrary& library, CSymbolPainter& painter,
+                                           CSmartViewerHost& host, CPaletteCommandTarget& commands, QWidget* parent)
+    : QAbstractScrollArea(parent), m_library(library), m_painter(painter), m_host(host), m_commands(commands) {
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -111,7 +111,7 @@ void CFontSmartViewerCtrl::DrawCells(QPainter& painter) {
         for (int i = 0; i < count; ++i) {
             const int x = i % m_columns * kCell;
             const int y = (i / m_columns - firstRow) * kCell;
-            CSymbolsLibrary::DrawEntry(&g_NotationPainter(), dc, x, y, group->entries[static_cast<std::size_t>(i)],
+            CSymbolsLibrary::DrawEntry(&m_painter, dc, x, y, group->entries[static_cast<std::size_t>(i)],
                                        i == m_selectedIndex);
         }
     }

@@ -30,10 +30,10 @@ class CFontSmartViewerCtrl : public QAbstractScrollArea {
 public:
     static constexpr int kCell = 40;
 
-    // The catalogue, the palette window and the command target are not owned
-    // and outlive the grid.
-    CFontSmartViewerCtrl(const CSymbolsLibrary& library, CSmartViewerHost& host, CPaletteCommandTarget& commands,
-                         QWidget* parent = nullptr);
+    // The catalogue, the painter its entries are drawn with, the palette
+    // window and the command target are not owned and outlive the grid.
+    CFontSmartViewerCtrl(const CSymbolsLibrary& library, CSymbolPainter& painter, CSmartViewerHost& host,
+                         CPaletteCommandTarget& commands, QWidget* parent = nullptr);
 
     // A new group resets the selection to its first entry. The group's
     // page-symbol flag, 0 for an index outside the catalogue. Does not redraw.
@@ -77,6 +77,7 @@ private:
     void ApplyScrollPosition(int position);
 
     const CSymbolsLibrary& m_library;
+    CSymbolPainter& m_painter;
     CSmartViewerHost& m_host;
     CPaletteCommandTarget& m_commands;
     CMemDC m_memDC;

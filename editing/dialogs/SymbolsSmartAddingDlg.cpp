@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
+#include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "shell/SettingsFile.h"
@@ -128,7 +129,7 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CShellServices& services, CSymbol
                                                CSymbolStateManager& state, CPaletteCommandTarget& commands,
                                                CNamePrompt& names, CDrawContext& context, QWidget* parent)
     : QDialog(parent), m_services(services), m_library(library), m_state(state), m_names(names), m_context(context),
-      m_grid(new CFontSmartViewerCtrl(library, *this, commands, this)),
+      m_grid(new CFontSmartViewerCtrl(library, context.Painter(), *this, commands, this)),
       m_groupList(new QListWidget(this)),
       m_groupLabel(new QLabel(this)), m_descriptionLabel(new QLabel(this)), m_showGroupsBox(new QCheckBox(this)),
       m_layoutSwitch(new QPushButton(this)) {
