@@ -21,7 +21,8 @@ struct UserSettings;
 class CFrameDrawContext {
 public:
     CFrameDrawContext(CShellServices& services, CNotationPainter& painter)
-        : m_state(services), m_context(painter, m_state, m_noViews), m_scene(m_context, services), m_rowHost(services, m_pageRowPainter, m_context) {
+        : m_state(services), m_context(painter, m_state, m_noViews), m_scene(m_context, services),
+          m_rowHost(services, m_pageRowPainter, m_context) {
         m_context.SetScene(m_scene);
     }
     CFrameDrawContext(const CFrameDrawContext&) = delete;

@@ -86,7 +86,8 @@ void CFrameWindows::CreateChildFrames(QMdiArea& area) {
 void CFrameWindows::CreatePageView() {
     CPageFormView::FrameAccess access{[this](int id) { m_frame.OnCommand(id); },
                                       [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
-    m_pageForm = new CPageFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(), std::move(access));
+    m_pageForm = new CPageFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(),
+                                   std::move(access));
     CChildFrame& child = *ChildFrame(CChildFrame::kPage);
     child.setWidget(m_pageForm);
     child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });

@@ -7,7 +7,8 @@
 #include "texts/LangTexts.h"
 
 CWindowlessPrint::CWindowlessPrint(CShellServices& services, CNotationPainter& painter)
-    : m_services(services), m_drawing(services, painter), m_views(&Pages()), m_rowHost(services, m_pageRows, m_drawing.Context()),
+    : m_services(services), m_drawing(services, painter), m_views(&Pages()),
+      m_rowHost(services, m_pageRows, m_drawing.Context()),
       m_print(m_document.Paper(), services.Work(), services.Pages()) {
     // The document first: the start-up values include its option to bracket
     // all tracks.

@@ -325,7 +325,8 @@ void CDrawingSettingDlg::accept() {
 }
 
 bool CDrawingSettingCommand::Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) {
-    m_dialog = std::make_unique<CDrawingSettingDlg>(document, m_painter, track, firstVisible, qobject_cast<QWidget*>(parent));
+    m_dialog =
+        std::make_unique<CDrawingSettingDlg>(document, m_painter, track, firstVisible, qobject_cast<QWidget*>(parent));
     return m_dialog->exec() == QDialog::Accepted;
 }
 

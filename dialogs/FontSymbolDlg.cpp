@@ -182,9 +182,9 @@ void CFontSymbolViewerCtrl::AddSelectedGlyph() {
 
 CFontSymbolDlg::CFontSymbolDlg(CSymbolsLibrary& library, CSymbolPainter& painter, QWidget* parent)
     : CDialogImpl({kDialogId, false, nullptr, true}, parent),
-      m_grid(Named(new CFontSymbolViewerCtrl(library, painter, this), kGrid)), m_faces(Named(new QComboBox(this), kFaceCombo)),
-      m_sizes(Named(new QComboBox(this), kSizeCombo)), m_styles(Named(new QComboBox(this), kStyleCombo)),
-      m_swatch(Named(new CColorStatic(this), kSwatch)) {
+      m_grid(Named(new CFontSymbolViewerCtrl(library, painter, this), kGrid)),
+      m_faces(Named(new QComboBox(this), kFaceCombo)), m_sizes(Named(new QComboBox(this), kSizeCombo)),
+      m_styles(Named(new QComboBox(this), kStyleCombo)), m_swatch(Named(new CColorStatic(this), kSwatch)) {
     m_faces->setEditable(true);
     m_faces->setInsertPolicy(QComboBox::NoInsert);
     m_sizes->setEditable(true);

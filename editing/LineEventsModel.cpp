@@ -31,7 +31,8 @@ bool IsKind(int kind) { return kind >= 0 && kind < CLineEventsModel::kKindCount;
 
 } // namespace
 
-CLineEventsModel::CLineEventsModel(const Services& services) : m_song(services.song), m_tools(services.symbolTools), m_painter(services.painter) {
+CLineEventsModel::CLineEventsModel(const Services& services)
+    : m_song(services.song), m_tools(services.symbolTools), m_painter(services.painter) {
     SetKind(kVelocity);
 }
 
@@ -154,7 +155,9 @@ int CLineEventsModel::EraseEvents(midi::CMidiTrack& track, int from, int to) {
     return erased;
 }
 
-CLineEventCtrl CLineEventsModel::MakeSymbol() const { return CLineEventCtrl(&m_area, CurrentSymbolStyle(m_tools, m_painter)); }
+CLineEventCtrl CLineEventsModel::MakeSymbol() const {
+    return CLineEventCtrl(&m_area, CurrentSymbolStyle(m_tools, m_painter));
+}
 
 void CLineEventsModel::BuildLaneSymbols(const midi::CMidiTrack& track, int from, int to, Symbols& symbols) {
     symbols.clear();

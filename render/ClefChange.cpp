@@ -34,8 +34,8 @@ ClefGlyph ClefGlyphOf(int clef) {
     }
 }
 
-void DrawClefChange(CNotationPainter& painter, gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
-                    const CSymbolRow* row, const GridXScale& scale) {
+void DrawClefChange(CNotationPainter& painter, gdi::CDcState* dc, const CClef& clefs, int measure, int y,
+                    const midi::CMidiTrack& track, const CSymbolRow* row, const GridXScale& scale) {
     const CMusicScore* song = track.GetSong();
     if (dc == nullptr || song == nullptr || clefs.IsClefChangeAt(measure) == 0)
         return;

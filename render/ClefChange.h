@@ -28,5 +28,5 @@ ClefGlyph ClefGlyphOf(int clef);
 // the row's first bar (the row's start draws its clef), or without a row (the
 // scroll view) at the grid's origin measure, whose x the scale gives. y is the
 // staff's middle line.
-void DrawClefChange(CNotationPainter& painter, gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
-                    const CSymbolRow* row, const GridXScale& scale);
+void DrawClefChange(CNotationPainter& painter, gdi::CDcState* dc, const CClef& clefs, int measure, int y,
+                    const midi::CMidiTrack& track, const CSymbolRow* row, const GridXScale& scale);

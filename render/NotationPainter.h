@@ -31,7 +31,6 @@
 #include <utility>
 #include <vector>
 
-class CFontNameCtrl;
 class CScoreRowGeometry;
 namespace midi {
 class CMidiTrack;

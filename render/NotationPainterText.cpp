@@ -7,7 +7,6 @@
 #include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "platform/gdi/ColorRef.h"
-#include "symbols/dialogs/FontDialogEx.h"
 
 #include <QFontMetrics>
 #include <QPainter>

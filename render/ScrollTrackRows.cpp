@@ -116,8 +116,8 @@ std::vector<ScrollRowPart> GetScrollRowParts(int scoreType) {
     }
 }
 
-int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition,
-                          ScrollRowsFreeze freeze) {
+int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top,
+                          int scrollPosition, ScrollRowsFreeze freeze) {
     const int scoreType = song.GetOptions().scoreType;
     const std::vector<ScrollRowPart> parts = GetScrollRowParts(scoreType);
     const int bars = song.GetBarCount();

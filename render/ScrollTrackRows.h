@@ -37,8 +37,8 @@ struct ScrollRowsFreeze {
 // 2), or top less the scroll position without visible tracks. The painter
 // measures the tracks' note fonts. The room of the
 // chords above a numbered row goes by the layout's proportions.
-int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition = 0,
-                          ScrollRowsFreeze freeze = {});
+int LayoutScrollTrackRows(CNotationPainter& painter, CMusicScore& song, const NotationLayout& layout, int top,
+                          int scrollPosition = 0, ScrollRowsFreeze freeze = {});
 
 // The most bars the layout places a numbered row over.
 inline constexpr int kMaxScrollRowBars = 2000;

@@ -94,8 +94,8 @@ int NumberedBarOffset(const midi::CMidiTrack* track, int bar) {
 
 // The bracket of a group at the system's left edge, unless the group shows one
 // row part here and is not bracketed for that.
-void DrawBracket(CNotationPainter& painter, gdi::CDcState& graphics, const CMultiRow& system, const InstrumentGroup& group,
-                 const GroupSpanList& list, std::uint32_t colour) {
+void DrawBracket(CNotationPainter& painter, gdi::CDcState& graphics, const CMultiRow& system,
+                 const InstrumentGroup& group, const GroupSpanList& list, std::uint32_t colour) {
     if (list.singleRow != 0 && group.bracketForSingleRow == 0)
         return;
     const SystemBracketStyle style{group.bracket, group.bracketDistance, group.bracketTopAdjust,

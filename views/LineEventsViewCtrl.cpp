@@ -23,9 +23,10 @@
 #include <algorithm>
 #include <cmath>
 
-CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter,
-                                         CLineEventsModel& model, QWidget* parent)
-    : QWidget(parent), m_services(services), m_work(services.Work()), m_painter(painter), m_model(model), m_editor(services, model) {
+CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
+                                         QWidget* parent)
+    : QWidget(parent), m_services(services), m_work(services.Work()), m_painter(painter), m_model(model),
+      m_editor(services, model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The hand shows over a value before any button is pressed.
     setMouseTracking(true);

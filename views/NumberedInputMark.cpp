@@ -40,9 +40,8 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
     DrawNumberedMark(context.Painter(), services, dc, style, QPoint(x, services.NoteInput().InputY()), pitch, drumKey);
 }
 
-void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
-                      int writtenPitch, int drumKey) {
-    // The note font measures itself once, when first drawn.
+void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc,
+                      const NumberedMarkStyle& style, QPoint at, int writtenPitch, int drumKey) {
     midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrackDerived() : nullptr;
     if (track == nullptr)
         return;
@@ -60,14 +59,13 @@ void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::
     dc.SelectFont(oldFont);
 }
 
-void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
-                      CScoreFont& accidentalFont) {
+void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
+                      const NumberedMarkNote& note, CScoreFont& accidentalFont) {
     const int x = at.x();
     const int y = at.y();
     dc.SetBkMode(gdi::kTransparent);
     const QPoint accidentalAt = at + (note.accidental == kDoubleFlat ? style.doubleFlat : style.accidental);
-    painter.DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, note.accidental, accidentalFont, 0,
-                                       0);
+    painter.DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, note.accidental, accidentalFont, 0, 0);
     const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont(painter));
     const std::uint32_t oldColour = dc.SetTextColor(0);
     dc.TextOut(x, y - 14, QString::number(note.step));

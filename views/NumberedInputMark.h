@@ -54,11 +54,11 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
 // already taken off), its digit's cell from (at.x, at.y - 14), with the input
 // duration and dots, for the current track: on a drum track with the drum
 // key's name, in the painter's glyphs. Nothing without a current track.
-void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
-                      int writtenPitch, int drumKey);
+void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc,
+                      const NumberedMarkStyle& style, QPoint at, int writtenPitch, int drumKey);
 
 // The note's accidental (in the font given; a natural shows none), its digit
 // with the cell from (at.x, at.y - 14), its underlines or dashes, dots and
 // octave dots, in black; the surface's font, colours and pen as they were.
-void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
-                      CScoreFont& accidentalFont);
+void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
+                      const NumberedMarkNote& note, CScoreFont& accidentalFont);

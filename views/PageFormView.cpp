@@ -34,8 +34,8 @@ constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                             FrameAccess frame, QWidget* parent)
+CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                             const CScoreTools& tools, FrameAccess frame, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
     m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),

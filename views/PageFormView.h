@@ -43,8 +43,8 @@ public:
     static constexpr int kBandHeight = CScoreControlBar::kHeight;
 
     // The page view hosts the tools, which outlive the form.
-    CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
-                  QWidget* parent = nullptr);
+    CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                  const CScoreTools& tools, FrameAccess frame, QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;
 

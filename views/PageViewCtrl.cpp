@@ -34,8 +34,8 @@ constexpr int kShadow = 2;
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                             QWidget* parent)
+CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                             const CScoreTools& tools, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
       m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);

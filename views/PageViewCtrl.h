@@ -44,8 +44,8 @@ public:
     static constexpr int kLargestZoomIndex = 14;
 
     // The tools the mouse goes to outlive the view.
-    CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                  QWidget* parent = nullptr);
+    CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                  const CScoreTools& tools, QWidget* parent = nullptr);
 
     // What a failure while following playback is shown with.
     static constexpr const char* kPageTickErrorText = "OnTickByPageViewCtrl error!";

@@ -41,8 +41,8 @@ public:
     // stopped, as the clock's listener list asks: not when the window shows.
     // showLanePanes is the scroll window's ShowLowerPanes, which sets the work
     // state's lane flag with the panes.
-    CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, CPianoRollModel& model,
-                  std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
+    CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                  CPianoRollModel& model, std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
 
     CPianoRollViewCtrl& View() const { return *m_view; }
 

@@ -43,8 +43,8 @@ int GhostLift(int duration, int octave) {
 
 } // namespace
 
-CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                                       CPianoRollModel& model, QWidget* parent)
+CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter,
+                                       midi::CPlaybackEngine& engine, CPianoRollModel& model, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, parent), m_model(model), m_editor(services, model),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },

@@ -16,8 +16,9 @@ using Tool = CScoreControlBar::Tool;
 
 } // namespace
 
-CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                                 FrameAccess frame, std::function<void(int mode)> showLowerPanes, QWidget* parent)
+CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                                 const CScoreTools& tools, FrameAccess frame,
+                                 std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
     m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),

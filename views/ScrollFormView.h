@@ -45,9 +45,9 @@ public:
 
     // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
     // hosts the tools, which outlive the form.
-    CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                    FrameAccess frame,
-                    std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
+    CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                    const CScoreTools& tools, FrameAccess frame, std::function<void(int mode)> showLowerPanes,
+                    QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;
 

@@ -211,8 +211,8 @@ void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState&
     const int startWidth = CStaffElements(context).DrawStaffStart(
         &dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
-    context.Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, CStaffRow::kTimeSignatureSize,
-                                    colour);
+    context.Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator,
+                                            CStaffRow::kTimeSignatureSize, colour);
     if (scoreType == 1)
         DrawName(dc, index, y + kStaffNameBelow, nameFont);
     editor.DrawRowPartSymbols(dc, track, 2);

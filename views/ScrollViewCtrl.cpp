@@ -35,8 +35,8 @@ constexpr int kRangeBelowRows = 100;
 
 } // namespace
 
-CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                                 QWidget* parent)
+CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                                 const CScoreTools& tools, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
@@ -83,8 +83,8 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = CScrollViewMarks::RangeDragging(Services().Links());
-    const int bottom =
-        LayoutScrollTrackRows(DrawContext().Painter(), *song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
+    const int bottom = LayoutScrollTrackRows(DrawContext().Painter(), *song, DrawContext().State().GetNotationLayout(),
+                                             top, scrollPosition, freeze);
     m_lastLayout = RowsLayout{scrollPosition, top, bottom};
     return bottom;
 }

@@ -64,8 +64,8 @@ public:
     enum MouseZone : int { kZoneHeader = 0, kZoneRuler = 1, kZoneScore = 2 };
 
     // The tools the mouse goes to outlive the view.
-    CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                    QWidget* parent = nullptr);
+    CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                    const CScoreTools& tools, QWidget* parent = nullptr);
 
     // Timer thread: posts the tick message only while the scroll view is the
     // editing view.

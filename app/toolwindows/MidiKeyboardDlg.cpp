@@ -83,11 +83,11 @@ constexpr double kSmallestLabelPoints = 5.0;
 
 } // namespace
 
-CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
-                                   CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                                   CNotationPainter& painter, midi::CPlaybackEngine& engine,
                                    platform::CUiPoster& poster, Actions actions)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_engine(engine), m_actions(std::move(actions)),
-      m_recording(engine.Recorder(), engine.OutPort()) {
+    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_engine(engine),
+      m_actions(std::move(actions)), m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
                                                         [this] { return m_showNotes; }, this},

@@ -305,11 +305,11 @@ bool PrintAndReport(print::CPrintCtrl& print, const CMusicScore& song, const CPa
 
 // `closingFrom` takes the time from process start at which the frame, with
 // the song, begins to close, once everything is printed.
-int RunFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
-             int measureLimit, Stages stages, double& closingFrom) {
+int RunFrame(CShellServices& services, CNotationPainter& painter, const std::filesystem::path& midi,
+             const std::filesystem::path& pdf, int measureLimit, Stages stages, double& closingFrom) {
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
-    CMainFrame frame(services, outputs, inputs);
+    CMainFrame frame(services, painter, outputs, inputs);
     frame.Create();
     // After the frame's read of the settings file, before the open takes it.
     services.Settings().SetMeasureLimit(measureLimit);
@@ -336,10 +336,11 @@ int RunFrame(CShellServices& services, const std::filesystem::path& midi, const 
 }
 
 // `read` gives the song read on a worker from the process's start.
-int RunWithoutFrame(CShellServices& services, const std::filesystem::path& midi, const std::filesystem::path& pdf,
-                    int measureLimit, std::future<std::unique_ptr<MidiFileRead>>& read) {
+int RunWithoutFrame(CShellServices& services, CNotationPainter& painter, const std::filesystem::path& midi,
+                    const std::filesystem::path& pdf, int measureLimit,
+                    std::future<std::unique_ptr<MidiFileRead>>& read) {
     const double readyMs = MillisecondsSinceProcessStart();
-    CWindowlessPrint printing(services);
+    CWindowlessPrint printing(services, painter);
     // After its read of the settings file, before the open takes it.
     services.Settings().SetMeasureLimit(measureLimit);
     std::printf("measure limit: %d bars\n", measureLimit);
@@ -415,13 +416,18 @@ int main(int argc, char** argv) {
         read = std::async(std::launch::async,
                           [midi = std::filesystem::path(rest[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
     }
-    // As the program starts: the notation painter's fonts are made on a
-    // worker while this thread makes the application.
-    CFontWarmUp fonts([] { g_NotationPainter(); });
+    // As the program starts: the glyph painter is made with its fonts on a
+    // worker while this thread makes the application and the services.
+    std::unique_ptr<CNotationPainter> painter;
+    CFontWarmUp fonts([&painter] { painter = std::make_unique<CNotationPainter>(); });
     QApplication application(argc, argv);
     fonts.ApplicationMade();
-    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    const auto fontsEnd = qScopeGuard([&fonts, &painter] {
+        fonts.Join();
+        painter.reset();
+    });
     CShellServices& services = Global::Instance();
+    fonts.Join();
     int result = 0;
     if (rest.size() > file) {
         const std::filesystem::path pdf =
@@ -431,12 +437,12 @@ int main(int argc, char** argv) {
         const int limit = arguments.measureLimit > 0 ? arguments.measureLimit : CMeasureInfo::kMaxMeasures;
         if (frame) {
             double closingFrom = 0.0;
-            result = RunFrame(services, rest[file], pdf, limit, Stages::InOpen, closingFrom);
+            result = RunFrame(services, *painter, rest[file], pdf, limit, Stages::InOpen, closingFrom);
             const double closedMs = MillisecondsSinceProcessStart();
             if (result == 0)
                 std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
         } else {
-            result = RunWithoutFrame(services, rest[file], pdf, limit, read);
+            result = RunWithoutFrame(services, *painter, rest[file], pdf, limit, read);
         }
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
@@ -446,7 +452,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         double closingFrom = 0.0;
-        result = RunFrame(services, midi, home.Folder() / "generated-16x200.pdf", kBars, Stages::Apart, closingFrom);
+        result = RunFrame(services, *painter, midi, home.Folder() / "generated-16x200.pdf", kBars, Stages::Apart,
+                          closingFrom);
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/render/TestRow.h"
 #include "tests/support/GeneratedSong.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -48,7 +49,7 @@ void BM_PaintRows(benchmark::State& state) {
     scoreState.song = &song;
     scoreState.lastMeasure = song.GetMeasureInfo().GetMeasureCount();
     CEmptyScoreViews views;
-    CDrawContext context(scoreState, views);
+    CDrawContext context(nvtest::SharedPainter(), scoreState, views);
     QImage image(1600, kRowHeight, QImage::Format_ARGB32_Premultiplied);
     CRowPainter painter;
     nvtest::CTestSymbolRow row;

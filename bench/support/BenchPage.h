@@ -5,6 +5,7 @@
 #include "platform/gdi/DcState.h"
 #include "render/DrawContext.h"
 #include "render/EmptyScoreHost.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -48,7 +49,7 @@ private:
     CMusicScore m_song;
     CEmptyScoreState m_scoreState;
     CEmptyScoreViews m_views;
-    CDrawContext m_context{m_song, m_scoreState, m_views};
+    CDrawContext m_context{nvtest::SharedPainter(), m_song, m_scoreState, m_views};
 };
 
 } // namespace nvbench

@@ -24,6 +24,7 @@
 
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -72,7 +73,7 @@ public:
         const std::filesystem::path file = m_home.filePath(QStringLiteral("song.mid")).toStdString();
         if (!nvtest::WriteGeneratedMidiFile(file, kTracks, bars, nvtest::Density::kTypical))
             return;
-        m_frame = std::make_unique<CMainFrame>(m_services, m_outputs, m_inputs);
+        m_frame = std::make_unique<CMainFrame>(m_services, nvtest::SharedPainter(), m_outputs, m_inputs);
         m_frame->Create();
         // After the frame's read of the settings file, before the open takes it.
         m_services.Settings().SetMeasureLimit(bars);

@@ -19,6 +19,7 @@
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 #include "views/LineEventsViewCtrl.h"
+#include "tests/support/SharedPainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_BuildLaneSymbols(benchmark::State& state) {
     access.SetDocument(&document);
     nvtest::CTestScene scene{&song};
     CSymbolTools tools;
-    CLineEventsModel lane({access, tools});
+    CLineEventsModel lane({access, tools, nvtest::SharedPainter()});
     lane.SetView(&scene, {});
     lane.SetClient(0, kLaneHeight, kScrollViewOriginX);
     lane.SetKind(kVolumeKind);
@@ -107,11 +108,11 @@ private:
     CMusicScore& m_song = m_document.Song();
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
-    CLineEventsModel m_model{{m_services.Song(), m_services.SymbolTools()}};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
+    CLineEventsModel m_model{{m_services.Song(), m_services.SymbolTools(), nvtest::SharedPainter()}};
 
 public:
-    CLineEventsViewCtrl view{m_services, m_model};
+    CLineEventsViewCtrl view{m_services, nvtest::SharedPainter(), m_model};
 };
 
 // Argument 0: the song's first bar in view; 1: its middle one.

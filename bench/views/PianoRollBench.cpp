@@ -21,6 +21,7 @@
 #include "tests/support/TrackBuilder.h"
 #include "views/PianoRollDlg.h"
 #include "views/PianoRollViewCtrl.h"
+#include "tests/support/SharedPainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +86,7 @@ private:
     nvtest::CTestScene m_scene{&m_song};
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
     CPianoRollModel m_model{{m_services.Song(), m_services.NoteInput(), m_services.Audition()}};
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_devices{m_log};
@@ -94,7 +95,7 @@ private:
 
 public:
     // Without a scroll window, the lane button has no panes to show.
-    CPianoRollDlg dialog{m_services, m_engine, m_model, {}};
+    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {

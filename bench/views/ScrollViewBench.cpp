@@ -17,6 +17,7 @@
 #include "tests/support/TestScene.h"
 #include "views/ScrollViewCtrl.h"
 #include "views/tools/ScoreTools.h"
+#include "tests/support/SharedPainter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,7 @@ private:
     nvtest::CTestScene m_scene{&m_song};
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_devices{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
@@ -72,7 +73,7 @@ private:
     CScoreTools m_tools{Global::Instance()};
 
 public:
-    CScrollViewCtrl view{Global::Instance(), m_engine, m_tools};
+    CScrollViewCtrl view{Global::Instance(), nvtest::SharedPainter(), m_engine, m_tools};
 };
 
 void BM_ScrollViewBackground(benchmark::State& state) {

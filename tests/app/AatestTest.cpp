@@ -27,6 +27,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/VersionCheckFiles.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ protected:
         m_engineAtCreate = m_engine.get();
     }
     ~AatestWindow() override {
-        g_NotationPainter().Frames() = {};
+        nvtest::SharedPainter().Frames() = {};
         // The frame goes before the engine it was handed.
         m_frame.reset();
     }
@@ -260,12 +261,12 @@ TEST_F(AatestWindow, TheBoxesSwitchThePaintersFrames) {
     auto& notes = Control<QCheckBox>(Pane(), Dlg::kNoteFrames);
     auto& symbols = Control<QCheckBox>(Pane(), Dlg::kSymbolFrames);
     notes.click();
-    EXPECT_EQ(g_NotationPainter().Frames().notes, 2);
-    EXPECT_EQ(g_NotationPainter().Frames().symbols, 0);
+    EXPECT_EQ(nvtest::SharedPainter().Frames().notes, 2);
+    EXPECT_EQ(nvtest::SharedPainter().Frames().symbols, 0);
     symbols.click();
-    EXPECT_EQ(g_NotationPainter().Frames().symbols, 2);
+    EXPECT_EQ(nvtest::SharedPainter().Frames().symbols, 2);
     notes.click();
-    EXPECT_EQ(g_NotationPainter().Frames().notes, 0);
+    EXPECT_EQ(nvtest::SharedPainter().Frames().notes, 0);
 
     // What the painter then draws: the four sides of the rectangle, in the
     // frame's colour, only while the frames are on.
@@ -281,12 +282,12 @@ TEST_F(AatestWindow, TheBoxesSwitchThePaintersFrames) {
                  {false, 0, 1, CNotationPainter::kSymbolFrameColour, 4},
                  {false, 1, 0, 0, 0}};
     for (const auto& c : cases) {
-        g_NotationPainter().Frames() = {c.notesFlag, c.symbolsFlag};
+        nvtest::SharedPainter().Frames() = {c.notesFlag, c.symbolsFlag};
         gdi::CDcState dc;
         if (c.noteFrame)
-            g_NotationPainter().FrameNote(dc, rect);
+            nvtest::SharedPainter().FrameNote(dc, rect);
         else
-            g_NotationPainter().FrameSymbol(dc, rect);
+            nvtest::SharedPainter().FrameSymbol(dc, rect);
         int lines = 0;
         QRect covered;
         for (const gdi::DrawCommand& command : dc.Commands()) {

@@ -15,6 +15,7 @@
 #include "tests/app/DrumBrowserFixture.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ TEST_F(ChordBrowserJack, ASmartFillFromTheMelodyPlaysExportsUndoesAndReopens) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
     ASSERT_GE(device, 1);
 
-    auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+    auto frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame->SetFileChooser(&m_files);
     frame->Create();
     ASSERT_TRUE(nvtest::WaitForDevices(*frame));

@@ -13,6 +13,7 @@
 #include "tests/support/NamedDevices.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QStatusBar>
 
@@ -35,7 +36,7 @@ protected:
 
     CMainFrame& OpenFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs) {
         m_frame.reset();
-        m_frame = std::make_unique<CMainFrame>(Global::Instance(), outputs, inputs);
+        m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), outputs, inputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->Create();
         EXPECT_TRUE(nvtest::WaitForDevices(*m_frame));

@@ -83,10 +83,10 @@ protected:
         ASSERT_EQ(Score().GetTrackCount(), 4);
         ASSERT_EQ(Score().GetTrack(2)->GetNotation().spacingBelow, 80);
         Score().SetVisibleTracks({1, 2, 3});
-        m_topGap = g_NotationPainter().FirstTrackTopGap();
+        m_topGap = Frame().Painter().FirstTrackTopGap();
     }
     void TearDown() override {
-        g_NotationPainter().SetFirstTrackTopGap(m_topGap);
+        Frame().Painter().SetFirstTrackTopGap(m_topGap);
         CScrollRowsTest::TearDown();
     }
     CMusicScore& Score() { return Frame().Document().Song(); }
@@ -99,7 +99,7 @@ protected:
     }
     // The dialog for a track, shown without a modal run.
     std::unique_ptr<Dlg> Open(int track, bool first) {
-        auto dialog = std::make_unique<Dlg>(Frame().Document(), track, first, &Frame());
+        auto dialog = std::make_unique<Dlg>(Frame().Document(), Frame().Painter(), track, first, &Frame());
         dialog->show();
         return dialog;
     }
@@ -228,7 +228,7 @@ TEST_F(DrawingSetting, ApplyAndOkEachTakeOneStepAndOnlyTheFirstTrackSetsTheTopGa
     } cases[] = {{"the first visible track", 1, true}, {"a later track", 3, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_NotationPainter().SetFirstTrackTopGap(m_topGap);
+        Frame().Painter().SetFirstTrackTopGap(m_topGap);
         Score().SetCurrentTrack(c.track);
         const int step = Step();
         bool gapVisible = !c.gapShown;
@@ -252,7 +252,7 @@ TEST_F(DrawingSetting, ApplyAndOkEachTakeOneStepAndOnlyTheFirstTrackSetsTheTopGa
         EXPECT_EQ(afterApply, step + 1);
         EXPECT_EQ(Step(), step + 2);
         EXPECT_EQ(Score().GetTrack(c.track)->GetNotation().spacingBelow, 62);
-        EXPECT_EQ(g_NotationPainter().FirstTrackTopGap(), c.gapShown ? m_topGap + 25 : m_topGap);
+        EXPECT_EQ(Frame().Painter().FirstTrackTopGap(), c.gapShown ? m_topGap + 25 : m_topGap);
         Frame().OnCommand(commands::kEditUndo);
         EXPECT_EQ(Score().GetTrack(c.track)->GetNotation().spacingBelow, 61) << "OK's step undone alone";
     }

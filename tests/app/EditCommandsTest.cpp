@@ -33,6 +33,7 @@
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -137,7 +138,7 @@ protected:
         return count;
     }
 
-    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs};
     int m_dialogs = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "tests/support/JackServerTest.h"
 #include "tests/support/TimerStall.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -57,7 +58,7 @@ protected:
     // A main frame over the test's devices, its output the device, with the
     // file opened.
     std::unique_ptr<CMainFrame> OpenWithOutput(int device, const QString& path) {
-        auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        auto frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
         frame->SetFileChooser(&m_files);
         frame->Create();
         EXPECT_TRUE(nvtest::WaitForDevices(*frame));
@@ -108,7 +109,7 @@ TEST_F(FrameJack, TheDevicesCommandReopensTheOutputOnTheChosenJackPort) {
     ASSERT_GE(device, 1);
     const QString name = m_outputs.GetNames()[static_cast<std::size_t>(device)];
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
@@ -146,7 +147,7 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     nvtest::CAudioCatcher ears;
     ASSERT_TRUE(ears.Open());
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
@@ -260,7 +261,7 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, nvtest::CMidiCatcher::Path::kJackPrefixed);
     ASSERT_GE(device, 1);
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));

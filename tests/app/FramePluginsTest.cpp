@@ -27,6 +27,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TreePaths.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -343,7 +344,7 @@ protected:
                 FilePlugin(QString::fromStdString(path), kProbeEffect, 1, lists);
         };
         m_late = std::make_unique<CVstManager>(std::move(services));
-        m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->AttachAudioEngine(*m_late);
         m_frame->Files().SetCommandLine(m_path);

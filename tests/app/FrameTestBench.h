@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -109,7 +110,7 @@ protected:
 
     CMainFrame& Frame() {
         if (m_frame == nullptr) {
-            m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+            m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
             m_frame->SetFileChooser(&m_files);
             // As the program does: the engine is the frame's before it is made.
             if (m_engineAtCreate != nullptr)

@@ -26,6 +26,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -355,7 +356,7 @@ TEST_F(FrameWindows, StartupPanelsFollowTheSettings) {
 // (as the program starts: once the MIDI input is prepared) shows the track
 // current then when it shows.
 TEST_F(FrameWindows, TheKeyboardWindowMadeAfterATrackChangeShowsTheCurrentTrack) {
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_EQ(frame.ToolWindows().Find(ToolWindowId::kMidiKeyboard), nullptr);

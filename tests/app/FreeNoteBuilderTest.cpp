@@ -18,6 +18,7 @@
 #include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
 #include "ui/ListCtrlEx.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -426,7 +427,7 @@ TEST_F(FreeNoteBuilder, TheSizeAtCloseIsTheSizeAtTheNextOpen) {
 }
 
 TEST_F(FreeNoteBuilder, SetAsDefaultIsTheFontNewFreeNotesStartWith) {
-    CScoreFont& painters = g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
+    CScoreFont& painters = nvtest::SharedPainter().Font(CNotationPainter::kFreeNoteFont);
     const CScoreFont before = painters;
     CScoreFont chosen(1.0f);
     chosen.Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Serif"), 20));

@@ -376,7 +376,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
          }},
         {"the track's drawing settings",
          [this] {
-             CDrawingSettingDlg dialog(Frame().Document(), 1, true, &Frame());
+             CDrawingSettingDlg dialog(Frame().Document(), Frame().Painter(), 1, true, &Frame());
              dialog.show();
              return ShownTexts(dialog);
          }},

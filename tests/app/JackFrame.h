@@ -8,6 +8,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ inline std::unique_ptr<CMainFrame> MakeJackFrame(CFrameTestPlace& place, midi::C
         ADD_FAILURE() << "the catcher's input is not listed as an output device";
         return nullptr;
     }
-    auto frame = std::make_unique<CMainFrame>(Global::Instance(), outputs, place.m_inputs);
+    auto frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), outputs, place.m_inputs);
     frame->SetFileChooser(&place.m_files);
     frame->Create();
     if (!WaitForDevices(*frame)) {

@@ -23,6 +23,7 @@
 #include "tests/support/EnvironmentScope.h"
 #include "tests/support/JackServerTest.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 
@@ -87,7 +88,7 @@ TEST_P(KaraokeJack, TheSongPlayedWhileRecordingIsSavedAsAnMp3OfWhatWasHeard) {
     static_cast<void>(
         Global::Instance().Devices().InitMixers(std::make_unique<mixer::COutputStageMixer>(stage, names), stage));
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));

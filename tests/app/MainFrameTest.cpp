@@ -23,6 +23,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -136,7 +137,7 @@ TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
 
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
-    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->Files().SetCommandLine(PathText(path));
     m_frame->Create();
@@ -202,7 +203,7 @@ protected:
 // the song it had.
 TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     const std::filesystem::path path = nvtest::MakeBadPath(GetParam().kind, GetParam().extension);
-    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->Files().SetCommandLine(PathText(path));
     m_frame->Create();
@@ -486,7 +487,7 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
         std::vector<QString> GetNames() override { return {}; }
         std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
     } none;
-    CMainFrame frame(Global::Instance(), none, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), none, m_inputs);
     EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("无MIDI输出设备!\n"));
@@ -524,7 +525,7 @@ bool HasNoteOn(const midi::CLoopbackLog& log) {
 
 TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPlay) {
     CSynthWithoutSound outputs(m_log);
-    CMainFrame frame(Global::Instance(), outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
@@ -596,7 +597,7 @@ TEST_F(MainFrame, APlayBeforeTheOutputIsReadyStartsOnceItIsAndLosesNoNote) {
         SCOPED_TRACE(c.what);
         const auto log = std::make_shared<midi::CLoopbackLog>();
         CSlowSynth outputs(log);
-        CMainFrame frame(Global::Instance(), outputs, m_inputs);
+        CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), outputs, m_inputs);
         frame.SetFileChooser(&m_files);
         frame.Create();
         g_LangTexts().SetLanguage(CLangTexts::kEnglish);

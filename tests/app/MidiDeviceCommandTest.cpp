@@ -9,6 +9,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/NamedDevices.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -259,7 +260,7 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
 TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
     nvtest::CNamedOutputs outputs{{QStringLiteral("Synth"), QStringLiteral("Port A")}, m_log};
     outputs.broken = {0};
-    CMainFrame frame(Global::Instance(), outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));

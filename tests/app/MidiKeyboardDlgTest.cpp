@@ -27,6 +27,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/ShortMessage.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -144,7 +145,7 @@ TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
 }
 
 TEST_F(MidiKeyboard, DurationDotAndTripletButtonsShowTheirNoteEntryGlyphs) {
-    const QString entryFont = g_NotationPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont().family();
+    const QString entryFont = nvtest::SharedPainter().Font(CNotationPainter::kEntryGlyphFont).CreateFont().family();
     std::vector<std::pair<int, int>> buttons;  // id, glyph
     for (int i = 0; i < CMidiKeyboardDlg::kDurationCount; ++i)
         buttons.emplace_back(CMidiKeyboardDlg::kFirstDuration + i, 33 + i);

@@ -20,6 +20,7 @@
 #include "tests/support/JackServerTest.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ protected:
             return;
         ASSERT_TRUE(m_catcher.Open());
         ASSERT_TRUE(m_sender.Open());
-        m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_systemInputs);
+        m_frame = std::make_unique<CMainFrame>(Global::Instance(), nvtest::SharedPainter(), m_outputs, m_systemInputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->Create();
         ASSERT_TRUE(nvtest::WaitForDevices(*m_frame));

@@ -276,7 +276,7 @@ TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
         global.NoteInput().SetInputPitch(c.key);
         global.NoteInput().SetInputPosition(300, c.inputY);
         gdi::CDcState dc;
-        global.InputCursor().DrawInputCursor(dc, 300, 0);
+        global.InputCursor().DrawInputCursor(Context(), dc, 300, 0);
         int ledgers = 0;
         int glyph = -1;
         std::vector<std::uint32_t> dots;
@@ -294,7 +294,7 @@ TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
     }
     global.NoteInput().SetInputPosition(300, 0);
     gdi::CDcState nothing;
-    global.InputCursor().DrawInputCursor(nothing, 300, 0);
+    global.InputCursor().DrawInputCursor(Context(), nothing, 300, 0);
     EXPECT_TRUE(nothing.Commands().empty()) << "no input position, no indicator";
 }
 

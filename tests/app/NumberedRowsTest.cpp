@@ -17,6 +17,7 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/JpuRow.h"
+#include "tests/support/SharedPainter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -256,8 +257,8 @@ bool HasLine(const std::vector<std::pair<QPoint, QPoint>>& lines, QPoint from, Q
 
 // The painter's diagnostic frames on and off again when the test ends.
 struct CFramesScope {
-    CFramesScope(int notes, int symbols) { g_NotationPainter().Frames() = {notes, symbols}; }
-    ~CFramesScope() { g_NotationPainter().Frames() = {}; }
+    CFramesScope(int notes, int symbols) { nvtest::SharedPainter().Frames() = {notes, symbols}; }
+    ~CFramesScope() { nvtest::SharedPainter().Frames() = {}; }
     CFramesScope(const CFramesScope&) = delete;
     CFramesScope& operator=(const CFramesScope&) = delete;
 };

@@ -7,6 +7,7 @@
 #include "shell/SettingsFile.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,7 +34,7 @@ TEST_F(Run, AnOrdinaryCloseEndsTheRunWithExitCodeOne) {
             }
         }
     });
-    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 1);
+    EXPECT_EQ(::Run(Global::Instance(), nvtest::SharedPainter(), QString(), m_outputs, m_inputs), 1);
     EXPECT_TRUE(maximised);
 }
 
@@ -51,7 +52,7 @@ TEST_F(Run, EveryWindowOfTheRunShowsTheFramesIcon) {
             }
         }
     });
-    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 1);
+    EXPECT_EQ(::Run(Global::Instance(), nvtest::SharedPainter(), QString(), m_outputs, m_inputs), 1);
     ASSERT_NE(frameIcon, 0);
     EXPECT_EQ(applicationIcon, frameIcon);
 }
@@ -63,7 +64,7 @@ TEST_F(Run, ASignalEndsTheRunWithTheSettingsWritten) {
     std::filesystem::remove(settings);
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
 
-    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 128 + SIGTERM);
+    EXPECT_EQ(::Run(Global::Instance(), nvtest::SharedPainter(), QString(), m_outputs, m_inputs), 128 + SIGTERM);
     EXPECT_TRUE(std::filesystem::exists(settings));
     EXPECT_EQ(Global::Instance().Settings().User().runCount, 1) << "the run is counted";
 }

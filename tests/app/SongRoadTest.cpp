@@ -31,6 +31,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     // test's frame sets the language of the desktop again at its start.
     void SpeakSimplifiedChinese() { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
-    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), nvtest::SharedPainter(), m_outputs, m_inputs};
 };
 
 TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
@@ -867,7 +868,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     nvtest::CFrameTestPlace place;
     auto log = std::make_shared<midi::CLoopbackLog>();
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
-    CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
+    CMainFrame frame(Global::Instance(), nvtest::SharedPainter(), outputs, place.m_inputs);
     frame.Create();
     ASSERT_TRUE(nvtest::WaitForDevices(frame));
     midi::CMidiTrack& track = *CSongBuilder(frame.Document().Song()).Track(1);

@@ -11,6 +11,7 @@
 
 #include "tests/support/Bytes.h"
 #include "tests/support/SongTicks.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
         if (type.parts.size() == 2) {
             EXPECT_EQ(last.numberedY < last.staffY, type.parts.front() == ScrollRowPart::kNumbered);
         }
-        EXPECT_EQ(LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
-                                        g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand),
+        EXPECT_EQ(LayoutScrollTrackRows(Context().Painter(), Song(), Context().State().GetNotationLayout(),
+                                        nvtest::SharedPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand),
                   RowBottom(last, type.parts.back()))
             << "the scroll range ends at the last track's lower row";
     }

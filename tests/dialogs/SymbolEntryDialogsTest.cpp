@@ -14,6 +14,7 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -83,7 +84,7 @@ protected:
 
     nvtest::CGlobalStateGuard guard;
     CSymbolsLibrary library;
-    CFontSymbolViewerCtrl grid{library, nullptr};
+    CFontSymbolViewerCtrl grid{library, nvtest::SharedPainter(), nullptr};
 };
 
 TEST_F(FontSymbolViewer, InstalledFacesGiveTheirCells) {
@@ -194,7 +195,7 @@ TEST_F(FontSymbolViewer, DrawsTheVisibleCodesWithOneRowMore) {
 TEST(FontSymbolDlgTexts, FollowTheLanguageAndKeepTheStyle) {
     nvtest::CGlobalStateGuard guard;
     CSymbolsLibrary library;
-    CFontSymbolDlg dialog(library, nullptr);
+    CFontSymbolDlg dialog(library, nvtest::SharedPainter(), nullptr);
     dialog.show();
     auto* styles = dialog.findChild<QComboBox*>(QString::number(CFontSymbolDlg::kStyleCombo));
     ASSERT_NE(styles, nullptr);
@@ -252,7 +253,8 @@ class SymbolsSingleParameter : public ::testing::Test {
 protected:
     void Open(const SymbolEntry& entry) {
         target = entry;
-        dialog = std::make_unique<CSymbolsSingleParameterDlg>(target, PreviewNoteFont(&song), nullptr);
+        dialog = std::make_unique<CSymbolsSingleParameterDlg>(target, PreviewNoteFont(&song), nvtest::SharedPainter(),
+                                                              nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
@@ -467,7 +469,7 @@ TEST_F(SymbolPreview, TheEntrySitsWherePlacedAtTheDigit) {
         const int y0 = 140 / 2 + 6;
         QSize digitSize;
         gdi::CDcState measure;
-        g_NotationPainter().GetTextExtent(digitSize, &measure, PreviewNoteFont(&song).Font(), QStringLiteral("6"));
+        nvtest::SharedPainter().GetTextExtent(digitSize, &measure, PreviewNoteFont(&song).Font(), QStringLiteral("6"));
         const platform::Rect reference{x0, y0 - digitSize.height(), x0 + digitSize.width(), y0};
         const platform::Rect placed = PlaceAtNote(reference, dialog->WorkingCopy());
 

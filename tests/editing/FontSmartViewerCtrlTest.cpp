@@ -1,4 +1,5 @@
 #include "editing/dialogs/FontSmartViewerCtrl.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -57,7 +58,7 @@ protected:
     // A grid over the groups, its client area the size given.
     void Build(std::vector<SymbolGroup> groups, QSize client) {
         library.Groups() = std::move(groups);
-        grid = std::make_unique<CFontSmartViewerCtrl>(library, side, side);
+        grid = std::make_unique<CFontSmartViewerCtrl>(library, nvtest::SharedPainter(), side, side);
         grid->resize(client + QSize(60, 60));
         grid->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));

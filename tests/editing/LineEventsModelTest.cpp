@@ -9,6 +9,7 @@
 #include "platform/gdi/DcState.h"
 
 #include "tests/editing/PianoRollFixture.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
         return path;
     }
 
-    CLineEventsModel lane{{services.Song(), services.SymbolTools()}};
+    CLineEventsModel lane{{services.Song(), services.SymbolTools(), nvtest::SharedPainter()}};
     int repaints = 0;
 };
 

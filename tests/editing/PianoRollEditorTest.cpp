@@ -7,6 +7,7 @@
 
 #include "tests/editing/PianoRollFixture.h"
 #include "tests/editing/RecordingEditorWindow.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     // Pixels per 32nd step.
     int StepWidth() { return X(kRollStep) - X(0); }
 
-    CDetachedDrawContext detached;
+    CDetachedDrawContext detached{nvtest::SharedPainter()};
     nvtest::CRecordingWindow window;
     CPianoRollSymbolEditor editor{services, model};
 };

@@ -13,6 +13,7 @@
 #include "symbols/dialogs/SymbolsPropertyDlg.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "ui/ColorStatic.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -50,7 +51,7 @@ void PressCancel(QDialog& dialog) { dialog.findChild<QPushButton*>(QStringLitera
 class ShapeDialogs : public nvtest::SymbolDialogsTest {
 protected:
     void TearDown() override {
-        g_NotationPainter().SetDefaultLineWidth(1.0f);
+        nvtest::SharedPainter().SetDefaultLineWidth(1.0f);
         Global::Instance().SymbolTools().SetDefaultSymbolColor(0);
         Global::Instance().SymbolTools().SetCurrentSymbolCode(0);
         nvtest::SymbolDialogsTest::TearDown();

@@ -22,6 +22,7 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/RgnSelCtrl.h"
 #include "symbols/SymbolCtrls.h"
+#include "tests/support/SharedPainter.h"
 
 #include <memory>
 #include <stdexcept>
@@ -90,8 +91,8 @@ protected:
     // The scroll view lays its track rows out one under the other, where the
     // row hit tests find them.
     void LayOutScrollRows() {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
-                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Context().Painter(), Song(), Context().State().GetNotationLayout(),
+                              nvtest::SharedPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }

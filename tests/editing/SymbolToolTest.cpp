@@ -29,6 +29,7 @@
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
 #include "texts/LangTexts.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -80,8 +81,8 @@ protected:
     // The top of the track's row in the scroll view, its rows laid out as the
     // view lays them out.
     int TrackTop(int track) {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
-                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Context().Painter(), Song(), Context().State().GetNotationLayout(),
+                              nvtest::SharedPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
         const midi::CMidiTrack& row = *Song().GetTrack(track);
         return row.GetNotation().numberedBaseline - row.GetNotation().numberedAbove;
     }
@@ -543,7 +544,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     }
     std::vector<int> loaded;
     {
-        CSymbolStateManager state{Global::Instance()};
+        CSymbolStateManager state{Global::Instance(), nvtest::SharedPainter()};
         state.Init(folder, ScrollEditor(), PageEditor());
         EXPECT_EQ(state.FontFiles(),
                   (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
@@ -558,7 +559,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty()) << id;
 
     // Missing files are passed over.
-    CSymbolStateManager missing{Global::Instance()};
+    CSymbolStateManager missing{Global::Instance(), nvtest::SharedPainter()};
     missing.Init(folder + QStringLiteral("/none"), ScrollEditor(), PageEditor());
     EXPECT_TRUE(missing.LoadedFonts().empty());
     EXPECT_EQ(missing.FontFiles().size(), 2u);

@@ -24,6 +24,7 @@
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,11 +144,11 @@ protected:
     nvtest::CScriptedFileChooser files;
     Global& global = Global::Instance();
     CSymbolsLibrary library;
-    CSymbolStateManager state{Global::Instance()};
+    CSymbolStateManager state{Global::Instance(), nvtest::SharedPainter()};
     CPaletteCommands commands{Global::Instance()};
     CRenameDlgPrompt names;
     // The palette refreshes views that are not there.
-    CDetachedDrawContext views;
+    CDetachedDrawContext views{nvtest::SharedPainter()};
     QStringList asked;
     std::unique_ptr<CSymbolsSmartAddingDlg> palette;
 };
@@ -634,7 +635,7 @@ TEST_F(SymbolsSmartAddingDlgTest, PickerAndEditorButtonsNeedTheirWindows) {
 // palette's selected entry, once per glyph: by a double click (the window
 // stays) or by OK when that glyph was not the last one added (the window goes).
 TEST_F(SymbolsSmartAddingDlgTest, TheFontSymbolWindowAddsGlyphsAfterTheSelection) {
-    CFontSymbolDlg picker(library, palette.get());
+    CFontSymbolDlg picker(library, nvtest::SharedPainter(), palette.get());
     picker.SetPaletteGrid(&palette->Grid());
     palette->SetGlyphPicker(&picker);
     ChooseGroup(2);

@@ -13,6 +13,7 @@
 #include "symbols/dialogs/ArcNPropertyDlg.h"
 #include "symbols/dialogs/BarEndSkipDlg.h"
 #include "ui/FontNameCtrl.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +79,7 @@ protected:
 };
 
 TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
-    const CScoreFont paintersFont = g_NotationPainter().Font(CNotationPainter::kTupletFont);
+    const CScoreFont paintersFont = nvtest::SharedPainter().Font(CNotationPainter::kTupletFont);
     Place(std::make_unique<CArcNCtrl>(kOnTick, kNumberedRows));
     const int start = Steps();
 
@@ -110,7 +111,7 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     fresh.TakeNewStyle(Context().Scene());
     EXPECT_EQ(fresh.GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"))
         << "new tuplet marks start with the font made the default";
-    g_NotationPainter().Font(CNotationPainter::kTupletFont) = paintersFont;
+    nvtest::SharedPainter().Font(CNotationPainter::kTupletFont) = paintersFont;
 
     Place(std::make_unique<CBarLineCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{CBarLineCtrls::kEndingCode, 0}));
     const int endingStart = Steps();

@@ -16,6 +16,7 @@
 #include "tests/support/NotationReadback.h"
 #include "tests/support/SmfWriter.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F(ChordRoomPrint, NoGlyphOfAChordReachesIntoTheRowAbove) {
 TEST_F(ChordRoomPrint, AClickAtEachDrawnDigitFindsItsLayer) {
     const std::vector<const midi::AnalysisNote*> chords = Chords();
     ASSERT_EQ(chords.size(), 4u);
-    const midi::NumberedGlyphInk ink = g_NotationPainter().NumberedInk(ChordTrack().GetNotation().noteFont);
+    const midi::NumberedGlyphInk ink = nvtest::SharedPainter().NumberedInk(ChordTrack().GetNotation().noteFont);
     struct Case {
         std::size_t chord;
         int layer;

@@ -16,6 +16,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QPrinter>
 
@@ -143,7 +144,7 @@ TEST_F(OpenedLayout, AFilePrintedWithoutTheFrameHasTheFramesPagesDrawnAlike) {
     const auto framePages = PrintedPages(Frame().Printing().PrintCtrl(), Pages().GetPageCount());
 
     CShellServices services;
-    CWindowlessPrint windowless(services);
+    CWindowlessPrint windowless(services, nvtest::SharedPainter());
     const std::unique_ptr<MidiFileRead> read = CWindowlessPrint::ReadMidiFile(path);
     ASSERT_NE(read, nullptr);
     ASSERT_TRUE(windowless.OpenRead(*read));

@@ -9,6 +9,7 @@
 #include "render/NotationPainter.h"
 #include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QPainterPath>
 
@@ -30,19 +31,21 @@ protected:
 
     std::vector<gdi::DrawCommand> Draw(int measure, const CSymbolRow* row) {
         gdi::CDcState dc;
-        DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, kMiddleLine, *m_track, row, GridXScale{});
+        DrawClefChange(nvtest::SharedPainter(), &dc, m_track->Settings().GetClefs(), measure, kMiddleLine, *m_track,
+                       row, GridXScale{});
         return dc.Commands();
     }
 
     // The ascent of the font a change is drawn in.
     int StaffAscent() {
         gdi::CDcState dc;
-        return g_NotationPainter().GetFontAscent(&dc, g_NotationPainter().Font(CNotationPainter::kSmallStaffFont));
+        return nvtest::SharedPainter().GetFontAscent(&dc,
+                                                     nvtest::SharedPainter().Font(CNotationPainter::kSmallStaffFont));
     }
     // The ink height of a drawn text in a font of the painter's.
     static double InkHeight(int slot, const QString& text) {
         QPainterPath outline;
-        outline.addText(0.0, 0.0, g_NotationPainter().Font(slot).Font(), text);
+        outline.addText(0.0, 0.0, nvtest::SharedPainter().Font(slot).Font(), text);
         return outline.boundingRect().height();
     }
 

@@ -15,6 +15,7 @@
 #include "tests/support/StaffGlyphs.h"
 #include "tests/support/StaffNoteGroup.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -131,11 +132,11 @@ protected:
         return nvtest::CommandsOfKind(dc, DrawCommand::Kind::FillPath);
     }
 
-    CNotationPainter& m_glyphs = g_NotationPainter();
+    CNotationPainter& m_glyphs = nvtest::SharedPainter();
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
-    nvtest::CNoteInputScene m_scene{services, &g_NotationPainter()};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
+    nvtest::CNoteInputScene m_scene{services, &nvtest::SharedPainter()};
 };
 
 TEST_F(FreeStaffNotes, NotesTakeStaffPositionsStemsAndBeamPoints) {

@@ -3,6 +3,7 @@
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QPainter>
 
@@ -17,7 +18,7 @@ QImage DrawTableGlyph(const render::GlyphEntry& glyph, int points, int size, int
     font.Describe(LogFont::PointFont(points * 10, QString::fromLatin1(glyph.face), false, false));
     dc.SelectFont(font.Font());
     dc.SetBkMode(gdi::kTransparent);
-    g_NotationPainter().DrawGlyph(&dc, margin, margin, glyph.code);
+    nvtest::SharedPainter().DrawGlyph(&dc, margin, margin, glyph.code);
     return image;
 }
 

@@ -13,6 +13,7 @@
 #include "render/NotationPainter.h"
 #include "render/StaffElements.h"
 #include "tests/render/ScoreHostDoubles.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QPainter>
 
@@ -76,7 +77,7 @@ struct SheetSong {
     midi::CMidiTrack* track = nullptr;
     CTestScoreState state;
     CEmptyScoreViews views;
-    CDrawContext context{state, views};
+    CDrawContext context{nvtest::SharedPainter(), state, views};
 };
 
 void StaffLines(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int width, int clef = 0) {
@@ -263,7 +264,7 @@ void DrawMarks(CNotationPainter& painter, gdi::CDcState& dc) {
 QImage DrawGlyphCodesPage() {
     // The painter adds the music fonts, which must be there before a font of
     // theirs is made.
-    CNotationPainter& glyphPainter = g_NotationPainter();
+    CNotationPainter& glyphPainter = nvtest::SharedPainter();
     const auto glyphs = render::MusicGlyphs();
     const int rows = static_cast<int>((glyphs.size() + kColumns - 1) / kColumns);
     QImage sheet(kColumns * kCellWidth, rows * kCellHeight, QImage::Format_RGB32);
@@ -292,7 +293,7 @@ QImage DrawGlyphCodesPage() {
 }
 
 QImage DrawEngravingPage() {
-    CNotationPainter& glyphPainter = g_NotationPainter();
+    CNotationPainter& glyphPainter = nvtest::SharedPainter();
     SheetSong sheet;
     CStaffElements staff(sheet.context);
     const RowMetrics metrics = glyphPainter.Metrics();

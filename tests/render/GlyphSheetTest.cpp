@@ -6,6 +6,7 @@
 #include "tests/render/GlyphSheetPages.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TreePaths.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QDir>
 
@@ -65,8 +66,8 @@ TEST_F(GlyphSheet, TheComparisonTellsOneBandFromAnother) {
 // The page draws its song through a context of its own; the painter keeps
 // nothing of that drawing: no bracket open and no device context.
 TEST_F(GlyphSheet, ThePainterIsLeftWithoutTheSheetsDrawing) {
-    EXPECT_EQ(g_NotationPainter().CurrentDc(), nullptr);
-    EXPECT_EQ(g_NotationPainter().BracketDepth(), 0);
+    EXPECT_EQ(nvtest::SharedPainter().CurrentDc(), nullptr);
+    EXPECT_EQ(nvtest::SharedPainter().BracketDepth(), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "tests/render/GlyphImages.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -34,7 +35,7 @@ CScoreFont PointFont(const char* face, int points) {
 }
 
 TEST(MusicFonts, EveryTableCodeIsInItsFaceAndLeavesInk) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     ASSERT_FALSE(painter.TakeFontLoadFailure()) << "the built-in fonts load";
     const auto glyphs = render::MusicGlyphs();
     ASSERT_GT(glyphs.size(), 100u);
@@ -67,7 +68,7 @@ TEST(MusicFonts, TheTwoNamedFilesAreAmongTheFontFiles) {
 }
 
 TEST(MusicFonts, AFilledHeadAt24PointIsOneStaffSpaceHighOnItsBaseline) {
-    g_NotationPainter();
+    nvtest::SharedPainter();
     const render::GlyphEntry head{"Notavera Staff", 207, "filled note head", true};
     const QImage image = nvtest::DrawTableGlyph(head, 24, 160, 40);
     const QRect ink = nvtest::InkBounds(image);
@@ -88,7 +89,7 @@ quint32 SymbolGlyphIndex(const QRawFont& raw, int code) {
 // dot after it: the dotted half is the half's outline and a dot, the double
 // dot the single dot and another.
 TEST(MusicFonts, ADottedEntryGlyphIsTheGlyphItDotsAndOneDotMore) {
-    g_NotationPainter();
+    nvtest::SharedPainter();
     const QRawFont raw = QRawFont::fromFont(PointFont("Notavera Tljp", 24).Font());
     const auto outline = [&raw](int code) {
         const quint32 glyph = SymbolGlyphIndex(raw, code);
@@ -119,7 +120,7 @@ TEST(MusicFonts, ADottedEntryGlyphIsTheGlyphItDotsAndOneDotMore) {
 // the bracket kind: each kind has a mark of its own, not the missing glyph's
 // box, and the mark spans most of the glyph cell as a bracket spans its staves.
 TEST(MusicFonts, EachGroupBracketKindHasItsOwnButtonGlyph) {
-    g_NotationPainter();
+    nvtest::SharedPainter();
     const QRawFont raw = QRawFont::fromFont(PointFont("Notavera Tljp", 24).Font());
     const QPainterPath missing = raw.pathForGlyph(0);
     ASSERT_FALSE(missing.isEmpty()) << "the missing glyph is a visible box";
@@ -159,7 +160,7 @@ struct GlyphRuleCase {
 };
 
 TEST(GlyphPainter, DrawGlyphFollowsTheGlyphRule) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     CScoreFont font = PointFont("DejaVu Sans", 16);
     for (const GlyphRuleCase& c : {GlyphRuleCase{-1, 0, 0}, GlyphRuleCase{65, 1, u'A'}, GlyphRuleCase{256, 1, 0x0100},
                                    GlyphRuleCase{70000, 1, static_cast<char16_t>(70000 % 65536)}}) {
@@ -196,7 +197,7 @@ int LoggedMisses(const std::string& text) {
 }
 
 TEST(GlyphPainter, AnUnmappedMusicCodeDrawsABoxLoggedOnce) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     const std::string miss = "Notavera Staff has no glyph 65";
     std::filesystem::create_directories(platform::ProgramFolder());
     const int before = LoggedMisses(miss);
@@ -223,7 +224,7 @@ TEST(GlyphPainter, AnUnmappedMusicCodeDrawsABoxLoggedOnce) {
 }
 
 TEST(GlyphPainter, AMusicFontThatFailedDrawsBoxesNotLettersOfAnotherFont) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     QFont unloaded(QStringLiteral("Notavera Symbol"));
     QFontDatabase::removeAllApplicationFonts();
     unloaded.setPixelSize(21);
@@ -245,7 +246,7 @@ struct ZoomCase {
 TEST(DrawContext, ZoomStepsByATenthAndStopsAtItsLimits) {
     CEmptyScoreState state;
     CEmptyScoreViews views;
-    CDrawContext context(state, views);
+    CDrawContext context(nvtest::SharedPainter(), state, views);
     for (const ZoomCase& c : {ZoomCase{10.0f, true, 1, 11.0f}, ZoomCase{11.0f, true, 0, 11.0f},
                               ZoomCase{0.05f, false, 1, 0.0454545f}, ZoomCase{0.0454545f, false, 0, 0.0454545f}}) {
         context.SetZoom(c.from);
@@ -255,7 +256,7 @@ TEST(DrawContext, ZoomStepsByATenthAndStopsAtItsLimits) {
 }
 
 TEST(GlyphPainter, TheDrawingBracketIsOneLevelDeep) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     gdi::CDcState graphics;
     painter.BeginDraw(graphics);
     painter.BeginDraw(graphics);
@@ -269,7 +270,7 @@ TEST(GlyphPainter, TheDrawingBracketIsOneLevelDeep) {
 }
 
 TEST(GlyphPainter, TheOctaveDotFontFollowsTheNoteFont) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     struct Case {
         float dotScale;
         int buildsForTwoDots;
@@ -294,7 +295,7 @@ TEST(GlyphPainter, TheOctaveDotFontFollowsTheNoteFont) {
 }
 
 TEST(GlyphPainter, RectFramesAreFourLinesInANewPen) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     gdi::CDcState dc;
     painter.DrawRectFrame(nullptr, 0, 0, 1, 1, 0, 1);
     painter.DrawRectFrame(&dc, 1, 2, 30, 40, 0x0000FF, 3);
@@ -310,7 +311,7 @@ TEST(GlyphPainter, RectFramesAreFourLinesInANewPen) {
 }
 
 TEST(GlyphPainter, TheStaffFontAscentComesFromTheFont) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     gdi::CDcState dc;
     const int ascent = painter.GetFontAscent(&dc, painter.Font(CNotationPainter::kStaffFont));
     EXPECT_EQ(ascent, QFontMetrics(painter.Font(CNotationPainter::kStaffFont).Font()).ascent());

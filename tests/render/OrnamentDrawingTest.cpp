@@ -15,6 +15,7 @@
 #include "tests/support/SongTicks.h"
 #include "tests/support/StaffGlyphs.h"
 #include "tests/support/TrackNotes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
         return nvtest::PlayListNotes(Track());
     }
 
-    nvtest::CNoteInputScene m_scene{services, &g_NotationPainter()};
+    nvtest::CNoteInputScene m_scene{services, &nvtest::SharedPainter()};
 };
 
 TEST_F(Ornaments, GroupsMeasureTheirUsedNotesOnly) {
@@ -216,7 +217,7 @@ TEST_F(Ornaments, StaffGroupsHangFromTheTopWithAStemAndHookAndFrameOnlyOnScreen)
         ornament.SetTrackIndex(1);
         ornament.SetSide(c.side);
         ornament.SetSelected(c.selected);
-        nvtest::CNoteInputScene scene{services, &g_NotationPainter()};
+        nvtest::CNoteInputScene scene{services, &nvtest::SharedPainter()};
         scene.preview = c.printing;
         gdi::CDcState dc;
         ornament.DrawInRect(scene, dc, kBox);

@@ -9,6 +9,7 @@
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -56,13 +57,13 @@ protected:
         return grey;
     }
 
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     CGlobalStateGuard guard;
     Global& global = Global::Instance();
     CSongDocument document;
     CGlobalScoreState state{global};
     CEmptyScoreViews noViews;
-    CDrawContext context{state, noViews};
+    CDrawContext context{nvtest::SharedPainter(), state, noViews};
     CDrawContext& Context() { return context; }
 
 private:

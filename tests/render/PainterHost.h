@@ -12,6 +12,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +76,11 @@ protected:
 
     // Made first, as the program makes it at its start: the music fonts are
     // there before any symbol measures its text.
-    CNotationPainter& m_glyphs = g_NotationPainter();
+    CNotationPainter& m_glyphs = nvtest::SharedPainter();
     CMusicScore m_song;
     CTestScoreState m_state;
     CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context{m_glyphs, m_state, m_views};
     CTestPainterScene m_scene{m_context};
 };
 

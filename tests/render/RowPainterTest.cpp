@@ -2,6 +2,7 @@
 #include "tests/support/SongTicks.h"
 
 #include "model/MusicScore.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST_F(RowPainterTest, ASecondSongIsDrawnThroughItsOwnContextWithoutTheOpenOne) 
         melody.InsertNote(beat * kQuarter, NoteOnEvent(0, 64, 100, kQuarter));
     MakeGridOf(second.GetMeasureInfo(), 4, 4, 8);
     ASSERT_NO_FATAL_FAILURE(AnalyzeMelody(second));
-    const CDrawContext context(second, m_state, m_views);
+    const CDrawContext context(nvtest::SharedPainter(), second, m_state, m_views);
     m_state.songReads = 0;
     ASSERT_EQ(m_painter.SetTrack(context, 1), 1);
     m_painter.SetupRowMetrics(m_dc);

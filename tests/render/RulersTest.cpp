@@ -11,6 +11,7 @@
 #include "render/Rulers.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -69,7 +70,7 @@ protected:
         m_context.SetZoom(2.0f);
     }
 
-    static CNotationPainter& Painter() { return g_NotationPainter(); }
+    static CNotationPainter& Painter() { return nvtest::SharedPainter(); }
     CDrawContext& Context() { return m_context; }
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     void Relayout() {
@@ -128,7 +129,7 @@ protected:
     midi::CMidiTrack* m_track = nullptr;
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
 };
 
 // Colour comparison with room for the rounding of translucent pixels.
@@ -630,7 +631,7 @@ TEST_F(Rulers, PrimitivesDrawWhereAndHowTheyAreTold) {
     };
     const Case cases[] = {
         {"dot",
-         [](gdi::CDcState& dc) { g_NotationPainter().DrawDot(&dc, 20, 20); },
+         [](gdi::CDcState& dc) { nvtest::SharedPainter().DrawDot(&dc, 20, 20); },
          {19, 19},
          {21, 21},
          80,
@@ -638,7 +639,9 @@ TEST_F(Rulers, PrimitivesDrawWhereAndHowTheyAreTold) {
          80,
          255},
         {"horizontal line, y truncated",
-         [](gdi::CDcState& dc) { g_NotationPainter().DrawHorizontalLine(dc, 10.0f, 30.7f, 40.0f, 1.0f, 0x80FF0000u); },
+         [](gdi::CDcState& dc) {
+             nvtest::SharedPainter().DrawHorizontalLine(dc, 10.0f, 30.7f, 40.0f, 1.0f, 0x80FF0000u);
+         },
          {30, 30},
          {30, 31},
          255,
@@ -646,7 +649,9 @@ TEST_F(Rulers, PrimitivesDrawWhereAndHowTheyAreTold) {
          0,
          128},
         {"vertical line, upwards",
-         [](gdi::CDcState& dc) { g_NotationPainter().DrawVerticalLine(dc, 50.0f, 60.0f, 20.0f, 3.0f, 0xFF0000FFu); },
+         [](gdi::CDcState& dc) {
+             nvtest::SharedPainter().DrawVerticalLine(dc, 50.0f, 60.0f, 20.0f, 3.0f, 0xFF0000FFu);
+         },
          {51, 45},
          {50, 62},
          0,
@@ -654,7 +659,9 @@ TEST_F(Rulers, PrimitivesDrawWhereAndHowTheyAreTold) {
          255,
          255},
         {"translucent rectangle",
-         [](gdi::CDcState& dc) { g_NotationPainter().FillRectAlpha(dc, 70, 10, 90, 20, MakeColorRef(0, 128, 0), 64); },
+         [](gdi::CDcState& dc) {
+             nvtest::SharedPainter().FillRectAlpha(dc, 70, 10, 90, 20, MakeColorRef(0, 128, 0), 64);
+         },
          {89, 19},
          {90, 20},
          0,

@@ -6,6 +6,7 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/OrnamentCtrls.h"
 #include "tests/fileio/ScoreFileTest.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QFontInfo>
 
@@ -35,7 +36,7 @@ TEST_F(SavedFonts, ASongSavedWithArialLabelsKeepsArialAfterDrawing) {
     // Drawing realises the label's font, through its stand-in.
     CScoreFont& font = const_cast<CLabelCtrl&>(FirstLabel(read)).GetFont();
     QRect rect;
-    g_NotationPainter().MeasureTextRect(rect, nullptr, font, QStringLiteral("Allegro"), 0);
+    nvtest::SharedPainter().MeasureTextRect(rect, nullptr, font, QStringLiteral("Allegro"), 0);
     EXPECT_EQ(QFontInfo(font.Font()).family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(font.GetDescription().FaceName(), QStringLiteral("Arial"));
 
@@ -79,7 +80,8 @@ TEST_F(SavedFonts, ATracksNoteFontDrawsInTheNoteColour) {
     track.Settings().SetNoteColor(0x00C08040);
     gdi::CDcState graphics;
     CScoreFont& noteFont = track.GetNotation().noteFont;
-    g_NotationPainter().DrawColoredText(&graphics, 0, 0, QStringLiteral("1"), &noteFont, track.Settings().GetNoteColor());
+    nvtest::SharedPainter().DrawColoredText(&graphics, 0, 0, QStringLiteral("1"), &noteFont,
+                                            track.Settings().GetNoteColor());
     ASSERT_EQ(graphics.Commands().size(), 1u);
     EXPECT_EQ(graphics.Commands()[0].face, noteFont.GetDescription().FaceName());
     EXPECT_EQ(QFontInfo(noteFont.Font()).family(), noteFont.GetDescription().FaceName()) << "the face is there to draw";

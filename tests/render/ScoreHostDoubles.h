@@ -228,7 +228,7 @@ public:
     GridXScale GetXScale() const override { return m_context.XScale(); }
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override { return false; }
-    CSymbolPainter* GetPainter() const override { return &g_NotationPainter(); }
+    CSymbolPainter* GetPainter() const override { return &m_context.Painter(); }
     int OpenTitleBlockDialog(int field, QObject*) const override {
         titleDialogFields.push_back(field);
         return titleDialogResult;

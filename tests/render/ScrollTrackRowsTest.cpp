@@ -9,6 +9,7 @@
 #include "model/SongOptions.h"
 #include "platform/Rect.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST_P(ScrollRowsByScoreType, StandInTheTypesOrderAndEndTheRangeAtTheLowerRow) {
     const ScoreTypeCase& c = GetParam();
     EXPECT_EQ(GetScrollRowParts(c.scoreType), c.parts);
     SetScoreType(c.scoreType);
-    const int bottom = LayoutScrollTrackRows(m_song, m_layout, kTop);
+    const int bottom = LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     const bool numbered = std::find(c.parts.begin(), c.parts.end(), ScrollRowPart::kNumbered) != c.parts.end();
     const bool staff = std::find(c.parts.begin(), c.parts.end(), ScrollRowPart::kStaff) != c.parts.end();
     for (const int track : {1, 3}) {
@@ -99,7 +100,7 @@ TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
         CSongBuilder(m_song).Track(i)->Settings().SetVisible(0);
     m_song.SetVisibleTracks({});
-    EXPECT_EQ(LayoutScrollTrackRows(m_song, m_layout, kTop), kTop);
+    EXPECT_EQ(LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop), kTop);
 }
 
 // The lower row of a track makes room for every verse of its lyrics.
@@ -111,12 +112,12 @@ TEST_F(ScrollTrackRowsTest, TheLowerRowMakesRoomForTheLyrics) {
         SetScoreType(scoreType);
         track.Lyrics().GetVerses().at(0).syllables.clear();
         track.Lyrics().GetVerses().at(1).syllables.clear();
-        LayoutScrollTrackRows(m_song, m_layout, kTop);
+        LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
         const midi::ScrollRowMetrics without = Rows(1);
         const int nextWithout = Rows(3).numberedY;
         track.Lyrics().GetVerses().at(0).syllables.push_back({0, 0, 0, QStringLiteral("la")});
         track.Lyrics().GetVerses().at(1).syllables.push_back({0, 0, 0, QStringLiteral("li")});
-        LayoutScrollTrackRows(m_song, m_layout, kTop);
+        LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
         const midi::ScrollRowMetrics& with = Rows(1);
         const midi::NotationSettings& notation = track.GetNotation();
         const int room = notation.lyricDistance + 2 * (notation.lyricHeight + notation.lyricLineSpacing);
@@ -145,7 +146,7 @@ TEST_P(AccompanimentRows, HaveNoStaffOfTheirOwn) {
     const AccompanimentCase& c = GetParam();
     CSongBuilder(m_song).Track(1)->Accompaniment().SetKind(0);
     SetScoreType(c.scoreType);
-    LayoutScrollTrackRows(m_song, m_layout, kTop);
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     const midi::ScrollRowMetrics& rows = Rows(1);
     if (c.staffIsNumbered) {
         EXPECT_GT(rows.staffHeight, 0);
@@ -171,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(Types, AccompanimentRows,
 // the scroll position; the row rectangles the hit tests use are the rows.
 TEST_F(ScrollTrackRowsTest, TheListPlacesEveryTrackItNamesLessTheScrollPosition) {
     SetScoreType(0);
-    LayoutScrollTrackRows(m_song, m_layout, kTop);
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     const int withoutTempo = Rows(1).numberedY;
     m_song.SetVisibleTracks({0, 1, 3});
-    LayoutScrollTrackRows(m_song, m_layout, kTop);
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     EXPECT_GT(Rows(1).numberedY, withoutTempo);
     EXPECT_EQ(Rows(0).numberedY - Rows(0).numberedMargin, kTop);
     const midi::ScrollRowMetrics unscrolled = Rows(3);
-    const int bottom = LayoutScrollTrackRows(m_song, m_layout, kTop, 30);
+    const int bottom = LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop, 30);
     EXPECT_EQ(Rows(3).numberedY, unscrolled.numberedY - 30);
     EXPECT_EQ(bottom, NumberedBottom(Rows(3)));
     const platform::Rect row = m_song.GetTrack(3)->Settings().GetRowRect({0, 0, 500, 500}, 1);
@@ -190,25 +191,25 @@ TEST_F(ScrollTrackRowsTest, TheListPlacesEveryTrackItNamesLessTheScrollPosition)
 // margin may shrink but not grow.
 TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
     SetScoreType(2);
-    LayoutScrollTrackRows(m_song, m_layout, kTop);
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     const midi::ScrollRowMetrics computed = Rows(1);
     midi::ScrollRowMetrics stored = computed;
     stored.numberedMargin = 7;
     stored.staffMargin = 5;
     CSongBuilder(m_song).Track(1)->Settings().SetScrollRowMetrics(stored);
-    LayoutScrollTrackRows(m_song, m_layout, kTop, 0, {true, false});
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop, 0, {true, false});
     EXPECT_EQ(Rows(1).numberedMargin, 7);
     EXPECT_EQ(Rows(1).staffMargin, 5);
     EXPECT_EQ(Rows(1).numberedY, kTop + 7);
-    LayoutScrollTrackRows(m_song, m_layout, kTop, 0, {false, true});
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop, 0, {false, true});
     EXPECT_EQ(Rows(1).numberedMargin, computed.numberedMargin) << "the numbered row is not frozen by a range";
     EXPECT_EQ(Rows(1).staffMargin, 5) << "a larger margin waits for the range's end";
     stored = Rows(1);
     stored.staffMargin = 500;
     CSongBuilder(m_song).Track(1)->Settings().SetScrollRowMetrics(stored);
-    LayoutScrollTrackRows(m_song, m_layout, kTop, 0, {false, true});
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop, 0, {false, true});
     EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin) << "a smaller one is taken at once";
-    LayoutScrollTrackRows(m_song, m_layout, kTop);
+    LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin);
 }
 
@@ -224,7 +225,7 @@ TEST_F(ScrollTrackRowsTest, PastTheBarLimitTheRowsStillStandOneUnderTheOther) {
     const int tick = (kMaxScrollRowBars + 10) * 4 * m_song.GetPPQ();
     track.InsertNote(tick, NoteOnEvent(0, 60, 100, 96));
     ASSERT_GT(m_song.GetBarCount(), kMaxScrollRowBars);
-    const int bottom = LayoutScrollTrackRows(m_song, m_layout, kTop);
+    const int bottom = LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     EXPECT_EQ(Rows(1).numberedHeight, 0);
     EXPECT_GT(Rows(1).staffY, kTop);
     EXPECT_GE(Rows(3).staffY - Rows(3).staffMargin, StaffBottom(Rows(1))) << "the second track under the first";

@@ -9,6 +9,7 @@
 #include "tests/render/GlyphImages.h"
 #include "tests/render/PainterFixture.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -557,7 +558,7 @@ TEST(StaffGlyphRules, HeadsOffsetsRestPlacesAndDotWidths) {
     EXPECT_EQ(CNotationPainter::GetDotsWidth(2, 6.0f), 9.0f);
     EXPECT_EQ(CNotationPainter::GetDotsWidth(3, 6.0f), 0.0f);
 
-    const CNotationPainter& painter = g_NotationPainter();
+    const CNotationPainter& painter = nvtest::SharedPainter();
     const int base = 100 - painter.GetStaffAscent();
     struct RestYCase {
         int kind;

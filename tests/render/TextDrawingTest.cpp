@@ -1,4 +1,5 @@
 #include "render/NotationPainter.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QFontMetrics>
 
@@ -15,7 +16,7 @@ CScoreFont HeightFont(const char* face, int height) {
 }
 
 TEST(TextDrawing, TextRectanglesHaveTheirFloorAndExchangeWhenVertical) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     CScoreFont font = HeightFont("DejaVu Sans", -20);
     const int cell = QFontMetrics(font.Font()).height();
     QRect rect;
@@ -37,7 +38,7 @@ TEST(TextDrawing, TextRectanglesHaveTheirFloorAndExchangeWhenVertical) {
 }
 
 TEST(TextDrawing, TextSizesHaveTheirFloorAndExchangeOnRequest) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     CScoreFont font = HeightFont("DejaVu Sans", -16);
     QSize size;
     painter.GetTextSize(size, nullptr, font, QString(), 0);
@@ -51,7 +52,7 @@ TEST(TextDrawing, TextSizesHaveTheirFloorAndExchangeOnRequest) {
 }
 
 TEST(TextDrawing, VerticalTextsAreTurnedAndPlacedByTheirOffset) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     CScoreFont font = HeightFont("DejaVu Sans", -20);
     font.SetTextColor(0x00FF00);
     gdi::CDcState dc;
@@ -73,7 +74,7 @@ TEST(TextDrawing, VerticalTextsAreTurnedAndPlacedByTheirOffset) {
 }
 
 TEST(TextDrawing, TheStyleOfAnAntialiasedTextFollowsWeightAndItalic) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     struct Case {
         int weight;
         int italic;
@@ -99,7 +100,7 @@ TEST(TextDrawing, TheStyleOfAnAntialiasedTextFollowsWeightAndItalic) {
 }
 
 TEST(TextDrawing, ColouredTextsAndScaledFonts) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     gdi::CDcState graphics;
     painter.DrawColoredText(&graphics, 3, 4, QStringLiteral("1"), nullptr, 0);
     EXPECT_TRUE(graphics.Commands().empty());
@@ -121,7 +122,7 @@ TEST(TextDrawing, ColouredTextsAndScaledFonts) {
 }
 
 TEST(TextDrawing, MiddleCIsLabelledAndDigitsFollowTheOption) {
-    CNotationPainter& painter = g_NotationPainter();
+    CNotationPainter& painter = nvtest::SharedPainter();
     const QRect key(0, 0, 20, 100);
     gdi::CDcState plain;
     painter.DrawPianoKeyLabel(plain, key, 60, 0, false);

@@ -19,6 +19,7 @@
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/views/RecordedPeers.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +445,7 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
 }
 
 TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
-    CDetachedDrawContext views;
+    CDetachedDrawContext views{nvtest::SharedPainter()};
     CSongDocument empty;
     global.Song().SetDocument(&empty);
     EXPECT_EQ(global.NoteInput().InsertNoteAtClick(views.Context(), 300, 200, 0).value, 0);

@@ -12,6 +12,7 @@
 
 #include "tests/shell/ListedNotesFixture.h"
 #include "tests/support/TestScene.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QFontMetrics>
 
@@ -228,7 +229,7 @@ protected:
         return dynamic_cast<const CGraphCtrls&>(*Song().GetTrack(track)->GetSymbols().at(index));
     }
     // Twice the painter's slur height for a span, as a slur entry takes it.
-    static double SlurHeight(int span) { return std::trunc(2 * g_NotationPainter().GetSlurHeight(span)); }
+    static double SlurHeight(int span) { return std::trunc(2 * nvtest::SharedPainter().GetSlurHeight(span)); }
 };
 
 TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {

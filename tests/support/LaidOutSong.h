@@ -9,6 +9,7 @@
 #include "tests/support/RowHost.h"
 #include "tests/support/SystemHost.h"
 #include "tests/support/TestScene.h"
+#include "tests/support/SharedPainter.h"
 
 namespace nvtest {
 
@@ -48,7 +49,7 @@ private:
     CTestSystemHost m_systemHost{m_rowHost};
     CTestScoreState m_state;
     CTestScoreViews m_views;
-    CDrawContext m_context{m_state, m_views};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
 };
 
 } // namespace nvtest

@@ -10,6 +10,7 @@
 #include "shell/NoteCodeParser.h"
 #include "shell/ShellServices.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,9 @@ protected:
         Engine().AddDictionaryMatches(code);
     }
     CRhythmCandidateEngine& Engine() { return m_parser.Candidates(); }
-    CCandidateRowPainter Painter() { return CCandidateRowPainter({g_NotationPainter(), m_parser, m_font}, m_dc, kAreaWidth); }
+    CCandidateRowPainter Painter() {
+        return CCandidateRowPainter({nvtest::SharedPainter(), m_parser, m_font}, m_dc, kAreaWidth);
+    }
 
     // The texts drawn in the label font, in order.
     std::vector<DrawCommand> Labels() const {

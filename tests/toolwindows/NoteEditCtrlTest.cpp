@@ -10,6 +10,7 @@
 #include "shell/NoteCodeParser.h"
 #include "shell/ShellServices.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QTest>
 
@@ -47,7 +48,7 @@ protected:
     int m_choiceMode = 0;
     std::vector<QPoint> m_presses;
     std::vector<QString> m_commits;
-    CNoteEditCtrl m_control{{g_NotationPainter(), m_parser, m_font, [this] { return m_choiceMode; },
+    CNoteEditCtrl m_control{{nvtest::SharedPainter(), m_parser, m_font, [this] { return m_choiceMode; },
                              [this](QPoint at) { m_presses.push_back(at); },
                              [this](const QString& code) { m_commits.push_back(code); },
                              [this] { return m_song.services.NoteInput().InputDuration(); }}};

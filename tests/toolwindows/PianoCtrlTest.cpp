@@ -8,6 +8,7 @@
 #include "render/NotationPainter.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -105,7 +106,7 @@ protected:
     int m_octave = 5;
     bool m_numbered = false;
     CPlayedKeys m_player;
-    Piano m_piano{CPianoCtrl::Services{g_NotationPainter(), [this] { return m_octave; },
+    Piano m_piano{CPianoCtrl::Services{nvtest::SharedPainter(), [this] { return m_octave; },
                                        [this] { return m_numbered; }, &m_player}};
     CHeardKeys m_heard;
 };
@@ -243,7 +244,7 @@ TEST_F(PianoCtrl, InvalidRangesAreRefusedWithABox) {
     EXPECT_EQ(m_piano.GetHighNote(), 72);
     EXPECT_EQ(m_piano.KeyCount(), 25);
 
-    CPianoCtrl fresh{CPianoCtrl::Services{g_NotationPainter(), [] { return 5; }, [] { return false; }, nullptr}};
+    CPianoCtrl fresh{CPianoCtrl::Services{nvtest::SharedPainter(), [] { return 5; }, [] { return false; }, nullptr}};
     EXPECT_FALSE(fresh.Init(80, 20));
     EXPECT_FALSE(fresh.IsInitialised());
 }

@@ -8,6 +8,7 @@
 #include "shell/NoteInput.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(NotePreview, DrawsTheNoteAboutToBeEntered) {
     };
     nvtest::CGlobalStateGuard guard;
     CNoteInput& input = Global::Instance().NoteInput();
-    CNotePreviewCtrl preview(input);
+    CNotePreviewCtrl preview(input, nvtest::SharedPainter());
     preview.resize(60, 80);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "shell/SongDocument.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackEngine.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
@@ -90,7 +91,7 @@ protected:
 };
 
 TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
-    CPageViewCtrl view(m_global, m_output.engine, m_tools);
+    CPageViewCtrl view(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
     int layouts = 0;
     view.SetLayoutCallback([&layouts] { ++layouts; });
     std::vector<float> in;
@@ -102,7 +103,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
-    CPageViewCtrl fresh(m_global, m_output.engine, m_tools);
+    CPageViewCtrl fresh(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
     m_global.Pages().SetViewZoom(1.0f);
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
     std::vector<float> out;
@@ -120,7 +121,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
 
 TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
     CPageContainerCtrl container(m_global.Pages());
-    auto* view = new CPageViewCtrl(m_global, m_output.engine, m_tools);
+    auto* view = new CPageViewCtrl(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
     container.SetPageView(view);
     container.resize(1200, 500);
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});

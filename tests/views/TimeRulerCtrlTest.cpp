@@ -20,6 +20,7 @@
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/SharedPainter.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -148,7 +149,7 @@ protected:
     CSongDocument m_document;
     CGlobalScoreState m_state{m_global};
     CEmptyScoreViews m_noViews;
-    CDrawContext m_context{m_state, m_noViews};
+    CDrawContext m_context{nvtest::SharedPainter(), m_state, m_noViews};
     CFrameRefreshes m_refreshes;
     nvtest::CScriptedMessageBoxes m_boxes;
     nvtest::CLoopbackEngine m_output;
@@ -167,7 +168,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
                           Case{"negative: every one", -2, 3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
-        CTimeRulerCtrl ruler(m_global, Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
         ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         CTickSource source(ruler);
@@ -190,7 +191,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 // acts once, on the newest tick, and the every-N-th rule goes on from it.
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
-    CTimeRulerCtrl ruler(m_global, Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
     ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
@@ -226,7 +227,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         SCOPED_TRACE(c.name);
         m_refreshes.count = 0;
         SetRefreshEvery(2);
-        CTimeRulerCtrl ruler(m_global, Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
         ruler.SetDrawContext(m_context);
         if (!c.songAtAttach)
             m_global.Song().SetDocument(nullptr);
@@ -273,7 +274,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
-    CTimeRulerCtrl ruler(m_global, Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
     ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
@@ -306,7 +307,7 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
         Grid().SetOriginMeasure(3);
         m_global.Work().SetCursorTick(500);
         m_global.Song().SetDocument(withSong ? &m_document : nullptr);
-        CRulerWithEditor ruler(m_global, Engine());
+        CRulerWithEditor ruler(m_global, nvtest::SharedPainter(), Engine());
         ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         m_global.Song().SetDocument(&m_document);
@@ -332,7 +333,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the end, detached", false, true, 50, 11},
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
-        CTimeRulerCtrl ruler(m_global, Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
         ruler.SetDrawContext(m_context);
         if (c.attached)
             ruler.AttachToSong();
@@ -352,7 +353,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
 }
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
-    CTimeRulerCtrl ruler(m_global, Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
     ruler.SetDrawContext(m_context);
     ruler.resize(1200, 32);
     ruler.AttachToSong();
@@ -372,7 +373,7 @@ TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
     m_global.Work().SetCursorTick(-1);
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "the right button";
-    CTimeRulerCtrl detached(Global::Instance(), Engine());
+    CTimeRulerCtrl detached(Global::Instance(), nvtest::SharedPainter(), Engine());
     detached.resize(1200, 32);
     QTest::mouseClick(&detached, Qt::LeftButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "a ruler without a song";
@@ -387,7 +388,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     Song().GetMarkers().Collect(Song());
     m_global.Work().ViewState().selectionStart = 0;
     m_global.Work().ViewState().selectionEnd = kBar;
-    CTimeRulerCtrl ruler(m_global, Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
     ruler.SetDrawContext(m_context);
     ruler.resize(1200, 60);
     ruler.AttachToSong();
@@ -416,7 +417,7 @@ TEST(TimeRulerAlone, ARulerNeverAttachedTouchesNoTimerWhenDestroyed) {
         SCOPED_TRACE(attachWithoutSong ? "attached while there was no song" : "never attached");
         Global::Instance().Song().SetDocument(nullptr);
         auto output = std::make_unique<nvtest::CLoopbackEngine>();
-        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), output->engine);
+        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), nvtest::SharedPainter(), output->engine);
         if (attachWithoutSong)
             ruler->AttachToSong();
         // The engine and its clock are gone first: a ruler that reached for the
