@@ -15,6 +15,7 @@
 #include "model/UndoManager.h"
 
 #include "tests/support/RowHost.h"
+#include "tests/support/SharedPainter.h"
 #include "tests/support/SystemHost.h"
 #include "tests/support/SystemRows.h"
 #include "tests/support/TestScene.h"
@@ -46,6 +47,7 @@ class PageLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         engine.SetHost(&systemHost);
+        engine.SetDrawContext(&drawing.Context());
         nvtest::AddTrack(song);
         SetScoreType(0);
         song.SetVisibleTracks({0});
@@ -159,6 +161,8 @@ protected:
     nvtest::CTestScene scene{&song};
     nvtest::CTestRowHost rowHost{scene};
     nvtest::CTestSystemHost systemHost{rowHost};
+    // No state or views of a program; the painter measures the tracks' fonts.
+    CDetachedDrawContext drawing{nvtest::SharedPainter()};
     CPagesManager engine;
 };
 
