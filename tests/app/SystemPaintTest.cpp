@@ -103,6 +103,8 @@ TEST_F(SystemPaint, TheFirstPageDrawsEverySystemWhereTheLayoutPlacedIt) {
     Global::Instance().Pages().SetPageZoom(1.0f);
     Global::Instance().Pages().SetPageGeometry({0, 0, 793, 1122}, {56, 56, 56, 56});
     CPagesManager pages;
+    CDetachedDrawContext drawing{Context().Painter()};
+    pages.SetDrawContext(&drawing.Context());
     pages.SetHost(&m_host);
     pages.Relayout();
     ASSERT_GE(pages.GetPageCount(), 1);
