@@ -19,7 +19,6 @@
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/views/RecordedPeers.h"
-#include "tests/support/SharedPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -445,7 +444,7 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
 }
 
 TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
-    CDetachedDrawContext views{nvtest::SharedPainter()};
+    CDetachedDrawContext views;
     CSongDocument empty;
     global.Song().SetDocument(&empty);
     EXPECT_EQ(global.NoteInput().InsertNoteAtClick(views.Context(), 300, 200, 0).value, 0);
