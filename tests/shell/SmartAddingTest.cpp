@@ -128,7 +128,7 @@ protected:
     std::size_t SymbolCount(int track) { return Song().GetTrack(track)->GetSymbols().size(); }
 
     // The symbols are placed and measured without a song to hang them on.
-    const nvtest::CTestScene scene{nullptr};
+    const nvtest::CTestScene scene{nullptr, &nvtest::SharedPainter()};
 };
 
 TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneStep) {

@@ -8,10 +8,11 @@ class CMusicScore;
 namespace nvtest {
 
 // The scene of a test: its song, the scroll view at zoom 2 (so that x distances
-// come in even pixels), a preview flag and the notation proportions.
+// come in even pixels), a preview flag, the notation proportions and, when
+// given, the painter symbols draw and measure with.
 class CTestScene final : public CSymbolScene {
 public:
-    explicit CTestScene(CMusicScore* song) : m_song(song) {}
+    explicit CTestScene(CMusicScore* song, CSymbolPainter* painter = nullptr) : m_song(song), m_painter(painter) {}
     CTestScene(const CTestScene&) = delete;
     CTestScene& operator=(const CTestScene&) = delete;
     CMusicScore* GetLiveSong() const override { return m_song; }
@@ -19,6 +20,7 @@ public:
     int GetScrollViewTop() const override { return scrollTop; }
     bool IsPrintPreview() const override { return preview; }
     const NotationLayout& GetNotationLayout() const override { return layout; }
+    CSymbolPainter* GetPainter() const override { return m_painter; }
 
     int scrollTop = 0;
     bool preview = false;
@@ -26,6 +28,7 @@ public:
 
 private:
     CMusicScore* m_song;
+    CSymbolPainter* m_painter;
 };
 
 } // namespace nvtest
