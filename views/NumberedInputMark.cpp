@@ -42,6 +42,7 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
 
 void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc,
                       const NumberedMarkStyle& style, QPoint at, int writtenPitch, int drumKey) {
+    // The note font measures itself once, when first drawn.
     midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrackDerived() : nullptr;
     if (track == nullptr)
         return;
