@@ -10,9 +10,6 @@ CFrameAccompaniment::CFrameAccompaniment(CMainFrame& frame, CShellServices& serv
     : m_frame(frame), m_services(services), m_chordHost(frame), m_partTracks(frame), m_chords(out, poster) {}
 
 CFrameAccompaniment::~CFrameAccompaniment() {
-    CScoreViewPeers& peers = m_services.Links().Peers();
-    if (peers.chordDialogs == &m_chords.Cursor())
-        peers.chordDialogs = nullptr;
     m_chords.SetHost(nullptr);
     m_chords.SetSongHost(nullptr);
     m_chords.SetStyleSongHost(nullptr);
@@ -29,7 +26,6 @@ void CFrameAccompaniment::Install() {
     m_styleManager.SetProgressWindows([this] { return std::make_unique<CFrameLoadProgress>(&m_frame); });
     m_chords.Styles().SetStylesFolder(
         [this] { return std::filesystem::path(m_services.Settings().StylesFolder().toStdString()); });
-    m_services.Links().Peers().chordDialogs = &m_chords.Cursor();
 }
 
 void CFrameAccompaniment::ApplyStartSettings(const UserSettings& user) {

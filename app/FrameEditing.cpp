@@ -91,8 +91,7 @@ void CFrameEditing::OnEditDelete() { DeleteOrCut(CDeleteOrCutDlg::kDelete); }
 
 void CFrameEditing::DeleteOrCut(int mode) {
     DeleteOrCutRange(mode);
-    if (CPianoRollModel* roll = m_services.Links().PianoRoll())
-        roll->Rebuild();
+    m_frame.ScorePeers().PianoRoll().Rebuild();
 }
 
 void CFrameEditing::DeleteOrCutRange(int mode) {
@@ -184,8 +183,7 @@ void CFrameEditing::StepThroughHistory(bool redo) {
     FollowSlots(m_frame, kept);
     if (song.GetTrackCount() != tracks)
         m_frame.Windows().TracksManager().RebuildTrackRows();
-    if (CDocumentObserver* observer = m_services.Links().Observer())
-        observer->InputCursorMoved(m_services.Work().CursorTick());
+    m_frame.Follower().InputCursorMoved(m_services.Work().CursorTick());
     // The scroll view stays where the user left it, unless what the step
     // changed lies outside it.
     if (scroll != nullptr)

@@ -536,8 +536,7 @@ bool CFrameFiles::WriteSongCopy(const QString& path) {
 bool CFrameFiles::MaySongGo() {
     // A measure width being set is a change of this song like any other: it is
     // recorded before the question.
-    if (CMeasureWidthPopup* widths = m_services.Links().Peers().measureWidth)
-        widths->ShowPopup(false);
+    m_frame.ToolWindowPart().MeasureWidth().ShowPopup(false);
     const platform::MsgResult answer =
         m_services.Song().IsModified() != 0 ? AskSaveChanges() : platform::MsgResult::No;
     if (answer == platform::MsgResult::Cancel)

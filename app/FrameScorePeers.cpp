@@ -4,37 +4,53 @@
 #include "commands/CommandIds.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellServices.h"
+#include "views/PianoRollViewCtrl.h"
 
 CFrameScorePeers::CFrameScorePeers(CMainFrame& frame, CShellServices& services,
                                    const midi::CPlaybackEngine& engine, CDrawContext& context)
     : m_frame(frame), m_services(services), m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
       m_lineEvents({services.Song(), services.SymbolTools(), frame.Painter()}),
-      m_contextMenu(services.Song(), services.Links(), engine,
+      m_contextMenu(services.Song(), frame.Editing().Selection(), engine,
                     {[this](int id) { OnContextCommand(id); },
                      [this] { m_frame.ToolWindowPart().ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), context, [this](int id) { m_frame.OnCommand(id); }),
-      m_tools(services),
       m_noteEntry(services, context, [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_noteInputWindows(services, {[this] { return m_frame.ToolWindowPart().NotePalette(); },
-                                    [this] { return m_frame.ToolWindowPart().MidiKeyboard(); }}) {}
+                                    [this] { return m_frame.ToolWindowPart().MidiKeyboard(); }}),
+      m_tools(services, ToolPeers()) {}
+
+ScoreToolPeers CFrameScorePeers::ToolPeers() {
+    return {m_frame.Editing().Selection(),
+            m_frame.Transport(),
+            m_noteEntry,
+            m_noteInputWindows,
+            m_scoreKeys,
+            m_pianoRollView,
+            m_frame.Accompaniment().Chords().Cursor(),
+            m_frame.ToolWindowPart().MeasureWidth(),
+            m_noteProperties,
+            m_frame.ToolWindowPart().LyricCaret(),
+            m_frame.Symbols().PaletteKeys()};
+}
+
+ScoreViewServices CFrameScorePeers::ViewServices() {
+    return {m_frame.Editing().Selection(), m_noteEntry, m_contextMenu};
+}
+
+void CFrameScorePeers::CPianoRollViewLink::TransposeSelection(int semitones) {
+    if (CPianoRollViewCtrl* view = m_frame.Windows().PianoRollView())
+        view->TransposeSelection(semitones);
+}
 
 template <typename Visitor>
 void CFrameScorePeers::ForEachPeer(Visitor visit) {
     CScoreViewPeers& peers = m_services.Links().Peers();
-    visit(peers.contextMenu, &m_contextMenu);
     visit(peers.scoreKeys, &m_scoreKeys);
-    visit(peers.noteProperties, &m_noteProperties);
-    visit(peers.noteEntry, &m_noteEntry);
     visit(peers.keyTools, &m_keyTools);
     visit(peers.noteInputWindows, &m_noteInputWindows);
 }
 
 CFrameScorePeers::~CFrameScorePeers() {
-    CShellLinks& links = m_services.Links();
-    if (links.PianoRoll() == &m_pianoRoll)
-        links.SetPianoRoll(nullptr);
-    if (links.LineEvents() == &m_lineEvents)
-        links.SetLineEvents(nullptr);
     ForEachPeer([](auto*& slot, auto* mine) {
         if (slot == mine)
             slot = nullptr;
@@ -42,9 +58,6 @@ CFrameScorePeers::~CFrameScorePeers() {
 }
 
 void CFrameScorePeers::Install() {
-    CShellLinks& links = m_services.Links();
-    links.SetPianoRoll(&m_pianoRoll);
-    links.SetLineEvents(&m_lineEvents);
     ForEachPeer([](auto*& slot, auto* mine) { slot = mine; });
 }
 

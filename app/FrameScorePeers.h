@@ -7,6 +7,7 @@
 #include "editing/PianoRollModel.h"
 #include "shell/NoteEntry.h"
 #include "views/RightNemu.h"
+#include "views/ScoreViewServices.h"
 #include "views/tools/ScoreKeyDispatcher.h"
 #include "views/tools/ScoreTools.h"
 
@@ -17,11 +18,12 @@ namespace midi {
 class CPlaybackEngine;
 }
 
-// What the main frame's score views reach through the application state's
-// links: the piano roll's notes and the controller lane's values, the context
-// menus, the keys and their tools, the note dialog, note input and the
-// note-input windows. The frame owns it; it is in the links from Install until
-// it goes. User-interface thread only.
+// What the main frame's score views reach: the piano roll's notes and the
+// controller lane's values, the context menus, the keys and their tools, the
+// note dialog, note input and the note-input windows. The views and the tools
+// are handed theirs as they are made; the key commands, the key tools and the
+// note-input windows are in the application state's links from Install until
+// it goes. The frame owns it. User-interface thread only.
 class CFrameScorePeers {
 public:
     CFrameScorePeers(CMainFrame& frame, CShellServices& services, const midi::CPlaybackEngine& engine,
@@ -37,6 +39,10 @@ public:
     CLineEventsModel& LineEvents() { return m_lineEvents; }
     // The tools of the work modes that the score views host.
     const CScoreTools& Tools() const { return m_tools; }
+    // What the score views reach beside their tools.
+    ScoreViewServices ViewServices();
+    // The score views' context menus.
+    CRightNemu& ContextMenus() { return m_contextMenu; }
 
 private:
     // A command chosen in a score view's context menu: bars per line stays in the
@@ -46,6 +52,18 @@ private:
     // what it fills it with.
     template <typename Visitor>
     void ForEachPeer(Visitor visit);
+    // What the tools reach of the frame's parts and of this one.
+    ScoreToolPeers ToolPeers();
+
+    // The piano roll's selection transposed in its view once the view is made.
+    class CPianoRollViewLink final : public CPianoRollSelection {
+    public:
+        explicit CPianoRollViewLink(CMainFrame& frame) : m_frame(frame) {}
+        void TransposeSelection(int semitones) override;
+
+    private:
+        CMainFrame& m_frame;
+    };
 
     CMainFrame& m_frame;
     CShellServices& m_services;
@@ -56,12 +74,13 @@ private:
     CFrameScoreKeys m_scoreKeys;
     // The note dialog a right click on a note opens.
     CNotePropertyDialogs m_noteProperties;
-    // The tools of the work modes, which both score views host, and the keys
-    // of the score views handed to them.
-    CScoreTools m_tools;
-    CScoreKeyDispatcher m_keyTools{m_tools};
     // Note input for the score views; its refusals show in boxes.
     CNoteEntry m_noteEntry;
     // The score views' note-input windows: the palette and the MIDI keyboard.
     CNoteInputRouter m_noteInputWindows;
+    CPianoRollViewLink m_pianoRollView{m_frame};
+    // The tools of the work modes, which both score views host, and the keys
+    // of the score views handed to them.
+    CScoreTools m_tools;
+    CScoreKeyDispatcher m_keyTools{m_tools};
 };

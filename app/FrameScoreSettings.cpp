@@ -172,12 +172,9 @@ void CFrameScoreSettings::OnTrackSound() {
 }
 
 void CFrameScoreSettings::EditTrackTones(int track, int tick) {
-    CTransportControl* transport = m_services.Links().Transport();
-    if (transport == nullptr)
-        return;
     RunReportingFailure([&] {
-        CTrackToneColorDlg dialog(m_frame.Document(), track, tick, m_services.Settings().InstrumentScript(), *transport,
-                                  &m_frame);
+        CTrackToneColorDlg dialog(m_frame.Document(), track, tick, m_services.Settings().InstrumentScript(),
+                                  m_frame.Transport(), &m_frame);
         dialog.exec();
     });
 }

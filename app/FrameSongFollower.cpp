@@ -56,9 +56,8 @@ void CFrameSongFollower::InputCursorMoved(int tick) {
     CScoreRefresh(m_frame.DrawContext()).ScrollToTick(tick);
     CScoreRefresh(m_frame.DrawContext()).SetCurrentPosition(tick);
     m_frame.Windows().UpdateTempoDisplays();
-    CLyricCaret* caret = m_services.Links().Peers().lyricCaret;
-    if (caret != nullptr && m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
-        caret->MoveCaretToCursor();
+    if (m_services.Work().GetWorkMode() == CWorkState::kWorkLyrics)
+        m_frame.ToolWindowPart().LyricCaret().MoveCaretToCursor();
 }
 
 void CFrameSongFollower::InputMarksChanged() {

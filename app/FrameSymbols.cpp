@@ -17,10 +17,21 @@ CFrameSymbols::CFrameSymbols(CMainFrame& frame, CShellServices& services, CFileC
     m_state.SetPictureFileSource(&m_pictureDialogs);
 }
 
-CFrameSymbols::~CFrameSymbols() {
-    CScoreViewPeers& peers = m_services.Links().Peers();
-    if (m_palette != nullptr && peers.symbolPalette == m_palette.get())
-        peers.symbolPalette = nullptr;
+CFrameSymbols::~CFrameSymbols() = default;
+
+void CFrameSymbols::CPaletteKeysLink::HandleKey(int key) {
+    if (CSymbolsSmartAddingDlg* palette = m_symbols.Palette())
+        palette->HandleKey(key);
+}
+
+bool CFrameSymbols::CPaletteKeysLink::GetChosenEntry(int& shortcutKey, int& kind) const {
+    const CSymbolsSmartAddingDlg* palette = m_symbols.Palette();
+    return palette != nullptr && palette->GetChosenEntry(shortcutKey, kind);
+}
+
+void CFrameSymbols::CPaletteKeysLink::AddChosenToNotes() {
+    if (CSymbolsSmartAddingDlg* palette = m_symbols.Palette())
+        palette->AddChosenToNotes();
 }
 
 void CFrameSymbols::CreatePalette() {
@@ -36,7 +47,6 @@ void CFrameSymbols::CreatePalette() {
     m_palette->SetEntryEditor(&m_entryEditor);
     m_palette->SetFileChooser(&m_frame.Files().FileChooser());
     m_palette->Show(false);
-    m_services.Links().Peers().symbolPalette = m_palette.get();
 }
 
 void CFrameSymbols::SetFileChooser(CFileChooser& chooser) {

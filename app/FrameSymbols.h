@@ -4,6 +4,7 @@
 #include "dialogs/SymbolsSingleParameterDlg.h"
 #include "editing/PaletteCommands.h"
 #include "editing/SymbolStateManager.h"
+#include "shell/ScoreViewPeers.h"
 #include "symbols/dialogs/PicturePropertyDlg.h"
 
 #include <memory>
@@ -22,7 +23,6 @@ class CFrameSymbols {
 public:
     // The drawing's scene and the tool state take the picture dialogs.
     CFrameSymbols(CMainFrame& frame, CShellServices& services, CFileChooser& files, CFrameDrawContext& drawing);
-    // The palette leaves the score views.
     ~CFrameSymbols();
     CFrameSymbols(const CFrameSymbols&) = delete;
     CFrameSymbols& operator=(const CFrameSymbols&) = delete;
@@ -41,8 +41,22 @@ public:
     CPaletteCommands& PaletteCommands() { return m_paletteCommands; }
     // Null before CreatePalette.
     CSymbolsSmartAddingDlg* Palette() const { return m_palette.get(); }
+    // The palette's keys as the score views reach them, there before the palette is.
+    CSymbolPaletteKeys& PaletteKeys() { return m_paletteKeys; }
 
 private:
+    // Hands the keys to the palette once it is made; before that a key chooses nothing.
+    class CPaletteKeysLink final : public CSymbolPaletteKeys {
+    public:
+        explicit CPaletteKeysLink(const CFrameSymbols& symbols) : m_symbols(symbols) {}
+        void HandleKey(int key) override;
+        bool GetChosenEntry(int& shortcutKey, int& kind) const override;
+        void AddChosenToNotes() override;
+
+    private:
+        const CFrameSymbols& m_symbols;
+    };
+
     CMainFrame& m_frame;
     CShellServices& m_services;
     CPictureFileDialogs m_pictureDialogs;
@@ -54,4 +68,5 @@ private:
     // Shown in symbol adding; goes before the tool state, whose chosen-entry
     // source it is.
     std::unique_ptr<CSymbolsSmartAddingDlg> m_palette;
+    CPaletteKeysLink m_paletteKeys{*this};
 };

@@ -70,11 +70,7 @@ constexpr ToolWindowId kAccompanimentWindows[] = {
 CFrameToolWindows::CFrameToolWindows(CMainFrame& frame, CShellServices& services)
     : m_frame(frame), m_services(services), m_selTracksHost(frame) {}
 
-CFrameToolWindows::~CFrameToolWindows() {
-    CScoreViewPeers& peers = m_services.Links().Peers();
-    if (m_measureWidth != nullptr && peers.measureWidth == m_measureWidth.get())
-        peers.measureWidth = nullptr;
-}
+CFrameToolWindows::~CFrameToolWindows() = default;
 
 void CFrameToolWindows::StopMaking() {
     if (m_windows != nullptr)
@@ -103,8 +99,6 @@ void CFrameToolWindows::MakeFirstGroup() {
     m_windows->SetMaker(ToolWindowId::kMeasureScaleSetting, [this](const ToolWindowTemplate& scale, QWidget& frame) {
         return new CMeasureScaleSettingDlg(scale, frame, m_services, m_frame.DrawContext(), kMeasureScalePlace);
     });
-    m_measureWidth = std::make_unique<CMeasureWidthWindowLink>(*m_windows);
-    m_services.Links().Peers().measureWidth = m_measureWidth.get();
     InstallAccompanimentMakers();
     m_windows->CreateFirstGroup();
 }

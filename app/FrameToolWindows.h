@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FrameTracksHost.h"
+#include "app/toolwindows/MeasureWidthWindowLink.h"
 #include "app/toolwindows/ToolWindowIds.h"
 
 #include <memory>
@@ -9,7 +10,6 @@ class CFrameKeybordInputDialogs;
 class CInputToolDlg;
 class CKeybordInputDlg;
 class CMainFrame;
-class CMeasureWidthWindowLink;
 class CMidiKeyboardDlg;
 class CShellServices;
 class CToolWindows;
@@ -29,7 +29,6 @@ class CCommandRegistry;
 class CFrameToolWindows {
 public:
     CFrameToolWindows(CMainFrame& frame, CShellServices& services);
-    // The measure scale link leaves the score views.
     ~CFrameToolWindows();
     CFrameToolWindows(const CFrameToolWindows&) = delete;
     CFrameToolWindows& operator=(const CFrameToolWindows&) = delete;
@@ -63,6 +62,10 @@ public:
     // reads the current track and the input state as it is made.
     CMidiKeyboardDlg* MadeMidiKeyboard() const;
     CInputToolDlg* NotePalette() const;
+    // The measure scale window and the lyric window as the score views reach
+    // them, there before the windows are.
+    CMeasureWidthPopup& MeasureWidth() { return m_measureWidth; }
+    CLyricCaret& LyricCaret() { return m_lyricCaret; }
     // F6 or F10, which the event filter keeps from every window, goes to the
     // computer-keyboard input window when it is the active one; whether it went.
     bool ForwardHoldKey(const QKeyEvent& key);
@@ -90,8 +93,8 @@ private:
     CShellServices& m_services;
     CFrameSelTracksHost m_selTracksHost;
     std::unique_ptr<CToolWindows> m_windows;
-    // The measure scale window as the score views reach it; made with the windows.
-    std::unique_ptr<CMeasureWidthWindowLink> m_measureWidth;
+    CMeasureWidthWindowLink m_measureWidth{[this] { return m_windows.get(); }};
+    CLyricWindowLink m_lyricCaret{[this] { return m_windows.get(); }};
     // What the keyboard input window opens; made with the window.
     std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;

@@ -51,8 +51,6 @@ void CFrameWindows::DeleteViews() {
     // The roll's window owns its view.
     if (m_scrollView != nullptr)
         m_scrollView->SetBarScrollPeer(nullptr);
-    if (m_services.Links().Peers().pianoRoll == m_pianoRollView)
-        m_services.Links().Peers().pianoRoll = nullptr;
     delete m_pianoRoll;
     m_pianoRoll = nullptr;
     m_pianoRollView = nullptr;
@@ -87,7 +85,7 @@ void CFrameWindows::CreatePageView() {
     CPageFormView::FrameAccess access{[this](int id) { m_frame.OnCommand(id); },
                                       [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
     m_pageForm = new CPageFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(),
-                                   std::move(access));
+                                   m_frame.ScorePeers().ViewServices(), std::move(access));
     CChildFrame& child = *ChildFrame(CChildFrame::kPage);
     child.setWidget(m_pageForm);
     child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
@@ -113,9 +111,9 @@ void CFrameWindows::CreateScrollView() {
     CScrollFormView::FrameAccess access{
         [this](int id) { m_frame.OnCommand(id); },
         [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
-    m_scrollForm =
-        new CScrollFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(),
-                            std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
+    m_scrollForm = new CScrollFormView(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().Tools(),
+                                       m_frame.ScorePeers().ViewServices(), std::move(access),
+                                       [&child](int mode) { child.ShowLowerPanes(mode); });
     child.SetScrollForm(m_scrollForm);
     child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
     m_scrollView = &m_scrollForm->ScrollView();
@@ -139,20 +137,22 @@ void CFrameWindows::CreatePianoRoll() {
     CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
     m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().PianoRoll(),
+                                    m_frame.ToolWindowPart().MeasureWidth(),
                                     [&child](int mode) { child.ShowLowerPanes(mode); }, &pane);
     FillPane(pane, m_pianoRoll);
     m_pianoRollView = &m_pianoRoll->View();
     // The roll's first visible bar is the scroll view's: each moves the other.
     m_scrollView->SetBarScrollPeer(m_pianoRollView);
     m_pianoRollView->SetBarScrollPeer(m_scrollView);
-    // Up and Down in the score views transpose the roll's selection.
-    m_services.Links().Peers().pianoRoll = m_pianoRollView;
 }
 
 void CFrameWindows::CreateLineEvents() {
     const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("LanePane");
-    m_lineEvents = new CLineEventsDlg(m_services, m_frame.Painter(), m_frame.ScorePeers().LineEvents(), &pane);
+    m_lineEvents = new CLineEventsDlg(m_services, m_frame.Painter(), m_frame.ScorePeers().LineEvents(),
+                                      {m_frame.ScorePeers().PianoRoll(), m_frame.Editing().Selection(),
+                                       m_frame.ToolWindowPart().MeasureWidth()},
+                                      &pane);
     FillPane(pane, m_lineEvents);
     // Hidden until the piano roll's lane button shows it.
     pane.hide();

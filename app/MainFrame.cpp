@@ -164,7 +164,6 @@ void CMainFrame::InstallInServices() {
     links.SetEditSelection(&m_editing.Selection());
     links.SetToneEditor(&m_scoreSettings);
     links.SetPluginWindow(&m_plugins);
-    links.SetTextFiles(&m_files);
     m_scorePeers.Install();
     m_accompaniment.Install();
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
@@ -184,8 +183,6 @@ void CMainFrame::RemoveFromServices() {
         links.SetToneEditor(nullptr);
     if (links.PluginWindow() == &m_plugins)
         links.SetPluginWindow(nullptr);
-    if (links.TextFiles() == &m_files)
-        links.SetTextFiles(nullptr);
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
         m_services.Devices().SetMidiOutPort(nullptr);
 }

@@ -119,6 +119,8 @@ public:
     QWidget* EditingScoreView() const;
     midi::CPlaybackEngine& Engine() { return m_engine; }
     CTransport& Transport() { return m_transport; }
+    // What the frame does when the song or the application state changes.
+    CFrameSongFollower& Follower() { return m_follower; }
     // The drawing context of the score views: the open song at their zoom.
     CDrawContext& DrawContext() { return m_drawing.Context(); }
     // It with the shared drawing resources and the page rows' host.
@@ -228,12 +230,14 @@ private:
     CFrameAccompaniment m_accompaniment{*this, m_services, m_engine.OutPort(), m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services, m_painter};
+    // Before the score views' peers, whose tools reach the measure scale, lyric
+    // and palette windows through them.
+    CFrameToolWindows m_toolWindows{*this, m_services};
+    CFrameSymbols m_symbols{*this, m_services, m_files.FileChooser(), m_drawing};
     CFrameScorePeers m_scorePeers{*this, m_services, m_engine, m_drawing.Context()};
     CFrameSafetyCopies m_safetyCopies;
 
     QMdiArea* m_mdiArea = nullptr;
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
-    CFrameToolWindows m_toolWindows{*this, m_services};
-    CFrameSymbols m_symbols{*this, m_services, m_files.FileChooser(), m_drawing};
 };

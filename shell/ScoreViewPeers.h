@@ -8,9 +8,10 @@
 #include <vector>
 
 // The windows and services of other parts of the program that the score views
-// call. A provider installs itself in the shell links' CScoreViewPeers for as long as it
-// exists; a view leaves out the call of a provider that is absent.
-// User-interface thread only.
+// call. The views and their tools are handed those they call as they are made;
+// the ones the services and the tool windows reach, a provider installs in the
+// shell links' CScoreViewPeers for as long as it exists, and a caller leaves
+// out the call of a provider that is absent. User-interface thread only.
 
 class CDrawContext;
 class CMusicScore;
@@ -176,18 +177,11 @@ public:
     virtual void ShowTempo(int microsecondsPerQuarter) = 0;
 };
 
-// What the score views reach of the providers above; none is owned.
+// The providers above that the services, the tool windows and the forms reach
+// through the shell links; none is owned.
 struct CScoreViewPeers {
-    CNoteEntryService* noteEntry = nullptr;
     CNoteInputWindows* noteInputWindows = nullptr;
     CPianoKeys* pianoKeys = nullptr;
-    CChordDialogs* chordDialogs = nullptr;
-    CLyricCaret* lyricCaret = nullptr;
-    CMeasureWidthPopup* measureWidth = nullptr;
-    CNotePropertyEditor* noteProperties = nullptr;
-    CScoreContextMenu* contextMenu = nullptr;
     CScoreKeyCommands* scoreKeys = nullptr;
-    CPianoRollSelection* pianoRoll = nullptr;
-    CSymbolPaletteKeys* symbolPalette = nullptr;
     CScoreKeyTarget* keyTools = nullptr;
 };

@@ -21,9 +21,9 @@ constexpr int kClearCaptionRow = 1272;
 } // namespace
 
 CLineEventsDlg::CLineEventsDlg(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
-                               QWidget* parent)
+                               const CLineEventsViewCtrl::Peers& peers, QWidget* parent)
     : CDialogImpl({kDialogId, false, nullptr, true, true}, parent), m_model(model),
-      m_view(new CLineEventsViewCtrl(services, painter, model, this)), m_kinds(Named(new QComboBox(this), kKindListId)),
+      m_view(new CLineEventsViewCtrl(services, painter, model, peers, this)), m_kinds(Named(new QComboBox(this), kKindListId)),
       m_precision(*this, kPrecisionId, kPrecisionSpinId, CSpinEdit::kClamped) {
     auto* kindLabel = Named(new QLabel(QStringLiteral("控制码:"), this), kKindLabelId);
     auto* clear = Named(new QPushButton(QStringLiteral("清除"), this), kClearId);

@@ -2,10 +2,10 @@
 
 #include "dialogs/DialogImpl.h"
 #include "dialogs/SpinEdit.h"
+#include "views/LineEventsViewCtrl.h"
 
 class CDrawContext;
 class CLineEventsModel;
-class CLineEventsViewCtrl;
 class CNotationPainter;
 class CShellServices;
 class QComboBox;
@@ -30,6 +30,7 @@ public:
     // The model and the painter outlive the window; the view is made with the
     // window, a child of it.
     CLineEventsDlg(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
+                   const CLineEventsViewCtrl::Peers& peers,
                    QWidget* parent = nullptr);
 
     CLineEventsViewCtrl& View() const { return *m_view; }

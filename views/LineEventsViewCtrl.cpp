@@ -24,8 +24,9 @@
 #include <cmath>
 
 CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
-                                         QWidget* parent)
+                                         const Peers& peers, QWidget* parent)
     : QWidget(parent), m_services(services), m_work(services.Work()), m_painter(painter), m_model(model),
+      m_peers(peers),
       m_editor(services, model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The hand shows over a value before any button is pressed.
@@ -200,8 +201,7 @@ bool CLineEventsViewCtrl::IsSelecting() const {
 
 void CLineEventsViewCtrl::DeselectWithPianoRoll() {
     DeselectAll();
-    if (CPianoRollModel* roll = m_services.Links().PianoRoll())
-        roll->DeselectAll();
+    m_peers.pianoRoll.DeselectAll();
     if (m_context != nullptr) {
         m_context->Views().UpdatePianoRollView();
         m_context->Views().RedrawScrollView();
@@ -209,8 +209,7 @@ void CLineEventsViewCtrl::DeselectWithPianoRoll() {
 }
 
 void CLineEventsViewCtrl::HideMeasureWidthPopup() {
-    if (CMeasureWidthPopup* popup = m_services.Links().Peers().measureWidth)
-        popup->ShowPopup(false);
+    m_peers.measureWidth.ShowPopup(false);
 }
 
 void CLineEventsViewCtrl::UpdateCursor() {
@@ -311,8 +310,7 @@ void CLineEventsViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
         } else {
             DeselectAll();
             if (mode == CWorkState::kWorkNormal) {
-                if (CEditSelection* selection = m_services.Links().EditSelection())
-                    selection->SetSelected(0);
+                m_peers.selection.SetSelected(0);
                 if (m_updateToolButtons)
                     m_updateToolButtons();
             }

@@ -12,7 +12,10 @@
 #include <vector>
 
 class CDrawContext;
+class CEditSelection;
+class CMeasureWidthPopup;
 class CNotationPainter;
+class CPianoRollModel;
 class CShellServices;
 class CWorkState;
 class QRubberBand;
@@ -51,9 +54,19 @@ public:
     static constexpr int kValueTopMargin = 40;
     static constexpr int kValueBottomMargin = 10;
 
-    // The model, the services and the painter outlive the view; the view tells
-    // the model its client height and origin.
+    // What the lane reaches beside its own model: the piano roll's notes, whose
+    // selection a click beside the values clears, the edit selection and the
+    // measure-width window.
+    struct Peers {
+        CPianoRollModel& pianoRoll;
+        CEditSelection& selection;
+        CMeasureWidthPopup& measureWidth;
+    };
+
+    // The model, the peers, the services and the painter outlive the view; the
+    // view tells the model its client height and origin.
     CLineEventsViewCtrl(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model,
+                        const Peers& peers,
                         QWidget* parent = nullptr);
     ~CLineEventsViewCtrl() override;
     CLineEventsViewCtrl(const CLineEventsViewCtrl&) = delete;
@@ -143,6 +156,7 @@ private:
     CWorkState& m_work;
     CNotationPainter& m_painter;
     CLineEventsModel& m_model;
+    const Peers m_peers;
     CDrawContext* m_context = nullptr;
     CLineEventsSymbolEditor m_editor;
     std::function<void()> m_updateToolButtons;

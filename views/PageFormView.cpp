@@ -35,7 +35,8 @@ constexpr int kPreviewRow = 371;
 } // namespace
 
 CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                             const CScoreTools& tools, FrameAccess frame, QWidget* parent)
+                             const CScoreTools& tools, const ScoreViewServices& peers, FrameAccess frame,
+                             QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
     m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),
@@ -45,7 +46,7 @@ CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter
     m_bar->setObjectName(QStringLiteral("PageFormBand"));
     BuildBand();
     m_container = new CPageContainerCtrl(services.Pages(), this);
-    m_view = new CPageViewCtrl(services, painter, engine, tools);
+    m_view = new CPageViewCtrl(services, painter, engine, tools, peers);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
     m_view->SetForm(m_bar);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/ScoreControlBar.h"
+#include "views/ScoreViewServices.h"
 
 #include <QWidget>
 
@@ -42,9 +43,10 @@ public:
     // How far down the page container starts.
     static constexpr int kBandHeight = CScoreControlBar::kHeight;
 
-    // The page view hosts the tools, which outlive the form.
+    // The page view hosts the tools and reaches the peers, which outlive the form.
     CPageFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                  const CScoreTools& tools, FrameAccess frame, QWidget* parent = nullptr);
+                  const CScoreTools& tools, const ScoreViewServices& peers, FrameAccess frame,
+                  QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;
 

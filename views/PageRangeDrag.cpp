@@ -16,42 +16,35 @@ GridXScale AxisScale(CScoreToolHost& view) {
 } // namespace
 
 void CPageRangeDrag::Press(QPoint point) {
-    CEditSelection* selection = m_global.Links().EditSelection();
-    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
-    if (selection != nullptr && row != nullptr)
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+    const CRgnSelCtrl* row = m_services.Pages().GetSelectedRow();
+    if (row != nullptr)
+        CRowRangeDrag(m_services.Song().GetMusicScore(), m_selection, m_services.Work(), AxisScale(m_view))
             .OnRangeMouseDown(*row, point);
 }
 
 void CPageRangeDrag::Drag(QPoint point) {
-    CEditSelection* selection = m_global.Links().EditSelection();
-    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
-    if (selection == nullptr || row == nullptr)
+    const CRgnSelCtrl* row = m_services.Pages().GetSelectedRow();
+    if (row == nullptr)
         return;
-    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+    m_band = CRowRangeDrag(m_services.Song().GetMusicScore(), m_selection, m_services.Work(), AxisScale(m_view))
                  .OnRangeMouseMove(*row, point);
     m_done = false;
     m_view.RepaintWhole();
 }
 
-void CPageRangeDrag::PointerFree() {
-    if (CEditSelection* selection = m_global.Links().EditSelection())
-        selection->SetDragging(0);
-}
+void CPageRangeDrag::PointerFree() { m_selection.SetDragging(0); }
 
 bool CPageRangeDrag::Release(QPoint point) {
-    CEditSelection* selection = m_global.Links().EditSelection();
     // The row is looked up now: a refresh since the press made the old one stale.
-    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
-    if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+    const CRgnSelCtrl* row = m_services.Pages().GetSelectedRow();
+    if (m_selection.IsDragging() != 0 && row != nullptr) {
+        CRowRangeDrag(m_services.Song().GetMusicScore(), m_selection, m_services.Work(), AxisScale(m_view))
             .OnRangeMouseUp(*row, point, m_view.Editor());
         m_done = true;
         m_view.Redraw();
         return true;
     }
     // A click without a drag leaves no range selected.
-    if (selection != nullptr)
-        selection->SetSelected(0);
+    m_selection.SetSelected(0);
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class CEditSelection;
 class CShellServices;
 
 // The range drag of the page view, on its selected row (editing/RowRangeDrag.h):
@@ -12,7 +13,8 @@ class CShellServices;
 // User-interface thread only.
 class CPageRangeDrag final : public CScoreRangeDrag {
 public:
-    CPageRangeDrag(CShellServices& global, CScoreToolHost& view) : m_global(global), m_view(view) {}
+    CPageRangeDrag(CShellServices& services, CEditSelection& selection, CScoreToolHost& view)
+        : m_services(services), m_selection(selection), m_view(view) {}
 
     void Press(QPoint point) override;
     // The press has anchored the range already.
@@ -27,7 +29,8 @@ public:
     bool IsDone() const { return m_done; }
 
 private:
-    CShellServices& m_global;
+    CShellServices& m_services;
+    CEditSelection& m_selection;
     CScoreToolHost& m_view;
     QRect m_band;
     bool m_done = false;

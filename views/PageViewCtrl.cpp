@@ -35,8 +35,9 @@ constexpr int kShadow = 2;
 } // namespace
 
 CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                             const CScoreTools& tools, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+                             const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
+    : CTimeRulerCtrl(services, painter, engine, parent), m_peers(peers), m_editor(services),
+      m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
@@ -151,7 +152,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         if (row != nullptr)
             row->DrawInputPosLine(dc);
         // The range being dragged, outlined in red.
-        if (services.Links().EditSelection() != nullptr && services.Links().EditSelection()->IsDragging()) {
+        if (m_peers.selection.IsDragging()) {
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_rangeDrag.Band());
@@ -173,8 +174,8 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
                 DrawNumberedInputMark(services, painter, DrawContext(), kPageMarkStyle);
-            else if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
-                entry->DrawInputCursor(painter, services.NoteInput().InputX(), 1);
+            else
+                m_peers.noteEntry.DrawInputCursor(painter, services.NoteInput().InputX(), 1);
         }
         break;
     case CWorkState::kWorkSymbols:

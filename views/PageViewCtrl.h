@@ -4,6 +4,7 @@
 #include "editing/SymbolEditorWindow.h"
 #include "platform/Rect.h"
 #include "views/PageRangeDrag.h"
+#include "views/ScoreViewServices.h"
 #include "views/TimeRulerCtrl.h"
 #include "views/tools/ScoreToolHost.h"
 #include "views/tools/ScoreToolMouse.h"
@@ -43,9 +44,9 @@ public:
     static constexpr int kStartZoomIndex = 7;
     static constexpr int kLargestZoomIndex = 14;
 
-    // The tools the mouse goes to outlive the view.
+    // The tools the mouse goes to and the peers outlive the view.
     CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                  const CScoreTools& tools, QWidget* parent = nullptr);
+                  const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent = nullptr);
 
     // What a failure while following playback is shown with.
     static constexpr const char* kPageTickErrorText = "OnTickByPageViewCtrl error!";
@@ -187,6 +188,7 @@ private:
     // In normal mode on an accompaniment track: the cursor's measure framed in red.
     void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;
 
+    const ScoreViewServices m_peers;
     CPageSymbolEditor m_editor;
     ScorePointer m_pointer;
     CPageRangeDrag m_rangeDrag;

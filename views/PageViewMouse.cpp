@@ -123,34 +123,33 @@ std::optional<ScoreTimeAxis> CPageViewCtrl::TimeAxis() {
 }
 
 std::optional<int> CPageViewCtrl::InputPitchAt(QPoint point) {
-    CShellServices& global = Services();
-    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
+    CShellServices& services = Services();
+    const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
     if (row == nullptr)
         return std::nullopt;
     if (row->GetRowKind() == kNumberedRows)
-        return global.Song().IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
+        return services.Song().IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
                                                   : PitchFromInputY(point.y());
-    CNoteEntryService* entry = global.Links().Peers().noteEntry;
-    return entry != nullptr ? std::optional<int>(entry->GetKeyAtInputY(1)) : std::nullopt;
+    return m_peers.noteEntry.GetKeyAtInputY(1);
 }
 
 bool CPageViewCtrl::HasRowForPress() { return Services().Pages().GetSelectedRow() != nullptr; }
 
 void CPageViewCtrl::MakeSelectedRowCurrent() {
-    CShellServices& global = Services();
-    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
-    CMusicScore& song = global.Song().GetMusicScore();
+    CShellServices& services = Services();
+    const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
+    CMusicScore& song = services.Song().GetMusicScore();
     if (row != nullptr && row->GetTrackIndex() != song.GetCurrentTrack() && song.GetTrack(row->GetTrackIndex())) {
         song.SetCurrentTrack(row->GetTrackIndex());
-        global.Work().SetRowPart(-1);
+        services.Work().SetRowPart(-1);
     }
 }
 
 bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
-    CShellServices& global = Services();
-    CPagesManager& pages = global.Pages().GetPagesManager();
+    CShellServices& services = Services();
+    CPagesManager& pages = services.Pages().GetPagesManager();
     const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
-    const CPageRowAccess* selected = global.Pages().GetSelectedRow();
+    const CPageRowAccess* selected = services.Pages().GetSelectedRow();
     if (hit != nullptr) {
         if (hit != selected) {
             pages.SelectRowAt(point);
@@ -169,8 +168,8 @@ bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
 }
 
 bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
-    CShellServices& global = Services();
-    CPagesManager& pages = global.Pages().GetPagesManager();
+    CShellServices& services = Services();
+    CPagesManager& pages = services.Pages().GetPagesManager();
     if (mouseInput) {
         if (!pages.SelectStaffRowAt(point))
             return false;
@@ -178,7 +177,7 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
         return true;
     }
     // From a keyboard a press on another row only selects it.
-    if (CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y()) == global.Pages().GetSelectedRow())
+    if (CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y()) == services.Pages().GetSelectedRow())
         return false;
     if (pages.SelectRowAt(point) || pages.SelectStaffRowAt(point))
         Redraw();
@@ -186,10 +185,10 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
 }
 
 void CPageViewCtrl::FollowRowUnderPress(QPoint point) {
-    CShellServices& global = Services();
+    CShellServices& services = Services();
     const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
-    if (hit != nullptr && hit != global.Pages().GetSelectedRow())
-        global.Pages().GetPagesManager().SelectRowAt(point);
+    if (hit != nullptr && hit != services.Pages().GetSelectedRow())
+        services.Pages().GetPagesManager().SelectRowAt(point);
 }
 
 bool CPageViewCtrl::PrepareRightPress(QPoint point) {
@@ -211,14 +210,14 @@ bool CPageViewCtrl::RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) 
 }
 
 void CPageViewCtrl::CursorToX(int x) {
-    CShellServices& global = Services();
-    const CMultiRow* system = global.Pages().GetSelectedMultiRow();
-    const CMeasureInfo& grid = global.Song().GetMusicScore().GetMeasureInfo();
+    CShellServices& services = Services();
+    const CMultiRow* system = services.Pages().GetSelectedMultiRow();
+    const CMeasureInfo& grid = services.Song().GetMusicScore().GetMeasureInfo();
     if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
         return;
     const CRowSystem* geometry = system;
-    global.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, DrawContext().XScale()));
-    CScoreRefresh(DrawContext()).SetCurrentPosition(global.Work().CursorTick());
+    services.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, DrawContext().XScale()));
+    CScoreRefresh(DrawContext()).SetCurrentPosition(services.Work().CursorTick());
 }
 
 void CPageViewCtrl::SeekTo(int tick) {
@@ -248,18 +247,18 @@ void CPageViewCtrl::UpdateToolButtons() {
 }
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
-    if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
-        menu->ShowMenu(*this, ToWindow(point), menu->GetPageMenuKind(DrawContext(), point.x(), point.y()));
+    CScoreContextMenu& menu = m_peers.contextMenu;
+    menu.ShowMenu(*this, ToWindow(point), menu.GetPageMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 int CPageViewCtrl::PitchFromInputY(int y) const {
-    CShellServices& global = Services();
-    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
+    CShellServices& services = Services();
+    const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
     const int baseLine = row != nullptr ? row->GetBottom() - row->GetBaseLineMargin() : y;
-    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), 3, 8);
-    const int steps = global.Song().GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps,
-                                                   global.Song().IsCurrentTrackDrum());
+    const int stepHeight = std::clamp(services.NoteInput().NumberedStepHeight(), 3, 8);
+    const int steps = services.Song().GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(services.NoteInput().InputOctaveShift(), steps,
+                                                   services.Song().IsCurrentTrackDrum());
 }
 
 int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {

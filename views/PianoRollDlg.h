@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CMeasureWidthPopup;
 class CPianoRollModel;
 class CPianoRollViewCtrl;
 class CNotationPainter;
@@ -42,7 +43,8 @@ public:
     // showLanePanes is the scroll window's ShowLowerPanes, which sets the work
     // state's lane flag with the panes.
     CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                  CPianoRollModel& model, std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
+                  CPianoRollModel& model, CMeasureWidthPopup& measureWidth,
+                  std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
 
     CPianoRollViewCtrl& View() const { return *m_view; }
 

@@ -44,8 +44,10 @@ int GhostLift(int duration, int octave) {
 } // namespace
 
 CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter,
-                                       midi::CPlaybackEngine& engine, CPianoRollModel& model, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_model(model), m_editor(services, model),
+                                       midi::CPlaybackEngine& engine, CPianoRollModel& model,
+                                       CMeasureWidthPopup& measureWidth, QWidget* parent)
+    : CTimeRulerCtrl(services, painter, engine, parent), m_model(model), m_measureWidth(measureWidth),
+      m_editor(services, model),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },
               [this] { return m_vertPos; }, [this](int position) { ScrollVertically(position); }}) {
@@ -286,10 +288,8 @@ void CPianoRollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
         break;
     case CWorkState::kWorkNoteInput:
         // Moving on in note input ends a pending change of a measure's width.
-        if (CMeasureWidthPopup* popup = Services().Links().Peers().measureWidth) {
-            popup->ShowPopup(false);
-            popup->CommitPendingChange();
-        }
+        m_measureWidth.ShowPopup(false);
+        m_measureWidth.CommitPendingChange();
         m_mouse = point;
         m_editor.OnMouseMove(keyFlags, point);
         RepaintForeground();

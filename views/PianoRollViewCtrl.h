@@ -53,7 +53,7 @@ public:
     // The notes are the model's, which outlives the view; the view lays them
     // out in its scene and lanes.
     CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                       CPianoRollModel& model, QWidget* parent = nullptr);
+                       CPianoRollModel& model, CMeasureWidthPopup& measureWidth, QWidget* parent = nullptr);
     // The model's notes leave the view's lanes.
     ~CPianoRollViewCtrl() override;
     CPianoRollViewCtrl(const CPianoRollViewCtrl&) = delete;
@@ -171,6 +171,8 @@ private:
 
     CPianoKeyColumn m_keys;
     CPianoRollModel& m_model;
+    // Moving on in note input ends its pending change.
+    CMeasureWidthPopup& m_measureWidth;
     CPianoRollSymbolEditor m_editor;
     // Bars across, kVLine and kVPage pixels down.
     CViewScrollBars m_bars;

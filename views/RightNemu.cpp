@@ -79,9 +79,9 @@ int KindAt(const CSongAccess& song, int viewMenu, Hit onNoteOrSymbol) {
 
 } // namespace
 
-CRightNemu::CRightNemu(const CSongAccess& song, const CShellLinks& links, const midi::CPlaybackEngine& engine,
+CRightNemu::CRightNemu(const CSongAccess& song, CEditSelection& selection, const midi::CPlaybackEngine& engine,
                        FrameHooks hooks)
-    : m_song(song), m_links(links), m_engine(engine), m_hooks(std::move(hooks)) {}
+    : m_song(song), m_selection(selection), m_engine(engine), m_hooks(std::move(hooks)) {}
 
 int CRightNemu::GetPageMenuKind(const CDrawContext& context, int x, int y) const {
     return KindAt(m_song, kScoreSettingsMenu, [&context, x, y](int& track, int& index) {
@@ -118,8 +118,7 @@ void CRightNemu::ShowMenu(QWidget& window, const QPoint& point, int kind) {
 
 void CRightNemu::FillMenu(QMenu& menu, int kind) const {
     // The clipboard commands wait while the song plays or is paused.
-    CEditSelection* selection = m_links.EditSelection();
-    const bool idle = IsTransportIdle() && selection != nullptr;
+    const bool idle = IsTransportIdle();
     for (const int id : MenuItems(kind)) {
         if (id == commands::kSeparator) {
             menu.addSeparator();
@@ -128,9 +127,9 @@ void CRightNemu::FillMenu(QMenu& menu, int kind) const {
         QAction* item = menu.addAction(g_LangTexts().Row(commands::FindCommand(id)->row));
         item->setData(id);
         if (id == commands::kEditCut || id == commands::kEditDelete || id == commands::kEditCopy)
-            item->setEnabled(idle && selection->IsSelected() != 0);
+            item->setEnabled(idle && m_selection.IsSelected() != 0);
         else if (id == commands::kEditPaste)
-            item->setEnabled(idle && selection->IsPasteAvailable());
+            item->setEnabled(idle && m_selection.IsPasteAvailable());
     }
 }
 

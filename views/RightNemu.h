@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class CShellLinks;
+class CEditSelection;
 class CSongAccess;
 class QMenu;
 namespace midi {
@@ -33,10 +33,10 @@ public:
         std::function<void()> showAccompanimentPanel;
     };
 
-    // The open song's current track chooses the menu, the edit selection the
-    // links hold greys the clipboard commands, and the engine tells whether
-    // the song plays or is paused (none owned).
-    CRightNemu(const CSongAccess& song, const CShellLinks& links, const midi::CPlaybackEngine& engine,
+    // The open song's current track chooses the menu, the edit selection greys
+    // the clipboard commands, and the engine tells whether the song plays or
+    // is paused (none owned).
+    CRightNemu(const CSongAccess& song, CEditSelection& selection, const midi::CPlaybackEngine& engine,
                FrameHooks hooks);
 
     // The kind a point of the page view (on the page) or of the scroll view (in
@@ -62,7 +62,7 @@ private:
     bool IsTransportIdle() const;
 
     const CSongAccess& m_song;
-    const CShellLinks& m_links;
+    CEditSelection& m_selection;
     const midi::CPlaybackEngine& m_engine;
     FrameHooks m_hooks;
 };

@@ -3,7 +3,7 @@
 #include "model/MidiEvent.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
-#include "shell/ShellServices.h"
+#include "shell/SongAccess.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 
@@ -11,14 +11,13 @@
 
 namespace score_view {
 
-bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int event) {
-    CNotePropertyEditor* editor = services.Links().Peers().noteProperties;
-    CSongDocument* document = services.Song().Document();
-    const midi::CMidiTrack* shown = document != nullptr ? services.Song().GetTrack(track) : nullptr;
-    if (editor == nullptr || shown == nullptr || event < 0 || event >= static_cast<int>(shown->GetEvents().size()) ||
+bool EditNoteProperties(const CSongAccess& song, CNotePropertyEditor& editor, QWidget& view, int track, int event) {
+    CSongDocument* document = song.Document();
+    const midi::CMidiTrack* shown = document != nullptr ? song.GetTrack(track) : nullptr;
+    if (shown == nullptr || event < 0 || event >= static_cast<int>(shown->GetEvents().size()) ||
         !shown->GetEvents()[event].IsNoteOn())
         return false;
-    const std::unique_ptr<midi::CNoteOnMessage> changed = editor->EditNote(&view, document->Song(), track, event);
+    const std::unique_ptr<midi::CNoteOnMessage> changed = editor.EditNote(&view, document->Song(), track, event);
     if (changed == nullptr)
         return false;
     CSongEdit edit = document->Edit();
@@ -30,14 +29,11 @@ bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int 
     return true;
 }
 
-void ShowMeasureWidthPopup(const CShellServices& services, QWidget& view, QPoint point, int bandPart,
+void ShowMeasureWidthPopup(CMeasureWidthPopup& popup, QWidget& view, QPoint point, int bandPart,
                            const CRgnSelCtrl* row, const std::function<QPoint(QPoint)>& toWindow) {
-    CMeasureWidthPopup* popup = services.Links().Peers().measureWidth;
-    if (popup == nullptr)
-        return;
-    popup->SetTarget(point.x(), point.y(), bandPart, row);
-    popup->MoveTo(view.mapToGlobal(toWindow(QPoint(popup->GetAnchorX(point.x(), row), point.y())) - QPoint(0, 3)));
-    popup->ShowPopup(true);
+    popup.SetTarget(point.x(), point.y(), bandPart, row);
+    popup.MoveTo(view.mapToGlobal(toWindow(QPoint(popup.GetAnchorX(point.x(), row), point.y())) - QPoint(0, 3)));
+    popup.ShowPopup(true);
 }
 
 } // namespace score_view

@@ -17,7 +17,7 @@ using Tool = CScoreControlBar::Tool;
 } // namespace
 
 CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                                 const CScoreTools& tools, FrameAccess frame,
+                                 const CScoreTools& tools, const ScoreViewServices& peers, FrameAccess frame,
                                  std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
@@ -27,7 +27,7 @@ CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& pai
                                  CScoreControlBar::ModeWhilePlaying::kStopsPlayer);
     m_bar->setObjectName(QStringLiteral("ScrollFormBand"));
     BuildBand();
-    m_view = new CScrollViewCtrl(services, painter, engine, tools, this);
+    m_view = new CScrollViewCtrl(services, painter, engine, tools, peers, this);
     m_view->SetForm(m_bar);
     m_bar->SetKeyTarget(m_view);
     m_pitchStep = services.NoteInput().NumberedStepHeight();

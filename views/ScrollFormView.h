@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/ScoreControlBar.h"
+#include "views/ScoreViewServices.h"
 
 #include <QWidget>
 
@@ -44,9 +45,10 @@ public:
     static constexpr int kBothAreas = 2;
 
     // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
-    // hosts the tools, which outlive the form.
+    // hosts the tools and reaches the peers, which outlive the form.
     CScrollFormView(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                    const CScoreTools& tools, FrameAccess frame, std::function<void(int mode)> showLowerPanes,
+                    const CScoreTools& tools, const ScoreViewServices& peers, FrameAccess frame,
+                    std::function<void(int mode)> showLowerPanes,
                     QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;

@@ -10,26 +10,25 @@
 
 #include <algorithm>
 
-CScrollRangeDrag::CScrollRangeDrag(CShellServices& global, CScrollViewCtrl& view) : m_global(global), m_view(view) {
+CScrollRangeDrag::CScrollRangeDrag(CShellServices& services, CEditSelection& selection, CScrollViewCtrl& view)
+    : m_services(services), m_selection(selection), m_view(view) {
     m_edgeTimer.setInterval(kEdgeScrollMs);
     QObject::connect(&m_edgeTimer, &QTimer::timeout, &m_edgeTimer, [this] { EdgeScrollStep(); });
 }
 
 void CScrollRangeDrag::Anchor(QPoint point) {
-    if (CEditSelection* selection = m_global.Links().EditSelection())
-        selection->BeginAtCursor(m_global.Song().GetMusicScore(), m_global.Work().CursorTick());
+    m_selection.BeginAtCursor(m_services.Song().GetMusicScore(), m_services.Work().CursorTick());
     m_pressY = point.y();
 }
 
 void CScrollRangeDrag::Drag(QPoint point) {
-    CEditSelection* selection = m_global.Links().EditSelection();
     CMusicScore* song = m_view.DrawContext().Song();
-    if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const GridXScale& scale = m_view.DrawContext().XScale();
-    selection->SetDragging(1);
-    const int startX = TickToX(grid, selection->GetStart(), GridRounding::kNearest, nullptr,
+    m_selection.SetDragging(1);
+    const int startX = TickToX(grid, m_selection.GetStart(), GridRounding::kNearest, nullptr,
                                CScrollViewCtrl::kTimeAxisOffset, scale);
     m_band[0] = startX;
     m_band[1] = m_pressY;
@@ -55,8 +54,7 @@ void CScrollRangeDrag::Drag(QPoint point) {
 
 void CScrollRangeDrag::EdgeScrollStep() {
     CMusicScore* song = m_view.DrawContext().Song();
-    const CEditSelection* selection = m_global.Links().EditSelection();
-    const bool dragging = selection != nullptr && selection->IsDragging() != 0 && m_view.IsLeftHeld();
+    const bool dragging = m_selection.IsDragging() != 0 && m_view.IsLeftHeld();
     if (m_edgeDirection == 0 || song == nullptr || !dragging) {
         m_edgeTimer.stop();
         return;
@@ -72,16 +70,13 @@ void CScrollRangeDrag::EdgeScrollStep() {
 }
 
 bool CScrollRangeDrag::Release(QPoint point) {
-    CEditSelection* selection = m_global.Links().EditSelection();
-    if (selection == nullptr)
-        return false;
-    CMusicScore& song = m_global.Song().GetMusicScore();
-    const int wasDragging = selection->IsDragging();
-    int tick = m_global.Work().CursorTick();
+    CMusicScore& song = m_services.Song().GetMusicScore();
+    const int wasDragging = m_selection.IsDragging();
+    int tick = m_services.Work().CursorTick();
     if (song.GetMeasureInfo().GetMeasureCount() > 0)
         tick = XToTick(song.GetMeasureInfo(), std::max(point.x(), CScrollViewCtrl::kTimeAxisOffset), nullptr,
                        CScrollViewCtrl::kTimeAxisOffset, m_view.DrawContext().XScale());
-    if (wasDragging != 0 && selection->EndDrag(song, tick) != 0) {
+    if (wasDragging != 0 && m_selection.EndDrag(song, tick) != 0) {
         m_view.RepaintWhole();
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QTimer>
 
+class CEditSelection;
 class CScrollViewCtrl;
 class CShellServices;
 
@@ -19,7 +20,7 @@ public:
     // Milliseconds between two bars of the edge scroll.
     static constexpr int kEdgeScrollMs = 100;
 
-    CScrollRangeDrag(CShellServices& global, CScrollViewCtrl& view);
+    CScrollRangeDrag(CShellServices& services, CEditSelection& selection, CScrollViewCtrl& view);
 
     // The range starts at the cursor the press set.
     void Press(QPoint) override {}
@@ -37,7 +38,8 @@ public:
 private:
     void EdgeScrollStep();
 
-    CShellServices& m_global;
+    CShellServices& m_services;
+    CEditSelection& m_selection;
     CScrollViewCtrl& m_view;
     int m_pressY = 0;
     int m_band[4] = {0, 0, 0, 0};

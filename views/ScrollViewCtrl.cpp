@@ -36,8 +36,9 @@ constexpr int kRangeBelowRows = 100;
 } // namespace
 
 CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                                 const CScoreTools& tools, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+                                 const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
+    : CTimeRulerCtrl(services, painter, engine, parent), m_peers(peers), m_editor(services),
+      m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetHorzScrollPos(); }, [this](int bar) { ScrollToBar(bar); },
@@ -82,7 +83,7 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     CShellServices& services = Services();
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
-    freeze.rangeDrag = CScrollViewMarks::RangeDragging(Services().Links());
+    freeze.rangeDrag = m_peers.selection.IsDragging() != 0;
     const int bottom = LayoutScrollTrackRows(DrawContext().Painter(), *song, DrawContext().State().GetNotationLayout(),
                                              top, scrollPosition, freeze);
     m_lastLayout = RowsLayout{scrollPosition, top, bottom};
@@ -296,7 +297,7 @@ int CScrollViewCtrl::CursorX() const {
 
 
 void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
-    m_marks.Draw(painter, Services(), DrawContext(),
+    m_marks.Draw(painter, Services(), m_peers, DrawContext(),
                  {CursorX(), GetClientSize().height(), GetHorzScrollPos(), m_mouseZone == kZoneScore, GetRubberBand()});
 }
 

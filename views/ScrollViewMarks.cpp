@@ -9,6 +9,7 @@
 #include "render/DrawContext.h"
 #include "render/Rulers.h"
 #include "shell/ScoreViewPeers.h"
+#include "views/ScoreViewServices.h"
 #include "shell/ShellServices.h"
 #include "views/NumberedInputMark.h"
 #include "views/TimeRulerCtrl.h"
@@ -76,13 +77,8 @@ void DrawAccompanimentFrame(QPainter& painter, const CShellServices& services, c
 
 } // namespace
 
-bool CScrollViewMarks::RangeDragging(const CShellLinks& links) {
-    const CEditSelection* selection = links.EditSelection();
-    return selection != nullptr && selection->IsDragging() != 0;
-}
-
-void CScrollViewMarks::Draw(QPainter& painter, CShellServices& services, CDrawContext& context,
-                            const ViewFacts& view) {
+void CScrollViewMarks::Draw(QPainter& painter, CShellServices& services, const ScoreViewServices& peers,
+                            CDrawContext& context, const ViewFacts& view) {
     const CMusicScore* song = context.Song();
     if (song == nullptr)
         return;
@@ -93,7 +89,8 @@ void CScrollViewMarks::Draw(QPainter& painter, CShellServices& services, CDrawCo
     case CWorkState::kWorkNormal:
     case CWorkState::kWorkLyrics:
         services.Work().ViewState().currentPositionX = view.cursorX;
-        if (RangeDragging(services.Links()))
+        // The band of a range being dragged.
+        if (peers.selection.IsDragging() != 0)
             DrawRubberBand(painter, view.rubberBand);
         if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && hasTracks)
             DrawAccompanimentFrame(painter, services, context);
@@ -116,8 +113,7 @@ void CScrollViewMarks::Draw(QPainter& painter, CShellServices& services, CDrawCo
             painter.drawLine(x, 0, x, view.height);
             if (view.pointerOnScore) {
                 if (services.Work().RowPart() == CWorkState::kStaffRow) {
-                    if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
-                        entry->DrawInputCursor(painter, services.NoteInput().InputX(), 0);
+                    peers.noteEntry.DrawInputCursor(painter, services.NoteInput().InputX(), 0);
                 } else {
                     DrawNumberedInputMark(services, painter, context, kScrollMarkStyle);
                 }

@@ -3,8 +3,8 @@
 #include <QRect>
 
 class CDrawContext;
-class CShellLinks;
 class CShellServices;
+struct ScoreViewServices;
 class QPainter;
 
 // What the scroll view draws over its rows, by work mode: the input line, the
@@ -24,11 +24,8 @@ public:
         QRect rubberBand;
     };
 
-    void Draw(QPainter& painter, CShellServices& services, CDrawContext& context, const ViewFacts& view);
-
-    // Whether the edit selection is being dragged: the band is drawn then, and
-    // the view's rows are laid out for the drag.
-    static bool RangeDragging(const CShellLinks& links);
+    void Draw(QPainter& painter, CShellServices& services, const ScoreViewServices& peers, CDrawContext& context,
+              const ViewFacts& view);
 
     // The x the play line was last drawn at, -1 before the first.
     int PlayLineX() const { return m_playLineX; }

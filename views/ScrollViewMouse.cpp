@@ -92,8 +92,7 @@ void CScrollViewCtrl::SetChordLane(CChordLane* lane) {
 }
 
 void CScrollViewCtrl::ClearSelectionDrag() {
-    if (CEditSelection* selection = Services().Links().EditSelection())
-        selection->SetDragging(0);
+    m_peers.selection.SetDragging(0);
 }
 
 void CScrollViewCtrl::ShowStyleToolbar(int show, int x, int y) {
@@ -150,16 +149,15 @@ int CScrollViewCtrl::FirstBarX() const {
 }
 
 std::optional<int> CScrollViewCtrl::InputPitchAt(QPoint point) {
-    CShellServices& global = Services();
-    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
+    CShellServices& services = Services();
+    const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
     if (track == nullptr || track->IsAccompaniment())
         return std::nullopt;
-    if (global.Work().RowPart() == CWorkState::kStaffRow) {
-        CNoteEntryService* entry = global.Links().Peers().noteEntry;
-        return entry != nullptr ? std::optional<int>(entry->GetKeyAtInputY(0)) : std::nullopt;
+    if (services.Work().RowPart() == CWorkState::kStaffRow) {
+        return m_peers.noteEntry.GetKeyAtInputY(0);
     }
     int pitch = GetDetectedPitch(point.y());
-    if (global.Song().IsCurrentTrackDrum() && global.Song().GetMeasureInfo().GetMeasureCount() > 0) {
+    if (services.Song().IsCurrentTrackDrum() && services.Song().GetMeasureInfo().GetMeasureCount() > 0) {
         const int key = CGridQueries(DrawContext()).GetKeyAtX(point.x());
         pitch = midi::CNoteOnMessage::KeyPitchToMovableDo(
             key, std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, pitch), kLowestDrum, kHighestDrum));
@@ -188,9 +186,9 @@ bool CScrollViewCtrl::SelectTrackUnderPress(QPoint point) {
 
 void CScrollViewCtrl::LetGo() {
     m_rangeDrag.Stop();
-    CShellServices& global = Services();
-    if (global.Work().GetBatchMode() == CWorkState::kBatchNoteDrag)
-        global.Work().SetBatchMode(CWorkState::kBatchIdle);
+    CShellServices& services = Services();
+    if (services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag)
+        services.Work().SetBatchMode(CWorkState::kBatchIdle);
 }
 
 void CScrollViewCtrl::CursorToX(int x) {
@@ -239,8 +237,8 @@ void CScrollViewCtrl::UpdateToolButtons() {
 }
 
 void CScrollViewCtrl::ShowContextMenu(QPoint point) {
-    if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetScrollMenuKind(DrawContext(), point.x(), point.y()));
+    CScoreContextMenu& menu = m_peers.contextMenu;
+    menu.ShowMenu(*this, point, menu.GetScrollMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 void CScrollViewCtrl::ForgetGesture() {
@@ -256,11 +254,11 @@ void CScrollViewCtrl::StepStripTo(int bar) {
 }
 
 int CScrollViewCtrl::GetDetectedPitch(int y) {
-    CShellServices& global = Services();
+    CShellServices& services = Services();
     LayoutTrackRows(m_vertPos, DrawContext().Painter().FirstTrackTopGap() + kRulerBand);
-    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
-    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
+    const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
+    const int stepHeight = std::clamp(services.NoteInput().NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
     const int steps = track != nullptr ? (track->Settings().GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
-    const bool keepBlack = global.NoteInput().AccidentalPending() != 0 || global.Song().IsCurrentTrackDrum();
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps, keepBlack);
+    const bool keepBlack = services.NoteInput().AccidentalPending() != 0 || services.Song().IsCurrentTrackDrum();
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(services.NoteInput().InputOctaveShift(), steps, keepBlack);
 }

@@ -53,13 +53,7 @@ CLyricWritingDlg::CLyricWritingDlg(const ToolWindowTemplate& windowTemplate, QWi
       m_spacing(*this, kSpacingEdit, kSpacingSpin), m_offset(*this, kOffsetEdit, kOffsetSpin),
       m_shift(*this, kShiftEdit, kShiftSpin) {
     BuildControls();
-    m_services.Links().Peers().lyricCaret = this;
     LoadTexts();
-}
-
-CLyricWritingDlg::~CLyricWritingDlg() {
-    if (m_services.Links().Peers().lyricCaret == this)
-        m_services.Links().Peers().lyricCaret = nullptr;
 }
 
 void CLyricWritingDlg::BuildControls() {

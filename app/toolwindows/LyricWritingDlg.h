@@ -50,7 +50,6 @@ public:
 
     CLyricWritingDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
                      Actions actions);
-    ~CLyricWritingDlg() override;
 
     // The song's track at the index is the one edited, after the changes
     // waiting are recorded; -1 or an index outside the song changes nothing.

@@ -28,9 +28,28 @@ void CMeasureWidthWindowLink::CommitPendingChange() {
 }
 
 CMeasureWidthPopup* CMeasureWidthWindowLink::Made() const {
-    return dynamic_cast<CMeasureWidthPopup*>(m_windows.Get(ToolWindowId::kMeasureScaleSetting));
+    const CToolWindows* windows = m_windows();
+    return windows != nullptr ? dynamic_cast<CMeasureWidthPopup*>(windows->Get(ToolWindowId::kMeasureScaleSetting))
+                              : nullptr;
 }
 
 CMeasureWidthPopup* CMeasureWidthWindowLink::Existing() const {
-    return dynamic_cast<CMeasureWidthPopup*>(m_windows.Find(ToolWindowId::kMeasureScaleSetting));
+    const CToolWindows* windows = m_windows();
+    return windows != nullptr ? dynamic_cast<CMeasureWidthPopup*>(windows->Find(ToolWindowId::kMeasureScaleSetting))
+                              : nullptr;
+}
+
+void CLyricWindowLink::MoveCaretToCursor() {
+    if (CLyricCaret* window = Existing())
+        window->MoveCaretToCursor();
+}
+
+void CLyricWindowLink::SelectTrack(int index) {
+    if (CLyricCaret* window = Existing())
+        window->SelectTrack(index);
+}
+
+CLyricCaret* CLyricWindowLink::Existing() const {
+    const CToolWindows* windows = m_windows();
+    return windows != nullptr ? dynamic_cast<CLyricCaret*>(windows->Find(ToolWindowId::kLyricWriting)) : nullptr;
 }

@@ -19,6 +19,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/views/RecordedPeers.h"
 #include "views/PianoRollDlg.h"
 #include "views/PianoRollViewCtrl.h"
 #include "tests/support/SharedPainter.h"
@@ -92,10 +93,11 @@ private:
     midi::CLoopbackDeviceList m_devices{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
+    nvtest::CRecordedPeers m_measureWidth;
 
 public:
     // Without a scroll window, the lane button has no panes to show.
-    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, {}};
+    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, m_measureWidth, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/TestScene.h"
+#include "tests/views/RecordedPeers.h"
 #include "views/ScrollViewCtrl.h"
 #include "views/tools/ScoreTools.h"
 #include "tests/support/SharedPainter.h"
@@ -70,10 +71,11 @@ private:
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
 
-    CScoreTools m_tools{Global::Instance()};
+    nvtest::CRecordedToolPeers m_peers{Global::Instance()};
+    CScoreTools m_tools{Global::Instance(), m_peers.Peers()};
 
 public:
-    CScrollViewCtrl view{Global::Instance(), nvtest::SharedPainter(), m_engine, m_tools};
+    CScrollViewCtrl view{Global::Instance(), nvtest::SharedPainter(), m_engine, m_tools, m_peers.ViewPeers()};
 };
 
 void BM_ScrollViewBackground(benchmark::State& state) {

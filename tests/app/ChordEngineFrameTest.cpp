@@ -31,13 +31,6 @@ protected:
     CMusicScore& Song() { return Frame().Document().Song(); }
 };
 
-TEST_F(ChordEngineInFrame, TheEnginesPatternCursorIsTheScoreViewsChordDialogsWhileTheFrameLives) {
-    EXPECT_EQ(Global::Instance().Links().Peers().chordDialogs, &Engine().Cursor());
-    EXPECT_EQ(Engine().Cursor().SyncSelectDialogs(), 0) << "no pattern browser is shown";
-    m_frame.reset();
-    EXPECT_EQ(Global::Instance().Links().Peers().chordDialogs, nullptr);
-}
-
 TEST_F(ChordEngineInFrame, GotoBarMovesTheCursorAndThePlayersStart) {
     const int ppq = Song().GetPPQ();
     Engine().Cursor().GotoBar(2, 1, 1);

@@ -228,7 +228,6 @@ TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
 TEST_F(EditCommands, CutAndDeleteRebuildThePianoRollFromTheCurrentTrack) {
     OpenSong();
     CPianoRollModel& roll = m_frame.ScorePeers().PianoRoll();
-    ASSERT_EQ(Global::Instance().Links().PianoRoll(), &roll);
     roll.BuildNoteSymbols(nullptr);
     const auto rollTicks = [&roll] {
         std::vector<int> ticks;

@@ -453,7 +453,6 @@ TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAddin
             palette = found;
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->isHidden());
-    EXPECT_EQ(global.Links().Peers().symbolPalette, static_cast<CSymbolPaletteKeys*>(palette));
 
     global.Work().SetWorkMode(Global::kWorkSymbols);
     EXPECT_FALSE(palette->isHidden());

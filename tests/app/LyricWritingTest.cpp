@@ -88,12 +88,10 @@ protected:
 };
 
 // The lyric mode chooses the current track: its name in the caption, its
-// settings in the fields, its first row in the edit; the window is the score
-// views' lyric window.
+// settings in the fields, its first row in the edit.
 TEST_F(LyricWriting, TheLyricModeShowsTheCurrentTrack) {
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Frame().ToolWindows().ApplyTexts();
-    EXPECT_EQ(Global::Instance().Links().Peers().lyricCaret, m_dialog);
     EXPECT_EQ(m_dialog->TrackIndex(), 1);
     EXPECT_EQ(m_dialog->windowTitle(), U("填写歌词: [ ") + Track().GetName() + U(" ]"));
     ASSERT_EQ(Rows().count(), CLyricWritingDlg::kRowCount);
@@ -238,7 +236,7 @@ TEST_F(LyricWriting, TheCaretAndTheCursorFollowEachOther) {
     // The cursor put on a note as a press of the lyric tool puts it, then
     // moved from note to note as the score's arrow keys move it.
     Frame().Services().Work().SetCursorTick(kSungMelody[1].tick);
-    Global::Instance().Links().Peers().lyricCaret->MoveCaretToCursor();
+    Frame().ToolWindowPart().LyricCaret().MoveCaretToCursor();
     EXPECT_EQ(m_dialog->SyllableAtCaret(), 1);
     EXPECT_EQ(Edit().textCursor().position(), 3) << "at the syllable's start";
     struct Step {

@@ -117,10 +117,9 @@ TEST_F(MeasureWidth, TheScaleWindowIsTheViewsMeasureWidthWindow) {
     EXPECT_FALSE(m_scale->isVisible()) << "made hidden";
     EXPECT_EQ(Trackbar().minimum(), CMeasureScaleSettingDlg::kMinValue);
     EXPECT_EQ(Trackbar().maximum(), CMeasureScaleSettingDlg::kMaxValue);
-    CMeasureWidthPopup* views = Global::Instance().Links().Peers().measureWidth;
-    ASSERT_NE(views, nullptr);
-    views->SetTarget(XOf(kMeasure, 1, 0), 20, CMeasureWidthTarget::kWholeMeasureBand, nullptr);
-    views->ShowPopup(true);
+    CMeasureWidthPopup& views = Frame().ToolWindowPart().MeasureWidth();
+    views.SetTarget(XOf(kMeasure, 1, 0), 20, CMeasureWidthTarget::kWholeMeasureBand, nullptr);
+    views.ShowPopup(true);
     EXPECT_TRUE(m_scale->isVisible());
     EXPECT_EQ(m_scale->Target().GetMeasure(), kMeasure);
 }

@@ -116,7 +116,7 @@ protected:
     }
     // The middle of the note of the key, as the roll lays it out.
     QPoint NoteCentre(int key) {
-        for (const auto& note : Global::Instance().Links().PianoRoll()->Notes()) {
+        for (const auto& note : Frame().ScorePeers().PianoRoll().Notes()) {
             if (note->GetKey() == key) {
                 const platform::Rect bounds = note->GetBounds(Context().Scene(), nullptr);
                 return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
@@ -154,7 +154,7 @@ TEST_F(PianoRollRoad, ThePianoRollButtonShowsTheCurrentTracksNotesInTheirLanes) 
         return dc.Commands().size();
     }();
     Frame().Windows().PianoRoll()->OnSelectAll();
-    EXPECT_EQ(Global::Instance().Links().PianoRoll()->CountSelected(), 3);
+    EXPECT_EQ(Frame().ScorePeers().PianoRoll().CountSelected(), 3);
     gdi::CDcState dc;
     m_view->PaintBackground(dc);
     EXPECT_EQ(dc.Commands().size(), before + 3 * 2);
@@ -224,7 +224,7 @@ TEST_F(PianoRollRoad, TheMouseMovesSelectsAndDeletesNotesByWorkMode) {
     });
     EXPECT_TRUE(red) << "the rubber band is drawn in red";
     Send(QEvent::MouseButtonRelease, bandEnd, Qt::NoButton);
-    EXPECT_EQ(global.Links().PianoRoll()->CountSelected(), 2);
+    EXPECT_EQ(Frame().ScorePeers().PianoRoll().CountSelected(), 2);
     EXPECT_EQ(UndoSteps(), steps + 1) << "selecting changes no note";
 
     global.Work().SetWorkMode(Global::kWorkDelete);

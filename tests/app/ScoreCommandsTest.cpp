@@ -286,8 +286,7 @@ TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
 // The page view's menu runs the dialog alone; its other items run as the
 // frame's menu runs them.
 TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
-    auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
-    ASSERT_NE(menus, nullptr);
+    CRightNemu* menus = &Frame().ScorePeers().ContextMenus();
     CRecordedBarsPerLine dialog;
     Frame().ScoreSettings().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
     StartInScrollView();

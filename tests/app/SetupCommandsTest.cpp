@@ -273,9 +273,8 @@ TEST_F(SetupCommands, TheManualOfTheLanguageGoesToTheDesktopAsAFileUrlOrToThePro
               QUrl::fromLocalFile(manuals.filePath(QStringLiteral("manual-en.html"))).toString());
 }
 
-TEST_F(SetupCommands, TheServicesAskForATextFileThroughTheFramesChooser) {
-    CTextFileChooser* chooser = Frame().Services().Links().TextFiles();
-    ASSERT_NE(chooser, nullptr);
+TEST_F(SetupCommands, ATextFileIsAskedForThroughTheFramesChooser) {
+    CTextFileChooser* chooser = &Frame().Files();
     const QString path = QString::fromStdString((m_home.Folder() / "style.txt").string());
     m_files.Queue(path);
     EXPECT_EQ(chooser->ChooseTextFile(), path);

@@ -25,6 +25,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/SharedPainter.h"
+#include "tests/views/RecordedPeers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -706,7 +707,6 @@ protected:
                 ->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();
-        global.Links().Peers().symbolPalette = palette.get();
         global.Links().Peers().keyTools = &keys;
         global.Work().StoreWorkMode(Global::kWorkSymbols);
         global.Work().SetEditingView(Global::kPageView);
@@ -715,8 +715,24 @@ protected:
     // A key pressed in a score view in symbol adding.
     void PressKey(int key) { EnterScoreKey(global, key, Qt::NoModifier, false); }
 
+    // The keys of symbol adding go to the palette built last.
+    class CBuiltPaletteKeys final : public CSymbolPaletteKeys {
+    public:
+        explicit CBuiltPaletteKeys(const std::unique_ptr<CSymbolsSmartAddingDlg>& palette) : m_palette(palette) {}
+        void HandleKey(int key) override { m_palette->HandleKey(key); }
+        bool GetChosenEntry(int& shortcutKey, int& kind) const override {
+            return m_palette->GetChosenEntry(shortcutKey, kind);
+        }
+        void AddChosenToNotes() override { m_palette->AddChosenToNotes(); }
+
+    private:
+        const std::unique_ptr<CSymbolsSmartAddingDlg>& m_palette;
+    };
+
     CSongDocument document;
-    const CScoreTools tools{global};
+    CBuiltPaletteKeys paletteKeys{palette};
+    nvtest::CRecordedToolPeers peers{global};
+    const CScoreTools tools{global, peers.Peers(paletteKeys)};
     CScoreKeyDispatcher keys{tools};
 };
 

@@ -19,25 +19,6 @@
 
 namespace {
 
-// The transport as the keys reach it: each operation recorded by name.
-class CRecordedTransport final : public CTransportControl {
-public:
-    void Play() override { calls.push_back("Play"); }
-    void Pause() override { calls.push_back("Pause"); }
-    void Stop() override { calls.push_back("Stop"); }
-    void Record() override { calls.push_back("Record"); }
-    void NextMeasure() override { calls.push_back("NextMeasure"); }
-    void PrevMeasure() override { calls.push_back("PrevMeasure"); }
-    void GoToStart() override { calls.push_back("GoToStart"); }
-    void GoToEnd() override { calls.push_back("GoToEnd"); }
-    void TogglePlayback() override { calls.push_back("TogglePlayback"); }
-    void MoveCursor(int) override { calls.push_back("MoveCursor"); }
-    int AuditionPatch(int, int, int, int) override { return 1; }
-    void OpenMidiOutput() override { calls.push_back("OpenMidiOutput"); }
-
-    std::vector<std::string> calls;
-};
-
 using Strings = std::vector<std::string>;
 
 // Keys pressed in a score view over a song with one melody track at PPQ 96.
@@ -45,23 +26,13 @@ class KeyDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         global.Song().SetDocument(&document);
-        global.Links().SetTransport(&transport);
         nvtest::AddTrack(document.Song());
         nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         document.Song().SetCurrentTrack(1);
         document.Song().GetMeasureInfo().UpdateMeasureCount(1, 4);
-        CScoreViewPeers& peers = global.Links().Peers();
-        peers.noteEntry = &recorded;
-        peers.noteInputWindows = &recorded;
-        peers.scoreKeys = &recorded;
-        peers.pianoRoll = &recorded;
-        peers.symbolPalette = &recorded;
-        peers.keyTools = &keys;
+        global.Links().Peers().keyTools = &keys;
     }
-    void TearDown() override {
-        global.Links().Peers() = {};
-        global.Links().SetTransport(nullptr);
-    }
+    void TearDown() override { global.Links().Peers() = {}; }
 
     // The calls one key in a work mode gives.
     Strings Press(int mode, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
@@ -77,9 +48,10 @@ protected:
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();
     CSongDocument document;
-    CRecordedTransport transport;
-    nvtest::CRecordedPeers recorded;
-    const CScoreTools tools{global};
+    nvtest::CRecordedToolPeers peers{global};
+    nvtest::CRecordedPeers& recorded = peers.recorded;
+    nvtest::CRecordedTransport& transport = peers.transport;
+    const CScoreTools tools{global, peers.Peers()};
     CScoreKeyDispatcher keys{tools};
 };
 

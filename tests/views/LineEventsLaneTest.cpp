@@ -691,7 +691,7 @@ TEST_F(LineEventsLane, TheRubberBandSelectsTheValuesItMeets) {
 // In normal mode a click on empty lane deselects the lane's values, the
 // piano roll's notes and the edit selection, and changes the song in nothing.
 TEST_F(LineEventsLane, AClickOnEmptyLaneClearsEverySelection) {
-    CPianoRollModel& roll = *Global::Instance().Links().PianoRoll();
+    CPianoRollModel& roll = Frame().ScorePeers().PianoRoll();
     CEditSelection& selection = *Global::Instance().Links().EditSelection();
     roll.SetNoteSelected(*roll.Notes().at(0), 1);
     Model().SetSymbolSelected(Model().LaneSymbols().at(2), 1);

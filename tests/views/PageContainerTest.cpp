@@ -11,6 +11,7 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/SharedPainter.h"
+#include "tests/views/RecordedPeers.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
@@ -87,11 +88,12 @@ protected:
     Global& m_global = Global::Instance();
     CSongDocument m_document;
     nvtest::CLoopbackEngine m_output;
-    const CScoreTools m_tools{m_global};
+    nvtest::CRecordedToolPeers m_peers{m_global};
+    const CScoreTools m_tools{m_global, m_peers.Peers()};
 };
 
 TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
-    CPageViewCtrl view(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
+    CPageViewCtrl view(m_global, nvtest::SharedPainter(), m_output.engine, m_tools, m_peers.ViewPeers());
     int layouts = 0;
     view.SetLayoutCallback([&layouts] { ++layouts; });
     std::vector<float> in;
@@ -103,7 +105,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
-    CPageViewCtrl fresh(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
+    CPageViewCtrl fresh(m_global, nvtest::SharedPainter(), m_output.engine, m_tools, m_peers.ViewPeers());
     m_global.Pages().SetViewZoom(1.0f);
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
     std::vector<float> out;
@@ -121,7 +123,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
 
 TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
     CPageContainerCtrl container(m_global.Pages());
-    auto* view = new CPageViewCtrl(m_global, nvtest::SharedPainter(), m_output.engine, m_tools);
+    auto* view = new CPageViewCtrl(m_global, nvtest::SharedPainter(), m_output.engine, m_tools, m_peers.ViewPeers());
     container.SetPageView(view);
     container.resize(1200, 500);
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});

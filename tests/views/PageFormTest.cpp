@@ -105,7 +105,8 @@ TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
     };
     for (const Case& c : cases) {
         // Each case on a form fresh from initialisation, as the page window's is.
-        CPageFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(), {});
+        CPageFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(),
+                           Frame().ScorePeers().ViewServices(), {});
         for (const char* press = c.presses; *press != '\0'; ++press) {
             const int id = *press == '+' ? CPageFormView::kSpeedFaster : CPageFormView::kSpeedSlower;
             form.findChild<QAbstractButton*>(QString::number(id))->click();
@@ -230,7 +231,8 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
             backend->AddControl(device, source, mixer::kControlMute, QStringLiteral("Mute"));
         }
         ASSERT_FALSE(Global::Instance().Devices().InitMixers(std::move(backend), nullptr).box.has_value());
-        CPageFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(), {});
+        CPageFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(),
+                           Frame().ScorePeers().ViewServices(), {});
         const auto shown = [&](int id) { return form.findChild<QWidget*>(QString::number(id))->isVisibleTo(&form); };
         EXPECT_TRUE(shown(CPageFormView::kMasterVolume));
         EXPECT_TRUE(shown(CPageFormView::kMasterMute));

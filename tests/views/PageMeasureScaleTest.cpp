@@ -26,8 +26,7 @@ protected:
         SelectFirstRow();
     }
     void TearDown() override {
-        if (CMeasureWidthPopup* popup = Global::Instance().Links().Peers().measureWidth)
-            popup->ShowPopup(false);
+        Frame().ToolWindowPart().MeasureWidth().ShowPopup(false);
         PageViewMouse::TearDown();
     }
     // The frame's window, only when something made it.

@@ -38,14 +38,17 @@ public:
     static CPageViewCtrl* ReadyPageView(CMainFrame& frame) {
         // The view declares no meta-object of its own, so it is found by its type.
         auto* view = FindView<CPageViewCtrl>(frame);
-        if (view == nullptr)
-            return nullptr;
+        if (view != nullptr)
+            Ready(*view);
+        return view;
+    }
+    // The view as large as the tests lay the page out in, with the first row selected.
+    static void Ready(CPageViewCtrl& view) {
         // What attaching to the song gives the editor, without joining the
         // engine's clock, which the frame destroys before its windows.
-        view->GetSymbolEditor().SetWindow(view);
-        view->resize(900, 1200);
+        view.GetSymbolEditor().SetWindow(&view);
+        view.resize(900, 1200);
         SelectFirstRow();
-        return view;
     }
     // Lays the pages out, selects the first row and draws the page, as the
     // view shows it: the notes are found where they were drawn.

@@ -11,10 +11,12 @@
 #include "playback/PlaybackEngine.h"
 #include "render/HitTests.h"
 #include "tests/views/RecordedPeers.h"
+#include "views/tools/ScoreTools.h"
 
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -23,17 +25,25 @@ using nvtest::kQuarter;
 using nvtest::CRecordedPeers;
 using nvtest::PageViewMouse;
 
+// A page view of the test's own over the frame's page, whose tools and
+// peers are the recorder.
 class PageViewPeers : public PageViewMouse {
 protected:
     void SetUp() override {
         PageViewMouse::SetUp();
         CScoreViewPeers& peers = Global::Instance().Links().Peers();
-        peers = {&m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers};
+        peers.noteInputWindows = &m_peers;
+        peers.pianoKeys = &m_peers;
+        m_ownView =
+            std::make_unique<CPageViewCtrl>(Global::Instance(), Frame().Engine(), m_tools, m_toolPeers.ViewPeers());
+        m_ownView->SetDrawContext(Frame().DrawContext());
+        Ready(*m_ownView);
+        m_view = m_ownView.get();
         m_view->SetForm(&m_peers);
     }
     void TearDown() override {
         Global::Instance().Links().Peers() = {};
-        m_view->SetForm(nullptr);
+        m_ownView.reset();
         PageViewMouse::TearDown();
     }
 
@@ -55,7 +65,10 @@ protected:
         return m_view->grab().toImage();
     }
 
-    CRecordedPeers m_peers;
+    nvtest::CRecordedToolPeers m_toolPeers{Global::Instance()};
+    CRecordedPeers& m_peers = m_toolPeers.recorded;
+    const CScoreTools m_tools{Global::Instance(), m_toolPeers.Peers()};
+    std::unique_ptr<CPageViewCtrl> m_ownView;
 };
 
 TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheNotesUnlessCtrlIsHeld) {

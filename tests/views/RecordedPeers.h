@@ -5,7 +5,12 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "editing/EditSelection.h"
 #include "shell/ScoreViewPeers.h"
+#include "shell/ShellServices.h"
+#include "shell/TransportControl.h"
+#include "views/ScoreViewServices.h"
+#include "views/tools/ScoreTool.h"
 
 #include <QtGlobal>
 
@@ -130,6 +135,42 @@ private:
         (list.append(list.empty() ? "" : ",").append(std::to_string(args)), ...);
         calls.push_back(std::string(name) + "(" + list + ")");
     }
+};
+
+// The transport as the tools reach it: each operation recorded by name.
+class CRecordedTransport final : public CTransportControl {
+public:
+    void Play() override { calls.push_back("Play"); }
+    void Pause() override { calls.push_back("Pause"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void Record() override { calls.push_back("Record"); }
+    void NextMeasure() override { calls.push_back("NextMeasure"); }
+    void PrevMeasure() override { calls.push_back("PrevMeasure"); }
+    void GoToStart() override { calls.push_back("GoToStart"); }
+    void GoToEnd() override { calls.push_back("GoToEnd"); }
+    void TogglePlayback() override { calls.push_back("TogglePlayback"); }
+    void MoveCursor(int) override { calls.push_back("MoveCursor"); }
+    int AuditionPatch(int, int, int, int) override { return 1; }
+    void OpenMidiOutput() override { calls.push_back("OpenMidiOutput"); }
+
+    std::vector<std::string> calls;
+};
+
+// What the score tools are handed, each call recorded, with an edit selection
+// over the services' view state; a test of the palette hands its own.
+struct CRecordedToolPeers {
+    explicit CRecordedToolPeers(CShellServices& services) : selection(services.Work().ViewState()) {}
+    ScoreToolPeers Peers() { return Peers(recorded); }
+    // What a score view of the tools reaches beside them.
+    ScoreViewServices ViewPeers() { return {selection, recorded, recorded}; }
+    ScoreToolPeers Peers(CSymbolPaletteKeys& palette) {
+        return {selection, transport, recorded, recorded, recorded, recorded,
+                recorded,  recorded,  recorded, recorded, palette};
+    }
+
+    CRecordedPeers recorded;
+    CRecordedTransport transport;
+    CEditSelection selection;
 };
 
 } // namespace nvtest

@@ -91,19 +91,14 @@ protected:
         PageViewMouse::TearDown();
     }
 
-    // The one the frame installed for the views.
-    static CRightNemu& Menus() {
-        auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
-        if (menus == nullptr)
-            throw std::logic_error("the frame installed no context menus");
-        return *menus;
-    }
-    static std::vector<MenuItem> MenuOf(int kind) {
+    // The frame's, which its views open.
+    CRightNemu& Menus() { return Frame().ScorePeers().ContextMenus(); }
+    std::vector<MenuItem> MenuOf(int kind) {
         QMenu menu;
         Menus().FillMenu(menu, kind);
         return Items(menu);
     }
-    static bool IsEnabled(int kind, int id) {
+    bool IsEnabled(int kind, int id) {
         QMenu menu;
         Menus().FillMenu(menu, kind);
         for (const QAction* action : menu.actions())
@@ -272,7 +267,7 @@ TEST_F(ContextMenus, TheMenuPointIsThePointOnTheScreen) {
 // keeps inside the screen); Escape closes it and runs nothing.
 TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
     std::vector<int> ran;
-    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+    CRightNemu menus(Global::Instance().Song(), Frame().Editing().Selection(), Frame().Engine(),
                      {[&ran](int id) { ran.push_back(id); }, {}});
     struct Case {
         QPoint window;
@@ -309,7 +304,7 @@ TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
 // accompaniment part track.
 TEST_F(ContextMenus, OtherKindsOpenNoMenu) {
     int panels = 0;
-    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+    CRightNemu menus(Global::Instance().Song(), Frame().Editing().Selection(), Frame().Engine(),
                      {[](int id) { ADD_FAILURE() << id << " ran"; }, [&panels] { ++panels; }});
     CWhenShown unexpected(ActivePopup, [](QWidget& popup) {
         ADD_FAILURE() << "a menu opened";

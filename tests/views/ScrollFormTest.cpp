@@ -106,8 +106,8 @@ TEST_F(ScrollForm, SpeedButtonsAreHeldWithinTheFiveSpeeds) {
         {"++", "4X", 4.0f}, {"+++", "4X", 4.0f}, {"--", "0.25X", 0.25f}, {"---", "0.25X", 0.25f}, {"--+", "0.5X", 0.5f},
     };
     for (const Case& c : cases) {
-        CScrollFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(), {},
-                             {});
+        CScrollFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(),
+                             Frame().ScorePeers().ViewServices(), {}, {});
         for (const char* press = c.presses; *press != '\0'; ++press)
             form.OnCommand(*press == '+' ? CScrollFormView::kSpeedFaster : CScrollFormView::kSpeedSlower);
         EXPECT_EQ(form.findChild<QLabel*>(QString::number(CScrollFormView::kSpeedText))->text(),
@@ -123,7 +123,8 @@ TEST_F(ScrollForm, ThePitchDetectStepCyclesFromThreeToEight) {
     Global& global = Global::Instance();
     const int start = global.NoteInput().NumberedStepHeight();
     global.NoteInput().SetNumberedStepHeight(8);
-    CScrollFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(), {}, {});
+    CScrollFormView form(Global::Instance(), Frame().Painter(), Frame().Engine(), Frame().ScorePeers().Tools(),
+                         Frame().ScorePeers().ViewServices(), {}, {});
     const auto shown = [&form] {
         return form.findChild<QLabel*>(QString::number(CScrollFormView::kPitchDetectText))->text();
     };

@@ -12,6 +12,8 @@
 #include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
+#include "app/toolwindows/MeasureScaleSettingDlg.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "dialogs/NotePropertyDlg.h"
 #include "commands/CommandIds.h"
 #include "editing/EditSelection.h"
@@ -392,35 +394,21 @@ TEST_F(ScrollView, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
     EXPECT_EQ(Undo().GetCurrent(), steps);
 }
 
-// A right press opens the note property dialog on a note of the current track
-// (a confirmed change is one undo step) and the measure-width window in the
-// ruler band, whose pending change a later move commits.
-TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
-    nvtest::CRecordedPeers peers;
-    Global::Instance().Links().Peers().noteProperties = &peers;
-    Global::Instance().Links().Peers().measureWidth = &peers;
-    Song().SetCurrentTrack(1);
-    const std::optional<QPoint> note = NotePoint(1);
-    ASSERT_TRUE(note.has_value());
-    const int event = EventAt(*note);
-    ASSERT_GE(event, 0);
-    const int steps = Undo().GetCurrent();
-    peers.editedVelocity = 41;
-    Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
-    Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(Song().GetTrack(1)->GetEvents()[event].AsChannelMessage()->GetData2(), 41);
-    EXPECT_EQ(Undo().GetCurrent(), steps + 1);
-
+// A right press in the ruler band shows the frame's measure-width window aimed
+// at the measure there; a later move hides it again.
+TEST_F(ScrollView, ARightPressInTheRulerBandAimsTheMeasureWidthWindow) {
     const QPoint band(XOf(4 * kQuarter) + 5, 10);
     ASSERT_GT(CScoreHitTests(Context()).HitTestRulerBand(band.x(), band.y(), nullptr, CTimeRulerCtrl::kTimeAxisOffset),
               0);
     Send(QEvent::MouseButtonPress, band, Qt::RightButton, Qt::RightButton);
     Send(QEvent::MouseButtonRelease, band, Qt::RightButton, Qt::NoButton);
-    EXPECT_TRUE(peers.Called("SetTarget(1,0)")) << "the scroll view's ruler has no row";
-    EXPECT_TRUE(peers.Called("ShowPopup(1)"));
+    auto* scale =
+        dynamic_cast<CMeasureScaleSettingDlg*>(Frame().ToolWindows().Find(ToolWindowId::kMeasureScaleSetting));
+    ASSERT_NE(scale, nullptr) << "made when first aimed";
+    EXPECT_TRUE(scale->isVisible());
+    EXPECT_EQ(scale->Target().GetMeasure(), 1);
     Move(InRow(1, 300));
-    EXPECT_TRUE(peers.Called("CommitPendingChange()"));
-    Global::Instance().Links().Peers() = {};
+    EXPECT_FALSE(scale->isVisible());
 }
 
 // The frame's note dialog, opened by a right press on a note of the current

@@ -21,7 +21,7 @@ CScoreTool::PressEnd CEraseTool::Pressed(CScoreToolHost& host, const ScoreMouseE
 }
 
 void CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
-    CSongDocument* document = m_global.Song().Document();
+    CSongDocument* document = m_services.Song().Document();
     if (document == nullptr)
         return;
     CMusicScore& song = document->Song();

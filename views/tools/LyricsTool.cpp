@@ -6,10 +6,10 @@
 
 CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event,
                                           bool trackChanged) const {
-    CLyricCaret* caret = m_global.Links().Peers().lyricCaret;
+    CLyricCaret& caret = m_peers.lyricCaret;
     // Another track's row pressed: its lyrics are the ones written from now.
-    if (trackChanged && caret != nullptr)
-        caret->SelectTrack(m_global.Song().GetMusicScore().GetCurrentTrack());
+    if (trackChanged)
+        caret.SelectTrack(m_services.Song().GetMusicScore().GetCurrentTrack());
     if (host.SelectRowUnderPress(event.point))
         return PressEnd::kEnded;
     const ScoreHit note = ClickNote(host, event);
@@ -18,8 +18,7 @@ CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouse
     if (!host.OnTimeAxis(event.point.x()))
         return PressEnd::kSettled;
     host.CursorToX(event.point.x());
-    if (caret != nullptr)
-        caret->MoveCaretToCursor();
+    caret.MoveCaretToCursor();
     host.Redraw();
     return PressEnd::kEnded;
 }

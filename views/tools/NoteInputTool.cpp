@@ -14,7 +14,7 @@ constexpr int kKeyboardInput = 1;
 
 } // namespace
 
-bool CNoteInputTool::MouseInput() const { return m_global.Settings().User().noteInputMode == 0; }
+bool CNoteInputTool::MouseInput() const { return m_services.Settings().User().noteInputMode == 0; }
 
 CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
     const int x = event.point.x();
@@ -35,13 +35,12 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
         }
     }
     if (MouseInput()) {
-        if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
-            // The note's edit refreshes the score as the document records it.
-            entry->InsertNoteAtClick(x, event.point.y(), host.InputOnSelectedRow() ? 1 : 0);
+        // The note's edit refreshes the score as the document records it.
+        m_peers.noteEntry.InsertNoteAtClick(x, event.point.y(), host.InputOnSelectedRow() ? 1 : 0);
         if (!leads)
             host.CursorToX(x);
     } else {
-        m_global.NoteInput().LateDurationInput().SetState(1, m_global.Work());
+        m_services.NoteInput().LateDurationInput().SetState(1, m_services.Work());
     }
     host.Redraw();
     return PressEnd::kSettled;
@@ -49,9 +48,8 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
 
 void CNoteInputTool::Settle(CScoreToolHost& host) const {
     CScoreTool::Settle(host);
-    if (m_global.Settings().User().noteInputMode == kKeyboardInput)
-        if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows)
-            windows->FocusInput();
+    if (m_services.Settings().User().noteInputMode == kKeyboardInput)
+        m_peers.noteInputWindows.FocusInput();
 }
 
 void CNoteInputTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) const {
@@ -61,19 +59,19 @@ void CNoteInputTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) cons
 
 void CNoteInputTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     HideMeasureWidth(event, false);
-    m_global.NoteInput().SetInputPosition(event.point.x(), event.point.y());
-    CMusicScore& song = m_global.Song().GetMusicScore();
+    m_services.NoteInput().SetInputPosition(event.point.x(), event.point.y());
+    CMusicScore& song = m_services.Song().GetMusicScore();
     if (song.GetTrack(song.GetCurrentTrack()) == nullptr) {
         // Without a current track the first visible one takes the input.
         if (!song.GetVisibleTracks().empty()) {
             song.SetCurrentTrack(song.GetVisibleTracks().front());
-            m_global.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
+            m_services.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
         }
         host.Redraw();
         return;
     }
     if (const std::optional<int> pitch = host.InputPitchAt(event.point))
-        m_global.NoteInput().SetInputPitch(*pitch);
+        m_services.NoteInput().SetInputPitch(*pitch);
     // Only the input marks over the cached drawing follow the pointer.
     if (MouseInput())
         host.RepaintMarks();
@@ -88,25 +86,22 @@ std::optional<QCursor> CNoteInputTool::CursorAt(CScoreToolHost& host, QPoint) co
 void CNoteInputTool::RightPressed(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     if (AimMeasureWidth(host, event.point))
         return;
-    if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows) {
-        windows->CycleDuration(!event.Shift());
-        host.Redraw();
-    }
+    m_peers.noteInputWindows.CycleDuration(!event.Shift());
+    host.Redraw();
 }
 
 int CNoteInputTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const {
     switch (action) {
     case ScoreKeyAction::kCursorBack:
-        m_global.NoteInput().StepInputCursor(0, -1, 0);
+        m_services.NoteInput().StepInputCursor(0, -1, 0);
         return 0;
     case ScoreKeyAction::kCursorForward:
         // Also while chord entry keeps the cursor for played notes.
-        m_global.NoteInput().StepInputCursor(1, -1, 1);
+        m_services.NoteInput().StepInputCursor(1, -1, 1);
         return 0;
     case ScoreKeyAction::kDurationDown:
     case ScoreKeyAction::kDurationUp:
-        if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows)
-            windows->CycleDuration(action == ScoreKeyAction::kDurationUp);
+        m_peers.noteInputWindows.CycleDuration(action == ScoreKeyAction::kDurationUp);
         return 0;
     case ScoreKeyAction::kNoteInputKey:
         OnNoteInputKey(press.key, (press.modifiers & kKeyKeypad) != 0);
@@ -118,45 +113,43 @@ int CNoteInputTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) con
 
 void CNoteInputTool::OnNoteInputKey(int key, bool keypad) const {
     const NoteInputKey input = MapNoteInputKey(key, keypad);
-    CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows;
+    CNoteInputWindows& windows = m_peers.noteInputWindows;
     using K = NoteInputKeyAction;
     switch (input.action) {
     case K::kNone:
         return;
     case K::kRest:
-        if (windows != nullptr)
-            windows->EnterRest();
+        windows.EnterRest();
         return;
     case K::kDuration:
-        m_global.NoteInput().SetInputDuration(input.value);
+        m_services.NoteInput().SetInputDuration(input.value);
         break;
     case K::kHalfOrDotted:
         // The dotted half is a duration of its own: the dot is used up.
-        if (m_global.NoteInput().InputDurationModifier() == 1) {
-            m_global.NoteInput().SetInputDuration(5);
-            m_global.NoteInput().SetInputDurationModifier(0);
+        if (m_services.NoteInput().InputDurationModifier() == 1) {
+            m_services.NoteInput().SetInputDuration(5);
+            m_services.NoteInput().SetInputDurationModifier(0);
         } else {
-            m_global.NoteInput().SetInputDuration(input.value);
+            m_services.NoteInput().SetInputDuration(input.value);
         }
         break;
     case K::kNatural:
     case K::kToggleSharp:
     case K::kToggleFlat:
-        m_global.NoteInput().ToggleInputAccidental(input.action == K::kToggleFlat    ? 1
-                                       : input.action == K::kToggleSharp ? 2
-                                                                         : 0);
+        m_services.NoteInput().ToggleInputAccidental(input.action == K::kToggleFlat    ? 1
+                                                     : input.action == K::kToggleSharp ? 2
+                                                                                       : 0);
         break;
     case K::kToggleDot:
     case K::kToggleDoubleDot:
-        m_global.NoteInput().ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
+        m_services.NoteInput().ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
         break;
     case K::kToggleTriplet:
-        m_global.NoteInput().SetTripletInput(m_global.NoteInput().GetTripletInput() == 0 ? 1 : 0);
+        m_services.NoteInput().SetTripletInput(m_services.NoteInput().GetTripletInput() == 0 ? 1 : 0);
         break;
     case K::kToggleChord:
-        m_global.NoteInput().SetChordEntry(m_global.NoteInput().ChordEntry() == 0 ? 1 : 0);
+        m_services.NoteInput().SetChordEntry(m_services.NoteInput().ChordEntry() == 0 ? 1 : 0);
         break;
     }
-    if (windows != nullptr)
-        windows->UpdateInputButtons();
+    windows.UpdateInputButtons();
 }

@@ -10,7 +10,7 @@ CScoreTool::PressEnd CPlayingTool::Pressed(CScoreToolHost& host, const ScoreMous
         host.CursorToX(x);
     if (host.SeekBandAt(event.point)) {
         host.CursorToX(x);
-        host.SeekTo(m_global.Work().CursorTick());
+        host.SeekTo(m_services.Work().CursorTick());
         if (host.Habits().seekSyncsChords)
             SyncChordDialogs();
     }
@@ -36,7 +36,6 @@ int CPlayingTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const
     default:
         return CScoreTool::OnKey(action, press);
     }
-    if (CTransportControl* transport = m_global.Links().Transport())
-        (transport->*step)();
+    (m_peers.transport.*step)();
     return 0;
 }

@@ -17,14 +17,14 @@ void CScoreTool::Press(CScoreToolHost& host, const ScoreMouseEvent& event) const
 }
 
 void CScoreTool::Release(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    m_global.Work().ViewState().showAnchor = false;
+    m_services.Work().ViewState().showAnchor = false;
     host.LetGo();
     if (host.HasSong())
         Released(host, event);
 }
 
 void CScoreTool::DoubleClick(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    if (m_global.Song().Document() != nullptr)
+    if (m_services.Song().Document() != nullptr)
         DoubleClicked(host, event);
 }
 
@@ -48,21 +48,16 @@ void CScoreTool::RightPress(CScoreToolHost& host, const ScoreMouseEvent& event) 
 }
 
 void CScoreTool::RightRelease(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    if (m_global.Song().Document() != nullptr)
+    if (m_services.Song().Document() != nullptr)
         RightReleased(host, event);
 }
 
 int CScoreTool::OnKey(ScoreKeyAction action, const ScoreKeyPress&) const {
     using Action = ScoreKeyAction;
     using Command = CScoreKeyCommands::Command;
-    CScoreKeyCommands* commands = m_global.Links().Peers().scoreKeys;
-    const auto run = [commands](Command command) {
-        return commands != nullptr ? commands->RunEditCommand(command) : 0;
-    };
-    const auto move = [commands](int dx, int dy) {
-        if (commands != nullptr)
-            commands->MoveSelectedSymbol(dx, dy);
-    };
+    CScoreKeyCommands& commands = m_peers.scoreKeys;
+    const auto run = [&commands](Command command) { return commands.RunEditCommand(command); };
+    const auto move = [&commands](int dx, int dy) { commands.MoveSelectedSymbol(dx, dy); };
     switch (action) {
     case Action::kCopy:
         run(Command::kCopy);
@@ -81,8 +76,7 @@ int CScoreTool::OnKey(ScoreKeyAction action, const ScoreKeyPress&) const {
         run(Command::kDelete);
         break;
     case Action::kTogglePlay:
-        if (CTransportControl* transport = m_global.Links().Transport())
-            transport->TogglePlayback();
+        m_peers.transport.TogglePlayback();
         break;
     case Action::kSymbolLeft:
         move(-1, 0);
@@ -137,9 +131,9 @@ ScoreHit CScoreTool::ClickNote(CScoreToolHost& host, const ScoreMouseEvent& even
     const ScoreHit note = host.NoteAt(event.point);
     host.Pointer().noteHover = note.found ? 1 : 0;
     if (note.found)
-        m_global.SelectedNotes().SelectNote(note.track, note.index, event.Ctrl());
+        m_services.SelectedNotes().SelectNote(note.track, note.index, event.Ctrl());
     else if (!event.Ctrl())
-        m_global.SelectedNotes().ClearSelectedNotes();
+        m_services.SelectedNotes().ClearSelectedNotes();
     return note;
 }
 
@@ -160,34 +154,30 @@ std::optional<QCursor> CScoreTool::PointingCursor(CScoreToolHost& host, QPoint p
 }
 
 void CScoreTool::AuditionClickedNote(int track) const {
-    if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
-        entry->AuditionTrackNote(entry->GetFirstSelectedNote(), track);
+    m_peers.noteEntry.AuditionTrackNote(m_peers.noteEntry.GetFirstSelectedNote(), track);
 }
 
 void CScoreTool::PlayPreviewNote() const {
-    if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
-        entry->PlayInputNote();
+    m_peers.noteEntry.PlayInputNote();
 }
 
 void CScoreTool::HideMeasureWidth(const ScoreMouseEvent& move, bool commit) const {
-    CMeasureWidthPopup* popup = m_global.Links().Peers().measureWidth;
-    if (popup == nullptr || move.RightHeld())
+    if (move.RightHeld())
         return;
-    popup->ShowPopup(false);
+    m_peers.measureWidth.ShowPopup(false);
     if (commit)
-        popup->CommitPendingChange();
+        m_peers.measureWidth.CommitPendingChange();
 }
 
 int CScoreTool::SyncChordDialogs() const {
-    CChordDialogs* chords = m_global.Links().Peers().chordDialogs;
-    return chords != nullptr ? chords->SyncSelectDialogs() : 0;
+    return m_peers.chordDialogs.SyncSelectDialogs();
 }
 
 bool CScoreTool::AimMeasureWidth(CScoreToolHost& host, QPoint point) const {
     const int bandPart = host.MeasureWidthBandAt(point);
     if (bandPart <= 0)
         return false;
-    score_view::ShowMeasureWidthPopup(m_global, host.Window(), point, bandPart, host.RulerRow(),
+    score_view::ShowMeasureWidthPopup(m_peers.measureWidth, host.Window(), point, bandPart, host.RulerRow(),
                                       [&host](QPoint at) { return host.ToWindow(at); });
     return true;
 }
@@ -213,13 +203,13 @@ bool CScoreTool::EditOrPickNote(CScoreToolHost& host, QPoint point) const {
     const ScoreHit note = host.NoteAt(point);
     if (!note.found || note.index < 0)
         return false;
-    CMusicScore& song = m_global.Song().GetMusicScore();
+    CMusicScore& song = m_services.Song().GetMusicScore();
     if (note.track == song.GetCurrentTrack()) {
-        if (score_view::EditNoteProperties(m_global, host.Window(), note.track, note.index))
+        if (score_view::EditNoteProperties(m_services.Song(), m_peers.noteProperties, host.Window(), note.track, note.index))
             host.RefreshScore(host.Habits().noteEditRefreshesCurrentTrack ? 1 : 0);
     } else if (song.GetTrack(note.track) != nullptr) {
         song.SetCurrentTrack(note.track);
-        m_global.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
+        m_services.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
         host.Redraw();
     }
     return true;

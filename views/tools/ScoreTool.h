@@ -8,7 +8,34 @@
 
 #include <optional>
 
+class CChordDialogs;
+class CEditSelection;
+class CLyricCaret;
+class CMeasureWidthPopup;
+class CNoteEntryService;
+class CNoteInputWindows;
+class CNotePropertyEditor;
+class CPianoRollSelection;
+class CScoreKeyCommands;
 class CShellServices;
+class CSymbolPaletteKeys;
+class CTransportControl;
+
+// The windows and services of other parts of the program that the tools call,
+// each there for as long as the tools are.
+struct ScoreToolPeers {
+    CEditSelection& selection;
+    CTransportControl& transport;
+    CNoteEntryService& noteEntry;
+    CNoteInputWindows& noteInputWindows;
+    CScoreKeyCommands& scoreKeys;
+    CPianoRollSelection& pianoRoll;
+    CChordDialogs& chordDialogs;
+    CMeasureWidthPopup& measureWidth;
+    CNotePropertyEditor& noteProperties;
+    CLyricCaret& lyricCaret;
+    CSymbolPaletteKeys& symbolPalette;
+};
 
 // What the mouse and the keys do in one work mode, in any score view: the
 // tool acts on the song and the application state through the edit
@@ -19,7 +46,7 @@ class CShellServices;
 // User-interface thread only.
 class CScoreTool {
 public:
-    explicit CScoreTool(CShellServices& global) : m_global(global) {}
+    CScoreTool(CShellServices& services, const ScoreToolPeers& peers) : m_services(services), m_peers(peers) {}
     virtual ~CScoreTool() = default;
     CScoreTool(const CScoreTool&) = delete;
     CScoreTool& operator=(const CScoreTool&) = delete;
@@ -80,7 +107,8 @@ protected:
     // else the context menu when the mode opens one there.
     static void EditSymbolOrOpenMenu(CScoreToolHost& host, QPoint point, bool menu);
 
-    CShellServices& m_global;
+    CShellServices& m_services;
+    const ScoreToolPeers m_peers;
 
 private:
     // A right press on a note: the current track's note opens its property

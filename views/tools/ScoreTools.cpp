@@ -3,9 +3,10 @@
 #include "editing/EditSelection.h"
 #include "shell/ShellServices.h"
 
-CScoreTools::CScoreTools(CShellServices& global)
-    : m_global(global), m_select(global), m_noteInput(global), m_symbols(global), m_barLine(global),
-      m_lyrics(global), m_erase(global), m_playing(global), m_idle(global) {}
+CScoreTools::CScoreTools(CShellServices& services, const ScoreToolPeers& peers)
+    : m_services(services), m_selection(peers.selection), m_select(services, peers), m_noteInput(services, peers),
+      m_symbols(services, peers), m_barLine(services, peers), m_lyrics(services, peers), m_erase(services, peers),
+      m_playing(services, peers), m_idle(services, peers) {}
 
 const CScoreTool& CScoreTools::ForMode(int workMode) const {
     switch (workMode) {
@@ -14,7 +15,7 @@ const CScoreTool& CScoreTools::ForMode(int workMode) const {
     case CWorkState::kWorkNoteInput:
         return m_noteInput;
     case CWorkState::kWorkSymbols:
-        if (m_global.SymbolTools().BarLineToolArmed() != 0)
+        if (m_services.SymbolTools().BarLineToolArmed() != 0)
             return m_barLine;
         return m_symbols;
     case CWorkState::kWorkLyrics:
@@ -28,11 +29,10 @@ const CScoreTool& CScoreTools::ForMode(int workMode) const {
     }
 }
 
-const CScoreTool& CScoreTools::Current() const { return ForMode(m_global.Work().GetWorkMode()); }
+const CScoreTool& CScoreTools::Current() const { return ForMode(m_services.Work().GetWorkMode()); }
 
 void CScoreTools::ForgetGesture(CScoreToolHost& host) const {
     host.Pointer() = {};
-    if (CEditSelection* selection = m_global.Links().EditSelection())
-        selection->SetDragging(0);
+    m_selection.SetDragging(0);
     host.ForgetGesture();
 }

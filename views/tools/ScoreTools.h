@@ -16,7 +16,7 @@ class CShellServices;
 // User-interface thread only.
 class CScoreTools {
 public:
-    explicit CScoreTools(CShellServices& global);
+    CScoreTools(CShellServices& services, const ScoreToolPeers& peers);
     CScoreTools(const CScoreTools&) = delete;
     CScoreTools& operator=(const CScoreTools&) = delete;
 
@@ -29,7 +29,8 @@ public:
     void ForgetGesture(CScoreToolHost& host) const;
 
 private:
-    CShellServices& m_global;
+    CShellServices& m_services;
+    CEditSelection& m_selection;
     CSelectTool m_select;
     CNoteInputTool m_noteInput;
     CSymbolTool m_symbols;

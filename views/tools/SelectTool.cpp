@@ -24,11 +24,9 @@ int CSelectTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const 
 }
 
 void CSelectTool::Transpose(int semitones, int dy) const {
-    CScoreViewPeers& peers = m_global.Links().Peers();
-    if (peers.pianoRoll != nullptr)
-        peers.pianoRoll->TransposeSelection(semitones);
-    if (dy != 0 && peers.scoreKeys != nullptr)
-        peers.scoreKeys->MoveSelectedSymbol(0, dy);
+    m_peers.pianoRoll.TransposeSelection(semitones);
+    if (dy != 0)
+        m_peers.scoreKeys.MoveSelectedSymbol(0, dy);
 }
 
 CScoreTool::PressEnd CSelectTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
@@ -50,13 +48,11 @@ CScoreTool::PressEnd CSelectTool::Pressed(CScoreToolHost& host, const ScoreMouse
         AuditionClickedNote(host.SoundingTrack(note));
     else
         host.CursorToX(event.point.x());
-    if (CChordDialogs* chords = m_global.Links().Peers().chordDialogs) {
-        chords->SyncSelectDialogs();
-        if (habits.refreshesChordDefinitions)
-            chords->RefreshDefineDialogs();
-    }
+    m_peers.chordDialogs.SyncSelectDialogs();
+    if (habits.refreshesChordDefinitions)
+        m_peers.chordDialogs.RefreshDefineDialogs();
     if (host.InRulerBand(event.point))
-        host.SeekTo(m_global.Work().CursorTick());
+        host.SeekTo(m_services.Work().CursorTick());
     host.RangeDrag().Anchor(event.point);
     host.Editor().RefreshDocument(0);
     host.Redraw();

@@ -69,30 +69,28 @@ int CSymbolTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const 
 }
 
 void CSymbolTool::OnPaletteKey(int key) const {
-    CSymbolPaletteKeys* palette = m_global.Links().Peers().symbolPalette;
-    if (palette == nullptr)
-        return;
+    CSymbolPaletteKeys& palette = m_peers.symbolPalette;
     try {
-        palette->HandleKey(key);
+        palette.HandleKey(key);
         int shortcut = 0;
         int kind = 0;
-        if (!palette->GetChosenEntry(shortcut, kind))
+        if (!palette.GetChosenEntry(shortcut, kind))
             return;
-        if ((key == Qt::Key_Space || key == shortcut) && !m_global.SelectedNotes().SmartAddNoteList().empty() &&
+        if ((key == Qt::Key_Space || key == shortcut) && !m_services.SelectedNotes().SmartAddNoteList().empty() &&
             kind != 1)
-            palette->AddChosenToNotes();
+            palette.AddChosenToNotes();
     } catch (const std::exception&) {
     }
 }
 
 void CBarLineTool::PlaceAt(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     const std::optional<ScoreTimeAxis> axis = host.TimeAxis();
-    CSongDocument* document = m_global.Song().Document();
+    CSongDocument* document = m_services.Song().Document();
     if (!axis.has_value() || document == nullptr || document->Song().GetMeasureInfo().GetMeasureCount() == 0)
         return;
     CSongEdit edit = document->Edit();
     edit.Song().GetMeasureInfo().SetBarLineAtX(event.point.x(), axis->row, axis->x0, axis->scale,
-                                               m_global.SymbolTools().CurrentSymbolCode());
-    m_global.SymbolTools().SetBarLineToolArmed(0);
+                                               m_services.SymbolTools().CurrentSymbolCode());
+    m_services.SymbolTools().SetBarLineToolArmed(0);
     edit.Commit();
 }
