@@ -45,7 +45,6 @@ void CFrameScorePeers::CPianoRollViewLink::TransposeSelection(int semitones) {
 template <typename Visitor>
 void CFrameScorePeers::ForEachPeer(Visitor visit) {
     CScoreViewPeers& peers = m_services.Links().Peers();
-    visit(peers.scoreKeys, &m_scoreKeys);
     visit(peers.keyTools, &m_keyTools);
     visit(peers.noteInputWindows, &m_noteInputWindows);
 }

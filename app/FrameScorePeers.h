@@ -43,6 +43,8 @@ public:
     ScoreViewServices ViewServices();
     // The score views' context menus.
     CRightNemu& ContextMenus() { return m_contextMenu; }
+    // The edit commands of the score keys.
+    CScoreKeyCommands& ScoreKeys() { return m_scoreKeys; }
 
 private:
     // A command chosen in a score view's context menu: bars per line stays in the

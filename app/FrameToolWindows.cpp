@@ -93,7 +93,7 @@ void CFrameToolWindows::MakeFirstGroup() {
         }
     });
     m_windows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
-        return new CTransportPanelDlg(panel, frame, m_services, m_frame.Engine(),
+        return new CTransportPanelDlg(panel, frame, m_services, m_frame.Transport(), m_frame.Engine(),
                                       [this] { m_frame.Transport().OnLoopChanged(); });
     });
     m_windows->SetMaker(ToolWindowId::kMeasureScaleSetting, [this](const ToolWindowTemplate& scale, QWidget& frame) {
@@ -188,7 +188,8 @@ void CFrameToolWindows::InstallKeybordInputMaker() {
         auto* window = new CKeybordInputDlg(
             input, frame,
             {m_services, m_frame.Painter(), m_frame.Drawing().Resources().NumberFont(), dictionary,
-             [this] { m_frame.RefreshScore(0, 0); }, [this] { return MidiKeyboard(); }});
+             [this] { m_frame.RefreshScore(0, 0); }, [this] { return MidiKeyboard(); },
+             m_frame.ScorePeers().ScoreKeys()});
         m_keybordInputDialogs =
             std::make_unique<CFrameKeybordInputDialogs>(*m_windows, m_services.UserDict(), dictionary);
         window->SetDialogs(m_keybordInputDialogs.get());

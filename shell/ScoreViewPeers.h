@@ -182,6 +182,5 @@ public:
 struct CScoreViewPeers {
     CNoteInputWindows* noteInputWindows = nullptr;
     CPianoKeys* pianoKeys = nullptr;
-    CScoreKeyCommands* scoreKeys = nullptr;
     CScoreKeyTarget* keyTools = nullptr;
 };

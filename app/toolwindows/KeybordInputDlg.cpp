@@ -391,10 +391,7 @@ void CKeybordInputDlg::OnEditingKey(const KeyPress& press) {
         if (m_services.refreshScore)
             m_services.refreshScore();
     };
-    const auto edit = [&shell](CScoreKeyCommands::Command command) {
-        if (CScoreKeyCommands* commands = shell.Links().Peers().scoreKeys)
-            commands->RunEditCommand(command);
-    };
+    const auto edit = [this](CScoreKeyCommands::Command command) { m_services.scoreKeys.RunEditCommand(command); };
     switch (press.key) {
     case Qt::Key_Left:
     case Qt::Key_Right: {

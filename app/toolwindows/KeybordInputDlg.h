@@ -19,6 +19,7 @@ class CNoteCodeParser;
 class CNoteEditCtrl;
 class CPianoOctNumCtrl;
 class CRhythmCandidateEngine;
+class CScoreKeyCommands;
 class CShellServices;
 class QFont;
 class QKeyEvent;
@@ -48,6 +49,8 @@ public:
         // The MIDI keyboard window, which sounds the piano's keys and makes
         // the code of a clicked one; null when there is none.
         std::function<CMidiKeyboardDlg*()> midiKeyboard;
+        // The edit commands that Delete and the clipboard keys run.
+        CScoreKeyCommands& scoreKeys;
     };
 
     enum : int {

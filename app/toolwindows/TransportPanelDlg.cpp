@@ -79,8 +79,9 @@ void CSpinField::stepBy(int steps) {
 }
 
 CTransportPanelDlg::CTransportPanelDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
-                                       CShellServices& services, midi::CPlaybackEngine& engine, LoopChanged loopChanged)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine),
+                                       CShellServices& services, CTransportControl& transport,
+                                       midi::CPlaybackEngine& engine, LoopChanged loopChanged)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_transport(transport), m_engine(engine),
       m_loopChanged(std::move(loopChanged)) {
     BuildControls();
     resize(DialogUnitsToPixels(kWidthUnits, kHeightUnits, fontMetrics()).expandedTo(sizeHint()));
@@ -110,10 +111,7 @@ void CTransportPanelDlg::BuildControls() {
     for (std::size_t i = 0; i < kTransportButtons.size(); ++i) {
         auto* button = Named(new QPushButton(this), kTransportButtons[i].id);
         const auto action = kTransportButtons[i].action;
-        connect(button, &QPushButton::clicked, this, [this, action] {
-            if (CTransportControl* transport = m_services.Links().Transport())
-                (transport->*action)();
-        });
+        connect(button, &QPushButton::clicked, this, [this, action] { (m_transport.*action)(); });
         buttons->addWidget(button, static_cast<int>(i / 4), static_cast<int>(i % 4));
     }
     layout->addLayout(buttons);

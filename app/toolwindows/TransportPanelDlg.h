@@ -12,6 +12,7 @@ class QAbstractButton;
 class QCheckBox;
 class CMeasureInfo;
 class CShellServices;
+class CTransportControl;
 struct ScoreViewState;
 
 // Sets the song player's loop and the loop the score views draw.
@@ -39,8 +40,9 @@ public:
     // redraws the views.
     using LoopChanged = std::function<void()>;
 
+    // The transport buttons run the frame's transport.
     CTransportPanelDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                       midi::CPlaybackEngine& engine, LoopChanged loopChanged);
+                       CTransportControl& transport, midi::CPlaybackEngine& engine, LoopChanged loopChanged);
 
     // Non-zero shows the panel with the loop as the player has it; 0 hides it.
     void ShowPanel(int show);
@@ -89,6 +91,7 @@ private:
     void LoopChangedNow();
 
     CShellServices& m_services;
+    CTransportControl& m_transport;
     midi::CPlaybackEngine& m_engine;
     LoopChanged m_loopChanged;
     std::array<int, 4> m_fields = {1, 1, 1, 1};

@@ -60,7 +60,6 @@ protected:
     TransportPanel() {
         Global& global = Global::Instance();
         global.Song().SetDocument(&m_document);
-        global.Links().SetTransport(&m_transport);
         CMusicScore& song = m_document.Song();
         nvtest::AddTrack(song);
         midi::CMidiTrack& melody = nvtest::AddTrack(song);
@@ -87,7 +86,7 @@ protected:
     nvtest::CLoopbackEngine m_output;
     QMainWindow m_frame;
     int m_loopChanges = 0;
-    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, Global::Instance(), m_output.engine,
+    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, Global::Instance(), m_transport, m_output.engine,
                                [this] { ++m_loopChanges; }};
 };
 
