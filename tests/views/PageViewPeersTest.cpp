@@ -240,10 +240,11 @@ TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenThe
 }
 
 TEST_F(PageViewPeers, AClickWithoutADragLeavesNoRangeSelected) {
-    Selection().SetSelected(1);
+    CEditSelection& selection = m_toolPeers.selection;
+    selection.SetSelected(1);
     Click(EmptyPoint());
-    EXPECT_EQ(Selection().IsSelected(), 0);
-    EXPECT_EQ(Selection().GetStart(), Selection().GetEnd());
+    EXPECT_EQ(selection.IsSelected(), 0);
+    EXPECT_EQ(selection.GetStart(), selection.GetEnd());
 }
 
 TEST_F(PageViewPeers, AReleasedKeyOfTheKeyboardMapReleasesItsNoteOutsideSymbolAdding) {
