@@ -3,6 +3,7 @@
 #include "dialogs/DialogButtons.h"
 #include "dialogs/NoteTableChoices.h"
 #include "dialogs/TrackFontQuestion.h"
+#include "model/SymbolScene.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"

@@ -64,15 +64,9 @@ public:
     // or the score area.
     enum MouseZone : int { kZoneHeader = 0, kZoneRuler = 1, kZoneScore = 2 };
 
-<<<<<<< HEAD
-    // The tools the mouse goes to outlive the view.
-    CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                    const CScoreTools& tools, QWidget* parent = nullptr);
-=======
     // The tools the mouse goes to and the peers outlive the view.
-    CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
-                    const ScoreViewServices& peers, QWidget* parent = nullptr);
->>>>>>> 1ba7f583 (The score tools, the score views, the piano roll and the controller lane are handed the services they call when they are made, instead of reaching them through the shell links)
+    CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
+                    const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent = nullptr);
 
     // Timer thread: posts the tick message only while the scroll view is the
     // editing view.

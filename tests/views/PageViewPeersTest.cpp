@@ -34,8 +34,8 @@ protected:
         CScoreViewPeers& peers = Global::Instance().Links().Peers();
         peers.noteInputWindows = &m_peers;
         peers.pianoKeys = &m_peers;
-        m_ownView =
-            std::make_unique<CPageViewCtrl>(Global::Instance(), Frame().Engine(), m_tools, m_toolPeers.ViewPeers());
+        m_ownView = std::make_unique<CPageViewCtrl>(Global::Instance(), Frame().Painter(), Frame().Engine(), m_tools,
+                                                    m_toolPeers.ViewPeers());
         m_ownView->SetDrawContext(Frame().DrawContext());
         Ready(*m_ownView);
         m_view = m_ownView.get();
