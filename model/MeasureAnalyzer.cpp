@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +18,32 @@ namespace {
 void Hide(midi::AnalysisNote& entry) {
     entry.StartSplit = 0;
     entry.DurSplit = -1;
+}
+
+// How many splits a note placed on the grid reaches past its ticks at most: its
+// start rounded back by half a split and its length rounded up by half a split,
+// or a note under half a split given a whole one.
+constexpr int kRoundingSplits = 2;
+
+// The first event at or after the tick.
+midi::EventList::const_iterator FirstEventFrom(const midi::EventList& events, int tick) {
+    return std::partition_point(events.begin(), events.end(),
+                                [tick](const midi::CMidiEvent& event) { return event.GetTick() < tick; });
+}
+
+// For every event, the latest tick a note up to it sounds to; lowest int before
+// the first note.
+std::vector<int> NoteReach(const midi::EventList& events) {
+    std::vector<int> reach;
+    reach.reserve(events.size());
+    int latest = std::numeric_limits<int>::lowest();
+    for (const midi::CMidiEvent& event : events) {
+        const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+        if (note != nullptr && note->GetSymbol() == 0)
+            latest = std::max(latest, event.GetTick() + std::max(note->GetNoteLength(), 0));
+        reach.push_back(latest);
+    }
+    return reach;
 }
 
 } // namespace
@@ -54,59 +81,168 @@ int CMeasureAnalyzer::AnalyzeTrack(int index) {
         SelectTrack(index);
         if (m_track == nullptr)
             return 0;
-        RunPasses(m_track->Accompaniment().GetKind() >= 0);
+        RunPasses(m_track->Accompaniment().GetKind() >= 0, std::nullopt);
         return 1;
     } catch (const std::exception&) {
         return 0;
     }
 }
 
-void CMeasureAnalyzer::RunPasses(bool accompaniment) {
-    BuildMeasures();
+int CMeasureAnalyzer::AnalyzeTrackWithin(int index, const TickSpan& ticks) {
+    if (index < 0 || index >= m_song.GetTrackCount())
+        return 0;
+    try {
+        SelectTrack(index);
+        if (m_track == nullptr)
+            return 0;
+        RunPasses(m_track->Accompaniment().GetKind() >= 0, EditedMeasures(ticks));
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void CMeasureAnalyzer::RunPasses(bool accompaniment, const std::optional<MeasureRange>& range) {
+    midi::CTrackAnalysis& analysis = m_track->Analysis();
+    const int events = static_cast<int>(m_track->GetEvents().size());
+    const int shift = events - analysis.GetAnalysedEventCount();
+    if (range.has_value())
+        BuildWorkMeasures(range->first, range->count);
+    else
+        BuildMeasures();
     PlaceNotes();
     RankChordNotes();
     TrimOverlaps();
-    if (accompaniment) {
-        // Accompaniment parts show their notes as written: no cutting, merging or rests.
+    // Accompaniment parts show their notes as written: no cutting, merging or rests.
+    if (!accompaniment) {
+        SplitAtBeats();
+        FillRests();
+        SplitFiveSplitNotes();
+    }
+    if (range.has_value()) {
+        BuildResultInto(m_range);
+        analysis.SetAnalysedEventCount(-1);
+        analysis.ForgetChordReach();
+        analysis.GetStructure().SpliceMeasures(static_cast<std::size_t>(range->first),
+                                               static_cast<std::size_t>(range->count), m_range, shift);
+    } else {
         BuildResult();
+    }
+    SetMaxChordSize();
+    if (accompaniment) {
         m_track->Events().UpdateNotation();
         m_track->Properties().RebuildProgramList();
+        analysis.SetAnalysedEventCount(events);
         return;
     }
-    SplitAtBeats();
-    FillRests();
-    SplitFiveSplitNotes();
-    BuildResult();
     MergeTies();
     CopyChordToTiePieces();
     SetDurationCodes();
     // The triplet groups place their notes on the staff by the track's clef.
     ChooseAutomaticClef();
-    m_track->Analysis().RebuildTripletGroups();
+    analysis.RebuildTripletGroups();
     m_track->Properties().RebuildProgramList();
-    LayoutStaff();
+    LayoutMeasures(m_firstMeasure, m_firstMeasure + static_cast<int>(m_work.size()));
+    analysis.SetAnalysedEventCount(events);
+}
+
+int CMeasureAnalyzer::MeasureHolding(int tick) const {
+    int measure = 0;
+    int beat = 0;
+    int split = 0;
+    TickToMeasureBeatStep(m_grid, std::max(tick, 0), GridRounding::kTruncate, measure, beat, split);
+    return std::clamp(measure, 0, m_grid.GetMeasureCount() - 1);
+}
+
+std::optional<CMeasureAnalyzer::HeldNotes> CMeasureAnalyzer::NotesHeldInto(int measure,
+                                                                           const std::vector<int>& reach) const {
+    const MeasureStepInfo& boundary = m_grid.GetMeasure(measure);
+    const int splitLength = SplitLength();
+    const midi::EventList& events = m_track->GetEvents();
+    std::optional<HeldNotes> held;
+    for (auto i = FirstEventFrom(events, boundary.nTicks) - events.begin() - 1;
+         i >= 0 && reach[static_cast<std::size_t>(i)] + kRoundingSplits * splitLength > boundary.nTicks; --i) {
+        const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+        if (note == nullptr || note->GetSymbol() != 0)
+            continue;
+        int placed = 0;
+        int beat = 0;
+        int split = 0;
+        int splits = 0;
+        TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, placed, beat, split, splits);
+        if (placed >= measure)
+            continue;
+        const MeasureStepInfo& record = m_grid.GetMeasure(placed);
+        if (record.firstSplit + beat * record.nSplitsPerBeat + split + splits <= boundary.firstSplit)
+            continue;
+        const int end = event.GetTick() + std::max(note->GetNoteLength(), 0);
+        held = held.has_value() ? HeldNotes{std::min(held->firstMeasure, placed), std::max(held->lastTick, end)}
+                                : HeldNotes{placed, end};
+    }
+    return held;
+}
+
+std::optional<CMeasureAnalyzer::MeasureRange> CMeasureAnalyzer::EditedMeasures(const TickSpan& ticks) const {
+    const midi::CTrackAnalysis& analysis = m_track->Analysis();
+    const int count = m_grid.GetMeasureCount();
+    // Without an automatic clef chosen yet, the staff's choice would count
+    // every note; accompaniment parts have no staff layout.
+    const bool clefToChoose = m_track->Accompaniment().GetKind() < 0 && m_track->Settings().GetTrackClef() == -1;
+    if (count == 0 || analysis.GetAnalysedEventCount() < 0 ||
+        analysis.GetStructure().size() != static_cast<std::size_t>(count) || clefToChoose)
+        return std::nullopt;
+    // The notes the edit took out are gone from the events: the range takes in
+    // as far as their rounding to splits may have reached.
+    const int margin = kRoundingSplits * SplitLength();
+    int first = MeasureHolding(ticks.first - margin);
+    int last = MeasureHolding(ticks.last + margin);
+    const std::vector<int> reach = NoteReach(m_track->GetEvents());
+    for (bool widened = true; widened;) {
+        widened = false;
+        if (const auto held = first > 0 ? NotesHeldInto(first, reach) : std::nullopt) {
+            first = held->firstMeasure;
+            widened = true;
+        }
+        if (const auto held = last + 1 < count ? NotesHeldInto(last + 1, reach) : std::nullopt) {
+            last = std::max(last + 1, MeasureHolding(held->lastTick + margin));
+            widened = true;
+        }
+    }
+    return MeasureRange{first, last - first + 1};
 }
 
 int CMeasureAnalyzer::BuildMeasures() {
+    BuildWorkMeasures(0, std::max(m_grid.GetMeasureCount(), 0));
+    return static_cast<int>(m_work.size());
+}
+
+void CMeasureAnalyzer::BuildWorkMeasures(int first, int count) {
     // The work measures of the track analysed before keep their room, so that
     // analysing track after track allocates little.
-    m_work.resize(static_cast<std::size_t>(std::max(m_grid.GetMeasureCount(), 0)));
-    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+    m_firstMeasure = first;
+    m_work.resize(static_cast<std::size_t>(count));
+    for (int w = 0; w < count; ++w) {
+        const int m = first + w;
         const MeasureStepInfo& record = m_grid.GetMeasure(m);
-        WorkMeasure& work = m_work[static_cast<std::size_t>(m)];
+        WorkMeasure& work = m_work[static_cast<std::size_t>(w)];
         work.key = m_grid.GetKey(m);
         work.beats.resize(static_cast<std::size_t>(std::max<int>(record.numerator, 0)));
         for (ItemList& items : work.beats)
             items.assign(1, BeatItem{-1, 0, record.nSplitsPerBeat});
     }
-    return static_cast<int>(m_work.size());
 }
 
 void CMeasureAnalyzer::PlaceNotes() {
     const int splitLength = SplitLength();
     const midi::EventList& events = m_track->GetEvents();
     const PitchSpelling spelling = m_song.GetOptions().spelling;
-    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+    // A note half a split before the first measure is placed in it.
+    const int from = m_work.empty() ? 0
+                                    : static_cast<int>(FirstEventFrom(events, m_grid.GetMeasure(m_firstMeasure).nTicks -
+                                                                                  splitLength) -
+                                                       events.begin());
+    for (int i = from; i < static_cast<int>(events.size()); ++i) {
         const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
         midi::CNoteOnMessage* note = midi::NoteOnOf(event);
         if (note == nullptr || note->GetSymbol() != 0)
@@ -116,10 +252,13 @@ void CMeasureAnalyzer::PlaceNotes() {
         int split = 0;
         int length = 0;
         TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, measure, beat, split, length);
-        if (measure < 0 || measure >= static_cast<int>(m_work.size()))
+        const int work = measure - m_firstMeasure;
+        if (measure < 0 || work >= static_cast<int>(m_work.size()))
             return;
+        if (work < 0)
+            continue;
         MeasureNoteKeys::Of(*m_track, measure).Place(*note, spelling);
-        ItemList& items = m_work[static_cast<std::size_t>(measure)].beats.at(static_cast<std::size_t>(beat));
+        ItemList& items = m_work[static_cast<std::size_t>(work)].beats.at(static_cast<std::size_t>(beat));
         if (!items.empty() && items.front().event == -1)
             items.front() = {i, split, length};
         else
@@ -154,7 +293,6 @@ void CMeasureAnalyzer::RankChordNotes() {
         midi::CNoteOnMessage* note;
     };
     constexpr int kMaxStart = 32;
-    int maxChordSize = 1;
     const midi::EventList& events = m_track->GetEvents();
     std::vector<Member> members;
     for (WorkMeasure& work : m_work) {
@@ -177,23 +315,36 @@ void CMeasureAnalyzer::RankChordNotes() {
                 std::size_t end = first;
                 for (; end < members.size() && members[end].start == members[first].start; ++end)
                     members[end].note->SetChordOrder(static_cast<int>(end - first));
-                if (!m_track->IsAccompaniment())
-                    maxChordSize = std::max(maxChordSize, static_cast<int>(end - first));
                 first = end;
             }
         }
     }
-    m_track->Analysis().SetMaxChordSize(maxChordSize);
+}
+
+void CMeasureAnalyzer::SetMaxChordSize() {
+    // A chord's members carry their ranks: its size is its top rank and one.
+    int largest = 1;
+    if (!m_track->IsAccompaniment()) {
+        for (const midi::AnalysisMeasure& measure : m_track->GetNotationStructure()) {
+            for (const midi::AnalysisBeat& beat : measure.beats) {
+                for (const midi::AnalysisNote& entry : beat.entries) {
+                    for (const midi::AnalysisChordNote& member : entry.members)
+                        largest = std::max(largest, member.UpLayer + 1);
+                }
+            }
+        }
+    }
+    m_track->Analysis().SetMaxChordSize(largest);
 }
 
 void CMeasureAnalyzer::TrimOverlaps() {
     BeatItem* previous = nullptr;
     int previousStart = 0;
-    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
-        const int spb = SplitsPerBeat(m);
-        const int measureStart = m_grid.GetMeasure(m).firstSplit;
-        for (std::size_t b = 0; b < m_work[static_cast<std::size_t>(m)].beats.size(); ++b) {
-            for (BeatItem& item : m_work[static_cast<std::size_t>(m)].beats[b]) {
+    for (int w = 0; w < static_cast<int>(m_work.size()); ++w) {
+        const int spb = SplitsPerBeat(m_firstMeasure + w);
+        const int measureStart = m_grid.GetMeasure(m_firstMeasure + w).firstSplit;
+        for (std::size_t b = 0; b < m_work[static_cast<std::size_t>(w)].beats.size(); ++b) {
+            for (BeatItem& item : m_work[static_cast<std::size_t>(w)].beats[b]) {
                 if (item.event < 0 || RankOf(item) != 0)
                     continue;
                 const int start = item.start + static_cast<int>(b) * spb + measureStart;
@@ -209,9 +360,9 @@ void CMeasureAnalyzer::TrimOverlaps() {
 void CMeasureAnalyzer::SplitAtBeats() {
     bool carrying = false;
     BeatItem carry;
-    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
-        const int spb = SplitsPerBeat(m);
-        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+    for (int w = 0; w < static_cast<int>(m_work.size()); ++w) {
+        const int spb = SplitsPerBeat(m_firstMeasure + w);
+        for (ItemList& items : m_work[static_cast<std::size_t>(w)].beats) {
             if (carrying) {
                 if (!items.empty() && items.front().event == -1)
                     items.front() = carry;
@@ -238,9 +389,9 @@ void CMeasureAnalyzer::SplitAtBeats() {
 }
 
 void CMeasureAnalyzer::FillRests() {
-    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
-        const int spb = SplitsPerBeat(m);
-        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+    for (int w = 0; w < static_cast<int>(m_work.size()); ++w) {
+        const int spb = SplitsPerBeat(m_firstMeasure + w);
+        for (ItemList& items : m_work[static_cast<std::size_t>(w)].beats) {
             int end = 0;
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (!IsMainItem(items[i]))
@@ -258,11 +409,11 @@ void CMeasureAnalyzer::FillRests() {
 }
 
 void CMeasureAnalyzer::SplitFiveSplitNotes() {
-    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
-        const int denominator = m_grid.GetMeasure(m).denominator;
+    for (int w = 0; w < static_cast<int>(m_work.size()); ++w) {
+        const int denominator = m_grid.GetMeasure(m_firstMeasure + w).denominator;
         if (denominator != 1 && denominator != 2 && denominator != 4)
             continue;
-        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+        for (ItemList& items : m_work[static_cast<std::size_t>(w)].beats) {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 if (!IsMainItem(items[i]) || items[i].length != 5)
                     continue;
@@ -294,6 +445,11 @@ void CMeasureAnalyzer::BuildResult() {
     // Without an arena the analysis is built in the room it already has.
     if (m_arena != nullptr)
         structure.Reset(m_arena);
+    BuildResultInto(structure);
+}
+
+void CMeasureAnalyzer::BuildResultInto(midi::NotationStructure& structure) {
+    structure.clear();
     std::size_t beats = 0;
     std::size_t entries = 0;
     std::size_t members = 0;
@@ -311,7 +467,7 @@ void CMeasureAnalyzer::BuildResult() {
     for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
         const WorkMeasure& work = m_work[static_cast<std::size_t>(m)];
         midi::AnalysisMeasure& measure = structure.AddMeasure();
-        measure.key = m_grid.GetKey(m);
+        measure.key = m_grid.GetKey(m_firstMeasure + m);
         for (const ItemList& items : work.beats) {
             structure.AddBeat();
             for (const BeatItem& item : items) {
@@ -345,11 +501,18 @@ void CMeasureAnalyzer::BuildResult() {
     }
 }
 
-void CMeasureAnalyzer::MergeTies() {
+std::span<midi::AnalysisMeasure> CMeasureAnalyzer::WorkedMeasures() {
     midi::NotationStructure& structure = m_track->GetNotationStructure();
-    for (int m = 0; m < static_cast<int>(structure.size()); ++m) {
-        midi::AnalysisMeasure& measure = structure[static_cast<std::size_t>(m)];
-        const MeasureStepInfo& record = m_grid.GetMeasure(m);
+    if (static_cast<std::size_t>(m_firstMeasure) + m_work.size() > structure.size())
+        throw std::out_of_range("the work measures lie past the analysis");
+    return {structure.begin() + m_firstMeasure, m_work.size()};
+}
+
+void CMeasureAnalyzer::MergeTies() {
+    const std::span<midi::AnalysisMeasure> measures = WorkedMeasures();
+    for (int m = 0; m < static_cast<int>(measures.size()); ++m) {
+        midi::AnalysisMeasure& measure = measures[static_cast<std::size_t>(m)];
+        const MeasureStepInfo& record = m_grid.GetMeasure(m_firstMeasure + m);
         const int numerator = record.numerator;
         const int denominator = record.denominator;
         TieRun run;
@@ -522,7 +685,7 @@ void CMeasureAnalyzer::CopyChordToTiePieces() {
     int rememberedNote = -1;
     int previousLength = 0;
     std::vector<midi::AnalysisChordNote> copies;
-    for (midi::AnalysisMeasure& measure : structure) {
+    for (midi::AnalysisMeasure& measure : WorkedMeasures()) {
         for (midi::AnalysisBeat& beat : measure.beats) {
             for (midi::AnalysisNote& entry : beat.entries) {
                 if (entry.IsRest()) {
@@ -560,7 +723,7 @@ void CMeasureAnalyzer::CopyChordToTiePieces() {
 }
 
 void CMeasureAnalyzer::SetDurationCodes() {
-    for (midi::AnalysisMeasure& measure : m_track->GetNotationStructure()) {
+    for (midi::AnalysisMeasure& measure : WorkedMeasures()) {
         for (midi::AnalysisBeat& beat : measure.beats) {
             for (midi::AnalysisNote& entry : beat.entries) {
                 const auto [dots, lines] = CMusicScore::DecodeBeatSplit(entry.DurSplit);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/NotationStructure.h"
+#include "model/SongDifference.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,10 @@ class CMidiTrack;
 // track's notation structure, in the track. One analyser serves one run and may
 // analyse several tracks of its song in turn; it keeps the x of the bar grid's
 // points, so the grid's widths must not change while it lives.
+//
+// A measure's analysis depends on its own notes and on the notes held into it
+// across its bar lines alone, so that an edit needs only the measures around
+// it analysed again.
 class CMeasureAnalyzer {
 public:
     // The analyses take their arrays from the arena when there is one, else from the heap.
@@ -30,8 +37,23 @@ public:
     void SelectTrack(int index);
     // Analyses the track; 0 when there is no such track or a pass failed.
     int AnalyzeTrack(int index);
+    // Analyses the track after an edit that changed its notation within the
+    // ticks, on the bar grid its analysis was made on: the measures the ticks
+    // cover, widened until no note is held across either end, while the other
+    // measures keep their analysis, its event indices moved past the events the
+    // edit put in or took out. The whole track when it holds no analysis made
+    // from its events before the edit. 0 as AnalyzeTrack.
+    int AnalyzeTrackWithin(int index, const TickSpan& ticks);
 
-    // The passes, in the order AnalyzeTrack runs them, on the selected track.
+    // The measures the last analysis ran its passes over.
+    struct MeasureRange {
+        int first = 0;
+        int count = 0;
+    };
+    MeasureRange AnalysedMeasures() const { return {m_firstMeasure, static_cast<int>(m_work.size())}; }
+
+    // The passes, in the order AnalyzeTrack runs them, on the selected track;
+    // those after BuildMeasures run over the measures it made.
     int BuildMeasures();
     // Puts every note in its beat and gives it the keys of its measure (see
     // MeasureNoteKeys::Place).
@@ -108,7 +130,32 @@ private:
     static void MergeTieRunFourEighths(midi::AnalysisMeasure& measure, const TieRun& run);
     static void MergeTieRunSixteenths(midi::AnalysisMeasure& measure, const TieRun& run);
 
-    void RunPasses(bool accompaniment);
+    // The passes over the measures of the range, or of the whole grid; those
+    // of a range are spliced into the track's stored analysis.
+    void RunPasses(bool accompaniment, const std::optional<MeasureRange>& range);
+    void BuildWorkMeasures(int first, int count);
+    // The analysis of the work measures, from an empty structure.
+    void BuildResultInto(midi::NotationStructure& structure);
+    // The stored analysis's measures the work measures stand for.
+    std::span<midi::AnalysisMeasure> WorkedMeasures();
+    // The size of the largest chord of the stored analysis.
+    void SetMaxChordSize();
+    void LayoutMeasures(int first, int end);
+
+    // The measures an analysis after an edit within the ticks must cover; none
+    // when the track's analysis cannot be kept around them.
+    std::optional<MeasureRange> EditedMeasures(const TickSpan& ticks) const;
+    // The measure whose ticks hold the tick, within the grid.
+    int MeasureHolding(int tick) const;
+    // Of the notes placed before the measure that reach into it, the first
+    // measure they are placed in and the last tick they sound to; none when no
+    // note does. `reach` holds, for every event, the latest end of the notes up
+    // to it.
+    struct HeldNotes {
+        int firstMeasure;
+        int lastTick;
+    };
+    std::optional<HeldNotes> NotesHeldInto(int measure, const std::vector<int>& reach) const;
 
     // Steps of the staff layout on one measure.
     void ChooseAutomaticClef();
@@ -158,7 +205,11 @@ private:
     CMusicScore& m_song;
     CMeasureInfo& m_grid;
     midi::CMidiTrack* m_track = nullptr;
+    // The grid's measure of the first work measure.
+    int m_firstMeasure = 0;
     std::vector<WorkMeasure> m_work;
+    // The analysis of a range of measures, before it is spliced in.
+    midi::NotationStructure m_range;
     std::vector<std::vector<int>> m_gridPointXs;
     std::shared_ptr<CHugePageArena> m_arena;
 };

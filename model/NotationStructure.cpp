@@ -117,6 +117,48 @@ void NotationStructure::AppendMembers(AnalysisNote& entry, std::span<const Analy
     entry.members.m_size += static_cast<std::uint32_t>(added.size());
 }
 
+void NotationStructure::CopyFrom(const NotationStructure& source) {
+    clear();
+    reserve(source.m_measures.size(), source.m_beats.size(), source.m_entries.size(), source.m_members.size());
+    for (const AnalysisMeasure& measure : source)
+        AppendMeasure(measure, 0);
+}
+
+void NotationStructure::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
+                                       int shift) {
+    if (first + replaced > size())
+        throw std::out_of_range("the spliced measures lie past the analysis");
+    // Built again front to back from a copy, in the room this structure has:
+    // chord members moved by AppendMembers may lie anywhere in their array.
+    NotationStructure kept;
+    kept.CopyFrom(*this);
+    clear();
+    reserve(kept.size() - replaced + window.size(), kept.m_beats.size() + window.m_beats.size(),
+            kept.m_entries.size() + window.m_entries.size(), kept.m_members.size() + window.m_members.size());
+    for (std::size_t m = 0; m < first; ++m)
+        AppendMeasure(kept[m], 0);
+    for (const AnalysisMeasure& measure : window)
+        AppendMeasure(measure, 0);
+    for (std::size_t m = first + replaced; m < kept.size(); ++m)
+        AppendMeasure(kept[m], shift);
+}
+
+void NotationStructure::AppendMeasure(const AnalysisMeasure& measure, int shift) {
+    const auto moved = [shift](std::int32_t event) { return event >= 0 ? event + shift : event; };
+    AnalysisMeasure& added = AddMeasure();
+    added.key = measure.key;
+    added.TopExtent = measure.TopExtent;
+    added.BottomExtent = measure.BottomExtent;
+    for (const AnalysisBeat& beat : measure.beats) {
+        AddBeat();
+        for (const AnalysisNote& entry : beat.entries) {
+            AddEntry(entry).EvIndex = moved(entry.EvIndex);
+            for (const AnalysisChordNote& member : entry.members)
+                AddMember(member).EvIndex = moved(member.EvIndex);
+        }
+    }
+}
+
 int FindChordNoteY(std::span<const AnalysisChordNote> members) {
     for (const AnalysisChordNote& member : members) {
         if (member.UpLayer == static_cast<int>(members.size()))

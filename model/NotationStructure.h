@@ -179,9 +179,19 @@ public:
     // `added` must not lie in this structure.
     void AppendMembers(AnalysisNote& entry, std::span<const AnalysisChordNote> added);
 
+    // The source's measures in the room this structure has.
+    void CopyFrom(const NotationStructure& source);
+    // The `replaced` measures from `first` on become the window's measures; the
+    // event indices of the measures after them move by `shift`, the events an
+    // edit among the window's notes put in (or, below 0, took out).
+    void SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window, int shift);
+
 private:
     template <class T>
     using Array = std::vector<T, ArenaAllocator<T>>;
+
+    // A copy of the measure at the end, its event indices moved by `shift`.
+    void AppendMeasure(const AnalysisMeasure& measure, int shift);
 
     template <class Owner, class T>
     static void EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners, AnalysisRange<T> Owner::*range);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -68,9 +69,15 @@ int CMeasureAnalyzer::StaffLineOf(int clef, int event) const {
 
 int CMeasureAnalyzer::LayoutStaff() {
     ChooseAutomaticClef();
+    LayoutMeasures(0, static_cast<int>(m_track->GetNotationStructure().size()));
+    return 1;
+}
+
+void CMeasureAnalyzer::LayoutMeasures(int first, int end) {
     midi::NotationStructure& structure = m_track->GetNotationStructure();
+    const std::span<AnalysisMeasure> measures(structure.begin() + first, structure.begin() + end);
     StemScratch scratch;
-    for (int m = 0; m < static_cast<int>(structure.size()); ++m) {
+    for (int m = first; m < end; ++m) {
         AnalysisMeasure& measure = structure[static_cast<std::size_t>(m)];
         const MeasureStepInfo& grid = m_grid.GetMeasure(m);
         CopyDrawCodes(measure);
@@ -85,19 +92,18 @@ int CMeasureAnalyzer::LayoutStaff() {
         else if (grid.denominator == 8)
             PositionNotesEighths(measure, m, grid.numerator, GridPointXs(m), scratch);
     }
-    for (AnalysisMeasure& measure : structure) {
+    for (AnalysisMeasure& measure : measures) {
         for (AnalysisBeat& beat : measure.beats) {
             for (AnalysisNote& entry : beat.entries)
                 DisplaceSeconds(entry);
         }
     }
-    for (AnalysisMeasure& measure : structure) {
+    for (AnalysisMeasure& measure : measures) {
         for (AnalysisBeat& beat : measure.beats) {
             for (AnalysisNote& entry : beat.entries)
                 PlaceDots(entry);
         }
     }
-    return 1;
 }
 
 void CMeasureAnalyzer::ChooseAutomaticClef() {
@@ -403,12 +409,26 @@ bool CMeasureAnalyzer::HasLaidOutWidths(int measure) const {
            record.splitWidths.size() >= beats * static_cast<std::size_t>(record.nSplitsPerBeat);
 }
 
+namespace {
+
+// The x of a point of the measure in the scroll view's grid at zoom 1, counted
+// from the measure's own start: only the proportions of x within a measure
+// matter to the beam slopes, and so a measure's analysis does not depend on the
+// widths of the measures before it.
+int MeasureLocalX(const CMeasureInfo& grid, int measure, int offset) {
+    return static_cast<int>(static_cast<float>(grid.OffsetFromReference(measure, offset, measure)) *
+                                grid.GetScrollScale() +
+                            static_cast<float>(kScrollViewOriginX));
+}
+
+} // namespace
+
 int CMeasureAnalyzer::GridPointX(int measure, int beat, int split) const {
-    // Only the proportions of x matter to the beam slopes: the scroll view's grid
-    // at zoom 1. Before the bar widths are first laid out, even splits stand in.
+    // Before the bar widths are first laid out, even splits stand in.
     if (!HasLaidOutWidths(measure))
         return kScrollViewOriginX + (beat * SplitsPerBeat(measure) + split) * kEvenSplitWidth;
-    return MeasureBeatStepToX(m_grid, measure, beat, split, nullptr, kScrollViewOriginX, GridXScale{});
+    return MeasureLocalX(m_grid, measure,
+                         m_grid.GetPointOffsetInMeasure(measure, beat, split, CMeasureInfo::kGridPoint));
 }
 
 const std::vector<int>& CMeasureAnalyzer::GridPointXs(int measure) {
@@ -419,7 +439,7 @@ const std::vector<int>& CMeasureAnalyzer::GridPointXs(int measure) {
     if (xs.empty() && HasLaidOutWidths(measure)) {
         m_grid.GetGridPointOffsets(measure, xs);
         for (int& x : xs)
-            x = MeasureOffsetToX(m_grid, measure, x, nullptr, kScrollViewOriginX, GridXScale{});
+            x = MeasureLocalX(m_grid, measure, x);
     }
     return xs;
 }

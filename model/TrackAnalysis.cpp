@@ -10,6 +10,17 @@ namespace midi {
 
 CTrackAnalysis::CTrackAnalysis(CMidiTrack& track) : m_track(track) { m_tripletGroups.SetOwner(&track); }
 
+void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) {
+    m_tripletGroups.CopyFrom(source.m_tripletGroups);
+    Clear();
+    if (source.m_inherited || source.m_analysedEvents < 0)
+        return;
+    m_structure.CopyFrom(source.m_structure);
+    m_maxChordSize = source.m_maxChordSize;
+    m_analysedEvents = source.m_analysedEvents;
+    m_inherited = true;
+}
+
 const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
     const CChordLayerSpacing& spacing) const {
     if (m_reachSpacing == spacing && m_barReach.size() == m_structure.size())

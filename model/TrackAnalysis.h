@@ -22,14 +22,26 @@ public:
     CTrackAnalysis(const CTrackAnalysis&) = delete;
     CTrackAnalysis& operator=(const CTrackAnalysis&) = delete;
 
-    // The source's triplet groups; the structure is left for the next analysis.
-    void CopyFrom(const CTrackAnalysis& source) { m_tripletGroups.CopyFrom(source.m_tripletGroups); }
+    // The source's triplet groups, and its analysis when it was made from the
+    // source's own events: an edit of the copy analyses again only what it
+    // changed. An analysis the source took over itself is left for the next one,
+    // as it knows nothing of the source's own edit.
+    void CopyFrom(const CTrackAnalysis& source);
 
     NotationStructure& GetStructure() { return m_structure; }
     const NotationStructure& GetStructure() const { return m_structure; }
     void Clear() {
         m_structure.clear();
+        m_analysedEvents = -1;
         ForgetChordReach();
+    }
+    // How many events the track had when its structure was made, the event
+    // indices it holds counted in them; -1 when it holds no whole analysis.
+    int GetAnalysedEventCount() const { return m_analysedEvents; }
+    // The structure was made from the track's events, as many as given.
+    void SetAnalysedEventCount(int count) {
+        m_analysedEvents = count;
+        m_inherited = false;
     }
     int GetMaxChordSize() const { return m_maxChordSize; }
     void SetMaxChordSize(int size) { m_maxChordSize = size; }
@@ -64,6 +76,9 @@ private:
     CMidiTrack& m_track;
     NotationStructure m_structure;
     std::int32_t m_maxChordSize = 1;
+    std::int32_t m_analysedEvents = -1;
+    // The structure was copied from another track's analysis.
+    bool m_inherited = false;
     CTripletGroups m_tripletGroups;
     // The spacing the kept reach is for; none when nothing is kept.
     mutable std::optional<CChordLayerSpacing> m_reachSpacing;

@@ -43,8 +43,13 @@ CTrackEvents::CTrackEvents(const CMidiTrack& track) : m_track(track) {
 void CTrackEvents::CopyFrom(const CTrackEvents& source, bool withSymbolEvents) {
     m_events.clear();
     for (const CMidiEvent& event : source.m_events) {
-        if (withSymbolEvents || event.GetMessage()->GetSymbol() == 0)
-            m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
+        if (!withSymbolEvents && event.GetMessage()->GetSymbol() != 0)
+            continue;
+        CMidiEvent& copy = m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
+        // The notes keep their ranks in their chords, which the track's analysis
+        // gave them and which the copy takes over with it.
+        if (const CNoteOnMessage* note = NoteOnOf(event))
+            NoteOnOf(copy)->SetChordOrder(note->GetChordOrder());
     }
     Normalize();
 }

@@ -41,9 +41,15 @@ CScoreRefresh::Analysis CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, An
         if (gridMoved) {
             analysis = {Analysis::kAllTracks};
         } else {
+            // An edit's ticks bound what it changed: the measures around them
+            // are analysed again, the rest of each track's analysis stays.
             CMeasureAnalyzer analyzer(song);
-            for (const int index : *analysis.tracks)
-                analyzer.AnalyzeTrack(index);
+            for (const int index : *analysis.tracks) {
+                if (analysis.ticks.has_value())
+                    analyzer.AnalyzeTrackWithin(index, *analysis.ticks);
+                else
+                    analyzer.AnalyzeTrack(index);
+            }
         }
     }
     if (analysis.kind == Analysis::kCurrentTrack || analysis.kind == Analysis::kAllTracks)
