@@ -74,28 +74,19 @@ int CMeasureAnalyzer::RankOf(const BeatItem& item) const {
     return note != nullptr ? note->GetChordOrder() : 0;
 }
 
-int CMeasureAnalyzer::AnalyzeTrack(int index) {
-    if (index < 0 || index >= m_song.GetTrackCount())
-        return 0;
-    try {
-        SelectTrack(index);
-        if (m_track == nullptr)
-            return 0;
-        RunPasses(m_track->Accompaniment().GetKind() >= 0, std::nullopt);
-        return 1;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
+int CMeasureAnalyzer::AnalyzeTrack(int index) { return Analyze(index, std::nullopt); }
 
-int CMeasureAnalyzer::AnalyzeTrackWithin(int index, const TickSpan& ticks) {
+int CMeasureAnalyzer::AnalyzeTrackWithin(int index, const TickSpan& ticks) { return Analyze(index, ticks); }
+
+int CMeasureAnalyzer::Analyze(int index, const std::optional<TickSpan>& ticks) {
     if (index < 0 || index >= m_song.GetTrackCount())
         return 0;
     try {
         SelectTrack(index);
         if (m_track == nullptr)
             return 0;
-        RunPasses(m_track->Accompaniment().GetKind() >= 0, EditedMeasures(ticks));
+        RunPasses(m_track->Accompaniment().GetKind() >= 0,
+                  ticks.has_value() ? EditedMeasures(*ticks) : std::nullopt);
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -130,6 +130,8 @@ private:
     static void MergeTieRunFourEighths(midi::AnalysisMeasure& measure, const TieRun& run);
     static void MergeTieRunSixteenths(midi::AnalysisMeasure& measure, const TieRun& run);
 
+    // The whole track, or the measures around the ticks an edit changed.
+    int Analyze(int index, const std::optional<TickSpan>& ticks);
     // The passes over the measures of the range, or of the whole grid; those
     // of a range are spliced into the track's stored analysis.
     void RunPasses(bool accompaniment, const std::optional<MeasureRange>& range);
