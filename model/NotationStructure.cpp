@@ -1,6 +1,7 @@
 #include "model/NotationStructure.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace midi {
 
@@ -128,19 +129,18 @@ void NotationStructure::SpliceMeasures(std::size_t first, std::size_t replaced, 
                                        int shift) {
     if (first + replaced > size())
         throw std::out_of_range("the spliced measures lie past the analysis");
-    // Built again front to back from a copy, in the room this structure has:
-    // chord members moved by AppendMembers may lie anywhere in their array.
-    NotationStructure kept;
-    kept.CopyFrom(*this);
-    clear();
-    reserve(kept.size() - replaced + window.size(), kept.m_beats.size() + window.m_beats.size(),
-            kept.m_entries.size() + window.m_entries.size(), kept.m_members.size() + window.m_members.size());
+    // Built anew front to back, as chord members moved by AppendMembers may
+    // lie anywhere in their array, and taken over with its arrays.
+    NotationStructure spliced;
+    spliced.reserve(size() - replaced + window.size(), m_beats.size() + window.m_beats.size(),
+                    m_entries.size() + window.m_entries.size(), m_members.size() + window.m_members.size());
     for (std::size_t m = 0; m < first; ++m)
-        AppendMeasure(kept[m], 0);
+        spliced.AppendMeasure(m_measures[m], 0);
     for (const AnalysisMeasure& measure : window)
-        AppendMeasure(measure, 0);
-    for (std::size_t m = first + replaced; m < kept.size(); ++m)
-        AppendMeasure(kept[m], shift);
+        spliced.AppendMeasure(measure, 0);
+    for (std::size_t m = first + replaced; m < size(); ++m)
+        spliced.AppendMeasure(m_measures[m], shift);
+    *this = std::move(spliced);
 }
 
 void NotationStructure::AppendMeasure(const AnalysisMeasure& measure, int shift) {

@@ -183,7 +183,8 @@ public:
     void CopyFrom(const NotationStructure& source);
     // The `replaced` measures from `first` on become the window's measures; the
     // event indices of the measures after them move by `shift`, the events an
-    // edit among the window's notes put in (or, below 0, took out).
+    // edit among the window's notes put in (or, below 0, took out). The arrays
+    // are the heap's from then on.
     void SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window, int shift);
 
 private:
