@@ -196,7 +196,10 @@ public:
     // analysed, the widths and the positions.
     void AnalyzeAndPlace();
     int UpdateMinWidths();
-    void LayoutSplits(int spacing);
+    // The same for the measures from `first` up to `end` alone, after an edit
+    // that changed the analyses of those measures only: the widths only rise,
+    // so the other measures' widths already hold what their notes need.
+    int UpdateMinWidths(int first, int end);
     // Widens the bars so that the lyrics of the visible tracks keep apart.
     void WidenForLyrics();
     void UpdatePositions();
@@ -254,6 +257,13 @@ private:
     int GridLeadWidth(int m) const;
     // Raises the widths of measure m to what the entries of one analysed measure need.
     void RaiseWidthsFor(int m, midi::AnalysisMeasure& analysed);
+    // Raises the widths of the measures from `first` up to `end` to what every
+    // visible track's notes need; false when a track's analysis of one of them
+    // did not match its beats, and the step widths from there on were reset.
+    bool RaiseWidths(int first, int end);
+    // Raises the split widths of the measures from `first` up to `endMeasure`
+    // to the room of the notes' beams and of beat ends.
+    void LayoutSplits(int spacing, int first, int endMeasure);
 
     CMusicScore& m_song;
     std::int32_t m_layoutMode = 1;

@@ -303,30 +303,48 @@ int CMeasureInfo::UpdateMinWidths() {
         UpdatePositions();
         return 1;
     }
+    RaiseWidths(0, GetMeasureCount());
+    LayoutSplits(m_minNoteSpacing, 0, GetMeasureCount());
+    WidenForLyrics();
+    return 1;
+}
+
+int CMeasureInfo::UpdateMinWidths(int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, GetMeasureCount());
+    // A reset of the step widths reaches past the measures: all are raised again.
+    if (m_layoutMode == kEqualMode || first >= end || !RaiseWidths(first, end))
+        return UpdateMinWidths();
+    LayoutSplits(m_minNoteSpacing, first, end);
+    WidenForLyrics();
+    return 1;
+}
+
+bool CMeasureInfo::RaiseWidths(int first, int end) {
+    bool kept = true;
     for (int index : m_song.GetVisibleTracks()) {
         midi::CMidiTrack* track = m_song.DerivedTrack(index);
         if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         midi::NotationStructure& structure = track->GetNotationStructure();
-        const int measures = std::min(GetMeasureCount(), static_cast<int>(structure.size()));
-        for (int m = 0; m < measures; ++m) {
+        const int measures = std::min(end, static_cast<int>(structure.size()));
+        for (int m = first; m < measures; ++m) {
             midi::AnalysisMeasure& analysed = structure[static_cast<std::size_t>(m)];
             if (analysed.beats.size() != GetMeasure(m).beatWidths.size()) {
                 // Repaired here; painting goes on, so this is reported without a box.
                 std::cerr << "nBeatCount!=nMInfoBCount: track " << index << ", measure " << m << "\n";
                 ResetStepWidths(m);
+                kept = false;
             }
             RaiseWidthsFor(m, analysed);
         }
     }
-    LayoutSplits(m_minNoteSpacing);
-    WidenForLyrics();
-    return 1;
+    return kept;
 }
 
 void CMeasureInfo::WidenForLyrics() { CLyricSpacing(*this).WidenFor(m_song); }
 
-void CMeasureInfo::LayoutSplits(int spacing) {
+void CMeasureInfo::LayoutSplits(int spacing, int first, int endMeasure) {
     if (m_layoutMode != kSplitMode)
         return;
     const double gap = m_beatGap;
@@ -335,7 +353,7 @@ void CMeasureInfo::LayoutSplits(int spacing) {
         if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         const midi::NotationStructure& structure = track->GetNotationStructure();
-        for (int m = 0; m < std::min(GetMeasureCount(), static_cast<int>(structure.size())); ++m) {
+        for (int m = first; m < std::min(endMeasure, static_cast<int>(structure.size())); ++m) {
             MeasureStepInfo& record = GetMeasure(m);
             const int spb = record.nSplitsPerBeat;
             const midi::AnalysisMeasure& analysed = structure[static_cast<std::size_t>(m)];

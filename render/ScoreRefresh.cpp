@@ -54,7 +54,10 @@ CScoreRefresh::Analysis CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, An
     }
     if (analysis.kind == Analysis::kCurrentTrack || analysis.kind == Analysis::kAllTracks)
         grid.AnalyzeTracks(analysis.kind == Analysis::kCurrentTrack ? 1 : 0, resetGrid);
-    grid.UpdateMinWidths();
+    if (const std::optional<std::pair<int, int>> bars = EditedBars(song, analysis))
+        grid.UpdateMinWidths(bars->first, bars->second);
+    else
+        grid.UpdateMinWidths();
     grid.UpdatePositions();
     return analysis;
 }
@@ -88,18 +91,24 @@ bool CScoreRefresh::RefreshEditedTracks(const SongEditScope& scope) {
     return Refresh({Analysis::kListedTracks, &scope.tracks, scope.ticks}, 0);
 }
 
-void CScoreRefresh::Relayout(CPageLayoutAccess& pages, const CMusicScore* song, const Analysis& analysis) {
-    if (song == nullptr || analysis.kind != Analysis::kListedTracks || !analysis.ticks.has_value()) {
-        pages.Relayout();
-        return;
-    }
+std::optional<std::pair<int, int>> CScoreRefresh::EditedBars(const CMusicScore& song, const Analysis& analysis) {
+    if (analysis.kind != Analysis::kListedTracks || !analysis.ticks.has_value())
+        return std::nullopt;
     // Notes are placed on the nearest step, which may lie in the next bar.
-    const CMeasureInfo& grid = song->GetMeasureInfo();
+    const CMeasureInfo& grid = song.GetMeasureInfo();
     MeasurePos first;
     MeasurePos last;
     TickToMeasurePos(grid, first, analysis.ticks->first, GridRounding::kTruncate);
     TickToMeasurePos(grid, last, analysis.ticks->last, GridRounding::kNearest);
-    pages.RelayoutBars(first.measure, last.measure + 1);
+    return std::pair(first.measure, last.measure + 1);
+}
+
+void CScoreRefresh::Relayout(CPageLayoutAccess& pages, const CMusicScore* song, const Analysis& analysis) {
+    const std::optional<std::pair<int, int>> bars = song != nullptr ? EditedBars(*song, analysis) : std::nullopt;
+    if (bars.has_value())
+        pages.RelayoutBars(bars->first, bars->second);
+    else
+        pages.Relayout();
 }
 
 bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {

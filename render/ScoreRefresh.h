@@ -4,6 +4,7 @@
 #include "render/DrawContext.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CMusicScore;
@@ -77,6 +78,9 @@ private:
     // What it analysed: the listed tracks become every track when the grid moved.
     Analysis UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
     void TellRefreshed(const CMusicScore* song, Analysis analysis);
+    // The bars from the first up to the end that the listed tracks' analysis
+    // changed in, when it changed within its ticks alone.
+    static std::optional<std::pair<int, int>> EditedBars(const CMusicScore& song, const Analysis& analysis);
     // The page layout made anew: for the bars of the ticks alone when the
     // listed tracks' analysis changed only within them.
     void Relayout(CPageLayoutAccess& pages, const CMusicScore* song, const Analysis& analysis);

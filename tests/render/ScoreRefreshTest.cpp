@@ -224,6 +224,10 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
         {"a note of the second track within the song", [](CSongEdit& edit) {
              edit.Track(2)->InsertNote(2 * kMeasureTicks + 288, nvtest::NoteOnEvent(1, 67, 100, 48));
          }, {2}, "relayout bars 2-3"},
+        {"thirty-second notes of the second track, which widen their steps", [](CSongEdit& edit) {
+             edit.Track(2)->InsertNote(2 * kMeasureTicks + 12, nvtest::NoteOnEvent(1, 69, 100, 12));
+             edit.Track(2)->InsertNote(2 * kMeasureTicks + 24, nvtest::NoteOnEvent(1, 71, 100, 12));
+         }, {2}, "relayout bars 2-3"},
         {"a note of the first track past the grid's end", [this](CSongEdit& edit) {
              edit.Track(1)->InsertNote((GridMeasures() + 4) * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96));
          }, everyTrack, "relayout pages"},
