@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -110,6 +111,26 @@ SystemKey KeyOf(const CMultiRow& system) {
     return {system.CRgnSelCtrl::GetFirstBar(), system.CRgnSelCtrl::GetBarCount()};
 }
 
+// The bars from the first up to the end.
+struct BarSpan {
+    int first = 0;
+    int end = 0;
+    bool Holds(int bar) const { return first <= bar && bar < end; }
+};
+
+// The bars of the systems of the pages from `first` up to `end`.
+BarSpan BarsOf(const std::vector<CSinglePage>& pages, int first, int end) {
+    BarSpan bars{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    for (int page = first; page < end; ++page) {
+        for (const CMultiRow& system : pages[static_cast<std::size_t>(page)].GetSystems()) {
+            const SystemKey key = KeyOf(system);
+            bars.first = std::min(bars.first, key.first);
+            bars.end = std::max(bars.end, key.first + key.second);
+        }
+    }
+    return bars;
+}
+
 } // namespace
 
 void CPagesUndo::StoreLayout(const CPagesManager& engine) {
@@ -156,8 +177,18 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine, int firstLine, int endLin
     if (m_storedSystems.empty())
         return 0;
     std::vector<LineRows>& lineRows = engine.GetLineRows();
+    firstLine = std::max(firstLine, 0);
+    endLine = std::min(endLine, static_cast<int>(lineRows.size()));
+    if (firstLine >= endLine)
+        return 1;
+    // An entry matches a line by its first bar: the others are passed over
+    // without a search, as an edit makes few lines anew in a long song.
+    const BarSpan bars{engine.GetLineFirstBar(firstLine),
+                       engine.GetLineFirstBar(endLine - 1) + engine.GetLines()[endLine - 1].nBarCount};
     for (std::vector<SystemLayoutEntry>& page : m_storedSystems) {
         for (SystemLayoutEntry& stored : page) {
+            if (!bars.Holds(stored.nFirstBar))
+                continue;
             const int index = LineOfBars(engine, stored.nFirstBar, stored.nBarCount);
             if (index < firstLine || index >= endLine || index >= static_cast<int>(lineRows.size()))
                 continue;
@@ -190,16 +221,23 @@ int CPagesUndo::ApplyStoredSystems(CPagesManager& engine) {
 }
 
 int CPagesUndo::ApplyStoredSystems(CPagesManager& engine, int firstPage, int endPage) {
+    std::vector<CSinglePage>& pages = engine.GetPages();
+    endPage = std::min(endPage, static_cast<int>(pages.size()));
     if (m_storedSystems.empty())
         return 0;
+    if (firstPage < 0 || firstPage >= endPage)
+        return 1;
     // The parts of a line split across pages share its bars: the n-th stored
-    // system of some bars goes to the n-th laid-out system of them.
+    // system of some bars goes to the n-th laid-out system of them. Only the
+    // entries of the pages' bars can match.
+    const BarSpan bars = BarsOf(pages, firstPage, endPage);
     std::map<SystemKey, std::vector<const SystemLayoutEntry*>> stored;
     for (const std::vector<SystemLayoutEntry>& page : m_storedSystems) {
-        for (const SystemLayoutEntry& entry : page)
-            stored[{entry.nFirstBar, entry.nBarCount}].push_back(&entry);
+        for (const SystemLayoutEntry& entry : page) {
+            if (bars.Holds(entry.nFirstBar))
+                stored[{entry.nFirstBar, entry.nBarCount}].push_back(&entry);
+        }
     }
-    std::vector<CSinglePage>& pages = engine.GetPages();
     // The parts of the first page's first line on the pages before it come first.
     std::map<SystemKey, std::size_t> taken;
     if (firstPage > 0 && firstPage < endPage && !pages[static_cast<std::size_t>(firstPage)].GetSystems().empty()) {
