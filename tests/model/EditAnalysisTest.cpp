@@ -8,6 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SongDifference.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 
 #include "tests/support/TrackBuilder.h"
@@ -125,7 +126,7 @@ protected:
             for (int bar = 0; bar < kBars; ++bar)
                 FillBar(track, bar);
         }
-        m_song.GetTrack(kAccompaniment)->Accompaniment().SetKind(0);
+        CSongBuilder(m_song).Track(kAccompaniment)->Accompaniment().SetKind(0);
         m_song.SetVisibleTracks({kMelody, kAccompaniment});
         CMeasureInfo& grid = m_song.GetMeasureInfo();
         grid.AnalyzeAndPlace();
