@@ -5,7 +5,9 @@
 // image, at the song's first bar and scrolled to its middle. The song's measure
 // limit is its length; "bars", "song_bars" and "notes" are what its views hold.
 #include "bench/support/HandledCounters.h"
+#include "editing/EditSelection.h"
 #include "editing/LineEventsModel.h"
+#include "editing/PianoRollModel.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -18,6 +20,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/views/RecordedPeers.h"
 #include "views/LineEventsViewCtrl.h"
 #include "tests/support/SharedPainter.h"
 
@@ -110,9 +113,13 @@ private:
     nvtest::CTestScoreViews m_views;
     CDrawContext m_context{nvtest::SharedPainter(), m_state, m_views};
     CLineEventsModel m_model{{m_services.Song(), m_services.SymbolTools(), nvtest::SharedPainter()}};
+    // What the lane reaches beside its values; a paint calls none of them.
+    CPianoRollModel m_pianoRoll{{m_services.Song(), m_services.NoteInput(), m_services.Audition()}};
+    CEditSelection m_selection{m_services.Work().ViewState()};
+    nvtest::CRecordedPeers m_measureWidth;
 
 public:
-    CLineEventsViewCtrl view{m_services, nvtest::SharedPainter(), m_model};
+    CLineEventsViewCtrl view{m_services, nvtest::SharedPainter(), m_model, {m_pianoRoll, m_selection, m_measureWidth}};
 };
 
 // Argument 0: the song's first bar in view; 1: its middle one.
