@@ -8,22 +8,25 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <thread>
 
 namespace {
 
 constexpr std::size_t kBlockSize = CHugePageArena::kBlockSize;
 
-// Holds the pool's spin lock for a scope.
+// Holds the pool's spin lock for a scope. A waiter spins on reads and yields
+// its core between them (the holder may have been preempted); the holder does
+// not wake anyone: a notify costs every piece a second locked instruction on
+// the library's shared waiter table, where an open takes hundreds of thousands.
 class CSpinGuard {
 public:
     explicit CSpinGuard(std::atomic_flag& lock) : m_lock(lock) {
-        while (m_lock.test_and_set(std::memory_order_acquire))
-            m_lock.wait(true, std::memory_order_relaxed);
+        while (m_lock.test_and_set(std::memory_order_acquire)) {
+            while (m_lock.test(std::memory_order_relaxed))
+                std::this_thread::yield();
+        }
     }
-    ~CSpinGuard() {
-        m_lock.clear(std::memory_order_release);
-        m_lock.notify_one();
-    }
+    ~CSpinGuard() { m_lock.clear(std::memory_order_release); }
     CSpinGuard(const CSpinGuard&) = delete;
     CSpinGuard& operator=(const CSpinGuard&) = delete;
 
