@@ -16,7 +16,6 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace midi {
@@ -220,11 +219,11 @@ int CMidiFileReader::Run() {
 
 fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
-    std::string bytes;
+    platform::CFileBytes bytes;
     if (const auto fault = platform::ReadRegularFile(m_path, bytes, fileio::kMaxSongFileBytes); fault != platform::FileReadFault::kNone)
         return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, texts::LoggedErrorCaption(390, m_path.string()))}};
     // The bytes as read, not copied: a song's file may take megabytes.
-    const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const Bytes file = bytes.Bytes();
     m_warnings.clear();
     m_damagedAt.reset();
     // Until the tracks are read, a failure leaves nothing worth keeping.

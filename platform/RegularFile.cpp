@@ -1,9 +1,14 @@
 #include "platform/RegularFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -28,11 +33,25 @@ FileReadFault FaultOfOpen(int error) {
     return error == ENOENT || error == ENOTDIR ? FileReadFault::kMissing : FileReadFault::kUnreadable;
 }
 
-FileReadFault ReadAll(int fd, off_t expected, std::uintmax_t maxBytes, std::string& bytes) {
-    bytes.reserve(static_cast<std::size_t>(expected));
-    char buffer[1 << 16];
+// The bytes mapped for room of `capacity`: whole huge pages past a small
+// file's size (the system lays a mapping of whole huge pages on a huge-page
+// boundary), else whole small pages.
+std::size_t MappedSize(std::size_t capacity) {
+    constexpr std::size_t kSmallPage = 4096;
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const std::size_t unit = capacity > CFileBytes::kSmallFileBytes ? kHugePage : kSmallPage;
+    return (std::max<std::size_t>(capacity, 1) + unit - 1) / unit * unit;
+}
+
+// Reads to the end of the file, which may hold more than it said when it was
+// opened (it grows meanwhile, or it is a system file that says nothing).
+FileReadFault ReadAll(int fd, off_t expected, std::uintmax_t maxBytes, CFileBytes& bytes) {
+    bytes.Reserve(static_cast<std::size_t>(expected));
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (bytes.Room().empty())
+            bytes.Reserve(2 * bytes.Bytes().size());
+        const std::span<std::uint8_t> room = bytes.Room();
+        const ssize_t got = ::read(fd, room.data(), room.size());
         if (got == 0)
             return FileReadFault::kNone;
         if (got < 0) {
@@ -41,15 +60,61 @@ FileReadFault ReadAll(int fd, off_t expected, std::uintmax_t maxBytes, std::stri
             return FileReadFault::kUnreadable;
         }
         // A file that grows while it is read is held to the bound as well.
-        if (static_cast<std::uintmax_t>(got) > maxBytes - bytes.size())
+        if (static_cast<std::uintmax_t>(got) > maxBytes - bytes.Bytes().size())
             return FileReadFault::kTooLarge;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        bytes.Commit(static_cast<std::size_t>(got));
     }
 }
 
 } // namespace
 
+CFileBytes::~CFileBytes() { clear(); }
+
+CFileBytes::CFileBytes(CFileBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)) {}
+
+CFileBytes& CFileBytes::operator=(CFileBytes&& other) noexcept {
+    if (this != &other) {
+        clear();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+void CFileBytes::clear() {
+    if (m_data != nullptr)
+        ::munmap(m_data, m_capacity);
+    m_data = nullptr;
+    m_size = 0;
+    m_capacity = 0;
+}
+
+void CFileBytes::Reserve(std::size_t capacity) {
+    if (capacity <= m_capacity && m_data != nullptr)
+        return;
+    const std::size_t size = MappedSize(capacity);
+    void* const mapped = m_data == nullptr
+                             ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                             : ::mremap(m_data, m_capacity, size, MREMAP_MAYMOVE);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    if (size > kSmallFileBytes)
+        ::madvise(mapped, size, MADV_HUGEPAGE);
+    m_data = static_cast<std::uint8_t*>(mapped);
+    m_capacity = size;
+}
+
 FileReadFault ReadRegularFile(const std::filesystem::path& path, std::string& bytes, std::uintmax_t maxBytes) {
+    CFileBytes read;
+    const FileReadFault fault = ReadRegularFile(path, read, maxBytes);
+    bytes.assign(reinterpret_cast<const char*>(read.Bytes().data()), read.Bytes().size());
+    return fault;
+}
+
+FileReadFault ReadRegularFile(const std::filesystem::path& path, CFileBytes& bytes, std::uintmax_t maxBytes) {
     bytes.clear();
     struct stat status {};
     // Only a regular file is opened at all: opening a FIFO waits for a writer,
