@@ -83,9 +83,13 @@ std::vector<int> PairNotes(EventList& events) {
 } // namespace
 
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event) {
-    if (!event.IsNoteOn() || event.GetMessage()->GetKind() != CMidiMessage::Kind::kNoteOn)
+    // Every pass over a song's notes asks this of each event: the kind is read
+    // once, and a note-on object's command and velocity straight from it.
+    CMidiMessage* const message = event.GetMessage();
+    if (message == nullptr || message->GetKind() != CMidiMessage::Kind::kNoteOn)
         return nullptr;
-    return static_cast<CNoteOnMessage*>(event.GetMessage());
+    CNoteOnMessage* const note = static_cast<CNoteOnMessage*>(message);
+    return note->GetCommand() == kNoteOnCommand && note->GetVelocity() > 0 ? note : nullptr;
 }
 
 void ApplyEndOfTrackRule(EventList& events) {
