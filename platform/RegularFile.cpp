@@ -44,14 +44,20 @@ std::size_t MappedSize(std::size_t capacity) {
 }
 
 // Reads to the end of the file, which may hold more than it said when it was
-// opened (it grows meanwhile, or it is a system file that says nothing).
+// opened (it grows meanwhile, or it is a system file that says nothing). The
+// room is what the file said until a byte more is read: only then does it grow.
 FileReadFault ReadAll(int fd, off_t expected, std::uintmax_t maxBytes, CFileBytes& bytes) {
+    constexpr std::size_t kLeastGrowth = 4096;
     bytes.Reserve(static_cast<std::size_t>(expected));
     for (;;) {
-        if (bytes.Room().empty())
-            bytes.Reserve(2 * bytes.Bytes().size());
-        const std::span<std::uint8_t> room = bytes.Room();
+        std::uint8_t more = 0;
+        const bool full = bytes.Room().empty();
+        const std::span<std::uint8_t> room = full ? std::span<std::uint8_t>(&more, 1) : bytes.Room();
         const ssize_t got = ::read(fd, room.data(), room.size());
+        if (full && got > 0) {
+            bytes.Reserve(bytes.Bytes().size() + std::max(bytes.Bytes().size(), kLeastGrowth));
+            bytes.Room()[0] = more;
+        }
         if (got == 0)
             return FileReadFault::kNone;
         if (got < 0) {
@@ -85,8 +91,12 @@ CFileBytes& CFileBytes::operator=(CFileBytes&& other) noexcept {
 }
 
 void CFileBytes::clear() {
+#ifdef NV_SANITIZED
+    ::operator delete(m_data);
+#else
     if (m_data != nullptr)
         ::munmap(m_data, m_capacity);
+#endif
     m_data = nullptr;
     m_size = 0;
     m_capacity = 0;
@@ -95,6 +105,15 @@ void CFileBytes::clear() {
 void CFileBytes::Reserve(std::size_t capacity) {
     if (capacity <= m_capacity && m_data != nullptr)
         return;
+#ifdef NV_SANITIZED
+    // In sanitizer builds the bytes lie in a heap block of their own size,
+    // where the checkers see a read past them.
+    auto* const block = static_cast<std::uint8_t*>(::operator new(capacity));
+    std::copy_n(m_data, m_size, block);
+    ::operator delete(m_data);
+    m_data = block;
+    m_capacity = capacity;
+#else
     const std::size_t size = MappedSize(capacity);
     void* const mapped = m_data == nullptr
                              ? ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
@@ -105,6 +124,7 @@ void CFileBytes::Reserve(std::size_t capacity) {
         ::madvise(mapped, size, MADV_HUGEPAGE);
     m_data = static_cast<std::uint8_t*>(mapped);
     m_capacity = size;
+#endif
 }
 
 FileReadFault ReadRegularFile(const std::filesystem::path& path, std::string& bytes, std::uintmax_t maxBytes) {
