@@ -25,6 +25,7 @@
 #include "playback/SystemMidiOutputs.h"
 #include "playback/WaveDevice.h"
 #include "playback/mixer/OutputStageMixer.h"
+#include "render/MusicFonts.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
@@ -187,18 +188,17 @@ int RunApplication(int argc, char** argv) {
     if (const QByteArray platform = PreferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
         !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
-    // The program's one glyph painter is made with its fonts on a worker while
-    // this thread makes the application and the services; the frame, which
-    // hands it to every window that draws, is made once it is there. It goes
-    // before the application object, whose font database its fonts use.
-    std::unique_ptr<CNotationPainter> painter;
-    CFontWarmUp fonts([&painter] { painter = std::make_unique<CNotationPainter>(); });
+    // Qt's font database is readied on a worker while this thread makes the
+    // application, the services and the frame; the frame has the glyph
+    // painter make its fonts on this thread once its menus are made.
+    CFontWarmUp fonts(render::ReadyFontDatabase);
     QApplication application(argc, argv);
     fonts.ApplicationMade();
-    const auto fontsEnd = qScopeGuard([&fonts, &painter] {
-        fonts.Join();
-        painter.reset();
-    });
+    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    // The program's one glyph painter, which the frame hands to every window
+    // that draws. It goes before the application object, whose font database
+    // its fonts use.
+    CNotationPainter painter;
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
     // The frame ends the run itself, with its own exit code.
@@ -262,10 +262,8 @@ int RunApplication(int argc, char** argv) {
     };
     CVstManager audioEngine(std::move(engineServices));
     madeEngine = &audioEngine;
-    // The painter's fonts are made before the frame that draws with them.
-    fonts.Join();
     // The karaoke panel's capture goes through the program's one JACK client too.
-    return Run(services, *painter, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
+    return Run(services, painter, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
                std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse), [&startHeap] { startHeap.End(); },
                [](int code) { EndProcessWithin(kTeardownLimit, code); });
 }

@@ -7,9 +7,11 @@
 // Readies the fonts on a worker while the window thread starts the program.
 // Fontconfig reads its configuration and font caches as soon as the warm-up is
 // made, before the application object exists; once told that the application
-// object exists, the worker runs the given work (the glyph painter made with
-// its fonts, which need Qt's font database). The window thread joins the
-// warm-up before it uses what the work made.
+// object exists, the worker runs the given work (the program's music fonts
+// added to Qt's font database and the system's faces listed, which Qt guards
+// for every thread). What the work makes must be safe to reach from the window
+// thread while it runs, or be reached only after the warm-up is joined; the
+// font objects the program draws with are made on the window thread.
 //
 // Threads: made, told and destroyed on the user-interface thread. The worker
 // runs fontconfig's set-up and then the work, and nothing else; it is joined

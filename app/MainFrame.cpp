@@ -213,10 +213,10 @@ bool CMainFrame::Create() {
     connect(m_mdiArea, &QMdiArea::subWindowActivated, m_commands.get(),
             [this] { FollowDocumentWindows(*m_commands, menuBar(), *m_mdiArea); });
 
-    // The glyph painter adds the music fonts before any font of theirs is
-    // made, and the windows made from here on draw with them; the menus and
-    // tool bars above need none, so they are made while a worker readies them.
-    m_painter.OnFrameCreated();
+    // The glyph painter's fonts are made here, before the windows that draw
+    // with them; the menus and tool bars above need none, so they are made
+    // while a worker readies the font database.
+    m_painter.MakeFonts();
     platform::ShowBox(m_painter.TakeFontLoadFailure());
     m_files.SetDocumentOpen(InitFrame() != 0);
     if (!m_files.IsDocumentOpen())

@@ -18,6 +18,9 @@ CWindowlessPrint::CWindowlessPrint(CShellServices& services, CNotationPainter& p
     // leaves the defaults, as the frame does once its box is closed.
     static_cast<void>(services.Settings().LoadSettings());
     g_LangTexts().SetLanguage(services.Settings().User().language);
+    // The painter's fonts before the open, which measures the song's fonts,
+    // as the frame makes them before its windows.
+    painter.MakeFonts();
     m_drawing.Context().SetViews(m_views);
     Pages().SetDrawContext(&m_drawing.Context());
     Pages().SetHost(&m_rowHost);

@@ -33,6 +33,12 @@ const QStringList& AddBuiltInMusicFonts() {
     return failed;
 }
 
+void ReadyFontDatabase() {
+    AddBuiltInMusicFonts();
+    // The first question about a family lists every face the system has.
+    static_cast<void>(QFontDatabase::hasFamily(QStringLiteral("Notavera Staff")));
+}
+
 std::optional<platform::MessageBoxRequest> FontLoadFailureBox(const QStringList& failedFiles) {
     if (failedFiles.isEmpty())
         return std::nullopt;

@@ -33,13 +33,22 @@ const QString CNotationPainter::kSymbolFace = QStringLiteral("Notavera Symbol");
 QString GlyphCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code - 4096))); }
 
 CNotationPainter::CNotationPainter()
-    : m_defaultFace(kDigitFace), m_fonts(UnitScaleFonts(std::make_index_sequence<kFontSlots>())) {
+    : m_defaultFace(kDigitFace), m_fonts(UnitScaleFonts(std::make_index_sequence<kFontSlots>())),
+      m_dottedPen(Qt::black, 1, Qt::CustomDashLine, Qt::RoundCap) {
+    m_dottedPen.setDashPattern({kDottedDash[0], kDottedDash[1], kDottedDash[2], kDottedDash[3]});
+}
+
+void CNotationPainter::MakeFonts() {
+    if (m_fontsMade)
+        return;
+    m_fontsMade = true;
     gdi::InstallFontSubstitutes();
     m_failedFontFiles = render::AddBuiltInMusicFonts();
     SetupFonts();
 }
 
 std::optional<platform::MessageBoxRequest> CNotationPainter::TakeFontLoadFailure() {
+    MakeFonts();
     return render::FontLoadFailureBox(std::exchange(m_failedFontFiles, {}));
 }
 
@@ -83,8 +92,6 @@ void CNotationPainter::SetupFonts() {
     MakePointFont(kEntryGlyphFont, kTljpFace, 160);
     m_fixedsysFont = CreatePointFont(140, QStringLiteral("Fixedsys"), false, false);
     m_defaultTextColour = 0;
-    m_dottedPen = QPen(Qt::black, 1, Qt::CustomDashLine, Qt::RoundCap);
-    m_dottedPen.setDashPattern({kDottedDash[0], kDottedDash[1], kDottedDash[2], kDottedDash[3]});
 }
 
 bool CNotationPainter::CanShow(const gdi::CDcState& dc, int code, QChar& shown) {

@@ -166,9 +166,9 @@ struct RowMetrics {
 
 // The glyph painter: the one object through which numbered notation, staff
 // notation and score symbols reach the screen and the printer. It owns the music
-// fonts (loaded from the program's own font files when it is made) and a few
-// pens, holds the row metrics, lends drawing a device context for the length of
-// a drawing bracket, and draws single glyphs of the music fonts and texts.
+// fonts and a few pens, holds the row metrics, lends drawing a device context
+// for the length of a drawing bracket, and draws single glyphs of the music
+// fonts and texts.
 // What varies from one drawing to the next (the song, its state and views, the
 // zoom, the current position) is no part of it: it comes with the drawing
 // context (CDrawContext) that the row painter, the score refresh
@@ -179,8 +179,15 @@ struct RowMetrics {
 //
 // The program makes one after the application object and hands it to every
 // drawing context and window that draws. Score symbols draw through it as
-// their CSymbolPainter, which the drawing context's symbol scene hands them. User-interface thread only: it
-// assumes one painting at a time.
+// their CSymbolPainter, which the drawing context's symbol scene hands them.
+//
+// Threads: user-interface thread only, made, used and destroyed there; it
+// assumes one painting at a time. Making it is cheap: its fonts are made on
+// this thread when MakeFonts is called or a font of its table is first asked
+// for, whichever comes first (Qt's font objects keep what they load in the
+// font cache of the thread that uses them). The program's own font files may
+// be added to Qt's font database on a worker beforehand
+// (render::ReadyFontDatabase); the painter then finds them added.
 class CNotationPainter : public CSymbolPainter, public CFreeNotePainter, public CFreeStaffNotePainter {
 public:
     // Score-font slots of the font table.
@@ -214,11 +221,12 @@ public:
     CNotationPainter(const CNotationPainter&) = delete;
     CNotationPainter& operator=(const CNotationPainter&) = delete;
 
-    // Makes the fonts of the font table and the dotted pen; once, from the
-    // constructor.
+    // Adds the program's music fonts and makes the font table, once; a later
+    // call does nothing.
+    void MakeFonts();
+    bool FontsMade() const { return m_fontsMade; }
+    // Makes the fonts of the font table again, as they start.
     void SetupFonts();
-    // The main frame tells of its window; nothing to do.
-    void OnFrameCreated() {}
 
     // The proportions the curves are drawn with, which the program's settings
     // keep (not owned; null: the starting proportions).
@@ -403,10 +411,20 @@ public:
     void DrawRowExtras(gdi::CDcState*, const platform::Rect&, bool) {}
     void DrawMeasureMarks(gdi::CDcState*, int, int, int, CScoreFont&) {}
 
-    CScoreFont& Font(int slot) { return m_fonts.at(static_cast<std::size_t>(slot)); }
-    const QFont& ChordLaneFont() const { return m_fixedsysFont; }
+    // The fonts, made first if they are not yet.
+    CScoreFont& Font(int slot) {
+        MakeFonts();
+        return m_fonts.at(static_cast<std::size_t>(slot));
+    }
+    const QFont& ChordLaneFont() {
+        MakeFonts();
+        return m_fixedsysFont;
+    }
     // Slot 10: the plain font of the texts of multi-track rows.
-    const QFont& MultiTrackFont() const { return m_multiTrackFont; }
+    const QFont& MultiTrackFont() {
+        MakeFonts();
+        return m_multiTrackFont;
+    }
     const QString& DefaultNumberedFace() const { return m_defaultFace; }
     std::int32_t GetStaffAscent() const { return m_staffAscent; }
     void SetStaffAscent(std::int32_t ascent) { m_staffAscent = ascent; }
@@ -551,6 +569,7 @@ private:
     const TrackFontMeasures& MeasureTrackFonts(midi::NotationSettings& notation);
     std::vector<TrackFontMeasures> m_trackFontMeasures;
 
+    bool m_fontsMade = false;
     QStringList m_failedFontFiles;
     std::set<std::pair<QString, int>> m_loggedMisses;
 };

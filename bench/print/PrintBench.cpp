@@ -39,6 +39,7 @@
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "print/PrintCtrl.h"
+#include "render/MusicFonts.h"
 #include "render/NotationPainter.h"
 #include "shell/AppSettings.h"
 #include "shell/Global.h"
@@ -416,18 +417,15 @@ int main(int argc, char** argv) {
         read = std::async(std::launch::async,
                           [midi = std::filesystem::path(rest[file])] { return CWindowlessPrint::ReadMidiFile(midi); });
     }
-    // As the program starts: the glyph painter is made with its fonts on a
-    // worker while this thread makes the application and the services.
-    std::unique_ptr<CNotationPainter> painter;
-    CFontWarmUp fonts([&painter] { painter = std::make_unique<CNotationPainter>(); });
+    // As the program starts: Qt's font database is readied on a worker while
+    // this thread makes the application and the services; the glyph painter
+    // makes its fonts on this thread when the print first asks for one.
+    CFontWarmUp fonts(render::ReadyFontDatabase);
     QApplication application(argc, argv);
     fonts.ApplicationMade();
-    const auto fontsEnd = qScopeGuard([&fonts, &painter] {
-        fonts.Join();
-        painter.reset();
-    });
+    const auto fontsEnd = qScopeGuard([&fonts] { fonts.Join(); });
+    CNotationPainter painter;
     CShellServices& services = Global::Instance();
-    fonts.Join();
     int result = 0;
     if (rest.size() > file) {
         const std::filesystem::path pdf =
@@ -437,12 +435,12 @@ int main(int argc, char** argv) {
         const int limit = arguments.measureLimit > 0 ? arguments.measureLimit : CMeasureInfo::kMaxMeasures;
         if (frame) {
             double closingFrom = 0.0;
-            result = RunFrame(services, *painter, rest[file], pdf, limit, Stages::InOpen, closingFrom);
+            result = RunFrame(services, painter, rest[file], pdf, limit, Stages::InOpen, closingFrom);
             const double closedMs = MillisecondsSinceProcessStart();
             if (result == 0)
                 std::printf("frame closed:%9.1f ms (the frame and the song destroyed)\n", closedMs - closingFrom);
         } else {
-            result = RunWithoutFrame(services, *painter, rest[file], pdf, limit, read);
+            result = RunWithoutFrame(services, painter, rest[file], pdf, limit, read);
         }
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
@@ -452,7 +450,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         double closingFrom = 0.0;
-        result = RunFrame(services, *painter, midi, home.Folder() / "generated-16x200.pdf", kBars, Stages::Apart,
+        result = RunFrame(services, painter, midi, home.Folder() / "generated-16x200.pdf", kBars, Stages::Apart,
                           closingFrom);
     }
     return result;

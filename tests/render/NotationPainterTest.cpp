@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -317,6 +319,87 @@ TEST(GlyphPainter, TheStaffFontAscentComesFromTheFont) {
     EXPECT_EQ(ascent, QFontMetrics(painter.Font(CNotationPainter::kStaffFont).Font()).ascent());
     EXPECT_EQ(dc.CurrentFont().font.family(), QStringLiteral("Notavera Staff"));
     EXPECT_NEAR(ascent, CNotationPainter::kInitialStaffAscent, 2) << "the staff font fits the offsets drawn with it";
+}
+
+// A drawing by a painter, as the recorded texts and glyphs it leaves.
+struct FontedDrawing {
+    const char* name;
+    std::function<void(CNotationPainter&, gdi::CDcState&)> draw;
+    // The face of the first text drawn, once the fonts are made.
+    QString face;
+};
+
+// Each recorded call as "kind face text x,y cell-height", a text's characters in hex.
+std::vector<std::string> Recorded(CNotationPainter& painter, const FontedDrawing& drawing) {
+    gdi::CDcState dc;
+    drawing.draw(painter, dc);
+    std::vector<std::string> calls;
+    for (const DrawCommand& call : dc.Commands()) {
+        QString text;
+        for (const QChar character : call.text)
+            text += QString::number(character.unicode(), 16) + QLatin1Char(' ');
+        const QString kind = call.kind == DrawCommand::Kind::Text
+                                 ? QStringLiteral("text")
+                                 : QStringLiteral("kind%1").arg(static_cast<int>(call.kind));
+        calls.push_back(QStringLiteral("%1 %2 %3%4,%5 %6")
+                            .arg(kind, call.face, text)
+                            .arg(call.pos.x())
+                            .arg(call.pos.y())
+                            .arg(call.cellHeight)
+                            .toStdString());
+    }
+    return calls;
+}
+
+// A painter is made without its fonts; whatever draws first makes them, so a
+// drawing before MakeFonts is the same as one after it.
+TEST(GlyphPainterFonts, TheFirstDrawingMakesTheFontsAndDrawsAsAfterMakeFonts) {
+    const std::vector<FontedDrawing> drawings = {
+        {"note flags",
+         [](CNotationPainter& p, gdi::CDcState& dc) { p.DrawNoteFlags(&dc, 20, 60, 2, true, false, false); },
+         QStringLiteral("Notavera Staff")},
+        {"grace flags",
+         [](CNotationPainter& p, gdi::CDcState& dc) { p.DrawNoteFlags(&dc, 20, 60, 1, false, true, true); },
+         QStringLiteral("Notavera Staff")},
+        {"piano key label",
+         [](CNotationPainter& p, gdi::CDcState& dc) { p.DrawPianoKeyLabel(dc, QRect(0, 0, 14, 80), 60, 0, true); },
+         QStringLiteral("Notavera CHWJP4C")},
+        {"chord lane text",
+         [](CNotationPainter& p, gdi::CDcState& dc) {
+             dc.SelectFont(p.ChordLaneFont());
+             dc.TextOut(3, 4, QStringLiteral("Am7"));
+         },
+         QStringLiteral("Fixedsys")},
+    };
+    for (const FontedDrawing& drawing : drawings) {
+        CNotationPainter unmade;
+        EXPECT_FALSE(unmade.FontsMade()) << drawing.name;
+        const std::vector<std::string> first = Recorded(unmade, drawing);
+        EXPECT_TRUE(unmade.FontsMade()) << drawing.name;
+
+        CNotationPainter made;
+        made.MakeFonts();
+        const std::vector<std::string> after = Recorded(made, drawing);
+        ASSERT_FALSE(after.empty()) << drawing.name;
+        EXPECT_EQ(after.front().rfind("text " + drawing.face.toStdString() + " ", 0), 0u)
+            << drawing.name << ": a text in " << drawing.face.toStdString() << ", not " << after.front();
+        EXPECT_EQ(first, after) << drawing.name;
+    }
+}
+
+// The fonts are made once: a font of the table changed afterwards stays as
+// changed through every later MakeFonts and every use.
+TEST(GlyphPainterFonts, MakeFontsMakesThemOnce) {
+    CNotationPainter painter;
+    painter.MakeFonts();
+    CScoreFont& tuplet = painter.Font(CNotationPainter::kTupletFont);
+    LogFont changed = CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), 30);
+    tuplet.CreateScaled(changed, 1.0f);
+    painter.MakeFonts();
+    EXPECT_EQ(painter.Font(CNotationPainter::kTupletFont).GetBaseHeight(), 30);
+    EXPECT_EQ(painter.Font(CNotationPainter::kTupletFont).Font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_FALSE(painter.TakeFontLoadFailure());
+    EXPECT_EQ(painter.Font(CNotationPainter::kTupletFont).GetBaseHeight(), 30);
 }
 
 TEST(SharedResources, PointFontsAndTheRefreshInterval) {

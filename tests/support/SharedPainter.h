@@ -5,10 +5,15 @@
 namespace nvtest {
 
 // The glyph painter a test program's fixtures hand to what they draw, lay out
-// or open windows over, as the program hands its one painter: made on first
-// use (its fonts take a while) and kept for the program's run.
+// or open windows over, as the program hands its one painter once its frame
+// has made the painter's fonts: made with its fonts on first use (they take a
+// while) and kept for the program's run.
 inline CNotationPainter& SharedPainter() {
-    static CNotationPainter painter;
+    static CNotationPainter& painter = []() -> CNotationPainter& {
+        static CNotationPainter made;
+        made.MakeFonts();
+        return made;
+    }();
     return painter;
 }
 
