@@ -96,7 +96,7 @@ void CEditSelection::MarkSelected(CMusicScore& song, int flag) {
     std::vector<int> symbols;
     track->CollectSelection(m_view.selectionStart, m_view.selectionEnd, events, symbols, midi::FileContext(), this);
     for (const int index : events)
-        track->GetEvents()[static_cast<std::size_t>(index)].GetMessage()->SetSelected(flag);
+        song.Selection().Select(*track, *track->GetEvents()[static_cast<std::size_t>(index)].GetMessage(), flag != 0);
     for (const int index : symbols)
         track->GetSymbols()[static_cast<std::size_t>(index)]->SetSelected(flag);
 }

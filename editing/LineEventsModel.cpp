@@ -116,14 +116,15 @@ int CLineEventsModel::CollectNoteEvents(const midi::CMidiTrack& track, int from,
     return CPianoRollModel::CollectNotes(track, from, to, indices);
 }
 
-bool CLineEventsModel::GetEventValue(const midi::CMidiEvent& event, CLineEventCtrl& symbol, int index) {
+bool CLineEventsModel::GetEventValue(const midi::CMidiEvent& event, CLineEventCtrl& symbol, int index,
+                                     const CSelectionMarks& marks) {
     const midi::CChannelMessage* message = event.AsChannelMessage();
     if (message == nullptr)
         return false;
     switch (message->GetCommand()) {
     case 0x90:
         symbol.SetValue(message->GetData2());
-        symbol.SetSelected(message->GetSelected());
+        symbol.SetSelected(marks.IsSelected(*message) ? 1 : 0);
         break;
     case 0xE0:
         symbol.SetValue(midi::CChannelMessage::Make14Bit(message->GetData1(), message->GetData2()));
@@ -165,8 +166,9 @@ void CLineEventsModel::BuildLaneSymbols(const midi::CMidiTrack& track, int from,
     CollectEvents(track, from, to, indices);
     symbols.reserve(indices.size());
     CLineEventCtrl symbol = MakeSymbol();
+    const CSelectionMarks& marks = m_song.GetMusicScore().Selection();
     for (int index : indices) {
-        if (GetEventValue(track.GetEvents()[static_cast<std::size_t>(index)], symbol, index))
+        if (GetEventValue(track.GetEvents()[static_cast<std::size_t>(index)], symbol, index, marks))
             symbols.push_back(symbol);
     }
 }
@@ -182,8 +184,12 @@ void CLineEventsModel::RefreshLane() {
 }
 
 void CLineEventsModel::SetSymbolSelected(CLineEventCtrl& symbol, int state) {
-    midi::CMidiTrack* track = m_song.Document() != nullptr ? m_song.GetCurrentTrackDerived() : nullptr;
-    symbol.SetSelectedWithNote(state, track, m_kind == kVelocity);
+    if (m_song.Document() == nullptr) {
+        symbol.SetSelected(state);
+        return;
+    }
+    symbol.SetSelectedWithNote(state, m_song.GetCurrentTrack(), m_kind == kVelocity,
+                               m_song.GetMusicScore().Selection());
 }
 
 void CLineEventsModel::DeselectAll() {
@@ -298,7 +304,7 @@ void CLineEventsModel::InsertEvents(midi::CMidiTrack& track, Symbols& symbols) {
             if (symbol.GetSelected() == 0)
                 continue;
             track.Events().SetNoteVelocity(symbol.GetEventIndex(), symbol.GetValue());
-            symbol.SetSelectedWithNote(1, &track, true);
+            symbol.SetSelectedWithNote(1, &track, true, m_song.GetMusicScore().Selection());
             continue;
         }
         const int channel = symbol.GetChannel() >= 0 ? symbol.GetChannel() : trackChannel;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CNotationPainter;
+class CSelectionMarks;
 class CSongAccess;
 class CSymbolScene;
 class CSymbolTools;
@@ -113,7 +114,8 @@ public:
                                  bool skip);
     // The symbol takes the event's tick, value, channel and index (and a
     // note's selection); false for an event of no lane status.
-    static bool GetEventValue(const midi::CMidiEvent& event, CLineEventCtrl& symbol, int index);
+    static bool GetEventValue(const midi::CMidiEvent& event, CLineEventCtrl& symbol, int index,
+                              const CSelectionMarks& marks);
     // The events of the model's kind deleted from the track (notes never);
     // how many were.
     int EraseEvents(midi::CMidiTrack& track, int from, int to);

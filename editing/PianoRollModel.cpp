@@ -81,7 +81,7 @@ bool CPianoRollModel::FillNoteSymbol(const midi::CMidiEvent& event, int index, C
     symbol.SetTick(event.GetTick());
     symbol.SetKey(note->GetKey());
     symbol.SetVelocity(note->GetVelocity());
-    symbol.SetSelected(note->GetSelected());
+    symbol.SetSelected(m_song.GetMusicScore().Selection().IsSelected(*note) ? 1 : 0);
     symbol.SetEndTick(event.GetTick() + std::max(note->GetNoteLength(), 0));
     // What the track holds is the snapshot of a note not changed yet.
     symbol.UpdateSnapshot();
@@ -343,7 +343,11 @@ void CPianoRollModel::ClearChangedFlags() {
 }
 
 void CPianoRollModel::SetNoteSelected(CPianoRollEventCtrl& note, int state) {
-    note.SetNoteSelected(state, m_song.Document() != nullptr ? m_song.GetCurrentTrackDerived() : nullptr);
+    if (m_song.Document() == nullptr) {
+        note.SetSelected(state);
+        return;
+    }
+    note.SetNoteSelected(state, m_song.GetCurrentTrack(), m_song.GetMusicScore().Selection());
 }
 
 void CPianoRollModel::CopyNoteToPreview(const CPianoRollEventCtrl& note) {

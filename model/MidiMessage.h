@@ -57,8 +57,6 @@ public:
     // Nonzero when a score symbol generated the message.
     std::int32_t GetSymbol() const { return m_bSymbol; }
     void SetSymbol(std::int32_t flag) { m_bSymbol = flag; }
-    std::int32_t GetSelected() const { return m_selected; }
-    void SetSelected(std::int32_t flag) { m_selected = static_cast<std::int8_t>(flag); }
 
 protected:
     explicit CMidiMessage(Kind kind) : m_kind(kind) {}
@@ -68,8 +66,6 @@ protected:
     // A song holds hundreds of thousands of messages: the fields are as narrow as
     // their values and ordered so that the subclasses' fields fill the padding.
     std::int32_t m_bSymbol = 0;
-    // 0 or 1.
-    std::int8_t m_selected = 0;
 
 private:
     Kind m_kind;
@@ -112,7 +108,7 @@ public:
     // The one-data-byte form of program change (0xC0) and channel pressure (0xD0).
     CChannelMessage(int command, int channel, int data1);
     CChannelMessage(int command, int channel, int data1, int data2);
-    // Copies the message content and the link; the symbol and selected flags stay.
+    // Copies the message content and the link; the symbol flag stays.
     CChannelMessage& operator=(const CChannelMessage& other);
 
     void WriteMidi(std::ostream& os, MidiWriteState& state) const override;

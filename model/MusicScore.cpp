@@ -165,6 +165,7 @@ int CMusicScore::CopyFrom(const CMusicScore& other) {
         else
             m_pageRecords = other.m_pageRecords->CloneFor(*this);
     }
+    m_selection.KeepTracks(*this);
     return 1;
 }
 
@@ -174,6 +175,7 @@ int CMusicScore::ClearTracks() {
     if (m_pageRecords != nullptr)
         m_pageRecords->OnTracksCleared();
     m_tracks.clear();
+    m_selection.Clear();
     // Their tempo changes went with them.
     m_tempoEvents.clear();
     m_currentTrack = -1;

@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
 #include "model/PlayRange.h"
+#include "model/SelectionMarks.h"
 #include "model/SongOptions.h"
 #include "model/SongPageRecords.h"
 #include "model/TempoMap.h"
@@ -38,8 +39,9 @@ QString NumberedTrackName(int number);
 // A track reaches the song that made it for the options, the patch lookup and
 // the ticks per quarter, so the tracks of a snapshot follow the live song's.
 //
-// The options, the patch lookup and the observer belong to the song object, not
-// to its content: CopyFrom leaves them as they are.
+// The options, the patch lookup, the observer and the user's selection belong to
+// the song object, not to its content: CopyFrom leaves them as they are (the
+// selection drops the marks of the tracks it replaced).
 class CMusicScore {
 public:
     using TrackPtr = std::shared_ptr<midi::CMidiTrack>;
@@ -75,6 +77,11 @@ public:
     // date and the observer is told.
     void StepRecorded();
 
+    // Which events the user selected, kept beside the tracks the snapshots
+    // share (see CSelectionMarks).
+    CSelectionMarks& Selection() { return m_selection; }
+    const CSelectionMarks& Selection() const { return m_selection; }
+
     // Set when the tracks' play lists no longer match their edit lists; the song
     // player rebuilds every play list before playing while it is set. A new
     // song's play lists are out of date.
@@ -100,9 +107,9 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // staff notes' layout, the selection flags, the play and export lists, the
-    // audio engine's hold on its plug-in slots, and the spare room of its
-    // lists; null outside the song. Never for its events or
+    // staff notes' layout, the symbols' selection flags, the play and export
+    // lists, the audio engine's hold on its plug-in slots, and the spare room
+    // of its lists; null outside the song. Never for its events or
     // settings: the track is the one the undo history's and the player's
     // snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
@@ -287,5 +294,6 @@ private:
     SongOptions m_options;
     PatchLookup m_patchLookup;
     CSongObserver* m_observer = nullptr;
+    CSelectionMarks m_selection;
     bool m_playListsDirty = true;
 };

@@ -93,7 +93,6 @@ CNoteOnMessage& CNoteOnMessage::CopyFrom(const CNoteOnMessage& other) {
     const std::int32_t link = m_link;
     CChannelMessage::operator=(other);
     m_link = link;
-    m_selected = other.m_selected;
     m_length = other.m_length;
     m_step = other.m_step;
     m_octave = other.m_octave;

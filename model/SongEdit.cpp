@@ -17,6 +17,8 @@ CSongEdit::~CSongEdit() {
     }
     for (auto& [index, track] : m_originals)
         m_song.PutTrackBack(index, std::move(track));
+    // The originals kept their marks; the copies' go with them.
+    m_song.Selection().KeepTracks(m_song);
 }
 
 void CSongEdit::RequireOpen() const {
@@ -40,8 +42,10 @@ midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
     if (held == nullptr || IsCopy(held))
         return held;
     KeepOriginal(index);
+    const CMusicScore::TrackPtr original = m_song.ShareTrack(index);
     m_song.CopyTrackForEdit(index, withSymbolEvents);
     m_copies.push_back(m_song.OwnTrack(index));
+    m_song.Selection().CarryOver(*original, *m_copies.back(), withSymbolEvents);
     return m_copies.back();
 }
 
@@ -52,7 +56,9 @@ midi::CMidiTrack* CSongEdit::CurrentTrack(bool withSymbolEvents) {
     if (withSymbolEvents || held == nullptr || IsCopy(held))
         return Track(index, withSymbolEvents);
     KeepOriginal(index);
+    const CMusicScore::TrackPtr original = m_song.ShareTrack(index);
     m_copies.push_back(m_song.CopyCurrentTrackForEdit());
+    m_song.Selection().CarryOver(*original, *m_copies.back(), false);
     return m_copies.back();
 }
 
@@ -63,11 +69,16 @@ void CSongEdit::AllTracks() {
             Track(i, true);
         return;
     }
-    for (int i = 0; i < m_song.GetTrackCount(); ++i)
+    std::vector<CMusicScore::TrackPtr> originals;
+    for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         KeepOriginal(i);
+        originals.push_back(m_song.ShareTrack(i));
+    }
     m_song.CopyAllTracksForEdit();
-    for (int i = 0; i < m_song.GetTrackCount(); ++i)
+    for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         m_copies.push_back(m_song.OwnTrack(i));
+        m_song.Selection().CarryOver(*originals[static_cast<std::size_t>(i)], *m_copies.back(), true);
+    }
 }
 
 CMusicScore& CSongEdit::Song() {
@@ -90,9 +101,14 @@ void CSongEdit::Commit() {
     SongEditScope scope;
     scope.wholeSong = m_before != nullptr;
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
-        if (IsCopy(m_song.GetTrack(i)))
+        if (IsCopy(m_song.GetTrack(i))) {
             scope.tracks.push_back(i);
+            // The marks of the events and symbols the edit deleted go.
+            m_song.Selection().KeepLiveObjects(*m_song.GetTrack(i));
+        }
     }
+    // So do the marks of the tracks the edit replaced or removed.
+    m_song.Selection().KeepTracks(m_song);
     if (!scope.wholeSong) {
         std::vector<std::pair<const midi::CMidiTrack*, const midi::CMidiTrack*>> versions;
         for (const auto& [index, original] : m_originals)

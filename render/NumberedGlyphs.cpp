@@ -34,7 +34,8 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
     if (note == nullptr)
         return normal;
     const bool printable = note->GetShowNote() != 0;
-    const bool selected = note->GetSelected() != 0;
+    const CMusicScore* song = Context().Song();
+    const bool selected = song != nullptr && song->Selection().IsSelected(*note);
     if (Context().State().IsPrintPreview()) {
         if (!printable)
             return std::nullopt;

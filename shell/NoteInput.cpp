@@ -351,8 +351,8 @@ void CNoteInput::InsertNoteEvent(int tick, int length, int key, int velocity, mi
                                                        std::clamp(velocity, 0, 127), length);
     note->SetEntryKey(measureKey);
     note->UpdateNotationFromPitch(measureKey, song.GetOptions().spelling);
-    note->SetSelected(1);
     m_audition.SetPreviewNote(*note);
+    m_song.GetMusicScore().Selection().Select(*track, *note, true);
     track->InsertNote(tick, midi::CMidiEvent(std::move(note), 0, tick));
     track->Events().Normalize();
 }

@@ -133,19 +133,15 @@ bool CSelectedNotes::SetSelectedNotesHeadType(std::int32_t type) {
 }
 
 void CSelectedNotes::SelectNoteEvent(int track, int event, bool selected) {
-    if (midi::CNoteOnMessage* note = GetListedNote({track, event}))
-        note->SetSelected(selected ? 1 : 0);
+    if (const midi::CNoteOnMessage* note = GetListedNote({track, event}))
+        m_song.GetMusicScore().Selection().Select(*m_song.GetTrack(track), *note, selected);
 }
 
 namespace {
 
 void UnmarkCurrentTrack(const CSongAccess& song) {
-    midi::CMidiTrack* track = song.GetCurrentTrackDerived();
-    if (track == nullptr)
-        return;
-    for (const midi::CMidiEvent& event : track->GetEvents())
-        if (midi::CMidiMessage* message = event.GetMessage())
-            message->SetSelected(0);
+    if (const midi::CMidiTrack* track = song.GetCurrentTrack())
+        song.GetMusicScore().Selection().ClearEvents(*track);
 }
 
 } // namespace

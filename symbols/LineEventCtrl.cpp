@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/SelectionMarks.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "symbols/ScrollTicks.h"
@@ -144,10 +145,11 @@ void CLineEventCtrl::DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, c
     dc.StrokePath(outline, QPen(QColor(0, 0, 255), m_lineWidth));
 }
 
-void CLineEventCtrl::SetSelectedWithNote(int state, midi::CMidiTrack* track, bool velocities) {
+void CLineEventCtrl::SetSelectedWithNote(int state, const midi::CMidiTrack* track, bool velocities,
+                                         CSelectionMarks& marks) {
     SetSelected(state);
     if (!velocities || track == nullptr || m_eventIndex < 0 || m_eventIndex >= track->GetEventCount())
         return;
-    if (midi::CNoteOnMessage* note = midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(m_eventIndex)]))
-        note->SetSelected(state);
+    if (const midi::CNoteOnMessage* note = midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(m_eventIndex)]))
+        marks.Select(*track, *note, state != 0);
 }

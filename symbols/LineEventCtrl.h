@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+class CSelectionMarks;
 namespace midi {
 class CMidiTrack;
 } // namespace midi
@@ -87,9 +88,9 @@ public:
     std::optional<QCursor> GetHandleCursor(int hit) const override;
     void DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) override;
 
-    // The selection, and for a velocity the selected flag of the note-on it
-    // stands for in the track (none for a value of no event).
-    void SetSelectedWithNote(int state, midi::CMidiTrack* track, bool velocities);
+    // The selection, and for a velocity the selection of the note-on it stands
+    // for in the track (none for a value of no event).
+    void SetSelectedWithNote(int state, const midi::CMidiTrack* track, bool velocities, CSelectionMarks& marks);
 
 private:
     friend CRecordSymbol<CLineEventCtrl>;

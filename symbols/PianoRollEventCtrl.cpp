@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SelectionMarks.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
@@ -152,10 +153,10 @@ void CPianoRollEventCtrl::UpdateSnapshot() {
     m_changed = true;
 }
 
-void CPianoRollEventCtrl::SetNoteSelected(int state, midi::CMidiTrack* track) {
+void CPianoRollEventCtrl::SetNoteSelected(int state, const midi::CMidiTrack* track, CSelectionMarks& marks) {
     SetSelected(state);
-    if (midi::CNoteOnMessage* note = track != nullptr ? FindNoteOn(*track) : nullptr)
-        note->SetSelected(state);
+    if (const midi::CNoteOnMessage* note = track != nullptr ? FindNoteOn(*track) : nullptr)
+        marks.Select(*track, *note, state != 0);
 }
 
 midi::CNoteOnMessage* CPianoRollEventCtrl::FindNoteOn(const midi::CMidiTrack& track) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CKeyLanes;
+class CSelectionMarks;
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
@@ -81,7 +82,7 @@ public:
 
     // The note and its note-on in the track (when it stands for one there)
     // selected or not.
-    void SetNoteSelected(int state, midi::CMidiTrack* track);
+    void SetNoteSelected(int state, const midi::CMidiTrack* track, CSelectionMarks& marks);
     // The note-on it stands for in the track; null for a copy or a track
     // that does not hold it.
     midi::CNoteOnMessage* FindNoteOn(const midi::CMidiTrack& track) const;

@@ -93,7 +93,7 @@ protected:
         std::vector<int> keys;
         for (const midi::CMidiEvent& event : m_melody->GetEvents()) {
             const midi::CMidiMessage* message = event.GetMessage();
-            if (event.IsNoteOn() && message->GetSelected() != 0)
+            if (event.IsNoteOn() && m_song.Selection().IsSelected(*message))
                 keys.push_back(event.AsChannelMessage()->GetData1());
         }
         return keys;

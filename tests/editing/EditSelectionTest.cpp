@@ -175,7 +175,7 @@ TEST_F(EditSelection, ThePitchFilterDropsNotesButNotSymbols) {
     m_selection.MarkSelected(m_song, 1);
     std::vector<int> marked;
     for (const midi::CMidiEvent& event : m_track->GetEvents()) {
-        if (event.GetMessage()->GetSelected() != 0)
+        if (m_song.Selection().IsSelected(*event.GetMessage()))
             marked.push_back(event.AsChannelMessage()->GetData1());
     }
     EXPECT_EQ(marked, (std::vector<int>{62, 62}));

@@ -353,7 +353,7 @@ TEST_F(LineEventsModelTest, AVelocityDragIsOneStepAndKeepsTheNotes) {
     ShowKind(0);
     ASSERT_EQ(lane.LaneSymbols().size(), 3u);
     CLineEventCtrl& second = lane.LaneSymbols()[1];
-    second.SetSelectedWithNote(1, &Track(), true);
+    second.SetSelectedWithNote(1, &Track(), true, Song().Selection());
     second.SetValue(33);
     const int before = UndoStep();
     LanePath path;
@@ -363,7 +363,7 @@ TEST_F(LineEventsModelTest, AVelocityDragIsOneStepAndKeepsTheNotes) {
     EXPECT_EQ(lane.LaneSymbols()[1].GetValue(), 33);
     EXPECT_EQ(lane.LaneSymbols()[1].GetSelected(), 1) << "the note stays selected";
     // Nothing selected: nothing to write.
-    lane.LaneSymbols()[1].SetSelectedWithNote(0, &Track(), true);
+    lane.LaneSymbols()[1].SetSelectedWithNote(0, &Track(), true, Song().Selection());
     EXPECT_FALSE(lane.CommitVelocities());
     EXPECT_EQ(UndoStep(), before + 1);
 }
@@ -373,8 +373,8 @@ TEST_F(LineEventsModelTest, TheFirstEventsVelocityCanBeSelected) {
     ShowKind(0);
     ASSERT_EQ(lane.LaneSymbols().size(), 1u);
     ASSERT_EQ(lane.LaneSymbols()[0].GetEventIndex(), 0);
-    lane.LaneSymbols()[0].SetSelectedWithNote(1, &Track(), true);
-    EXPECT_EQ(midi::NoteOnOf(Track().GetEvents()[0])->GetSelected(), 1);
+    lane.LaneSymbols()[0].SetSelectedWithNote(1, &Track(), true, Song().Selection());
+    EXPECT_TRUE(Song().Selection().IsSelected(*midi::NoteOnOf(Track().GetEvents()[0])));
 }
 
 TEST_F(LineEventsModelTest, ClearingVelocitiesRecordsNothingAndClearingAControllerIsUndone) {

@@ -87,7 +87,8 @@ TEST_F(PianoRollModelTest, ACopyOfANoteStandsForNoNote) {
     EXPECT_EQ(clone.GetKey(), 60);
     model.SetNoteSelected(clone, 1);
     EXPECT_EQ(clone.GetSelected(), 1);
-    EXPECT_EQ(model.Note(0).FindNoteOn(Track())->GetSelected(), 0) << "no note-on of the track is touched";
+    EXPECT_FALSE(Song().Selection().IsSelected(*model.Note(0).FindNoteOn(Track())))
+        << "no note-on of the track is touched";
     EXPECT_EQ(clone.FindNoteOn(Track()), nullptr);
     services.Audition().SetPreviewNote(midi::CNoteOnMessage(0x90, 0, 33, 20, 12));
     model.CopyNoteToPreview(clone);

@@ -4,12 +4,16 @@
 #include "model/SongEdit.h"
 #include "model/UndoManager.h"
 #include "playback/SongSnapshot.h"
+#include "render/RowPainter.h"
 #include "render/ScoreRefresh.h"
 #include "tests/support/LaidOutSong.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,8 +43,8 @@ std::string EventFields(const midi::CMidiTrack& track) {
     std::ostringstream out;
     for (const midi::CMidiEvent& event : track.GetEvents()) {
         const midi::CMidiMessage& message = *event.GetMessage();
-        out << event.GetTick() << ' ' << event.GetDelta() << ' ' << int{message.GetStatus()} << " sel"
-            << message.GetSelected() << " sym" << message.GetSymbol();
+        out << event.GetTick() << ' ' << event.GetDelta() << ' ' << int{message.GetStatus()} << " sym"
+            << message.GetSymbol();
         if (const midi::CChannelMessage* channel = event.AsChannelMessage())
             out << ' ' << channel->GetData1() << ' ' << channel->GetData2();
         if (const auto* note = dynamic_cast<const midi::CNoteOnMessage*>(&message)) {
@@ -108,6 +112,165 @@ TEST(SharedTracks, TheRefreshAfterAnEditLeavesTheSnapshotsEventsAsTheyWere) {
 
     EXPECT_EQ(TrackFields(TracksOf(step)), stepBefore);
     EXPECT_EQ(TrackFields(TracksOf(*playing)), playingBefore);
+}
+
+// The note-ons of a track, in order.
+std::vector<const midi::CNoteOnMessage*> NotesOf(const midi::CMidiTrack& track) {
+    std::vector<const midi::CNoteOnMessage*> notes;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (event.IsNoteOn())
+            notes.push_back(midi::NoteOnOf(event));
+    }
+    return notes;
+}
+
+// Whether each event of the track is marked, in order.
+std::vector<bool> EventMarks(const CMusicScore& song, const midi::CMidiTrack& track) {
+    std::vector<bool> marks;
+    for (const midi::CMidiEvent& event : track.GetEvents())
+        marks.push_back(song.Selection().IsSelected(*event.GetMessage()));
+    return marks;
+}
+
+// The selection, kept beside the tracks the snapshots share, follows the
+// song's edits: an edit's copy of a track takes its marks over, what an edit
+// deletes loses its mark, and a step through the history clears the marks of
+// the tracks it replaces.
+class SelectionOverEdits : public ::testing::Test {
+protected:
+    CMusicScore& Song() { return laid.Song(); }
+    const midi::CMidiTrack& Track(int index) { return *Song().GetTrack(index); }
+    void Select(int track, const midi::CNoteOnMessage& note) { Song().Selection().Select(Track(track), note, true); }
+    bool Selected(const midi::CNoteOnMessage& note) { return Song().Selection().IsSelected(note); }
+    // A low note put into the track by a committed edit, under its last note.
+    void InsertNote(int track) {
+        CSongEdit edit(Song(), recorder);
+        midi::CMidiTrack* copy = edit.Track(track);
+        const int tick = copy->GetEvents()[static_cast<std::size_t>(FirstNoteIndex(*copy, true))].GetTick();
+        copy->InsertNote(tick, nvtest::NoteOnEvent(0, 30, 90, Song().GetPPQ() / 2, tick));
+        edit.Commit();
+    }
+    // The index of the track's first (or last) note-on.
+    static int FirstNoteIndex(const midi::CMidiTrack& track, bool last = false) {
+        int found = -1;
+        for (int i = 0; i < track.GetEventCount(); ++i) {
+            if (track.GetEvents()[static_cast<std::size_t>(i)].IsNoteOn()) {
+                found = i;
+                if (!last)
+                    break;
+            }
+        }
+        return found;
+    }
+
+    nvtest::CLaidOutSong laid{2, 4, 3};
+    CRefreshingRecorder recorder{laid.Context()};
+};
+
+TEST_F(SelectionOverEdits, ANoteStaysSelectedAndDrawnSoWhenAnotherIsInsertedInItsTrack) {
+    recorder.undo.AddStep(Song(), QString());
+    const midi::CMidiTrack* before = &Track(1);
+    Select(1, *NotesOf(Track(1)).front());
+    const std::vector<bool> marksBefore = EventMarks(Song(), Track(1));
+
+    InsertNote(1);
+
+    ASSERT_NE(&Track(1), before) << "the edit copied the track";
+    const std::vector<const midi::CNoteOnMessage*> notes = NotesOf(Track(1));
+    EXPECT_TRUE(Selected(*notes.front()));
+    const auto inserted = std::find_if(notes.begin(), notes.end(), [](const auto* n) { return n->GetKey() == 30; });
+    ASSERT_NE(inserted, notes.end());
+    EXPECT_FALSE(Selected(**inserted));
+    EXPECT_EQ(std::count(marksBefore.begin(), marksBefore.end(), true), 1);
+    const std::vector<bool> marksAfter = EventMarks(Song(), Track(1));
+    EXPECT_EQ(std::count(marksAfter.begin(), marksAfter.end(), true), 1) << "no other event took a mark";
+
+    // Drawn: the track's numbered row read back into its digits (and rests)
+    // by colour, the first note's alone in a colour of its own.
+    CRowPainter painter;
+    gdi::CDcState dc;
+    ASSERT_EQ(painter.SetTrack(laid.Context(), 1), 1);
+    painter.SetupRowMetrics(dc);
+    dc.ClearCommands();
+    painter.DrawScrollNumberedRow(dc, 0, Song().GetBarCount() - 1);
+    std::map<std::uint32_t, std::vector<double>> byColour;
+    double firstX = std::numeric_limits<double>::max();
+    for (const gdi::DrawCommand& command : dc.Commands()) {
+        if (command.kind != gdi::DrawCommand::Kind::Text || command.text.size() != 1 || command.text[0] < u'0' ||
+            command.text[0] > u'7')
+            continue;
+        byColour[command.colour].push_back(command.ink.center().x());
+        firstX = std::min(firstX, command.ink.center().x());
+    }
+    ASSERT_EQ(byColour.size(), 2u) << "the selected note and the others";
+    const auto alone =
+        std::find_if(byColour.begin(), byColour.end(), [](const auto& c) { return c.second.size() == 1; });
+    ASSERT_NE(alone, byColour.end());
+    EXPECT_EQ(alone->second.front(), firstX) << "the first note is the one drawn selected";
+}
+
+TEST_F(SelectionOverEdits, ADeletedNoteLeavesNoMarkAndAnEditNotCommittedLeavesTheMarks) {
+    Select(1, *NotesOf(Track(1)).front());
+    const midi::CMidiTrack* original = &Track(1);
+    {
+        CSongEdit edit(Song(), recorder);
+        midi::CMidiTrack* copy = edit.Track(1);
+        copy->Events().DeleteNote(FirstNoteIndex(*copy));
+        ASSERT_NE(&Track(1), original);
+        EXPECT_TRUE(Song().Selection().HasSelection()) << "kept while the edit is open";
+    }
+    ASSERT_EQ(&Track(1), original) << "the edit not committed put the track back";
+    EXPECT_TRUE(Selected(*NotesOf(Track(1)).front()));
+
+    {
+        CSongEdit edit(Song(), recorder);
+        midi::CMidiTrack* copy = edit.Track(1);
+        copy->Events().DeleteNote(FirstNoteIndex(*copy));
+        edit.Commit();
+    }
+    EXPECT_FALSE(Song().Selection().HasSelection());
+}
+
+TEST_F(SelectionOverEdits, AStepThroughTheHistoryClearsTheMarksOfTheTracksItReplaces) {
+    recorder.undo.AddStep(Song(), QString());
+    InsertNote(1);
+    Select(1, *NotesOf(Track(1)).front());
+    Select(2, *NotesOf(Track(2)).front());
+
+    ASSERT_EQ(recorder.undo.Undo(Song(), 1), 0);
+    EXPECT_FALSE(Selected(*NotesOf(Track(1)).front())) << "track 1 is the older object again";
+    EXPECT_TRUE(Selected(*NotesOf(Track(2)).front())) << "track 2 is the same object";
+
+    ASSERT_EQ(recorder.undo.Redo(Song(), 1), 0);
+    EXPECT_FALSE(Selected(*NotesOf(Track(1)).front()));
+    EXPECT_TRUE(Selected(*NotesOf(Track(2)).front()));
+    EXPECT_FALSE(recorder.undo.GetSnapshot(recorder.undo.GetCurrent()).Selection().HasSelection())
+        << "the history's songs have no selection of their own";
+}
+
+// An edit's copy of the current track leaves out the events its symbols
+// generate: the marks go to the same events of the copy all the same.
+TEST_F(SelectionOverEdits, ACopyWithoutTheSymbolsEventsKeepsTheMarksOnTheirEvents) {
+    {
+        CSongEdit edit(Song(), recorder);
+        midi::CMidiEvent generated = nvtest::ControllerEvent(0, 7, 100, 0);
+        generated.GetMessage()->SetSymbol(1);
+        edit.Track(1)->InsertEvent(0, std::move(generated), 1);
+        edit.Commit();
+    }
+    Song().SetCurrentTrack(1);
+    const std::vector<const midi::CNoteOnMessage*> notes = NotesOf(Track(1));
+    for (std::size_t i = 0; i < notes.size(); i += 3)
+        Select(1, *notes[i]);
+
+    const int eventsBefore = Track(1).GetEventCount();
+    CSongEdit edit(Song(), recorder);
+    const midi::CMidiTrack* copy = edit.CurrentTrack(false);
+    ASSERT_EQ(copy->GetEventCount(), eventsBefore - 1) << "the generated event is left out";
+    const std::vector<const midi::CNoteOnMessage*> copied = NotesOf(*copy);
+    ASSERT_EQ(copied.size(), notes.size());
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(Selected(*copied[i]), i % 3 == 0) << "note " << i;
 }
 
 } // namespace

@@ -93,14 +93,12 @@ TEST(ChannelMessage, FourteenBitValues) {
 TEST(ChannelMessage, AssignmentKeepsTheFlagsOfTheTarget) {
     CChannelMessage source(0xB0, 1, 7, 90);
     source.SetSymbol(1);
-    source.SetSelected(1);
     source.SetLink(48);
     CChannelMessage target(0x90, 0, 60, 1);
     target = source;
     EXPECT_EQ(target.GetPacked(), source.GetPacked());
     EXPECT_EQ(target.GetLink(), 48);
     EXPECT_EQ(target.GetSymbol(), 0);
-    EXPECT_EQ(target.GetSelected(), 0);
 }
 
 TEST(RunningStatus, RepeatedStatusIsLeftOutUntilAMetaEvent) {
@@ -181,16 +179,14 @@ TEST(ChannelMessage, OneDataByteCommandsDropTheStoredSecondByte) {
     }
 }
 
-TEST(ChannelMessage, CloneKeepsTheSymbolFlagAndDropsLinkAndSelection) {
+TEST(ChannelMessage, CloneKeepsTheSymbolFlagAndDropsTheLink) {
     CChannelMessage message(0xB0, 0, 10, 64);
     message.SetSymbol(1);
-    message.SetSelected(1);
     message.SetLink(12);
     const auto clone = message.Clone();
     const auto& copy = static_cast<const CChannelMessage&>(*clone);
     EXPECT_EQ(copy.GetPacked(), message.GetPacked());
     EXPECT_EQ(copy.GetSymbol(), 1);
-    EXPECT_EQ(copy.GetSelected(), 0);
     EXPECT_EQ(copy.GetLink(), -1);
 
     nvtest::ByteVector buffer(4);

@@ -178,7 +178,6 @@ std::unique_ptr<CNoteOnMessage> RichNote() {
     note->SetNumberedRect({1, 2, 3, 4});
     note->SetStaffRect({5, 6, 7, 8});
     note->SetSymbol(1);
-    note->SetSelected(1);
     note->SetLink(30);
     return note;
 }
@@ -205,7 +204,6 @@ TEST(NoteCopies, CloneCarriesEverythingButChordOrderAndLink) {
     EXPECT_EQ(clone->GetDisplayKey(), 1);
     EXPECT_EQ(clone->GetOctaveCorrection(), -1);
     EXPECT_EQ(clone->GetSymbol(), 1);
-    EXPECT_EQ(clone->GetSelected(), 1);
     EXPECT_EQ(clone->GetNumberedRect(), (platform::Rect{1, 2, 3, 4}));
     EXPECT_EQ(clone->GetStaffRect(), (platform::Rect{5, 6, 7, 8}));
     EXPECT_EQ(clone->GetChordOrder(), 0);
@@ -220,7 +218,6 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     target.CopyFrom(*source);
     ExpectSameNotation(target, *source);
     EXPECT_EQ(target.GetNoteLength(), 96);
-    EXPECT_EQ(target.GetSelected(), 1);
     EXPECT_EQ(target.GetSymbol(), 0);
     EXPECT_EQ(target.GetKeyShift(), 0);
     EXPECT_EQ(target.GetDisplayKey(), 0);
@@ -376,7 +373,6 @@ TEST(NoteBufferRecord, RoundTripWithItsSize) {
     ExpectSameNotation(*loaded, *note);
     EXPECT_EQ(loaded->GetNoteLength(), -1);
     EXPECT_EQ(loaded->GetSymbol(), 0);
-    EXPECT_EQ(loaded->GetSelected(), 0);
 }
 
 // The substitute text is stored in the context's code page, and its size counted in it.

@@ -168,7 +168,7 @@ TEST_F(NumberedGlyphs, ColoursFollowSelectionPrintabilityAndPreview) {
                                 ColourCase{true, true, true, normal, 0x000000},
                                 ColourCase{false, true, true, normal, normal},
                                 ColourCase{false, false, true, std::nullopt, std::nullopt}}) {
-        m_note->SetSelected(c.selected ? 1 : 0);
+        m_song.Selection().Select(*m_track, *m_note, c.selected);
         m_note->SetShowNote(c.printable ? 1 : 0);
         m_state.preview = c.preview;
         EXPECT_EQ(m_painter.GetNumberedNoteColour(m_note.get(), false), c.digit);
@@ -184,7 +184,7 @@ TEST_F(NumberedGlyphs, ColoursFollowSelectionPrintabilityAndPreview) {
 }
 
 TEST_F(NumberedGlyphs, TenSplitsAreTwoTiedDigitsInTheNotesColour) {
-    m_note->SetSelected(1);
+    m_song.Selection().Select(*m_track, *m_note, true);
     m_dc.ClearCommands();
     int textWidth = 0;
     const int splitWidth = CGridQueries(Context()).GetSplitWidth(0, 0, 0, nullptr);

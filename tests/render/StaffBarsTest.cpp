@@ -482,7 +482,7 @@ TEST_P(StaffColourCases, ColourFollowsTheNotesState) {
     m_track->GetNotation().noteFont.SetTextColor(0x00102030);
     midi::CNoteOnMessage* note = NoteOn(EventAt(0));
     ASSERT_NE(note, nullptr);
-    note->SetSelected(c.selected ? 1 : 0);
+    m_song.Selection().Select(*m_track, *note, c.selected);
     note->SetShowNote(c.printable ? 1 : 0);
     m_state.preview = c.preview;
     EXPECT_EQ(m_painter.GetStaffNoteColour(note), c.colour.value_or(0x00102030u));

@@ -316,9 +316,9 @@ TEST_F(NoteNavigation, NoteTextOnlyOnNumberedRows) {
     EXPECT_EQ(note->GetSubstitute(), 0);
 
     global.SelectedNotes().SelectNoteEvent(1, global.SelectedNotes().SmartAddNoteList()[0].eventIndex, true);
-    EXPECT_EQ(note->GetSelected(), 1);
+    EXPECT_TRUE(Song().Selection().IsSelected(*note));
     global.SelectedNotes().SelectNoteEvent(1, global.SelectedNotes().SmartAddNoteList()[0].eventIndex, false);
-    EXPECT_EQ(note->GetSelected(), 0);
+    EXPECT_FALSE(Song().Selection().IsSelected(*note));
     global.SelectedNotes().SelectNoteEvent(1, 9999, true); // an index out of range is left alone
 }
 

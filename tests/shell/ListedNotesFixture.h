@@ -57,7 +57,7 @@ protected:
     midi::CNoteOnMessage* Note(int track, int k) {
         return midi::NoteOnOf(Song().GetTrack(track)->GetEvents()[static_cast<std::size_t>(2 * k)]);
     }
-    bool Marked(int track, int k) { return Note(track, k)->GetSelected() != 0; }
+    bool Marked(int track, int k) { return Song().Selection().IsSelected(*Note(track, k)); }
 
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();

@@ -51,7 +51,7 @@ TEST_F(SmartAdding, CtrlAppendsAPlainClickRestartsAnotherTrackResets) {
 TEST_F(SmartAdding, ClearingUnmarksTheListOrElseTheCurrentTrack) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
-    Note(1, 3)->SetSelected(1);
+    Song().Selection().Select(*Song().GetTrack(1), *Note(1, 3), true);
     global.SelectedNotes().ClearSelectedNotes();
     EXPECT_TRUE(global.SelectedNotes().SmartAddNoteList().empty());
     EXPECT_FALSE(Marked(2, 0) || Marked(2, 1));
