@@ -183,11 +183,13 @@ int CPianoRollModel::CommitEdits() {
     if (track == nullptr)
         return 0;
     // Each note goes back as the message it was, with its new place, length
-    // and key: texts, notation and flags stay with it.
+    // and key: texts, notation, flags and its selection stay with it.
     struct Written {
         std::unique_ptr<midi::CNoteOnMessage> note;
         int tick;
+        bool selected;
     };
+    CSelectionMarks& marks = m_song.GetMusicScore().Selection();
     std::vector<Written> written;
     std::vector<int> eventIndices;
     const CMeasureInfo& grid = m_song.GetMusicScore().GetMeasureInfo();
@@ -211,7 +213,7 @@ int CPianoRollModel::CommitEdits() {
             note->UpdateNotationFromPitch(measureKey, spelling);
         }
         note->SetNoteLength(std::max(symbol.GetLength(), 0));
-        written.push_back({std::move(note), tick});
+        written.push_back({std::move(note), tick, marks.IsSelected(*old)});
         eventIndices.push_back(symbol.GetEventIndex());
     }
     if (written.empty())
@@ -220,8 +222,10 @@ int CPianoRollModel::CommitEdits() {
     // The note with the highest event index is heard.
     m_audition.SetPreviewNote(*written.back().note);
     const int heardTick = written.back().tick;
-    for (Written& w : written)
+    for (Written& w : written) {
+        marks.Select(*track, *w.note, w.selected);
         track->InsertNote(w.tick, midi::CMidiEvent(std::move(w.note), 0, w.tick));
+    }
     track->Events().Normalize();
     m_audition.AuditionTrackNote(heardTick, CurrentTrackIndex());
     Finish(edit);
