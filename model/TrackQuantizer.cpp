@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/SelectionMarks.h"
 #include "model/TimeGrid.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ struct Rewrite {
     int noteOff;  // -1 when the note has none
     midi::CMidiEvent on;
     midi::CMidiEvent off;
+    bool selected; // the note it replaces was selected
 };
 
 } // namespace
@@ -205,7 +207,8 @@ void PlanQuantization(const midi::CMidiTrack& track, const CMeasureInfo& grid, c
     }
 }
 
-int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list) {
+int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list,
+                      CSelectionMarks& marks) {
     const int stepTicks = static_cast<int>(grid.TicksPerQuarter() * 0.125);
     midi::EventList& events = track.GetEvents();
     std::vector<Rewrite> rewrites;
@@ -227,7 +230,7 @@ int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const s
         const int offTick = tick + copy->GetNoteLength();
         std::unique_ptr<midi::CMidiMessage> off = copy->MakeNoteOff();
         rewrites.push_back({record.event, noteOff, midi::CMidiEvent(std::move(copy), 0, tick),
-                            midi::CMidiEvent(std::move(off), 0, offTick)});
+                            midi::CMidiEvent(std::move(off), 0, offTick), marks.IsSelected(note)});
     }
     if (rewrites.empty())
         return 0;
@@ -243,6 +246,8 @@ int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const s
     }
     for (int r = 0; r < rewriteCount; ++r) {
         Rewrite& rewrite = rewrites[static_cast<std::size_t>(r)];
+        if (rewrite.selected)
+            marks.Select(track, *rewrite.on.GetMessage(), true);
         const int fromTheBack = 2 * (rewriteCount - 1 - r);
         order.push_back({rewrite.on.GetTick(), kNewOns, fromTheBack, &rewrite.on});
         const bool hasLength = rewrite.off.GetTick() > rewrite.on.GetTick();

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CMeasureInfo;
+class CSelectionMarks;
 
 namespace midi {
 class CMidiTrack;
@@ -59,5 +60,7 @@ void PlanQuantization(const midi::CMidiTrack& track, const CMeasureInfo& grid, c
 // one pass, in the order that deleting and re-inserting the notes from the last
 // back gives. A failure (std::invalid_argument for a record that names no note
 // on of the track, or a note twice) comes before the track is touched and
-// leaves it as it was. Returns the number of notes rewritten.
-int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list);
+// leaves it as it was. A rewritten note takes the selection mark of the note it
+// replaces. Returns the number of notes rewritten.
+int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list,
+                      CSelectionMarks& marks);

@@ -19,7 +19,7 @@ void CScoreQuantizer::Quantize(const std::vector<int>& tracks) {
         midi::CMidiTrack* track = edit.Track(index);
         if (track == nullptr)
             throw std::out_of_range("no such track to quantise");
-        m_quantization.QuantizeTrack(*track);
+        m_quantization.QuantizeTrack(*track, edit.Song().Selection());
     }
     edit.Commit();
 }

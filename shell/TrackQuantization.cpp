@@ -5,13 +5,13 @@
 #include "model/MusicScore.h"
 #include "shell/SongAccess.h"
 
-int CTrackQuantization::QuantizeTrack(midi::CMidiTrack& track) {
+int CTrackQuantization::QuantizeTrack(midi::CMidiTrack& track, CSelectionMarks& marks) {
     if (track.IsAccompaniment())
         return 0;
     if (BuildQuantizeList(track) == 0)
         return 0;
     ClassifyQuantizeNotes(track);
-    ApplyQuantization(track, m_song.GetMeasureInfo(), m_quantizeList);
+    ApplyQuantization(track, m_song.GetMeasureInfo(), m_quantizeList, marks);
     return 0;
 }
 

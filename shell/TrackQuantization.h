@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CSelectionMarks;
 class CSongAccess;
 namespace midi {
 class CMidiTrack;
@@ -25,8 +26,9 @@ public:
     // Quantises the track's notes with the quantise options; an accompaniment
     // part is left alone. The caller copies the tracks first and records the
     // undo step and refreshes after. Raises std::invalid_argument, leaving the
-    // track as it was, for a note beyond the bar grid. Returns 0.
-    int QuantizeTrack(midi::CMidiTrack& track);
+    // track as it was, for a note beyond the bar grid. A rewritten note keeps
+    // its selection mark. Returns 0.
+    int QuantizeTrack(midi::CMidiTrack& track, CSelectionMarks& marks);
     // Its two steps over the quantisation list: the list of the track's notes
     // (returns its count), then the plan of every note.
     int BuildQuantizeList(const midi::CMidiTrack& track);

@@ -50,7 +50,7 @@ void BM_QuantizeTrack(benchmark::State& state) {
         state.ResumeTiming();
         CollectQuantizeNotes(track, grid, list);
         PlanQuantization(track, grid, switches, list);
-        rewritten = ApplyQuantization(track, grid, list);
+        rewritten = ApplyQuantization(track, grid, list, song.Selection());
     }
     state.counters["notes"] = static_cast<double>(list.size());
     state.counters["notes_rewritten"] = rewritten;

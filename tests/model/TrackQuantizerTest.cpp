@@ -56,7 +56,7 @@ protected:
         std::vector<QuantizeRecord> list;
         CollectQuantizeNotes(m_track, Grid(), list);
         PlanQuantization(m_track, Grid(), switches, list);
-        ApplyQuantization(m_track, Grid(), list);
+        ApplyQuantization(m_track, Grid(), list, m_song.Selection());
         return list;
     }
 
@@ -146,6 +146,29 @@ TEST_F(Quantizer, RewritesEachPlannedNoteAsItself) {
     EXPECT_EQ(Notes(), (std::vector<Note>{{48, 64, 95}, {48, 62, 95}, {192, 67, 8 * kStep}}));
 }
 
+// The selection lives beside the track, keyed by the notes: a rewritten note
+// takes its original's mark, and an unselected one stays unselected.
+TEST_F(Quantizer, RewrittenNotesKeepTheirSelection) {
+    Grid().UpdateMeasureCount(0, 4);
+    AddNote(49, 62, 7 * kStep);   // selected, rewritten
+    AddNote(60, 64, 8 * kStep);   // not selected, rewritten
+    AddNote(192, 67, 8 * kStep);  // selected, kept
+    CSelectionMarks& marks = m_song.Selection();
+    for (const midi::CMidiEvent& event : m_track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            marks.Select(m_track, *note, note->GetKey() != 64);
+    }
+    Quantize(kQuarterOffBeat);
+    marks.KeepLiveObjects(m_track);
+
+    std::vector<int> selectedKeys;
+    for (const midi::CMidiEvent& event : m_track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event); note != nullptr && marks.IsSelected(*note))
+            selectedKeys.push_back(note->GetKey());
+    }
+    EXPECT_EQ(selectedKeys, (std::vector<int>{62, 67}));
+}
+
 // At a shared tick a rewritten note's on follows the events kept there and its
 // off precedes them, as re-inserting the note would place them.
 TEST_F(Quantizer, RewrittenNotesTakeTheirPlaceAmongEventsOfTheSameTick) {
@@ -176,9 +199,9 @@ TEST_F(Quantizer, AListThatNamesNoNoteLeavesTheTrackAsItWas) {
     PlanQuantization(m_track, Grid(), kDefaults, list);
     const std::string before = nvtest::Describe(m_track);
     list[0].event = m_track.GetEventCount() - 1;  // the End of Track
-    EXPECT_THROW(ApplyQuantization(m_track, Grid(), list), std::invalid_argument);
+    EXPECT_THROW(ApplyQuantization(m_track, Grid(), list, m_song.Selection()), std::invalid_argument);
     list[0] = list[1];
-    EXPECT_THROW(ApplyQuantization(m_track, Grid(), list), std::invalid_argument) << "one note twice";
+    EXPECT_THROW(ApplyQuantization(m_track, Grid(), list, m_song.Selection()), std::invalid_argument) << "one note twice";
     EXPECT_EQ(nvtest::Describe(m_track), before);
     EXPECT_EQ(Notes(), (std::vector<Note>{{0, 60, 7 * kStep}, {96, 62, 7 * kStep}}));
 }

@@ -166,17 +166,17 @@ TEST_F(GlobalTrackServices, QuantisesWithTheOptionsAndKeepsTheListPerTrack) {
     EXPECT_EQ(global.Quantization().QuantizeList()[0].length, 8) << "100 ticks: 100 / 12 + 0.5 truncated";
 
     global.Quantization().SetQuantiseOptions({0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(global.Quantization().QuantizeTrack(Track(1)), 0);
+    EXPECT_EQ(global.Quantization().QuantizeTrack(Track(1), song.Selection()), 0);
     EXPECT_EQ(Track(1).GetEvents()[1].GetTick(), 96);
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "every switch off";
 
     global.Quantization().SetQuantiseOptions({1, 0, 1, 0, 0, 0});
     Track(1).Accompaniment().SetKind(0);
-    global.Quantization().QuantizeTrack(Track(1));
+    global.Quantization().QuantizeTrack(Track(1), song.Selection());
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "an accompaniment part";
 
     Track(1).Accompaniment().SetKind(-1);
-    global.Quantization().QuantizeTrack(Track(1));
+    global.Quantization().QuantizeTrack(Track(1), song.Selection());
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 95);
     EXPECT_EQ(global.Quantization().QuantizeList()[1].changed, 1);
 }
@@ -185,7 +185,7 @@ TEST_F(GlobalTrackServices, QuantisingANoteBeyondTheGridLeavesTheTrackAsItWas) {
     AddNote(0, 7 * 12);
     AddNote(20 * 384, 7 * 12);
     const std::string before = nvtest::Describe(Track(1));
-    EXPECT_THROW(global.Quantization().QuantizeTrack(Track(1)), std::invalid_argument);
+    EXPECT_THROW(global.Quantization().QuantizeTrack(Track(1), song.Selection()), std::invalid_argument);
     EXPECT_EQ(nvtest::Describe(Track(1)), before);
 }
 
