@@ -8,7 +8,7 @@
 
 CFrameScorePeers::CFrameScorePeers(CMainFrame& frame, CShellServices& services,
                                    const midi::CPlaybackEngine& engine, CDrawContext& context)
-    : m_frame(frame), m_services(services), m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
+    : m_frame(frame), m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
       m_lineEvents({services.Song(), services.SymbolTools(), frame.Painter()}),
       m_contextMenu(services.Song(), frame.Editing().Selection(), engine,
                     {[this](int id) { OnContextCommand(id); },
@@ -34,30 +34,14 @@ ScoreToolPeers CFrameScorePeers::ToolPeers() {
 }
 
 ScoreViewServices CFrameScorePeers::ViewServices() {
-    return {m_frame.Editing().Selection(), m_noteEntry, m_contextMenu};
+    return {m_frame.Editing().Selection(), m_noteEntry,         m_contextMenu,
+            m_frame.Transport(),           m_frame.Follower(), m_frame.ToolWindowPart().PianoKeys(),
+            m_keyTools};
 }
 
 void CFrameScorePeers::CPianoRollViewLink::TransposeSelection(int semitones) {
     if (CPianoRollViewCtrl* view = m_frame.Windows().PianoRollView())
         view->TransposeSelection(semitones);
-}
-
-template <typename Visitor>
-void CFrameScorePeers::ForEachPeer(Visitor visit) {
-    CScoreViewPeers& peers = m_services.Links().Peers();
-    visit(peers.keyTools, &m_keyTools);
-    visit(peers.noteInputWindows, &m_noteInputWindows);
-}
-
-CFrameScorePeers::~CFrameScorePeers() {
-    ForEachPeer([](auto*& slot, auto* mine) {
-        if (slot == mine)
-            slot = nullptr;
-    });
-}
-
-void CFrameScorePeers::Install() {
-    ForEachPeer([](auto*& slot, auto* mine) { slot = mine; });
 }
 
 void CFrameScorePeers::OnContextCommand(int id) {

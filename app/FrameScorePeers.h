@@ -20,19 +20,15 @@ class CPlaybackEngine;
 
 // What the main frame's score views reach: the piano roll's notes and the
 // controller lane's values, the context menus, the keys and their tools, the
-// note dialog, note input and the note-input windows. The views and the tools
-// are handed theirs as they are made; the key commands, the key tools and the
-// note-input windows are in the application state's links from Install until
-// it goes. The frame owns it. User-interface thread only.
+// note dialog, note input and the note-input windows. The views, the tools and
+// the tool windows are handed theirs as they are made. The frame owns it.
+// User-interface thread only.
 class CFrameScorePeers {
 public:
     CFrameScorePeers(CMainFrame& frame, CShellServices& services, const midi::CPlaybackEngine& engine,
                      CDrawContext& context);
-    ~CFrameScorePeers();
     CFrameScorePeers(const CFrameScorePeers&) = delete;
     CFrameScorePeers& operator=(const CFrameScorePeers&) = delete;
-
-    void Install();
 
     // The piano roll's notes, which the piano-roll view shows and edits.
     CPianoRollModel& PianoRoll() { return m_pianoRoll; }
@@ -45,15 +41,15 @@ public:
     CRightNemu& ContextMenus() { return m_contextMenu; }
     // The edit commands of the score keys.
     CScoreKeyCommands& ScoreKeys() { return m_scoreKeys; }
+    // The tools that carry out the keys of the score views and their windows.
+    CScoreKeyTarget& KeyTools() { return m_keyTools; }
+    // The note-input windows as one.
+    CNoteInputWindows& NoteInputWindows() { return m_noteInputWindows; }
 
 private:
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);
-    // Calls the visitor with each slot of the links' peers this part fills and
-    // what it fills it with.
-    template <typename Visitor>
-    void ForEachPeer(Visitor visit);
     // What the tools reach of the frame's parts and of this one.
     ScoreToolPeers ToolPeers();
 
@@ -68,7 +64,6 @@ private:
     };
 
     CMainFrame& m_frame;
-    CShellServices& m_services;
     CPianoRollModel m_pianoRoll;
     CLineEventsModel m_lineEvents;
     // The score views' context menus, whose items run the frame's commands.

@@ -166,7 +166,7 @@ void CFrameToolWindows::InstallNoteInputMakers() {
                     palette->UpdateOctave();
             }};
         return new CMidiKeyboardDlg(keyboard, frame, m_services, m_frame.Painter(), m_frame.Engine(),
-                                    m_frame.Poster(), std::move(actions));
+                                    m_frame.Poster(), InputPeers(), m_frame.Transport(), std::move(actions));
     });
     InstallKeybordInputMaker();
     m_windows->SetMaker(ToolWindowId::kInputTool, [this](const ToolWindowTemplate& palette, QWidget& frame) {
@@ -178,8 +178,12 @@ void CFrameToolWindows::InstallNoteInputMakers() {
                                            if (CMidiKeyboardDlg* keyboard = MidiKeyboard())
                                                keyboard->UpdateOctaveDisplay();
                                        }};
-        return new CInputToolDlg(palette, frame, m_services, m_frame.Painter(), std::move(actions));
+        return new CInputToolDlg(palette, frame, m_services, m_frame.Painter(), InputPeers(), std::move(actions));
     });
+}
+
+NoteInputPeers CFrameToolWindows::InputPeers() {
+    return {m_frame.Follower(), m_frame.ScorePeers().NoteInputWindows()};
 }
 
 void CFrameToolWindows::InstallKeybordInputMaker() {

@@ -2,6 +2,7 @@
 
 #include "app/FrameTracksHost.h"
 #include "app/toolwindows/MeasureWidthWindowLink.h"
+#include "app/toolwindows/NoteInputKeys.h"
 #include "app/toolwindows/ToolWindowIds.h"
 
 #include <memory>
@@ -66,6 +67,8 @@ public:
     // them, there before the windows are.
     CMeasureWidthPopup& MeasureWidth() { return m_measureWidth; }
     CLyricCaret& LyricCaret() { return m_lyricCaret; }
+    // The MIDI keyboard window's piano, there before the window is.
+    CPianoKeys& PianoKeys() { return m_pianoKeys; }
     // F6 or F10, which the event filter keeps from every window, goes to the
     // computer-keyboard input window when it is the active one; whether it went.
     bool ForwardHoldKey(const QKeyEvent& key);
@@ -87,6 +90,8 @@ private:
     void InstallAccompanimentMakers();
     void InstallStyleFromMidiMaker();
     void InstallNoteInputMakers();
+    // What the note-input windows reach of the frame.
+    NoteInputPeers InputPeers();
     void InstallKeybordInputMaker();
 
     CMainFrame& m_frame;
@@ -95,6 +100,7 @@ private:
     std::unique_ptr<CToolWindows> m_windows;
     CMeasureWidthWindowLink m_measureWidth{[this] { return m_windows.get(); }};
     CLyricWindowLink m_lyricCaret{[this] { return m_windows.get(); }};
+    CPianoKeysWindowLink m_pianoKeys{[this] { return m_windows.get(); }};
     // What the keyboard input window opens; made with the window.
     std::unique_ptr<CFrameKeybordInputDialogs> m_keybordInputDialogs;
     std::unique_ptr<CWindowCommands> m_windowCommands;

@@ -11,7 +11,6 @@
 #include "layout/PagesManager.h"
 #include "shell/PageLayout.h"
 #include "shell/ScoreKeyEntry.h"
-#include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "views/LineEventsDlg.h"
 #include "views/LineEventsViewCtrl.h"
@@ -70,7 +69,7 @@ void CFrameWindows::CreateChildFrames(QMdiArea& area) {
             mayHide = [this] { return m_frame.Files().OnTracksWindowClose(); };
         auto* child = new CChildFrame(kind, m_services.Work(), std::move(mayHide));
         child->SetKeyHandler([this](int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-            EnterScoreKey(m_services, key, modifiers, autoRepeat);
+            EnterScoreKey(m_frame.ScorePeers().KeyTools(), m_services.Work(), key, modifiers, autoRepeat);
         });
         // Made before the application takes the frame's icon (see Run), and a
         // sub-window keeps the icon it finds when it is made.
@@ -137,7 +136,7 @@ void CFrameWindows::CreatePianoRoll() {
     CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
     m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Painter(), m_frame.Engine(), m_frame.ScorePeers().PianoRoll(),
-                                    m_frame.ToolWindowPart().MeasureWidth(),
+                                    m_frame.ToolWindowPart().MeasureWidth(), {m_frame.Transport(), m_frame.Follower()},
                                     [&child](int mode) { child.ShowLowerPanes(mode); }, &pane);
     FillPane(pane, m_pianoRoll);
     m_pianoRollView = &m_pianoRoll->View();

@@ -158,31 +158,15 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::InstallInServices() {
     m_services.Song().SetDocument(&m_document);
     m_document.SetObserver(&m_follower);
-    CShellLinks& links = m_services.Links();
-    links.SetObserver(&m_follower);
-    links.SetTransport(&m_transport);
-    links.SetEditSelection(&m_editing.Selection());
-    links.SetToneEditor(&m_scoreSettings);
-    links.SetPluginWindow(&m_plugins);
-    m_scorePeers.Install();
+    m_services.Windows().Attach(m_windowLayer);
     m_accompaniment.Install();
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
 }
 
 void CMainFrame::RemoveFromServices() {
-    CShellLinks& links = m_services.Links();
-    if (links.Observer() == &m_follower)
-        links.SetObserver(nullptr);
+    m_services.Windows().Detach(m_windowLayer);
     if (m_services.Song().Document() == &m_document)
         m_services.Song().SetDocument(nullptr);
-    if (links.Transport() == &m_transport)
-        links.SetTransport(nullptr);
-    if (links.EditSelection() == &m_editing.Selection())
-        links.SetEditSelection(nullptr);
-    if (links.ToneEditor() == &m_scoreSettings)
-        links.SetToneEditor(nullptr);
-    if (links.PluginWindow() == &m_plugins)
-        links.SetPluginWindow(nullptr);
     if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
         m_services.Devices().SetMidiOutPort(nullptr);
 }

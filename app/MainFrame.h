@@ -17,6 +17,7 @@
 #include "app/FrameSymbols.h"
 #include "app/FrameToolWindows.h"
 #include "app/FrameViewCommands.h"
+#include "app/FrameWindowLayer.h"
 #include "app/FrameWindows.h"
 #include "app/Transport.h"
 #include "commands/CommandRegistry.h"
@@ -141,8 +142,8 @@ public:
     CFrameKaraoke& Karaoke() { return m_karaoke; }
     CFrameEditing& Editing() { return m_editing; }
     CFrameSymbols& Symbols() { return m_symbols; }
-    // What the score views reach through the links: the piano roll's notes,
-    // the lane's values, the tools of the work modes.
+    // What the score views are handed: the piano roll's notes, the lane's
+    // values, the tools of the work modes.
     CFrameScorePeers& ScorePeers() { return m_scorePeers; }
     CFrameScoreSettings& ScoreSettings() { return m_scoreSettings; }
     CFramePrinting& Printing() { return m_printing; }
@@ -235,6 +236,8 @@ private:
     CFrameToolWindows m_toolWindows{*this, m_services};
     CFrameSymbols m_symbols{*this, m_services, m_files.FileChooser(), m_drawing};
     CFrameScorePeers m_scorePeers{*this, m_services, m_engine, m_drawing.Context()};
+    // What the services reach of the parts above, attached to them while the frame is there.
+    CFrameWindowLayer m_windowLayer{*this};
     CFrameSafetyCopies m_safetyCopies;
 
     QMdiArea* m_mdiArea = nullptr;

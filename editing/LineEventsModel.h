@@ -43,7 +43,7 @@ struct LaneGridPoint {
 // the lane goes back into the track through the document's edit path as one
 // undo step; an edit that would change nothing records none.
 //
-// The main frame owns the one model and installs it in the shell links; the
+// The main frame owns the one model and hands it to the lane view; the
 // lane view hands it the scene its x positions follow and its client top and
 // bottom, draws the symbols and fills the stroke. User-interface thread only.
 class CLineEventsModel {

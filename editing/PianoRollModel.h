@@ -29,7 +29,7 @@ class CMidiTrack;
 // selection. Between rebuilds the symbols are the editing state; the roll's
 // selection follows the selected flags of the note messages.
 //
-// The main frame owns the one model and installs it in the shell links; the
+// The main frame owns the one model and hands it to the piano-roll view; the
 // piano-roll view hands it the scene and key lanes the notes are laid out in
 // and draws them; without a view the operations at a point find no note and
 // put none in. User-interface thread only.

@@ -10,7 +10,7 @@
 #include "shell/CursorNavigator.h"
 #include "shell/DocumentObserver.h"
 #include "shell/SelectedNotes.h"
-#include "shell/ShellLinks.h"
+#include "shell/WindowLayer.h"
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 
@@ -235,8 +235,7 @@ int CCursorNavigator::GetNextNoteStart(int tick) const {
 
 void CCursorNavigator::MoveCursor(int tick) {
     m_work.SetCursorTick(tick);
-    if (m_links.Observer() != nullptr)
-        m_links.Observer()->InputCursorMoved(tick);
+    m_windows.Observer().InputCursorMoved(tick);
 }
 
 int CCursorNavigator::MoveCursorToNote(int tick, bool collect) {

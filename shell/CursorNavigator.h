@@ -2,17 +2,17 @@
 
 struct MeasurePos;
 class CSelectedNotes;
-class CShellLinks;
+class CWindowLayer;
 class CSongAccess;
 class CWorkState;
 
 // Cursor navigation over the current track's beat analysis, and steps of a
 // bar-grid position by beats and 32nd steps. The cursor moves tell the
-// observer the links hold. User-interface thread only.
+// windows' observer. User-interface thread only.
 class CCursorNavigator {
 public:
-    CCursorNavigator(const CSongAccess& song, CWorkState& work, const CShellLinks& links, CSelectedNotes& notes)
-        : m_song(song), m_work(work), m_links(links), m_notes(notes) {}
+    CCursorNavigator(const CSongAccess& song, CWorkState& work, CWindowLayer& windows, CSelectedNotes& notes)
+        : m_song(song), m_work(work), m_windows(windows), m_notes(notes) {}
 
     // Each query returns 0 without a current track, and the tick itself when
     // its measure or beat lies beyond the analysis.
@@ -45,6 +45,6 @@ private:
 
     const CSongAccess& m_song;
     CWorkState& m_work;
-    const CShellLinks& m_links;
+    CWindowLayer& m_windows;
     CSelectedNotes& m_notes;
 };

@@ -2,8 +2,8 @@
 
 struct SongEditScope;
 
-// What the application state tells the window layer, which installs one
-// (CShellLinks::SetObserver): notifications only, on the user-interface thread, so
+// What the application state tells the window layer, which offers one
+// (CWindowLayer::Observer): notifications only, on the user-interface thread, so
 // that nothing below the window layer calls up into a window.
 class CDocumentObserver {
 public:

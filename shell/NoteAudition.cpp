@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "shell/AudioDevices.h"
-#include "shell/ShellLinks.h"
+#include "shell/WindowLayer.h"
 #include "shell/SongAccess.h"
 #include "shell/TransportControl.h"
 
@@ -30,8 +30,7 @@ CHeldNote& CHeldNote::operator=(const CHeldNote& other) {
 void CHeldNote::Set(const midi::CNoteOnMessage& note) { m_note = note.CloneNote(); }
 
 void CNoteAudition::OpenOutput() const {
-    if (m_links.Transport() != nullptr)
-        m_links.Transport()->OpenMidiOutput();
+    m_windows.OpenMidiOutput();
 }
 
 void CNoteAudition::PlayInputNote() {

@@ -3,7 +3,7 @@
 #include <memory>
 
 class CAudioDevices;
-class CShellLinks;
+class CWindowLayer;
 class CSongAccess;
 namespace midi {
 class CNoteOnMessage;
@@ -29,8 +29,8 @@ private:
 // User-interface thread only.
 class CNoteAudition {
 public:
-    CNoteAudition(const CSongAccess& song, const CShellLinks& links, CAudioDevices& devices)
-        : m_song(song), m_links(links), m_devices(devices) {}
+    CNoteAudition(const CSongAccess& song, CWindowLayer& windows, CAudioDevices& devices)
+        : m_song(song), m_windows(windows), m_devices(devices) {}
 
     // The note being entered: the last one placed or chosen (silent until then).
     midi::CNoteOnMessage& PreviewNote() const { return m_previewNote.Get(); }
@@ -51,7 +51,7 @@ private:
     void OpenOutput() const;
 
     const CSongAccess& m_song;
-    const CShellLinks& m_links;
+    CWindowLayer& m_windows;
     CAudioDevices& m_devices;
     CHeldNote m_previewNote;
 };

@@ -6,7 +6,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/NoteCodeChars.h"
 #include "shell/NoteInput.h"
-#include "shell/ShellLinks.h"
+#include "shell/WindowLayer.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
@@ -260,8 +260,7 @@ platform::Reported<int> CNoteCodeParser::InsertItems() {
         }
         edit.Commit();
     }
-    if (CDocumentObserver* observer = m_links.Observer())
-        observer->InputCursorMoved(m_work.CursorTick());
+    m_windows.Observer().InputCursorMoved(m_work.CursorTick());
     return {1, std::move(refusal)};
 }
 

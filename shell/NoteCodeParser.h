@@ -11,7 +11,7 @@
 #include <vector>
 
 class CNoteInput;
-class CShellLinks;
+class CWindowLayer;
 class CSongAccess;
 class CWorkState;
 
@@ -33,12 +33,12 @@ public:
         const CSongAccess& song;
         CWorkState& work;
         CNoteInput& noteInput;
-        const CShellLinks& links;
+        CWindowLayer& windows;
         // Whose scripts are offered among the candidates.
         const fileio::CUserDict& dictionary;
     };
     explicit CNoteCodeParser(const Services& services)
-        : m_song(services.song), m_work(services.work), m_noteInput(services.noteInput), m_links(services.links),
+        : m_song(services.song), m_work(services.work), m_noteInput(services.noteInput), m_windows(services.windows),
           m_candidates(services.dictionary) {}
     CNoteCodeParser(const CNoteCodeParser&) = delete;
     CNoteCodeParser& operator=(const CNoteCodeParser&) = delete;
@@ -106,7 +106,7 @@ private:
     const CSongAccess& m_song;
     CWorkState& m_work;
     CNoteInput& m_noteInput;
-    const CShellLinks& m_links;
+    CWindowLayer& m_windows;
     std::vector<NoteCodeItem> m_items;
     QStringList m_split;
     CFreeNoteCtrl m_preview{kOnTick, kNumberedRows};

@@ -20,7 +20,7 @@
 #include "shell/NotePitch.h"
 #include "shell/PageLayout.h"
 #include "shell/ScoreDrawing.h"
-#include "shell/ShellLinks.h"
+#include "shell/WindowLayer.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
@@ -105,8 +105,7 @@ std::unique_ptr<midi::CNoteOnMessage> BuildTypedNote(const NoteCodeItem& item, i
 
 // The palette follows the note-input state, when there is one.
 void CNoteInput::RefreshPalette() const {
-    if (CNoteInputWindows* windows = m_links.Peers().noteInputWindows)
-        windows->UpdateInputButtons();
+    m_windows.UpdateInputButtons();
 }
 
 int CNoteInput::GetInputDurationTicks() const {
@@ -165,8 +164,7 @@ void CNoteInput::StepInputCursor(int forward, int ticks, int force) {
     m_work.SetCursorTick(tick);
     if (m_work.GetBatchMode() == CWorkState::kBatchNoteCodes)
         return;
-    if (CDocumentObserver* observer = m_links.Observer())
-        observer->InputCursorMoved(tick);
+    m_windows.Observer().InputCursorMoved(tick);
 }
 
 void CNoteInput::ToggleInputDots(int kind) {
@@ -175,8 +173,7 @@ void CNoteInput::ToggleInputDots(int kind) {
         SetInputDurationModifier(dots == kind ? 0 : kind);
     else
         SetInputDurationModifier(0);
-    if (CDocumentObserver* observer = m_links.Observer())
-        observer->InputMarksChanged();
+    m_windows.Observer().InputMarksChanged();
 }
 
 void CNoteInput::ToggleInputAccidental(int button) {
@@ -217,7 +214,7 @@ platform::Reported<int> CNoteInput::InsertNoteCodeItem(const NoteCodeItem& item,
     const int velocity = GetInputVelocity(cursor);
 
     const int mode = m_work.GetWorkMode();
-    const bool keyboardShown = m_links.Peers().pianoKeys != nullptr && m_links.Peers().pianoKeys->IsShown();
+    const bool keyboardShown = m_windows.IsKeyboardShown();
     const int window = m_settings.User().noteInputMode;
     if (!((mode == CWorkState::kWorkNormal && !keyboardShown) ||
           (mode == CWorkState::kWorkNoteInput && (window == 1 || window == 2))))

@@ -11,7 +11,7 @@ class CNoteAudition;
 class CPageLayout;
 class CScoreDrawing;
 class CDrawContext;
-class CShellLinks;
+class CWindowLayer;
 class CSongAccess;
 class CWorkState;
 namespace midi {
@@ -21,8 +21,8 @@ class CNoteOnMessage;
 
 // Note input at the cursor: the input durations, dots, triplets, accidentals
 // and velocities, the input cursor's steps, and the notes put into a track at
-// the cursor, at a click or by their values. The note-input windows the links
-// hold show the input state again when it changes. User-interface thread only.
+// the cursor, at a click or by their values. The note-input windows show the
+// input state again when it changes. User-interface thread only.
 class CNoteInput {
 public:
     // What the note input reaches; none is owned.
@@ -30,13 +30,13 @@ public:
         const CSongAccess& song;
         CWorkState& work;
         const CAppSettings& settings;
-        const CShellLinks& links;
+        CWindowLayer& windows;
         const CScoreDrawing& drawing;
         CPageLayout& pages;
         CNoteAudition& audition;
     };
     explicit CNoteInput(const Services& services)
-        : m_song(services.song), m_work(services.work), m_settings(services.settings), m_links(services.links),
+        : m_song(services.song), m_work(services.work), m_settings(services.settings), m_windows(services.windows),
           m_drawing(services.drawing), m_pages(services.pages), m_audition(services.audition) {}
 
     // The note-input accidental: 1 flat, 2 none, 3 sharp. It also chooses how a
@@ -180,7 +180,7 @@ private:
     const CSongAccess& m_song;
     CWorkState& m_work;
     const CAppSettings& m_settings;
-    const CShellLinks& m_links;
+    CWindowLayer& m_windows;
     const CScoreDrawing& m_drawing;
     CPageLayout& m_pages;
     CNoteAudition& m_audition;

@@ -1,7 +1,8 @@
 #include "shell/ScoreKeyEntry.h"
 
 #include "shell/ScoreKeyMap.h"
-#include "shell/ShellServices.h"
+#include "shell/ScoreViewPeers.h"
+#include "shell/WorkState.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-int EnterScoreKey(CShellServices& services, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-    CScoreKeyTarget* tools = services.Links().Peers().keyTools;
-    if (tools == nullptr)
-        return 0;
-    return tools->OnScoreKey({services.Work().GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
+int EnterScoreKey(CScoreKeyTarget& tools, const CWorkState& work, int key, Qt::KeyboardModifiers modifiers,
+                  bool autoRepeat) {
+    return tools.OnScoreKey({work.GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
 }

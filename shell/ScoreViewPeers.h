@@ -8,10 +8,8 @@
 #include <vector>
 
 // The windows and services of other parts of the program that the score views
-// call. The views and their tools are handed those they call as they are made;
-// the ones the services and the tool windows reach, a provider installs in the
-// shell links' CScoreViewPeers for as long as it exists, and a caller leaves
-// out the call of a provider that is absent. User-interface thread only.
+// call. The views, their tools and the tool windows are handed those they call
+// as they are made. User-interface thread only.
 
 class CDrawContext;
 class CMusicScore;
@@ -115,6 +113,9 @@ public:
     virtual void ReleaseKey(int note) = 0;
     // Whether the keyboard window is shown.
     virtual bool IsShown() const = 0;
+    // The keyboard's widget, to which the keys it plays are sent; null while
+    // there is none.
+    virtual QWidget* KeyWidget() = 0;
 };
 
 // The lyric-writing window.
@@ -175,12 +176,4 @@ public:
     // The song's tempo (microseconds per quarter) shown in beats per minute
     // when it differs from the one shown.
     virtual void ShowTempo(int microsecondsPerQuarter) = 0;
-};
-
-// The providers above that the services, the tool windows and the forms reach
-// through the shell links; none is owned.
-struct CScoreViewPeers {
-    CNoteInputWindows* noteInputWindows = nullptr;
-    CPianoKeys* pianoKeys = nullptr;
-    CScoreKeyTarget* keyTools = nullptr;
 };

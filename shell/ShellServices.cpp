@@ -15,14 +15,13 @@ void CShellServices::InitDefaults() {
 }
 
 CShellServices::State CShellServices::GetState() const {
-    return {m_settings.GetValues(),      m_links.GetValues(),    m_song.GetValues(),      m_work.GetValues(),
-            m_drawing.GetValues(),       m_pages.GetValues(),    m_devices.GetValues(),   m_symbolTools.GetValues(),
+    return {m_settings.GetValues(),      m_song.GetValues(),     m_work.GetValues(),      m_drawing.GetValues(),
+            m_pages.GetValues(),         m_devices.GetValues(),  m_symbolTools.GetValues(),
             m_selectedNotes.GetValues(), m_audition.GetValues(), m_noteInput.GetValues(), m_quantization.GetValues()};
 }
 
 void CShellServices::SetState(const State& state) {
     m_settings.SetValues(state.settings);
-    m_links.SetValues(state.links);
     m_song.SetValues(state.song);
     m_work.SetValues(state.work);
     m_drawing.SetValues(state.drawing);

@@ -12,7 +12,6 @@
 #include "shell/PageLayout.h"
 #include "shell/ScoreDrawing.h"
 #include "shell/SelectedNotes.h"
-#include "shell/ShellLinks.h"
 #include "shell/SmartAdding.h"
 #include "shell/SongAccess.h"
 #include "shell/StaffInputCursor.h"
@@ -20,6 +19,7 @@
 #include "shell/TrackEdits.h"
 #include "shell/TrackQuantization.h"
 #include "shell/TrackSound.h"
+#include "shell/WindowLayer.h"
 #include "shell/WorkState.h"
 
 // The services of the application state, each with its one job, made and
@@ -34,8 +34,9 @@ public:
 
     CAppSettings& Settings() { return m_settings; }
     const CAppSettings& Settings() const { return m_settings; }
-    CShellLinks& Links() { return m_links; }
-    const CShellLinks& Links() const { return m_links; }
+    // The windows above the services: a main frame attaches itself once it is
+    // made and detaches as it goes.
+    CWindowLayerLink& Windows() { return m_windows; }
     CSongAccess& Song() { return m_song; }
     const CSongAccess& Song() const { return m_song; }
     CWorkState& Work() { return m_work; }
@@ -81,7 +82,6 @@ public:
     // caller needs them back as they were.
     struct State {
         CAppSettings::Values settings;
-        CShellLinks::Values links;
         CSongAccess::Values song;
         CWorkState::Values work;
         CScoreDrawing::Values drawing;
@@ -97,9 +97,9 @@ public:
     void SetState(const State& state);
 
 private:
-    CShellLinks m_links;
+    CWindowLayerLink m_windows;
     CSongAccess m_song;
-    CWorkState m_work{m_links};
+    CWorkState m_work{m_windows};
     CAppSettings m_settings{[this] { return m_work.GetEditingView(); }};
     CScoreDrawing m_drawing{m_song, m_work};
     CPageLayout m_pages{m_song, m_work};
@@ -108,14 +108,14 @@ private:
     CSymbolTools m_symbolTools;
     CSelectedNotes m_selectedNotes{m_song, m_work};
     CSmartAdding m_smartAdding{m_selectedNotes, m_song, m_work, m_pages};
-    CCursorNavigator m_cursor{m_song, m_work, m_links, m_selectedNotes};
-    CNoteAudition m_audition{m_song, m_links, m_devices};
-    CNoteInput m_noteInput{{m_song, m_work, m_settings, m_links, m_drawing, m_pages, m_audition}};
+    CCursorNavigator m_cursor{m_song, m_work, m_windows, m_selectedNotes};
+    CNoteAudition m_audition{m_song, m_windows, m_devices};
+    CNoteInput m_noteInput{{m_song, m_work, m_settings, m_windows, m_drawing, m_pages, m_audition}};
     CStaffInputCursor m_inputCursor{m_noteInput, m_song, m_work, m_pages};
     fileio::CUserDict m_userDict;
-    CNoteCodeParser m_noteCodeParser{{m_song, m_work, m_noteInput, m_links, m_userDict}};
+    CNoteCodeParser m_noteCodeParser{{m_song, m_work, m_noteInput, m_windows, m_userDict}};
     CTrackEdits m_trackEdits{m_song, m_work};
     CTrackQuantization m_quantization{m_song};
-    CTrackSound m_trackSound{m_song, m_links};
+    CTrackSound m_trackSound{m_song, m_windows};
     midi::StyleMakingState m_styleMaking;
 };

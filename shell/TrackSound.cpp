@@ -2,8 +2,8 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/ShellLinks.h"
 #include "shell/SongAccess.h"
+#include "shell/WindowLayer.h"
 
 #include <stdexcept>
 #include <string>
@@ -15,26 +15,16 @@ int CTrackSound::ShowTrackSoundDialog(int track, int slot) const {
     if (target == nullptr)
         return 0;
     if (target->GetPluginSlots().GetSlot(slot).IsInUse()) {
-        CTrackPluginWindow* window = m_links.PluginWindow();
-        if (window == nullptr)
-            return 0;
-        window->ShowTrackPluginWindow(track, slot);
-        return 1;
+        return m_windows.ShowTrackPluginWindow(track, slot) ? 1 : 0;
     }
     if (slot != 0)
         return 0;
-    CTrackToneEditor* editor = m_links.ToneEditor();
-    if (editor == nullptr)
-        return 0;
-    editor->EditTrackTones(track, 0);
-    return 1;
+    return m_windows.EditTrackTones(track, 0) ? 1 : 0;
 }
 
 bool CTrackSound::EditCurrentTrackTones(int cursorTick) const {
     const CMusicScore* song = m_song.OpenSong();
-    CTrackToneEditor* editor = m_links.ToneEditor();
-    if (song == nullptr || editor == nullptr || m_song.GetTrack(song->GetCurrentTrack()) == nullptr)
+    if (song == nullptr || m_song.GetTrack(song->GetCurrentTrack()) == nullptr)
         return false;
-    editor->EditTrackTones(song->GetCurrentTrack(), cursorTick);
-    return true;
+    return m_windows.EditTrackTones(song->GetCurrentTrack(), cursorTick);
 }

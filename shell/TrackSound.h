@@ -1,10 +1,10 @@
 #pragma once
 
-class CShellLinks;
 class CSongAccess;
+class CWindowLayer;
 
-// The window that edits a track's program changes, which the main frame
-// installs in the shell links.
+// The window that edits a track's program changes, which the main frame's
+// windows offer the services.
 class CTrackToneEditor {
 public:
     virtual ~CTrackToneEditor() = default;
@@ -13,7 +13,7 @@ public:
 };
 
 // The window that shows the editor of a track's plug-in slot, which the main
-// frame installs in the shell links.
+// frame's windows offer the services.
 class CTrackPluginWindow {
 public:
     virtual ~CTrackPluginWindow() = default;
@@ -24,13 +24,13 @@ public:
 // or its program changes. User-interface thread only.
 class CTrackSound {
 public:
-    CTrackSound(const CSongAccess& song, const CShellLinks& links) : m_song(song), m_links(links) {}
+    CTrackSound(const CSongAccess& song, CWindowLayer& windows) : m_song(song), m_windows(windows) {}
 
     // The editor of the track's slot (0 the instrument, 1 to 4 its effects).
     // A slot holding a plug-in opens the plug-in window; the instrument slot
     // without one opens the tone-colour dialog at tick 0; an effect slot without
     // one shows nothing. 1 when a window was shown, else 0 (also for a track the
-    // song does not have, or no window installed). A slot past the track's slots
+    // song does not have, or without windows). A slot past the track's slots
     // raises std::invalid_argument.
     int ShowTrackSoundDialog(int track, int slot) const;
     // The tone-colour dialog for the song's current track at the cursor tick;
@@ -39,5 +39,5 @@ public:
 
 private:
     const CSongAccess& m_song;
-    const CShellLinks& m_links;
+    CWindowLayer& m_windows;
 };

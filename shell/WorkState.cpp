@@ -1,7 +1,6 @@
 #include "shell/WorkState.h"
 
-#include "shell/DocumentObserver.h"
-#include "shell/ShellLinks.h"
+#include "shell/WindowLayer.h"
 
 void CWorkState::SetBatchMode(std::int32_t state) {
     m_values.batchState = state;
@@ -13,8 +12,7 @@ void CWorkState::SetBatchMode(std::int32_t state) {
 void CWorkState::SetWorkMode(std::int32_t mode) {
     if (mode >= kWorkNormal && mode <= kWorkDelete) {
         StoreWorkMode(mode);
-        if (m_links.Observer() != nullptr)
-            m_links.Observer()->WorkModeChanged(mode);
+        m_windows.Observer().WorkModeChanged(mode);
     }
     if (mode != kWorkNormal)
         m_values.previewMode = 0;
@@ -24,13 +22,11 @@ void CWorkState::SetWorkModeWindows(std::int32_t mode) {
     if (mode < kWorkNormal || mode > kWorkDelete)
         return;
     StoreWorkMode(mode);
-    if (m_links.Observer() != nullptr)
-        m_links.Observer()->NoteInputWindowsChanged(mode);
+    m_windows.Observer().NoteInputWindowsChanged(mode);
 }
 
 void CWorkState::SetEditingView(std::int32_t view) {
     if (view == kScrollView || view == kPageView)
         m_values.editingView = view;
-    if (m_links.Observer() != nullptr)
-        m_links.Observer()->EditingViewChanged(view);
+    m_windows.Observer().EditingViewChanged(view);
 }

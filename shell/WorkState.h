@@ -5,16 +5,16 @@
 #include <atomic>
 #include <cstdint>
 
-class CShellLinks;
+class CWindowLayer;
 
 // What the user is doing and where: the work mode, the editing view, the
 // preview and batch states, the cursor, the row part with the cursor and the
-// view state the score views show. The observer the links hold is told of a
-// new work mode or editing view. User-interface thread only, but for the work
+// view state the score views show. The windows' observer is told of a new
+// work mode or editing view. User-interface thread only, but for the work
 // mode, which other threads may read.
 class CWorkState {
 public:
-    explicit CWorkState(CShellLinks& links) : m_links(links) {}
+    explicit CWorkState(CWindowLayer& windows) : m_windows(windows) {}
 
     // While the song plays the views truncate the play position to its grid
     // step instead of rounding it.
@@ -115,6 +115,6 @@ public:
     void SetValues(const Values& values) { m_values = values; }
 
 private:
-    CShellLinks& m_links;
+    CWindowLayer& m_windows;
     Values m_values;
 };

@@ -26,8 +26,9 @@ constexpr int kBalanceRange = 128;
 
 } // namespace
 
-CFormControls::CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame)
-    : m_services(services), m_engine(engine), m_frame(std::move(frame)) {}
+CFormControls::CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, const ScoreViewServices& peers,
+                             FrameAccess frame)
+    : m_services(services), m_engine(engine), m_peers(peers), m_frame(std::move(frame)) {}
 
 QToolButton* CFormControls::MakeButton(QWidget* band, int id, int icon, bool checkable, std::function<void()> onClick) {
     auto* button = NamedControl(new QToolButton(band), id);
@@ -177,8 +178,7 @@ bool CFormControls::IsPlayerStarted() const {
 }
 
 void CFormControls::UpdatePasteCommand() const {
-    CEditSelection* selection = m_services.Links().EditSelection();
-    const bool available = selection != nullptr && selection->IsPasteAvailable();
+    const bool available = m_peers.selection.IsPasteAvailable();
     if (m_frame.enableCommand)
         m_frame.enableCommand(kPasteCommand, available && !IsPlayerStarted());
 }
@@ -195,15 +195,15 @@ bool CFormControls::RouteKeys(QKeyEvent* event, QWidget* view) {
 }
 
 QWidget* CFormControls::KeyboardKeyTarget(const QKeyEvent& event) const {
-    CPianoKeys* keys = m_services.Links().Peers().pianoKeys;
-    auto* piano = dynamic_cast<QWidget*>(keys);
+    CPianoKeys& keys = m_peers.pianoKeys;
+    QWidget* piano = keys.KeyWidget();
     if (piano == nullptr || !(m_engine.IsRecording() || piano->window()->isActiveWindow()))
         return nullptr;
     if (m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput &&
         m_services.Settings().User().noteInputMode == 2)
         return piano->window();
     int note = 0;
-    return keys->TranslateKey(event.key() | (event.modifiers() & Qt::KeypadModifier), note) ? piano : nullptr;
+    return keys.TranslateKey(event.key() | (event.modifiers() & Qt::KeypadModifier), note) ? piano : nullptr;
 }
 
 bool CFormControls::TakeFormKey(QKeyEvent* event, QWidget* view) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MixerControls.h"
+#include "views/ScoreViewServices.h"
 
 #include <QString>
 
@@ -64,7 +65,9 @@ public:
     static constexpr int kPasteCommand = 57637;
     static constexpr int kIconSize = 20;
 
-    CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame);
+    // The form's view is handed the same peers.
+    CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, const ScoreViewServices& peers,
+                  FrameAccess frame);
     CFormControls(const CFormControls&) = delete;
     CFormControls& operator=(const CFormControls&) = delete;
 
@@ -101,6 +104,7 @@ public:
     midi::CPlaybackEngine& Engine() const { return m_engine; }
     // The application state's services the form shows and changes.
     CShellServices& Services() const { return m_services; }
+    const ScoreViewServices& Peers() const { return m_peers; }
     // Playing or paused.
     bool IsPlayerStarted() const;
     // Idle work: the frame's Paste command is enabled exactly when there is
@@ -127,6 +131,7 @@ private:
 
     CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;
+    const ScoreViewServices m_peers;
     FrameAccess m_frame;
     QLabel* m_speedText = nullptr;
     QLabel* m_tempoBox = nullptr;

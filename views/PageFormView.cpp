@@ -39,7 +39,7 @@ CPageFormView::CPageFormView(CShellServices& services, CNotationPainter& painter
                              QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
-    m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),
+    m_bar = new CScoreControlBar(services, *this, engine, peers, std::move(frame),
                                  {[this](int id) { return OnCommand(id); }, [this] { m_view->Redraw(); },
                                   [this](bool in) { in ? m_view->ZoomIn() : m_view->ZoomOut(); }},
                                  CScoreControlBar::ModeWhilePlaying::kRefused);

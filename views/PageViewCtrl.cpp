@@ -36,7 +36,7 @@ constexpr int kShadow = 2;
 
 CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                              const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_peers(peers), m_editor(services),
+    : CTimeRulerCtrl(services, painter, engine, {peers.transport, peers.observer}, parent), m_peers(peers), m_editor(services),
       m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
@@ -62,28 +62,26 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 
 void CPageViewCtrl::OnSongFinished() {
     CScoreRefresh(DrawContext()).SetCurrentPosition(Engine().GetStartTick());
-    CShellServices& services = Services();
-    if (services.Links().Observer() != nullptr)
-        services.Links().Observer()->RefreshAll();
+    m_peers.observer.RefreshAll();
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
-    EnterScoreKey(Services(), event->key(), event->modifiers(), event->isAutoRepeat());
+    EnterScoreKey(m_peers.keys, Services().Work(), event->key(), event->modifiers(), event->isAutoRepeat());
     update();
     event->accept();
 }
 
 void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     CShellServices& services = Services();
-    CPianoKeys* piano = services.Links().Peers().pianoKeys;
+    CPianoKeys& piano = m_peers.pianoKeys;
     int note = 0;
     if (services.Work().GetWorkMode() == CWorkState::kWorkSymbols || services.Song().Document() == nullptr ||
-        piano == nullptr || !piano->TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
+        !piano.TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
         event->ignore();
         return;
     }
     const int measure = services.Song().GetMeasureInfo().TickToMeasure(services.Work().CursorTick());
-    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
+    piano.ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
     CScoreRefresh(DrawContext()).RefreshScore(1, 0);
     CScoreRefresh(DrawContext()).SetCurrentPosition(services.Work().CursorTick());
 }

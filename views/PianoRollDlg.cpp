@@ -22,9 +22,10 @@ constexpr int kHideLaneRow = 1461;
 
 CPianoRollDlg::CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                              CPianoRollModel& model, CMeasureWidthPopup& measureWidth,
-                             std::function<void(int mode)> showLanePanes, QWidget* parent)
+                             const CTimeRulerCtrl::RunOut& runOut, std::function<void(int mode)> showLanePanes,
+                             QWidget* parent)
     : CDialogImpl({kDialogId, false, nullptr, true, true}, parent),
-      m_view(new CPianoRollViewCtrl(services, painter, engine, model, measureWidth, this)),
+      m_view(new CPianoRollViewCtrl(services, painter, engine, model, measureWidth, runOut, this)),
       m_inputMode(Named(new QCheckBox(QStringLiteral("钢琴卷帘输入模式"), this), kInputModeId)),
       m_lane(Named(new QPushButton(QStringLiteral("显示控制码"), this), kLaneId)),
       m_showLanePanes(std::move(showLanePanes)) {

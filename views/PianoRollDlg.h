@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogImpl.h"
+#include "views/TimeRulerCtrl.h"
 
 #include <functional>
 
@@ -43,7 +44,7 @@ public:
     // showLanePanes is the scroll window's ShowLowerPanes, which sets the work
     // state's lane flag with the panes.
     CPianoRollDlg(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                  CPianoRollModel& model, CMeasureWidthPopup& measureWidth,
+                  CPianoRollModel& model, CMeasureWidthPopup& measureWidth, const CTimeRulerCtrl::RunOut& runOut,
                   std::function<void(int mode)> showLanePanes, QWidget* parent = nullptr);
 
     CPianoRollViewCtrl& View() const { return *m_view; }

@@ -14,7 +14,6 @@
 #include "shell/AppSettings.h"
 #include "shell/NoteAudition.h"
 #include "shell/NoteInput.h"
-#include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
@@ -45,8 +44,8 @@ int GhostLift(int duration, int octave) {
 
 CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter,
                                        midi::CPlaybackEngine& engine, CPianoRollModel& model,
-                                       CMeasureWidthPopup& measureWidth, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_model(model), m_measureWidth(measureWidth),
+                                       CMeasureWidthPopup& measureWidth, const RunOut& runOut, QWidget* parent)
+    : CTimeRulerCtrl(services, painter, engine, runOut, parent), m_model(model), m_measureWidth(measureWidth),
       m_editor(services, model),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },

@@ -53,7 +53,8 @@ public:
     // The notes are the model's, which outlives the view; the view lays them
     // out in its scene and lanes.
     CPianoRollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                       CPianoRollModel& model, CMeasureWidthPopup& measureWidth, QWidget* parent = nullptr);
+                       CPianoRollModel& model, CMeasureWidthPopup& measureWidth, const RunOut& runOut,
+                       QWidget* parent = nullptr);
     // The model's notes leave the view's lanes.
     ~CPianoRollViewCtrl() override;
     CPianoRollViewCtrl(const CPianoRollViewCtrl&) = delete;

@@ -68,8 +68,9 @@ constexpr int kMainVolumeRow = 344;
 } // namespace
 
 CScoreControlBar::CScoreControlBar(CShellServices& services, QWidget& form, midi::CPlaybackEngine& engine,
-                                   FrameAccess frame, FormAccess access, ModeWhilePlaying whilePlaying)
-    : QWidget(&form), m_controls(services, engine, std::move(frame)), m_access(std::move(access)),
+                                   const ScoreViewServices& peers, FrameAccess frame, FormAccess access,
+                                   ModeWhilePlaying whilePlaying)
+    : QWidget(&form), m_controls(services, engine, peers, std::move(frame)), m_access(std::move(access)),
       m_whilePlaying(whilePlaying), m_colours(form) {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 2, 4, 2);
@@ -157,10 +158,7 @@ void CScoreControlBar::OnWorkModeButton(int mode) {
             UpdateToolButtons();
             return;
         }
-        if (CTransportControl* transport = m_controls.Services().Links().Transport())
-            transport->Stop();
-        else
-            engine.Stop();
+        m_controls.Peers().transport.Stop();
     }
     m_controls.Services().Work().SetWorkMode(mode);
     UpdateToolButtons();

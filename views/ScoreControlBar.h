@@ -65,8 +65,9 @@ public:
     static constexpr int kHeight = 60;
 
     // A child of the form along its top, which takes the dialog colour.
-    CScoreControlBar(CShellServices& services, QWidget& form, midi::CPlaybackEngine& engine, FrameAccess frame,
-                     FormAccess access, ModeWhilePlaying whilePlaying);
+    CScoreControlBar(CShellServices& services, QWidget& form, midi::CPlaybackEngine& engine,
+                     const ScoreViewServices& peers, FrameAccess frame, FormAccess access,
+                     ModeWhilePlaying whilePlaying);
     CScoreControlBar(const CScoreControlBar&) = delete;
     CScoreControlBar& operator=(const CScoreControlBar&) = delete;
 

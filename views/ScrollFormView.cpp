@@ -21,7 +21,7 @@ CScrollFormView::CScrollFormView(CShellServices& services, CNotationPainter& pai
                                  std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
-    m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),
+    m_bar = new CScoreControlBar(services, *this, engine, peers, std::move(frame),
                                  {[this](int id) { return OnCommand(id); }, [this] { m_view->Redraw(); },
                                   [this](bool in) { OnZoom(in); }},
                                  CScoreControlBar::ModeWhilePlaying::kStopsPlayer);

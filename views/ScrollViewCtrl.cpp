@@ -37,7 +37,7 @@ constexpr int kRangeBelowRows = 100;
 
 CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                                  const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
-    : CTimeRulerCtrl(services, painter, engine, parent), m_peers(peers), m_editor(services),
+    : CTimeRulerCtrl(services, painter, engine, {peers.transport, peers.observer}, parent), m_peers(peers), m_editor(services),
       m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
@@ -257,22 +257,22 @@ void CScrollViewCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
-    EnterScoreKey(Services(), event->key(), event->modifiers(), event->isAutoRepeat());
+    EnterScoreKey(m_peers.keys, Services().Work(), event->key(), event->modifiers(), event->isAutoRepeat());
     RepaintAll();
     event->accept();
 }
 
 void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
-    CPianoKeys* keys = Services().Links().Peers().pianoKeys;
+    CPianoKeys& keys = m_peers.pianoKeys;
     int note = 0;
-    if (keys != nullptr && keys->TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
+    if (keys.TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
         CShellServices& services = Services();
         int measure = 0;
         int beat = 0;
         int step = 0;
         TickToMeasureBeatStep(services.Song().GetMeasureInfo(), services.Work().CursorTick(), GridRounding::kNearest,
                               measure, beat, step);
-        keys->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
+        keys.ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
     }
     event->accept();
 }

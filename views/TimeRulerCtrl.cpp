@@ -22,8 +22,8 @@
 #include <utility>
 
 CTimeRulerCtrl::CTimeRulerCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                               QWidget* parent)
-    : CBaseCtrl(parent), m_services(services), m_engine(engine), m_detached(painter) {}
+                               const RunOut& runOut, QWidget* parent)
+    : CBaseCtrl(parent), m_services(services), m_runOut(runOut), m_engine(engine), m_detached(painter) {}
 
 CTimeRulerCtrl::~CTimeRulerCtrl() {
     if (m_joined != nullptr)
@@ -108,14 +108,12 @@ void CTimeRulerCtrl::FollowPosition(int tick) { CScoreRefresh(DrawContext()).Scr
 
 void CTimeRulerCtrl::OnSongFinished() {
     ScrollToPlayPosition();
-    if (m_services.Links().Observer() != nullptr)
-        m_services.Links().Observer()->RefreshAll();
+    m_runOut.observer.RefreshAll();
 }
 
 void CTimeRulerCtrl::ReturnToStartTick() {
     CScoreRefresh(DrawContext()).ScrollToTick(m_engine.GetStartTick());
-    if (m_services.Links().Observer() != nullptr)
-        m_services.Links().Observer()->RefreshAll();
+    m_runOut.observer.RefreshAll();
 }
 
 void CTimeRulerCtrl::ActOnFirstTick() { m_divider = CTickDivider(std::numeric_limits<int>::max()); }
@@ -128,12 +126,8 @@ void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
         m_divider.Resume();
         return;
     }
-    // The song stops as the Stop command stops it (the output closes with it)
-    // where the program has a transport; else the player alone.
-    if (m_services.Links().Transport() != nullptr)
-        m_services.Links().Transport()->Stop();
-    else
-        m_engine.Stop();
+    // The song stops as the Stop command stops it (the output closes with it).
+    m_runOut.transport.Stop();
     m_services.Work().StoreWorkMode(CWorkState::kWorkNormal);
     // The ticks queued while the song ran out would move the cursor off the
     // play position again.

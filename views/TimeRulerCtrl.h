@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <mutex>
 
+class CDocumentObserver;
 class CShellServices;
+class CTransportControl;
 
 class CMusicScore;
 class QMouseEvent;
@@ -50,6 +52,14 @@ class CPlaybackEngine;
 //   outlives the view.
 class CTimeRulerCtrl : public CBaseCtrl, public midi::CMMTimerListener {
 public:
+    // Where a song that ran out goes: the transport stops it as the Stop
+    // command does, and the observer brings the command states up to date.
+    // Both outlive the view.
+    struct RunOut {
+        CTransportControl& transport;
+        CDocumentObserver& observer;
+    };
+
     // The x at which the time axis starts on the band, and in the scroll view.
     static constexpr int kTimeAxisOffset = kScrollViewOriginX;
     // What a failure while a tick message is acted on is reported as.
@@ -58,7 +68,7 @@ public:
     // Detached: no clock joined, no song; drawn through the painter given
     // until it is handed a drawing context.
     CTimeRulerCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                   QWidget* parent = nullptr);
+                   const RunOut& runOut, QWidget* parent = nullptr);
     // Leaves the clock when it joined it; touches no timer otherwise.
     ~CTimeRulerCtrl() override;
     CTimeRulerCtrl(const CTimeRulerCtrl&) = delete;
@@ -152,6 +162,7 @@ private:
     void MoveTo(int tick);
 
     CShellServices& m_services;
+    const RunOut m_runOut;
     midi::CPlaybackEngine& m_engine;
     // The clock's timer once joined; the user-interface thread's.
     midi::CMMTimer* m_joined = nullptr;

@@ -29,8 +29,9 @@ constexpr QSize kPreviewSize(60, 80);
 } // namespace
 
 CInputToolDlg::CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                             CNotationPainter& painter, Actions actions)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_actions(std::move(actions)) {
+                             CNotationPainter& painter, const NoteInputPeers& peers, Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_peers(peers),
+      m_actions(std::move(actions)) {
     BuildControls();
 }
 
@@ -121,8 +122,7 @@ void CInputToolDlg::CheckDuration(int index) {
 }
 
 void CInputToolDlg::ShowInputMarks() const {
-    if (CDocumentObserver* observer = m_services.Links().Observer())
-        observer->InputMarksChanged();
+    m_peers.observer.InputMarksChanged();
 }
 
 void CInputToolDlg::CycleDuration(bool up) {
@@ -185,7 +185,7 @@ void CInputToolDlg::OnDuration(int index) {
     m_services.NoteInput().SetInputDuration(index);
     CheckDuration(index);
     m_preview->update();
-    ShowInputStateInWindows(m_services.Links().Peers());
+    m_peers.windows.UpdateInputButtons();
 }
 
 void CInputToolDlg::OnAccidental(int button) {
@@ -194,7 +194,7 @@ void CInputToolDlg::OnAccidental(int button) {
     m_flat->setChecked(input.InputAccidental() == CNoteInput::kInputFlat);
     m_sharp->setChecked(input.InputAccidental() == CNoteInput::kInputSharp);
     m_preview->update();
-    ShowInputStateInWindows(m_services.Links().Peers());
+    m_peers.windows.UpdateInputButtons();
 }
 
 void CInputToolDlg::OnDots(int kind) {
@@ -203,7 +203,7 @@ void CInputToolDlg::OnDots(int kind) {
     m_dotted->setChecked(input.InputDurationModifier() == 1);
     m_doubleDotted->setChecked(input.InputDurationModifier() == 2);
     m_preview->update();
-    ShowInputStateInWindows(m_services.Links().Peers());
+    m_peers.windows.UpdateInputButtons();
 }
 
 void CInputToolDlg::OnTriplet() {
@@ -214,7 +214,7 @@ void CInputToolDlg::OnTriplet() {
     if (SetTripletInput(input, m_services.Song(), on) && m_actions.refreshViews)
         m_actions.refreshViews();
     m_triplet->setChecked(on);
-    ShowInputStateInWindows(m_services.Links().Peers());
+    m_peers.windows.UpdateInputButtons();
 }
 
 void CInputToolDlg::OnOctaveSpun(int position) {
@@ -246,7 +246,7 @@ void CInputToolDlg::keyPressEvent(QKeyEvent* event) {
     }
     const NoteInputKeyActions actions{[this](bool up) { CycleDuration(up); }, [this](int kind) { OnDots(kind); }};
     if (TakeNoteInputKey(event->key(), m_services.NoteInput(), actions))
-        ShowInputStateInWindows(m_services.Links().Peers());
+        m_peers.windows.UpdateInputButtons();
     else
         PassKeyToView(m_actions.editingView, event);
     m_preview->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/toolwindows/NoteInputKeys.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "shell/ScoreViewPeers.h"
 
@@ -62,7 +63,7 @@ public:
 
     // The painter, which draws the glyphs and the preview, outlives the window.
     CInputToolDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
-                  CNotationPainter& painter, Actions actions);
+                  CNotationPainter& painter, const NoteInputPeers& peers, Actions actions);
     ~CInputToolDlg() override;
 
     // The input duration one step up (6 wraps to 0) or down (0 wraps to 6).
@@ -109,6 +110,7 @@ private:
 
     CShellServices& m_services;
     CNotationPainter& m_painter;
+    const NoteInputPeers m_peers;
     Actions m_actions;
     std::array<CSymbolButtonST*, kDurationCount> m_durations{};
     CSymbolButtonST* m_flat = nullptr;

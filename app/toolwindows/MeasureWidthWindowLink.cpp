@@ -1,5 +1,6 @@
 #include "app/toolwindows/MeasureWidthWindowLink.h"
 
+#include "app/toolwindows/MidiKeyboardDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 
 void CMeasureWidthWindowLink::SetTarget(int x, int y, int bandPart, const CRgnSelCtrl* row) {
@@ -52,4 +53,31 @@ void CLyricWindowLink::SelectTrack(int index) {
 CLyricCaret* CLyricWindowLink::Existing() const {
     const CToolWindows* windows = m_windows();
     return windows != nullptr ? dynamic_cast<CLyricCaret*>(windows->Find(ToolWindowId::kLyricWriting)) : nullptr;
+}
+
+bool CPianoKeysWindowLink::TranslateKey(int key, int& note) const {
+    const CPianoKeys* piano = Existing();
+    return piano != nullptr && piano->TranslateKey(key, note);
+}
+
+void CPianoKeysWindowLink::ReleaseKey(int note) {
+    if (CPianoKeys* piano = Existing())
+        piano->ReleaseKey(note);
+}
+
+bool CPianoKeysWindowLink::IsShown() const {
+    const CPianoKeys* piano = Existing();
+    return piano != nullptr && piano->IsShown();
+}
+
+QWidget* CPianoKeysWindowLink::KeyWidget() {
+    CPianoKeys* piano = Existing();
+    return piano != nullptr ? piano->KeyWidget() : nullptr;
+}
+
+CPianoKeys* CPianoKeysWindowLink::Existing() const {
+    const CToolWindows* windows = m_windows();
+    auto* keyboard =
+        windows != nullptr ? dynamic_cast<CMidiKeyboardDlg*>(windows->Find(ToolWindowId::kMidiKeyboard)) : nullptr;
+    return keyboard != nullptr ? &keyboard->Piano() : nullptr;
 }

@@ -48,3 +48,20 @@ private:
 
     ToolWindowsSource m_windows;
 };
+
+// The MIDI keyboard window's piano as the score views reach it: until the
+// window is made no computer key plays it and no key of it is held.
+class CPianoKeysWindowLink final : public CPianoKeys {
+public:
+    explicit CPianoKeysWindowLink(ToolWindowsSource windows) : m_windows(std::move(windows)) {}
+
+    bool TranslateKey(int key, int& note) const override;
+    void ReleaseKey(int note) override;
+    bool IsShown() const override;
+    QWidget* KeyWidget() override;
+
+private:
+    CPianoKeys* Existing() const;
+
+    ToolWindowsSource m_windows;
+};

@@ -85,8 +85,10 @@ constexpr double kSmallestLabelPoints = 5.0;
 
 CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
                                    CNotationPainter& painter, midi::CPlaybackEngine& engine,
-                                   platform::CUiPoster& poster, Actions actions)
-    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_engine(engine),
+                                   platform::CUiPoster& poster, const NoteInputPeers& peers,
+                                   CTransportControl& transport, Actions actions)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_painter(painter), m_engine(engine), m_peers(peers),
+      m_transport(transport),
       m_actions(std::move(actions)), m_recording(engine.Recorder(), engine.OutPort()) {
     m_piano = Named(new CPianoCtrl(CPianoCtrl::Services{painter,
                                                         [&services] { return services.NoteInput().InputOctaveShift(); },
@@ -97,7 +99,6 @@ CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWi
     m_piano->Init(36, 96);
     m_piano->SetKeyboardSize(kDefaultKeyCount);
     m_piano->AddListener(this);
-    m_services.Links().Peers().pianoKeys = m_piano;
     m_input = std::make_unique<CMidiKeyboardInput>(
         m_recording, *m_piano, poster,
         CMidiKeyboardInput::Handlers{[this](std::uint32_t message) { OnMidiShortMessage(message); }, [] {
@@ -112,8 +113,6 @@ CMidiKeyboardDlg::CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWi
 }
 
 CMidiKeyboardDlg::~CMidiKeyboardDlg() {
-    if (m_services.Links().Peers().pianoKeys == m_piano)
-        m_services.Links().Peers().pianoKeys = nullptr;
     m_piano->RemoveListener(this);
 }
 
@@ -189,7 +188,7 @@ void CMidiKeyboardDlg::BuildInputControls() {
     });
     connect(Named(new QCheckBox(this), kChord), &QCheckBox::clicked, this, [this](bool on) {
         m_services.NoteInput().SetChordEntry(on ? 1 : 0);
-        ShowInputStateInWindows(m_services.Links().Peers());
+        m_peers.windows.UpdateInputButtons();
     });
     connect(Named(new QCheckBox(this), kNoteInput), &QCheckBox::clicked, this,
             [this](bool on) { OnNoteInputChecked(on); });
@@ -324,8 +323,7 @@ void CMidiKeyboardDlg::UpdateInputButtons() {
 }
 
 void CMidiKeyboardDlg::ShowInputMarks() const {
-    if (CDocumentObserver* observer = m_services.Links().Observer())
-        observer->InputMarksChanged();
+    m_peers.observer.InputMarksChanged();
 }
 
 void CMidiKeyboardDlg::UpdateDurationPattern() {
@@ -348,9 +346,8 @@ QString CMidiKeyboardDlg::MakeNoteCode(int note) {
     if (pattern.startsWith(QLatin1Char('0')))
         return pattern;
     // Typing codes, the played note goes to the end of the typed code too.
-    CNoteInputWindows* windows = m_services.Links().Peers().noteInputWindows;
-    if (m_services.Settings().User().noteInputMode == 1 && windows != nullptr)
-        windows->AppendCode(m_lastNoteCode, note);
+    if (m_services.Settings().User().noteInputMode == 1)
+        m_peers.windows.AppendCode(m_lastNoteCode, note);
     return duration_pattern::NoteCode(m_lastNoteCode, pattern);
 }
 
@@ -367,7 +364,7 @@ void CMidiKeyboardDlg::AfterNoteEntered() {
 void CMidiKeyboardDlg::InputStateChanged() {
     CheckInputButtons();
     UpdateDurationPattern();
-    ShowInputStateInWindows(m_services.Links().Peers());
+    m_peers.windows.UpdateInputButtons();
 }
 
 void CMidiKeyboardDlg::OnTriplet(bool on) {
@@ -446,7 +443,7 @@ void CMidiKeyboardDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Space)
         UpdateDurationPattern();
     if (taken)
-        ShowInputStateInWindows(m_services.Links().Peers());
+        m_peers.windows.UpdateInputButtons();
 }
 
 void CMidiKeyboardDlg::done(int result) {
@@ -510,11 +507,10 @@ void CMidiKeyboardDlg::OnMidiShortMessage(std::uint32_t message) {
         if (m_engine.IsRecording() && m_actions.refreshAllViews)
             m_actions.refreshAllViews(1);
     } else {
-        CTransportControl* transport = m_services.Links().Transport();
-        if (status == 0xFA && transport != nullptr)
-            transport->Play();
-        else if (status == 0xFC && transport != nullptr)
-            transport->Stop();
+        if (status == 0xFA)
+            m_transport.Play();
+        else if (status == 0xFC)
+            m_transport.Stop();
         ShowControllerValue(message);
     }
 }
@@ -613,8 +609,7 @@ void CMidiKeyboardDlg::SendNote(int status, int note, int velocity) {
 }
 
 void CMidiKeyboardDlg::Send(std::uint32_t message) {
-    if (CTransportControl* transport = m_services.Links().Transport())
-        transport->OpenMidiOutput();
+    m_transport.OpenMidiOutput();
     if (midi::CMidiOutSink* port = m_services.Devices().MidiOutPort())
         port->SendShortMsg(message, m_services.Song().GetMusicScore().GetCurrentTrack(), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/toolwindows/NoteInputKeys.h"
 #include "app/toolwindows/PianoCtrl.h"
 #include "app/toolwindows/ToolWindow.h"
 #include "playback/RecordingReceiver.h"
@@ -12,6 +13,7 @@ class CMidiKeyboardInput;
 class CNotationPainter;
 class CShellServices;
 class CSymbolButtonST;
+class CTransportControl;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,9 +72,11 @@ public:
         std::function<void()> octaveChanged;
     };
 
+    // A MIDI keyboard's start and stop messages run the transport's Play and
+    // Stop, and the window's notes open its MIDI output.
     CMidiKeyboardDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
                      CNotationPainter& painter, midi::CPlaybackEngine& engine, platform::CUiPoster& poster,
-                     Actions actions);
+                     const NoteInputPeers& peers, CTransportControl& transport, Actions actions);
     ~CMidiKeyboardDlg() override;
 
     CPianoCtrl& Piano() { return *m_piano; }
@@ -198,6 +202,8 @@ private:
     CShellServices& m_services;
     CNotationPainter& m_painter;
     midi::CPlaybackEngine& m_engine;
+    const NoteInputPeers m_peers;
+    CTransportControl& m_transport;
     Actions m_actions;
     midi::CRecordingReceiver m_recording;
     std::unique_ptr<CMidiKeyboardInput> m_input;

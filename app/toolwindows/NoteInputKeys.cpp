@@ -46,8 +46,3 @@ bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on) {
     input.SetTripletsInUse(1);
     return true;
 }
-
-void ShowInputStateInWindows(const CScoreViewPeers& peers) {
-    if (peers.noteInputWindows != nullptr)
-        peers.noteInputWindows->UpdateInputButtons();
-}

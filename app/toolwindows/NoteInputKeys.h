@@ -2,9 +2,10 @@
 
 #include <functional>
 
+class CDocumentObserver;
 class CNoteInput;
+class CNoteInputWindows;
 class CSongAccess;
-struct CScoreViewPeers;
 class QKeyEvent;
 class QWidget;
 
@@ -30,6 +31,11 @@ void PassKeyToView(const std::function<QWidget*()>& editingView, QKeyEvent* even
 // triplet input is turned on.
 bool SetTripletInput(CNoteInput& input, CSongAccess& song, bool on);
 
-// Every note-input window shows the input state as it now is: a window that
-// changed it tells the others through the score views' note-input peer.
-void ShowInputStateInWindows(const CScoreViewPeers& peers);
+// What a note-input window reaches of the frame: the observer it tells that
+// the input marks changed, and the note-input windows as one, which a window
+// that changed the input state tells, so that every one shows it. Both outlive
+// the window.
+struct NoteInputPeers {
+    CDocumentObserver& observer;
+    CNoteInputWindows& windows;
+};

@@ -156,6 +156,7 @@ public:
     void DrawKeys(gdi::CDcState& dc);
 
     bool IsShown() const override { return isVisible(); }
+    QWidget* KeyWidget() override { return this; }
 
 protected:
     void OnDrawForeground(QPainter& painter) override;

@@ -93,11 +93,13 @@ private:
     midi::CLoopbackDeviceList m_devices{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
-    nvtest::CRecordedPeers m_measureWidth;
+    // The measure-width window, and the observer and the transport of a song that runs out.
+    nvtest::CRecordedPeers m_recorded;
+    nvtest::CRecordedTransport m_transport;
 
 public:
     // Without a scroll window, the lane button has no panes to show.
-    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, m_measureWidth, {}};
+    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, m_recorded, {m_transport, m_recorded}, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {

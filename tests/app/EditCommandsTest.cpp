@@ -113,7 +113,7 @@ protected:
         return notes;
     }
     void Select(int track, int start, int end) {
-        CEditSelection& selection = *Global::Instance().Links().EditSelection();
+        CEditSelection& selection = m_frame.Editing().Selection();
         selection.SetRange(track, start, end);
         selection.SetSelected(start < end ? 1 : 0);
     }
@@ -153,7 +153,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     m_frame.OnCommand(commands::kEditCut);
 
     EXPECT_EQ(m_dialogs, 1);
-    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
+    EXPECT_TRUE(m_frame.Editing().Selection().IsPasteAvailable()) << "the cut bars are on the clipboard";
     std::vector<std::string> cut(opened.begin(), opened.begin() + 4);
     for (int bar = 3; bar < 5; ++bar) {
         for (int beat = 0; beat < 4; ++beat)
@@ -162,7 +162,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     EXPECT_EQ(Notes(1), cut) << "bars 4 and 5 moved back by two bars";
     EXPECT_EQ(UndoStep(), step + 1);
     EXPECT_NE(Global::Instance().Song().IsModified(), 0);
-    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetStart(), kBar) << "the range stays";
+    EXPECT_EQ(m_frame.Editing().Selection().GetStart(), kBar) << "the range stays";
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(1), opened);
@@ -323,8 +323,8 @@ TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
     Select(-1, 0, kBar);
     Answer({}, 1);
     m_frame.OnCommand(commands::kEditCut);
-    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetTrack(), 1);
-    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable());
+    EXPECT_EQ(m_frame.Editing().Selection().GetTrack(), 1);
+    EXPECT_TRUE(m_frame.Editing().Selection().IsPasteAvailable());
     EXPECT_EQ(Notes(1).size(), 16u);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -598,7 +598,7 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
     Answer({}, 2);
     m_frame.OnCommand(commands::kEditSelect);
     EXPECT_EQ(m_dialogs, 1);
-    const CEditSelection& selection = *Global::Instance().Links().EditSelection();
+    const CEditSelection& selection = m_frame.Editing().Selection();
     EXPECT_EQ(selection.GetStart(), 0);
     EXPECT_EQ(selection.GetEnd(), 0);
     EXPECT_EQ(selection.IsSelected(), 0);

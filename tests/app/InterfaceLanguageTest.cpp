@@ -275,7 +275,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"Select", [this] { return DialogTexts([&] { Frame().OnCommand(kEditSelect); }); }},
         {"Delete",
          [this] {
-             CEditSelection& selection = *Global::Instance().Links().EditSelection();
+             CEditSelection& selection = Frame().Editing().Selection();
              selection.SetRange(1, 0, 4 * Frame().Document().Song().GetPPQ());
              selection.SetSelected(1);
              return DialogTexts([&] { Frame().OnCommand(kEditDelete); });

@@ -544,8 +544,7 @@ TEST_F(KeybordInput, ClearInputEmptiesTheCodeAndTheCandidates) {
 }
 
 TEST_F(KeybordInput, ThePaletteHandsTypedCodesAndTheFocusToTheWindow) {
-    CNoteInputWindows* peers = Global::Instance().Links().Peers().noteInputWindows;
-    ASSERT_NE(peers, nullptr);
+    CNoteInputWindows* peers = &Frame().ScorePeers().NoteInputWindows();
     Type("1");
     peers->AppendCode(QStringLiteral("2"), 62);
     EXPECT_EQ(CodeEdit().text(), "12");

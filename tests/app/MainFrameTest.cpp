@@ -125,11 +125,9 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
 }
 
 TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
-    Frame();
+    CEditSelection& selection = Frame().Editing().Selection();
     Global& global = Global::Instance();
-    CEditSelection* selection = global.Links().EditSelection();
-    ASSERT_NE(selection, nullptr);
-    selection->SetRange(1, 960, 480);
+    selection.SetRange(1, 960, 480);
     EXPECT_EQ(global.Work().ViewState().selectionTrack, 1);
     EXPECT_EQ(global.Work().ViewState().selectionStart, 480) << "the views show the range the selection holds";
     EXPECT_EQ(global.Work().ViewState().selectionEnd, 960);

@@ -124,7 +124,7 @@ TEST_F(MidiKeyboard, OpensWithItsPianoAsTheScoreViewsKeyboard) {
     Frame().ToolWindows().ApplyTexts();
     EXPECT_EQ(window.height(), CMidiKeyboardDlg::kWindowHeight);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("MIDI 键盘"));
-    EXPECT_EQ(Global::Instance().Links().Peers().pianoKeys, static_cast<CPianoKeys*>(&window.Piano()));
+    EXPECT_EQ(Frame().ToolWindowPart().PianoKeys().KeyWidget(), &window.Piano());
     EXPECT_TRUE(window.Piano().IsShown());
     const QComboBox& layouts = Part<QComboBox>(CMidiKeyboardDlg::kLayout);
     ASSERT_EQ(layouts.count(), 3);
@@ -783,11 +783,7 @@ protected:
         EXPECT_NE(palette, nullptr);
         return *palette;
     }
-    CNoteInputWindows& Link() {
-        CNoteInputWindows* link = Global::Instance().Links().Peers().noteInputWindows;
-        EXPECT_NE(link, nullptr);
-        return *link;
-    }
+    CNoteInputWindows& Link() { return Frame().ScorePeers().NoteInputWindows(); }
     // Both windows' duration buttons show the duration, and this one's
     // pattern is the given one.
     void ExpectShown(int duration, const char* pattern) {

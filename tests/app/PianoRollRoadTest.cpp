@@ -13,7 +13,6 @@
 #include "shell/SongDocument.h"
 #include "model/NoteOnMessage.h"
 #include "shell/NoteInput.h"
-#include "shell/ShellLinks.h"
 #include "views/PianoRollDlg.h"
 #include "views/PianoRollViewCtrl.h"
 #include "views/ScrollFormView.h"

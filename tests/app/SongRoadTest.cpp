@@ -90,7 +90,7 @@ protected:
 TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
     m_files.Queue(PathText(MakeMidiFile("melody.mid")));
     m_frame.OnCommand(commands::kFileOpen);
-    CEditSelection& selection = *Global::Instance().Links().EditSelection();
+    CEditSelection& selection = m_frame.Editing().Selection();
     const auto enabled = [this] {
         m_frame.UpdateCommandUI();
         const commands::CUpdateUiTable& table = m_frame.Commands().Table();

@@ -77,7 +77,6 @@ protected:
         library.SetExtendedLayout(1);
         Build();
     }
-    void TearDown() override { global.Links().Peers() = {}; }
 
     void Build() {
         palette = std::make_unique<CSymbolsSmartAddingDlg>(global, library, state, commands, names, views.Context());
@@ -707,13 +706,12 @@ protected:
                 ->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();
-        global.Links().Peers().keyTools = &keys;
         global.Work().StoreWorkMode(Global::kWorkSymbols);
         global.Work().SetEditingView(Global::kPageView);
     }
     std::size_t Symbols() { return document.Song().GetTrack(1)->GetSymbols().size(); }
     // A key pressed in a score view in symbol adding.
-    void PressKey(int key) { EnterScoreKey(global, key, Qt::NoModifier, false); }
+    void PressKey(int key) { EnterScoreKey(keys, global.Work(), key, Qt::NoModifier, false); }
 
     // The keys of symbol adding go to the palette built last.
     class CBuiltPaletteKeys final : public CSymbolPaletteKeys {

@@ -12,6 +12,7 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/RecordedWindowLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,6 @@ class CursorNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
         global.Song().SetDocument(&document);
-        global.Links().SetObserver(&observer);
         document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         m_track = &nvtest::AddTrack(Song());
@@ -78,6 +78,7 @@ protected:
     Global& global = Global::Instance();
     CSongDocument document;
     CCursorObserver observer;
+    nvtest::CRecordedWindowLayer windows{global.Windows(), observer};
     midi::CMidiTrack* m_track = nullptr;
 };
 

@@ -12,13 +12,12 @@
 #include "shell/Global.h"
 #include "shell/NotePitch.h"
 #include "shell/SongDocument.h"
-#include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
-#include "tests/views/RecordedPeers.h"
+#include "tests/support/RecordedWindowLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,24 +38,6 @@ public:
     }
     std::vector<std::uint32_t> messages;
     std::vector<int> tracks;
-};
-
-// The transport's part in previews: how often the output was opened.
-class CTransportOpens final : public CTransportControl {
-public:
-    void Play() override {}
-    void Pause() override {}
-    void Stop() override {}
-    void Record() override {}
-    void NextMeasure() override {}
-    void PrevMeasure() override {}
-    void GoToStart() override {}
-    void GoToEnd() override {}
-    void TogglePlayback() override {}
-    void MoveCursor(int) override {}
-    int AuditionPatch(int, int, int, int) override { return 0; }
-    void OpenMidiOutput() override { ++opened; }
-    int opened = 0;
 };
 
 std::uint32_t Packed(int status, int data1, int data2) {
@@ -80,10 +61,6 @@ protected:
     void SetUp() override {
         global.Song().SetDocument(&document);
         global.Devices().SetMidiOutPort(&sent);
-        global.Links().SetTransport(&transport);
-        global.Links().Peers() = CScoreViewPeers{};
-        global.Links().Peers().noteInputWindows = &peers;
-        global.Links().Peers().pianoKeys = &peers;
         track = song.NewSong();
         song.SetCurrentTrack(1);
         song.GetMeasureInfo().UpdateMeasureCount(0, 4);
@@ -95,7 +72,6 @@ protected:
         global.NoteInput().SetTripletInput(0);
         global.NoteInput().SetChordEntry(0);
     }
-    void TearDown() override { global.Links().Peers() = CScoreViewPeers{}; }
 
     // The key signature from the tick on, in the bar grid.
     void SetKeyFrom(int tick, int key) {
@@ -136,8 +112,8 @@ protected:
     CMusicScore& song = document.Song();
     midi::CMidiTrack* track = nullptr;
     CSentMessages sent;
-    CTransportOpens transport;
-    nvtest::CRecordedPeers peers;
+    // The note-input windows, the keyboard and the MIDI output.
+    nvtest::CRecordedWindowLayer windows{global.Windows()};
 };
 
 TEST_F(GlobalNoteInput, InputDurationsWithDotsAndTriplets) {
@@ -146,14 +122,14 @@ TEST_F(GlobalNoteInput, InputDurationsWithDotsAndTriplets) {
     global.NoteInput().SetInputDurationModifier(1);
     EXPECT_EQ(global.NoteInput().UseInputDuration(-1), 144);
     EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0);
-    EXPECT_TRUE(peers.Called("UpdateInputButtons()"));
+    EXPECT_GT(windows.Count("UpdateInputButtons()"), 0);
     EXPECT_EQ(global.NoteInput().UseInputDuration(-1), 96);
 
     global.NoteInput().SetInputDurationModifier(2);
     EXPECT_EQ(global.NoteInput().UseInputDuration(2), 84);
-    peers.calls.clear();
+    windows.calls.clear();
     EXPECT_EQ(global.NoteInput().UseInputDuration(6), 384);
-    EXPECT_TRUE(peers.calls.empty()) << "no dots, nothing to clear";
+    EXPECT_TRUE(windows.calls.empty()) << "no dots, nothing to clear";
 
     struct Case {
         int duration;
@@ -433,7 +409,7 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.window << " " << c.keyboardShown);
         global.Work().StoreWorkMode(c.mode);
         global.Settings().SetNoteInputMode(c.window);
-        peers.keyboardShown = c.keyboardShown;
+        windows.keyboardShown = c.keyboardShown;
         global.Work().SetCursorTick(0);
         track = song.NewSong();
         EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(1), track).value, c.inserted ? 1 : 0);
@@ -533,7 +509,7 @@ TEST_F(GlobalNoteInput, PreviewNotePlaysThroughTheOutput) {
     midi::CNoteOnMessage note(0x90, 2, 64, 77, 10);
     global.Audition().SetPreviewNote(note);
     global.Audition().PlayInputNote();
-    EXPECT_EQ(transport.opened, 1);
+    EXPECT_EQ(windows.Count("OpenMidiOutput()"), 1);
     EXPECT_EQ(sent.messages, std::vector<std::uint32_t>{Packed(0x92, 64, 77)});
     EXPECT_EQ(sent.tracks, std::vector<int>{1});
 
@@ -574,7 +550,7 @@ TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
     EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0x80, 67, 0), Packed(0x90, 67, 90)}))
         << "a track without an instrument";
     EXPECT_EQ(sent.tracks, std::vector<int>(7, 1)) << "all for the current track";
-    EXPECT_EQ(transport.opened, 3);
+    EXPECT_EQ(windows.Count("OpenMidiOutput()"), 3);
 }
 
 TEST_F(GlobalNoteInput, NoSelectedNoteLeavesThePreviewNote) {

@@ -12,6 +12,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/RecordedWindowLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ class GlobalSong : public ::testing::Test {
 protected:
     void SetUp() override {
         global.Song().SetDocument(&host.document);
-        global.Links().SetObserver(&host);
         host.document.SetObserver(&host);
     }
 
@@ -61,6 +61,7 @@ protected:
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();
     CDocumentOwner host;
+    nvtest::CRecordedWindowLayer windows{global.Windows(), host};
 };
 
 TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {

@@ -10,6 +10,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/RecordedWindowLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,6 @@ class ListedNotes : public ::testing::Test {
 protected:
     void SetUp() override {
         global.Song().SetDocument(&document);
-        global.Links().SetObserver(&observer);
         document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         for (int t = 1; t <= 2; ++t) {
@@ -63,6 +63,7 @@ protected:
     Global& global = Global::Instance();
     CSongDocument document;
     CEditCounter observer;
+    nvtest::CRecordedWindowLayer windows{global.Windows(), observer};
 };
 
 } // namespace nvtest

@@ -13,6 +13,7 @@
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/RecordedWindowLayer.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -401,7 +402,6 @@ protected:
             child->show();
         }
         Global::Instance().Song().SetDocument(&m_host.document);
-        Global::Instance().Links().SetObserver(&m_host);
     }
     // The tool windows are made here, after a fixture's makers are set.
     void SetUp() override {
@@ -417,6 +417,7 @@ protected:
 
     nvtest::CGlobalStateGuard m_guard;
     CDocumentOwner m_host;
+    nvtest::CRecordedWindowLayer m_windows{Global::Instance().Windows(), m_host};
     QMainWindow m_frame;
     QMdiArea* m_area = new QMdiArea;
     QMdiSubWindow* m_tracks = AddChild();

@@ -30,16 +30,14 @@ protected:
         nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         document.Song().SetCurrentTrack(1);
         document.Song().GetMeasureInfo().UpdateMeasureCount(1, 4);
-        global.Links().Peers().keyTools = &keys;
     }
-    void TearDown() override { global.Links().Peers() = {}; }
 
     // The calls one key in a work mode gives.
     Strings Press(int mode, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
         global.Work().StoreWorkMode(mode);
         recorded.calls.clear();
         transport.calls.clear();
-        EnterScoreKey(global, key, modifiers, repeat);
+        EnterScoreKey(keys, global.Work(), key, modifiers, repeat);
         Strings calls = recorded.calls;
         calls.insert(calls.end(), transport.calls.begin(), transport.calls.end());
         return calls;

@@ -692,7 +692,7 @@ TEST_F(LineEventsLane, TheRubberBandSelectsTheValuesItMeets) {
 // piano roll's notes and the edit selection, and changes the song in nothing.
 TEST_F(LineEventsLane, AClickOnEmptyLaneClearsEverySelection) {
     CPianoRollModel& roll = Frame().ScorePeers().PianoRoll();
-    CEditSelection& selection = *Global::Instance().Links().EditSelection();
+    CEditSelection& selection = Frame().Editing().Selection();
     roll.SetNoteSelected(*roll.Notes().at(0), 1);
     Model().SetSymbolSelected(Model().LaneSymbols().at(2), 1);
     selection.SetSelected(1);

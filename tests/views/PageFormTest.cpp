@@ -310,7 +310,7 @@ TEST_F(PageForm, TheIdleWorkEnablesPasteWhileABlockWaitsAndTheSongIsStopped) {
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("not a block"));
     EXPECT_FALSE(pasteEnabled());
-    CEditSelection& selection = *Global::Instance().Links().EditSelection();
+    CEditSelection& selection = frame.Editing().Selection();
     selection.SetRange(1, 0, 4 * kQuarter);
     ASSERT_FALSE(selection.CopyToClipboard(Song()).has_value());
     EXPECT_TRUE(pasteEnabled());

@@ -168,7 +168,7 @@ protected:
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
-    CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
+    CEditSelection& Selection() { return Frame().Editing().Selection(); }
 
     CPageViewCtrl* m_view = nullptr;
 };

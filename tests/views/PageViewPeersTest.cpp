@@ -31,9 +31,6 @@ class PageViewPeers : public PageViewMouse {
 protected:
     void SetUp() override {
         PageViewMouse::SetUp();
-        CScoreViewPeers& peers = Global::Instance().Links().Peers();
-        peers.noteInputWindows = &m_peers;
-        peers.pianoKeys = &m_peers;
         m_ownView = std::make_unique<CPageViewCtrl>(Global::Instance(), Frame().Painter(), Frame().Engine(), m_tools,
                                                     m_toolPeers.ViewPeers());
         m_ownView->SetDrawContext(Frame().DrawContext());
@@ -42,7 +39,6 @@ protected:
         m_view->SetForm(&m_peers);
     }
     void TearDown() override {
-        Global::Instance().Links().Peers() = {};
         m_ownView.reset();
         PageViewMouse::TearDown();
     }

@@ -6,6 +6,8 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "editing/EditSelection.h"
+#include "shell/DocumentObserver.h"
+#include "shell/ScoreKeyMap.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
@@ -34,7 +36,9 @@ class CRecordedPeers final : public CNoteEntryService,
                              public CScoreForm,
                              public CScoreKeyCommands,
                              public CPianoRollSelection,
-                             public CSymbolPaletteKeys {
+                             public CSymbolPaletteKeys,
+                             public CScoreKeyTarget,
+                             public CDocumentObserver {
 public:
     std::vector<std::string> calls;
     // What the note property dialog answers: a new velocity, or none (cancelled).
@@ -81,6 +85,7 @@ public:
     }
     void ReleaseKey(int note) override { Log("ReleaseKey", note); }
     bool IsShown() const override { return keyboardShown; }
+    QWidget* KeyWidget() override { return nullptr; }
     int SyncSelectDialogs() override {
         Log("SyncSelectDialogs");
         return 0;
@@ -127,6 +132,16 @@ public:
         return chosenKind != -1;
     }
     void AddChosenToNotes() override { Log("AddChosenToNotes"); }
+    int OnScoreKey(const ScoreKeyPress& press) override {
+        Log("OnScoreKey", press.workMode, press.key, press.modifiers);
+        return 0;
+    }
+    void ModifiedChanged(bool modified) override { Log("ModifiedChanged", modified ? 1 : 0); }
+    void SongEdited(const SongEditScope&) override { Log("SongEdited"); }
+    void WorkModeChanged(int mode) override { Log("WorkModeChanged", mode); }
+    void EditingViewChanged(int view) override { Log("EditingViewChanged", view); }
+    void InputCursorMoved(int tick) override { Log("InputCursorMoved", tick); }
+    void RefreshAll() override { Log("RefreshAll"); }
 
 private:
     template <class... Args>
@@ -138,7 +153,7 @@ private:
 };
 
 // The transport as the tools reach it: each operation recorded by name.
-class CRecordedTransport final : public CTransportControl {
+class CRecordedTransport : public CTransportControl {
 public:
     void Play() override { calls.push_back("Play"); }
     void Pause() override { calls.push_back("Pause"); }
@@ -162,7 +177,7 @@ struct CRecordedToolPeers {
     explicit CRecordedToolPeers(CShellServices& services) : selection(services.Work().ViewState()) {}
     ScoreToolPeers Peers() { return Peers(recorded); }
     // What a score view of the tools reaches beside them.
-    ScoreViewServices ViewPeers() { return {selection, recorded, recorded}; }
+    ScoreViewServices ViewPeers() { return {selection, recorded, recorded, transport, recorded, recorded, recorded}; }
     ScoreToolPeers Peers(CSymbolPaletteKeys& palette) {
         return {selection, transport, recorded, recorded, recorded, recorded,
                 recorded,  recorded,  recorded, recorded, palette};

@@ -421,7 +421,7 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     EXPECT_EQ(after.GetEventCount() - events, e.events);
     EXPECT_EQ(static_cast<int>(after.GetSymbols().size()) - symbols, e.symbols);
     EXPECT_EQ(global.SelectedNotes().SmartAddNoteList().size(), e.listedNotes);
-    const CEditSelection& selection = *global.Links().EditSelection();
+    const CEditSelection& selection = Frame().Editing().Selection();
     EXPECT_EQ(selection.IsSelected() == 1 && selection.GetTrack() == working &&
                   selection.GetEnd() > selection.GetStart(),
               e.rangeMarked);

@@ -150,7 +150,7 @@ protected:
     }
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
-    CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
+    CEditSelection& Selection() { return Frame().Editing().Selection(); }
 
     CScrollViewCtrl* m_view = nullptr;
     gdi::CDcState m_painted;

@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/SharedPainter.h"
+#include "tests/views/RecordedPeers.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -49,6 +50,20 @@ public:
     void RefreshAll() override { ++count; }
 
     int count = 0;
+};
+
+// The frame's transport as the ruler reaches it: Stop stops the player, as the
+// Stop command does, and is recorded.
+class CStoppingTransport final : public nvtest::CRecordedTransport {
+public:
+    explicit CStoppingTransport(midi::CPlaybackEngine& engine) : m_engine(engine) {}
+    void Stop() override {
+        CRecordedTransport::Stop();
+        m_engine.Stop();
+    }
+
+private:
+    midi::CPlaybackEngine& m_engine;
 };
 
 // A timer of its own whose thread generates a tick, numbered as asked, each
@@ -127,7 +142,6 @@ protected:
         Grid().UpdatePositions();
         Song().SetPlayListsDirty();
         m_global.Song().SetDocument(&m_document);
-        m_global.Links().SetObserver(&m_refreshes);
         Engine().SetSpeedFactor(4.0f);
         Engine().SetSong(&Song(), 0);
     }
@@ -136,6 +150,8 @@ protected:
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
     midi::CPlaybackEngine& Engine() { return m_output.engine; }
+    // Where the rulers stop a song that ran out and tell the frame.
+    CTimeRulerCtrl::RunOut RunOut() { return {m_transport, m_refreshes}; }
     void SetRefreshEvery(int n) { m_global.Settings().User().playLineRefresh = n; }
     int PointX(int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
@@ -153,6 +169,7 @@ protected:
     CFrameRefreshes m_refreshes;
     nvtest::CScriptedMessageBoxes m_boxes;
     nvtest::CLoopbackEngine m_output;
+    CStoppingTransport m_transport{m_output.engine};
 };
 
 TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
@@ -168,7 +185,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
                           Case{"negative: every one", -2, 3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
-        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
         ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         CTickSource source(ruler);
@@ -191,7 +208,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 // acts once, on the newest tick, and the every-N-th rule goes on from it.
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
-    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
     ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
@@ -226,8 +243,9 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
     for (const Case& c : {Case{"attached to the song", true}, Case{"attached while there was no song", false}}) {
         SCOPED_TRACE(c.name);
         m_refreshes.count = 0;
+        m_transport.calls.clear();
         SetRefreshEvery(2);
-        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
         ruler.SetDrawContext(m_context);
         if (!c.songAtAttach)
             m_global.Song().SetDocument(nullptr);
@@ -246,6 +264,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
             EXPECT_FALSE(Engine().IsPlaying());
             EXPECT_EQ(m_global.Work().GetWorkMode(), Global::kWorkNormal);
             EXPECT_EQ(m_refreshes.count, 1);
+            EXPECT_EQ(m_transport.calls, std::vector<std::string>{"Stop"}) << "stopped as the Stop command stops it";
             EXPECT_EQ(m_global.Work().CursorTick(), kBar) << "the cursor stays at the play position";
             EXPECT_EQ(Grid().GetOriginMeasure(), 1);
             EXPECT_EQ(ruler.GetHorzScrollPos(), 1);
@@ -260,10 +279,12 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
             }
             EXPECT_EQ(acting, std::vector<int>{3});
             EXPECT_EQ(m_refreshes.count, 1) << "the engine still says finished, but the song was stopped";
+            EXPECT_EQ(m_transport.calls.size(), 1u);
         } else {
             EXPECT_TRUE(Engine().IsPlaying()) << "a ruler that joined no clock hears nothing";
             EXPECT_EQ(m_global.Work().GetWorkMode(), Global::kWorkPlaying);
             EXPECT_EQ(m_refreshes.count, 0);
+            EXPECT_TRUE(m_transport.calls.empty());
             EXPECT_EQ(m_global.Work().CursorTick(), 7);
             EXPECT_EQ(ruler.GetHorzScrollPos(), 0);
         }
@@ -274,7 +295,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
-    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
     ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
@@ -307,7 +328,7 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
         Grid().SetOriginMeasure(3);
         m_global.Work().SetCursorTick(500);
         m_global.Song().SetDocument(withSong ? &m_document : nullptr);
-        CRulerWithEditor ruler(m_global, nvtest::SharedPainter(), Engine());
+        CRulerWithEditor ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
         ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         m_global.Song().SetDocument(&m_document);
@@ -333,7 +354,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the end, detached", false, true, 50, 11},
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
-        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+        CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
         ruler.SetDrawContext(m_context);
         if (c.attached)
             ruler.AttachToSong();
@@ -353,7 +374,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
 }
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
-    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
     ruler.SetDrawContext(m_context);
     ruler.resize(1200, 32);
     ruler.AttachToSong();
@@ -373,7 +394,7 @@ TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
     m_global.Work().SetCursorTick(-1);
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "the right button";
-    CTimeRulerCtrl detached(Global::Instance(), nvtest::SharedPainter(), Engine());
+    CTimeRulerCtrl detached(Global::Instance(), nvtest::SharedPainter(), Engine(), RunOut());
     detached.resize(1200, 32);
     QTest::mouseClick(&detached, Qt::LeftButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "a ruler without a song";
@@ -388,7 +409,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     Song().GetMarkers().Collect(Song());
     m_global.Work().ViewState().selectionStart = 0;
     m_global.Work().ViewState().selectionEnd = kBar;
-    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine());
+    CTimeRulerCtrl ruler(m_global, nvtest::SharedPainter(), Engine(), RunOut());
     ruler.SetDrawContext(m_context);
     ruler.resize(1200, 60);
     ruler.AttachToSong();
@@ -417,7 +438,10 @@ TEST(TimeRulerAlone, ARulerNeverAttachedTouchesNoTimerWhenDestroyed) {
         SCOPED_TRACE(attachWithoutSong ? "attached while there was no song" : "never attached");
         Global::Instance().Song().SetDocument(nullptr);
         auto output = std::make_unique<nvtest::CLoopbackEngine>();
-        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), nvtest::SharedPainter(), output->engine);
+        nvtest::CRecordedTransport transport;
+        CFrameRefreshes refreshes;
+        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), nvtest::SharedPainter(), output->engine,
+                                                      CTimeRulerCtrl::RunOut{transport, refreshes});
         if (attachWithoutSong)
             ruler->AttachToSong();
         // The engine and its clock are gone first: a ruler that reached for the
