@@ -2,6 +2,17 @@
 
 #include "shell/DocumentObserver.h"
 
+// An observer that hears nothing: what is told while there are no windows.
+class CNoObserver : public CDocumentObserver {
+public:
+    virtual ~CNoObserver() = default;
+    void ModifiedChanged(bool) override {}
+    void SongEdited(const SongEditScope&) override {}
+    void WorkModeChanged(int) override {}
+    void EditingViewChanged(int) override {}
+    void InputCursorMoved(int) override {}
+};
+
 // What the services of the application state ask of the windows above them:
 // the observer told of the state's changes, the MIDI output, the dialogs of a
 // track's sound, the note-input windows and the on-screen keyboard. The main
@@ -52,19 +63,17 @@ public:
 
 private:
     // No windows: nothing to tell or show.
-    class CNoWindows final : public CWindowLayer, CDocumentObserver {
+    class CNoWindows final : public CWindowLayer {
     public:
-        CDocumentObserver& Observer() override { return *this; }
+        CDocumentObserver& Observer() override { return m_observer; }
         void OpenMidiOutput() override {}
         bool EditTrackTones(int, int) override { return false; }
         bool ShowTrackPluginWindow(int, int) override { return false; }
         void UpdateInputButtons() override {}
         bool IsKeyboardShown() const override { return false; }
-        void ModifiedChanged(bool) override {}
-        void SongEdited(const SongEditScope&) override {}
-        void WorkModeChanged(int) override {}
-        void EditingViewChanged(int) override {}
-        void InputCursorMoved(int) override {}
+
+    private:
+        CNoObserver m_observer;
     };
 
     CNoWindows m_none;

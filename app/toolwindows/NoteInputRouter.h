@@ -14,8 +14,9 @@ class CShellServices;
 // "NOTE_INPUT_MODE" chooses (the other, when that one is absent); a rest is
 // entered by the MIDI keyboard window (the palette's, when that window is
 // absent); both windows show every change of the input state, so the one not
-// chosen is never behind. Either window may be absent; the frame installs
-// this for as long as it lives. User-interface thread only.
+// chosen is never behind. Either window may be absent; the frame hands this
+// to the score views, the tool windows and, through its window layer, the
+// services. User-interface thread only.
 class CNoteInputRouter final : public CNoteInputWindows {
 public:
     // How the frame finds its windows; each returns null while it has none.

@@ -99,7 +99,8 @@ private:
 
 public:
     // Without a scroll window, the lane button has no panes to show.
-    CPianoRollDlg dialog{m_services, nvtest::SharedPainter(), m_engine, m_model, m_recorded, {m_transport, m_recorded}, {}};
+    CPianoRollDlg dialog{
+        m_services, nvtest::SharedPainter(), m_engine, m_model, m_recorded, {m_transport, m_recorded}, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
+#include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -122,6 +123,29 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(global.Song().Document(), &frame.Document());
     EXPECT_EQ(global.Devices().MidiOutPort(), &frame.Engine().OutPort()) << "previews go out through the engine's port";
     EXPECT_EQ(&global.Song().GetMusicScore(), &frame.Document().Song());
+}
+
+// The services reach the frame's windows while it lives, and none once it
+// went: a frame that stayed attached would be reached after it was freed.
+TEST_F(MainFrame, TheServicesReachItsWindowsOnlyWhileItLives) {
+    Global& global = Global::Instance();
+    CMainFrame& frame = Frame();
+    EXPECT_FALSE(global.Windows().IsKeyboardShown()) << "no MIDI keyboard window made yet";
+    frame.OnCommand(commands::kWindowMidiKeyboard);
+    ASSERT_TRUE(nvtest::WaitFor([&global] { return global.Windows().IsKeyboardShown(); }));
+
+    m_frame.reset();
+    CSongDocument document;
+    global.Song().SetDocument(&document);
+    nvtest::AddTrack(document.Song());
+    nvtest::AddTrack(document.Song());
+    document.Song().SetCurrentTrack(1);
+    EXPECT_FALSE(global.Windows().IsKeyboardShown());
+    EXPECT_FALSE(global.TrackSound().EditCurrentTrackTones(0)) << "no tone-colour dialog to open";
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
+    global.NoteInput().ToggleInputDots(1);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNoteInput);
+    global.Song().SetDocument(nullptr);
 }
 
 TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {

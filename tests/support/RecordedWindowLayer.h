@@ -45,16 +45,7 @@ public:
     bool pluginWindow = true;
 
 private:
-    class CQuietObserver final : public CDocumentObserver {
-    public:
-        void ModifiedChanged(bool) override {}
-        void SongEdited(const SongEditScope&) override {}
-        void WorkModeChanged(int) override {}
-        void EditingViewChanged(int) override {}
-        void InputCursorMoved(int) override {}
-    };
-
-    CQuietObserver m_quiet;
+    CNoObserver m_quiet;
     CWindowLayerLink& m_link;
     CDocumentObserver& m_observer;
 };

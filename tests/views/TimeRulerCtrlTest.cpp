@@ -10,7 +10,7 @@
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
-#include "shell/DocumentObserver.h"
+#include "shell/WindowLayer.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
@@ -40,13 +40,8 @@ namespace {
 using midi::PlaybackFault;
 
 // What the frame is told; only its refreshes are counted.
-class CFrameRefreshes final : public CDocumentObserver {
+class CFrameRefreshes final : public CNoObserver {
 public:
-    void ModifiedChanged(bool) override {}
-    void SongEdited(const SongEditScope&) override {}
-    void WorkModeChanged(int) override {}
-    void EditingViewChanged(int) override {}
-    void InputCursorMoved(int) override {}
     void RefreshAll() override { ++count; }
 
     int count = 0;
