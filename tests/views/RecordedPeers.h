@@ -155,6 +155,7 @@ private:
 // The transport as the tools reach it: each operation recorded by name.
 class CRecordedTransport : public CTransportControl {
 public:
+    virtual ~CRecordedTransport() = default;
     void Play() override { calls.push_back("Play"); }
     void Pause() override { calls.push_back("Pause"); }
     void Stop() override { calls.push_back("Stop"); }
