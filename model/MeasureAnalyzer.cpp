@@ -154,22 +154,17 @@ std::optional<CMeasureAnalyzer::HeldNotes> CMeasureAnalyzer::NotesHeldInto(int m
     for (auto i = FirstEventFrom(events, boundary.nTicks) - events.begin() - 1;
          i >= 0 && reach[static_cast<std::size_t>(i)] + kRoundingSplits * splitLength > boundary.nTicks; --i) {
         const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
-        const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
-        if (note == nullptr || note->GetSymbol() != 0)
+        const std::optional<PlacedNote> placed = PlaceOf(event, splitLength);
+        if (!placed.has_value() || placed->measure >= measure)
             continue;
-        int placed = 0;
-        int beat = 0;
-        int split = 0;
-        int splits = 0;
-        TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, placed, beat, split, splits);
-        if (placed >= measure)
+        const MeasureStepInfo& record = m_grid.GetMeasure(placed->measure);
+        if (record.firstSplit + placed->beat * record.nSplitsPerBeat + placed->split + placed->splits <=
+            boundary.firstSplit)
             continue;
-        const MeasureStepInfo& record = m_grid.GetMeasure(placed);
-        if (record.firstSplit + beat * record.nSplitsPerBeat + split + splits <= boundary.firstSplit)
-            continue;
-        const int end = event.GetTick() + std::max(note->GetNoteLength(), 0);
-        held = held.has_value() ? HeldNotes{std::min(held->firstMeasure, placed), std::max(held->lastTick, end)}
-                                : HeldNotes{placed, end};
+        const int end = event.GetTick() + std::max(placed->note->GetNoteLength(), 0);
+        held = held.has_value()
+                   ? HeldNotes{std::min(held->firstMeasure, placed->measure), std::max(held->lastTick, end)}
+                   : HeldNotes{placed->measure, end};
     }
     return held;
 }
@@ -234,27 +229,32 @@ void CMeasureAnalyzer::PlaceNotes() {
                                                                                   splitLength) -
                                                        events.begin());
     for (int i = from; i < static_cast<int>(events.size()); ++i) {
-        const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
-        midi::CNoteOnMessage* note = midi::NoteOnOf(event);
-        if (note == nullptr || note->GetSymbol() != 0)
+        const std::optional<PlacedNote> placed = PlaceOf(events[static_cast<std::size_t>(i)], splitLength);
+        if (!placed.has_value())
             continue;
-        int measure = 0;
-        int beat = 0;
-        int split = 0;
-        int length = 0;
-        TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, measure, beat, split, length);
-        const int work = measure - m_firstMeasure;
-        if (measure < 0 || work >= static_cast<int>(m_work.size()))
+        const int work = placed->measure - m_firstMeasure;
+        if (placed->measure < 0 || work >= static_cast<int>(m_work.size()))
             return;
         if (work < 0)
             continue;
-        MeasureNoteKeys::Of(*m_track, measure).Place(*note, spelling);
-        ItemList& items = m_work[static_cast<std::size_t>(work)].beats.at(static_cast<std::size_t>(beat));
+        MeasureNoteKeys::Of(*m_track, placed->measure).Place(*placed->note, spelling);
+        ItemList& items = m_work[static_cast<std::size_t>(work)].beats.at(static_cast<std::size_t>(placed->beat));
         if (!items.empty() && items.front().event == -1)
-            items.front() = {i, split, length};
+            items.front() = {i, placed->split, placed->splits};
         else
-            items.push_back({i, split, length});
+            items.push_back({i, placed->split, placed->splits});
     }
+}
+
+std::optional<CMeasureAnalyzer::PlacedNote> CMeasureAnalyzer::PlaceOf(const midi::CMidiEvent& event,
+                                                                      int splitLength) const {
+    midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+    if (note == nullptr || note->GetSymbol() != 0)
+        return std::nullopt;
+    PlacedNote placed{note};
+    TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, placed.measure, placed.beat,
+                       placed.split, placed.splits);
+    return placed;
 }
 
 void CMeasureAnalyzer::TickToBeatPosition(int tick, int length, int splitLength, int& measure, int& beat,

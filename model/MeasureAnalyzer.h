@@ -15,7 +15,9 @@ class CMusicScore;
 class CMeasureInfo;
 
 namespace midi {
+class CMidiEvent;
 class CMidiTrack;
+class CNoteOnMessage;
 }
 
 // The per-measure beat analysis of a track: it places the track's notes on the
@@ -118,6 +120,16 @@ private:
 
     int SplitLength() const;
     int SplitsPerBeat(int measure) const;
+    // A note that is no score symbol, with where TickToBeatPosition places it;
+    // none for any other event.
+    struct PlacedNote {
+        midi::CNoteOnMessage* note;
+        int measure = 0;
+        int beat = 0;
+        int split = 0;
+        int splits = 0;
+    };
+    std::optional<PlacedNote> PlaceOf(const midi::CMidiEvent& event, int splitLength) const;
     // The chord rank of a placed note; 0 for a rest.
     int RankOf(const BeatItem& item) const;
     bool IsMainItem(const BeatItem& item) const { return item.event == -1 || RankOf(item) == 0; }
