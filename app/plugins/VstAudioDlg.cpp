@@ -1,6 +1,7 @@
 #include "app/plugins/VstAudioDlg.h"
 
 #include "audio/VstManager.h"
+#include "texts/LangTexts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -106,6 +107,8 @@ QString CVstAudioDlg::DeviceNameOf(const QString& entry) const {
     return entry;
 }
 
+QString CVstAudioDlg::ChosenEntry() const { return m_outputs->currentData().toString(); }
+
 void CVstAudioDlg::FillChannelPairs(const CEngineDeviceControl::DeviceListing& listing) {
     FillPairs(*m_inputPairs, listing.asioInputPairs);
     FillPairs(*m_outputPairs, listing.asioOutputPairs);
@@ -114,17 +117,20 @@ void CVstAudioDlg::FillChannelPairs(const CEngineDeviceControl::DeviceListing& l
 void CVstAudioDlg::FillOutputs(const CEngineDeviceControl::DeviceListing& listing) {
     m_filling = true;
     m_outputs->clear();
-    m_outputs->addItem(QString::fromLatin1(kNoDriver));
+    // Each entry keeps the engine's name as its data; only the default wave
+    // output shows a text of its own.
+    m_outputs->addItem(g_LangTexts().Row(kNoDriverRow), QString::fromLatin1(kNoDriver));
+    const auto addDevice = [this](const QString& name) { m_outputs->addItem(name, name); };
     for (const QString& driver : listing.asioDrivers)
-        m_outputs->addItem(QString::fromLatin1(kAsioPrefix) + driver);
+        addDevice(QString::fromLatin1(kAsioPrefix) + driver);
     for (const QString& output : listing.pulseOutputs)
-        m_outputs->addItem(QString::fromLatin1(kPulsePrefix) + output);
+        addDevice(QString::fromLatin1(kPulsePrefix) + output);
     // An output in use stays chosen, so that OK keeps it, listed or not.
     if (m_outputName.compare(QString::fromLatin1(kNoDriver), Qt::CaseInsensitive) != 0 &&
         CEngineDeviceControl::ParseDeviceName(m_outputName).mode != CEngineDeviceControl::kWave &&
-        m_outputs->findText(m_outputName, Qt::MatchFixedString) < 0)
-        m_outputs->addItem(m_outputName);
-    const int current = m_outputs->findText(m_outputName, Qt::MatchFixedString);
+        m_outputs->findData(m_outputName, Qt::UserRole, Qt::MatchFixedString) < 0)
+        addDevice(m_outputName);
+    const int current = m_outputs->findData(m_outputName, Qt::UserRole, Qt::MatchFixedString);
     m_outputs->setCurrentIndex(current >= 0 ? current : 0);
     m_filling = false;
 }
@@ -161,7 +167,7 @@ void CVstAudioDlg::TakeListing(const CEngineDeviceControl::DeviceListing& listin
 }
 
 void CVstAudioDlg::EnableAsioLists() {
-    const bool asio = m_outputs->currentText().left(5).compare(QStringLiteral("ASIO:"), Qt::CaseInsensitive) == 0;
+    const bool asio = ChosenEntry().left(5).compare(QStringLiteral("ASIO:"), Qt::CaseInsensitive) == 0;
     for (QComboBox* list : {m_inputPairs, m_outputPairs, m_blocks})
         list->setEnabled(asio);
 }
@@ -170,7 +176,7 @@ void CVstAudioDlg::OnOutputChanged() {
     EnableAsioLists();
     if (m_services.engine == nullptr)
         return;
-    m_services.engine->DeviceControl().PreviewOutputDevice(DeviceNameOf(m_outputs->currentText()), m_blockSize);
+    m_services.engine->DeviceControl().PreviewOutputDevice(DeviceNameOf(ChosenEntry()), m_blockSize);
     // Listed after the preview, so that the pairs are those of the output previewed.
     m_services.engine->DeviceControl().ListDevices([dialog = QPointer<CVstAudioDlg>(this)](const CEngineDeviceControl::DeviceListing& listing) {
         if (dialog != nullptr)
@@ -179,7 +185,7 @@ void CVstAudioDlg::OnOutputChanged() {
 }
 
 void CVstAudioDlg::accept() {
-    m_outputName = DeviceNameOf(m_outputs->currentText());
+    m_outputName = DeviceNameOf(ChosenEntry());
     const CEngineDeviceControl::DeviceMode mode = CEngineDeviceControl::ParseDeviceName(m_outputName).mode;
     const bool asio = mode == CEngineDeviceControl::kAsio;
     // The input follows the output: a JACK driver brings its own inputs; a

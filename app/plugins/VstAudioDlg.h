@@ -26,7 +26,11 @@ public:
         kInputPairs = 3222, kOutputPairs = 3226, kBlocks = 3224
     };
     // Rows of the text table.
-    enum Row : int { kCaptionRow = 1540, kSoundAndAudioRow = 1541, kDriverRow = 1542, kAsioPanelRow = 1543 };
+    enum Row : int {
+        kCaptionRow = 1540, kSoundAndAudioRow = 1541, kDriverRow = 1542, kAsioPanelRow = 1543, kNoDriverRow = 1861
+    };
+    // The entry of the default wave output as the engine and the settings name
+    // it; the list shows it as row kNoDriverRow in the interface language.
     static constexpr const char* kNoDriver = "No Driver";
     static constexpr const char* kAsioPrefix = "ASIO: ";
     static constexpr const char* kPulsePrefix = "DS: ";
@@ -54,6 +58,9 @@ public:
     void OnOutputChanged();
     // The engine's device name for an entry of the output list.
     QString DeviceNameOf(const QString& entry) const;
+    // The entry chosen in the output list: kNoDriver or a device's name, in
+    // every language.
+    QString ChosenEntry() const;
 
     QComboBox& Outputs() const { return *m_outputs; }
     QComboBox& InputPairs() const { return *m_inputPairs; }

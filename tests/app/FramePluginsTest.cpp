@@ -172,7 +172,7 @@ TEST_F(FramePluginsTest, TheSettingMenuOpensTheAudioDevicesOverTheFramesEngine) 
     QStringList outputs;
     EXPECT_TRUE(RunDialog<CVstAudioDlg>(commands::kSettingAudioDevices, [&](CVstAudioDlg& dialog) {
         for (int row = 0; row < dialog.Outputs().count(); ++row)
-            outputs << dialog.Outputs().itemText(row);
+            outputs << dialog.Outputs().itemData(row).toString();
         dialog.reject();
     }));
     EXPECT_EQ(outputs, QStringList{QString::fromLatin1(CVstAudioDlg::kNoDriver)}) << "no JACK server runs";

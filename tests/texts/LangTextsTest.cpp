@@ -103,6 +103,8 @@ const RowCase kRowCases[] = {
     {1814, "Clear Loaded ", "清除已加载", "清除已載入"},
     {1816, "Effect Index=%1 \r\nPathName:\r\n%2", "插件序号=%1 \r\n路径:\r\n%2", "插件序號=%1 \r\n路徑:\r\n%2"},
     {1860, "All Files (*.*)", "所有文件 (*.*)", "所有檔案 (*.*)"},
+    // The audio device dialog's default wave output.
+    {1861, "No Driver", "无驱动", "無驅動"},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -134,7 +136,7 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1861);
+    EXPECT_EQ(CLangTexts::kRowCount, 1862);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");

@@ -8,6 +8,7 @@
 #include "tests/support/FakeWaveSystem.h"
 #include "tests/support/JackHarness.h"
 #include "tests/support/ScratchFolder.h"
+#include "texts/LangTexts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -48,6 +49,13 @@ protected:
             entries << list.itemText(i);
         return entries;
     }
+    // The output list's entries as the engine names them, in every language.
+    static QStringList Outputs(const CVstAudioDlg& dialog) {
+        QStringList outputs;
+        for (int i = 0; i < dialog.Outputs().count(); ++i)
+            outputs << dialog.Outputs().itemData(i).toString();
+        return outputs;
+    }
     static QString Setting(const char* key) {
         return QSettings(QStringLiteral("notavera")).value(QStringLiteral("Settings/") + QString::fromLatin1(key)).toString();
     }
@@ -81,8 +89,8 @@ protected:
 TEST_F(AudioDeviceDialogWithoutJack, OffersNoDriverAloneAndSelectsItForAWaveDevice) {
     MakeEngine();
     const auto dialog = MakeDialog(QStringLiteral("MME: Speakers"));
-    EXPECT_EQ(Entries(dialog->Outputs()), QStringList{QStringLiteral("No Driver")});
-    EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("No Driver"));
+    EXPECT_EQ(Outputs(*dialog), QStringList{QStringLiteral("No Driver")});
+    EXPECT_EQ(dialog->ChosenEntry(), QStringLiteral("No Driver"));
     EXPECT_EQ(m_engine->DeviceControl().GetOutputName(), QStringLiteral("MME: Wave Mapper")) << "the output in use stays";
     EXPECT_TRUE(m_engine->Devices().WaveOut().IsOpen());
     for (QComboBox* hidden : {&dialog->InputPairs(), &dialog->OutputPairs(), &dialog->Blocks()}) {
@@ -104,7 +112,7 @@ TEST_F(AudioDeviceDialogWithoutJack, KeepsAPulseAudioOutputInUse) {
     MakeEngine();
     const auto dialog = MakeDialog(QStringLiteral("DS: Built-in Audio Analog Stereo"));
     dialog->SetInputName(QStringLiteral("DS: Monitor of Built-in Audio"));
-    EXPECT_EQ(Entries(dialog->Outputs()),
+    EXPECT_EQ(Outputs(*dialog),
               (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Built-in Audio Analog Stereo")}));
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("DS: Built-in Audio Analog Stereo"));
     dialog->accept();
@@ -120,7 +128,7 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersTheListedJackAndPulseAudioOutputs) {
     dialog.SetOutputName(QStringLiteral("DS: Speakers"));
     dialog.show();
     EXPECT_FALSE(dialog.IsListed());
-    EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Speakers")}))
+    EXPECT_EQ(Outputs(dialog), (QStringList{QStringLiteral("No Driver"), QStringLiteral("DS: Speakers")}))
         << "what is in use, before the lists come";
     CEngineDeviceControl::DeviceListing listing;
     listing.asioDrivers = {QStringLiteral("JACK")};
@@ -129,14 +137,49 @@ TEST_F(AudioDeviceDialogWithoutJack, OffersTheListedJackAndPulseAudioOutputs) {
     listing.asioOutputPairs = {QStringLiteral("system:playback_1 / system:playback_2")};
     dialog.TakeListing(listing);
     EXPECT_TRUE(dialog.IsListed());
-    EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK"),
-                                                      QStringLiteral("DS: NvNull"), QStringLiteral("DS: Speakers")}));
+    EXPECT_EQ(Outputs(dialog), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK"),
+                                            QStringLiteral("DS: NvNull"), QStringLiteral("DS: Speakers")}));
     EXPECT_EQ(dialog.Outputs().currentText(), QStringLiteral("DS: Speakers"));
     EXPECT_EQ(Entries(dialog.OutputPairs()), QStringList{QStringLiteral("system:playback_1 / system:playback_2")});
     EXPECT_EQ(dialog.DeviceNameOf(QStringLiteral("No Driver")), QStringLiteral("MME: Card"));
     dialog.Outputs().setCurrentIndex(2);
     dialog.accept();
     EXPECT_EQ(dialog.GetOutputName(), QStringLiteral("DS: NvNull"));
+}
+
+// The default wave output shows its name in the interface language, while
+// the entry compared with the output in use and handed to the engine stays the
+// one name the settings hold.
+TEST_F(AudioDeviceDialogWithoutJack, ShowsNoDriverInTheInterfacesLanguageAndKeepsItsName) {
+    const struct {
+        CLangTexts::UiLanguage language;
+        const char* shown;
+    } cases[] = {{CLangTexts::kSimplifiedChinese, "无驱动"},
+                 {CLangTexts::kTraditionalChinese, "無驅動"},
+                 {CLangTexts::kEnglish, "No Driver"}};
+    CEngineDeviceControl::DeviceListing listing;
+    listing.asioDrivers = {QStringLiteral("JACK")};
+    listing.defaultWaveOutput = QStringLiteral("MME: Card");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        g_LangTexts().SetLanguage(c.language);
+        CVstAudioDlg dialog({});
+        // The name as a settings file may spell it.
+        dialog.SetOutputName(QStringLiteral("no driver"));
+        dialog.show();
+        dialog.TakeListing(listing);
+        EXPECT_EQ(Entries(dialog.Outputs()), (QStringList{QString::fromUtf8(c.shown), QStringLiteral("ASIO: JACK")}));
+        EXPECT_EQ(dialog.Outputs().currentIndex(), 0) << "the output in use is found by its name";
+        EXPECT_EQ(dialog.ChosenEntry(), QString::fromLatin1(CVstAudioDlg::kNoDriver));
+        EXPECT_FALSE(dialog.Blocks().isEnabled()) << "no ASIO driver chosen";
+        dialog.Outputs().setCurrentIndex(1);
+        EXPECT_TRUE(dialog.Blocks().isEnabled());
+        dialog.Outputs().setCurrentIndex(0);
+        dialog.accept();
+        EXPECT_EQ(dialog.GetOutputName(), QStringLiteral("MME: Card")) << "the engine's default wave output";
+    }
+    // The language the other tests read their texts in.
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
 }
 
 TEST_F(AudioDeviceDialogWithoutJack, ListsEveryBlockSizeWithItsBlocksASecond) {
@@ -208,7 +251,7 @@ protected:
 TEST_F(AudioDeviceDialogOnJack, OffersJackAndItsChannelPairs) {
     ASSERT_EQ(m_engine->DeviceControl().OpenOutputDevice(QStringLiteral("ASIO: JACK"), m_engine->DeviceControl().GetBlockSize()), 1);
     const auto dialog = MakeDialog(QStringLiteral("ASIO: JACK"));
-    EXPECT_EQ(Entries(dialog->Outputs()), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK")}));
+    EXPECT_EQ(Outputs(*dialog), (QStringList{QStringLiteral("No Driver"), QStringLiteral("ASIO: JACK")}));
     EXPECT_EQ(dialog->Outputs().currentText(), QStringLiteral("ASIO: JACK"));
     EXPECT_EQ(m_engine->DeviceControl().GetOutputMode(), CEngineDeviceControl::kAsio);
     EXPECT_TRUE(m_engine->Asio().IsLoaded());
