@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-CLineEventsSymbolEditor::CLineEventsSymbolEditor(CShellServices& services, CLineEventsModel& model)
-    : CSymbolEditor(services), m_model(model) {}
+CLineEventsSymbolEditor::CLineEventsSymbolEditor(CShellServices& services, CNotationPainter& painter,
+                                                 CLineEventsModel& model)
+    : CSymbolEditor(services, painter), m_model(model) {}
 
 void CLineEventsSymbolEditor::RedrawWindow() const {
     if (m_window != nullptr)

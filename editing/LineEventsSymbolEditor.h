@@ -19,7 +19,7 @@ class CLineEventsModel;
 // lane area. User-interface thread only.
 class CLineEventsSymbolEditor final : public CSymbolEditor {
 public:
-    CLineEventsSymbolEditor(CShellServices& services, CLineEventsModel& model);
+    CLineEventsSymbolEditor(CShellServices& services, CNotationPainter& painter, CLineEventsModel& model);
 
     // The gesture's press, drag and release.
     void OnLButtonDown(int keyFlags, QPoint point) override;

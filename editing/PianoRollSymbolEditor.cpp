@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-CPianoRollSymbolEditor::CPianoRollSymbolEditor(CShellServices& services, CPianoRollModel& model)
-    : CSymbolEditor(services), m_model(model) {}
+CPianoRollSymbolEditor::CPianoRollSymbolEditor(CShellServices& services, CNotationPainter& painter,
+                                               CPianoRollModel& model)
+    : CSymbolEditor(services, painter), m_model(model) {}
 
 const CSymbolScene& CPianoRollSymbolEditor::RollScene() const { return m_model.Scene(); }
 

@@ -21,7 +21,7 @@ class CPianoRollModel;
 // key lanes. User-interface thread only.
 class CPianoRollSymbolEditor final : public CSymbolEditor {
 public:
-    CPianoRollSymbolEditor(CShellServices& services, CPianoRollModel& model);
+    CPianoRollSymbolEditor(CShellServices& services, CNotationPainter& painter, CPianoRollModel& model);
 
     // The gesture's press, drag and release.
     void OnLButtonDown(int keyFlags, QPoint point) override;

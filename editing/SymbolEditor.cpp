@@ -59,7 +59,8 @@ double LimitExtent(double moved, double fixed, int direction, int minimum, int m
 
 } // namespace
 
-CSymbolEditor::CSymbolEditor(CShellServices& services) : m_services(services) {}
+CSymbolEditor::CSymbolEditor(CShellServices& services, CNotationPainter& painter)
+    : m_services(services), m_detached(painter) {}
 
 CSymbolEditor::~CSymbolEditor() = default;
 

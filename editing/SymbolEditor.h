@@ -93,7 +93,9 @@ public:
         int index = -1;
     };
 
-    explicit CSymbolEditor(CShellServices& services);
+    // Until a window is given, the editor's context is one of no song and no
+    // views that draws through the painter.
+    CSymbolEditor(CShellServices& services, CNotationPainter& painter);
     virtual ~CSymbolEditor();
     CSymbolEditor(const CSymbolEditor&) = delete;
     CSymbolEditor& operator=(const CSymbolEditor&) = delete;

@@ -66,7 +66,7 @@ void CPagesManager::RelayoutBars(int firstBar, int lastBar) {
     const int rememberedPage = m_curPage;
     m_work = {};
     const CIndentHoldingHost::Hold indent(m_heldHost);
-    DrawContext().Painter().UpdateTrackFontMetrics(*song);
+    Painter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
     int fixedEnd = 0;
     int keptLine = -1;

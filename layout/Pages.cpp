@@ -287,7 +287,7 @@ void CPagesManager::GoToPage(int& pageIndex) {
         m_curTrackRow = 0;
     }
     LayoutPage(m_curPage);
-    DrawContext().Views().RedrawPageView();
+    Views().RedrawPageView();
 }
 
 QString CPagesManager::GetPageText() const {
@@ -344,7 +344,7 @@ void CPagesManager::DeselectAll() {
 bool CPagesManager::MarkCurrentRow(CMultiRow& system) {
     system.SetSelected(1);
     system.SetCurrentRow(1);
-    const int kind = DrawContext().State().GetRowKind();
+    const int kind = State().GetRowKind();
     if ((kind != kNumberedRows && kind != kStaffRows) || system.GetTrackRowCount() == 0)
         return false;
     m_curTrackRow = std::clamp(m_curTrackRow, 0, system.GetTrackRowCount() - 1);
@@ -422,7 +422,7 @@ bool CPagesManager::SelectRowWhere(QPoint point, bool staffFirst, Area area) {
                 DeselectAll();
                 part.row->SetCurrentRow(1);
                 part.row->SetSelected(1);
-                DrawContext().State().SetRowKind(part.kind);
+                State().SetRowKind(part.kind);
                 system.SetCurrentRow(1);
                 system.SetSelected(1);
                 m_curSystem = static_cast<int>(i);
@@ -464,7 +464,7 @@ void CPagesManager::SelectTrackRow(int track) {
         }
         if (kind == 0)
             continue;
-        DrawContext().State().SetRowKind(kind);
+        State().SetRowKind(kind);
         for (int r = 0; r < system.GetTrackRowCount(); ++r) {
             CMonoRow& trackRow = system.GetTrackRow(r);
             if (trackRow.GetNumberedRow().GetTrackIndex() == track) {
@@ -476,7 +476,7 @@ void CPagesManager::SelectTrackRow(int track) {
                 break;
             }
         }
-        DrawContext().Views().RepaintPageViewNow();
+        Views().RepaintPageViewNow();
         return;
     }
 }
@@ -485,5 +485,5 @@ void CPagesManager::RelayoutCurrentPage() {
     if (m_pages.empty() || m_curPage < 0)
         return;
     LayoutPage(m_curPage);
-    DrawContext().Views().RedrawPageView();
+    Views().RedrawPageView();
 }

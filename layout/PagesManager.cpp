@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -134,6 +135,12 @@ void SetRowMetrics(CRgnSelCtrl& row, int track, int lineIndex, const CLayoutLine
 
 CPagesManager::~CPagesManager() = default;
 
+CNotationPainter& CPagesManager::Painter() const {
+    if (m_context == nullptr)
+        throw std::logic_error("a song is laid out through a drawing context");
+    return m_context->Painter();
+}
+
 void CPagesManager::ClearRowsAndPages() {
     m_pages.clear();
     m_lineRows.clear();
@@ -148,7 +155,7 @@ void CPagesManager::Relayout() {
     if (song == nullptr)
         return;
     const CIndentHoldingHost::Hold indent(m_heldHost);
-    DrawContext().Painter().UpdateTrackFontMetrics(*song);
+    Painter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
     CMeasureInfo& grid = song->GetMeasureInfo();
     record.BoundLineTable(song->GetOptions().LimitMeasureCount(CMeasureInfo::kMaxMeasures));
@@ -378,7 +385,7 @@ LineRows CPagesManager::BuildLineRows(int l) {
         working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
         const midi::CTrackRowExtents extents = track->RowExtents();
         const NotationLayout& layout = Scene().GetNotationLayout();
-        const midi::NumberedGlyphInk ink = DrawContext().Painter().NumberedInk(track->GetNotation().noteFont);
+        const midi::NumberedGlyphInk ink = Painter().NumberedInk(track->GetNotation().noteFont);
         SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
                       extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
         SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),

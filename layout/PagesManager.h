@@ -60,11 +60,11 @@ public:
     // The host of the layout's program (not owned; null: one of no program),
     // through which it finds its song and which its pages, systems and rows
     // are handed; and the drawing context it redraws and marks rows through
-    // and whose painter measures the tracks' fonts (not owned; null: one of no
-    // song, no views and no painter, which lays out no song).
+    // and whose painter measures the tracks' fonts (not owned; null: none,
+    // which leaves the state and views of no program and lays out no song).
+    // A host that names a song comes with a context.
     void SetHost(CSystemHost* host) { m_heldHost.SetHost(host != nullptr ? *host : m_noHost); }
     void SetDrawContext(CDrawContext* context) { m_context = context; }
-    CDrawContext& DrawContext() { return m_context != nullptr ? *m_context : m_detached.Context(); }
 
     // The line table.
     int GetLineCount() const override { return static_cast<int>(m_lines.size()); }
@@ -207,6 +207,11 @@ private:
     // The last page is not stretched, and pages of only empty bars after the music go.
     void FinishLastPage();
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
+    // The drawing context's state and views; without one, those of no program.
+    CScoreState& State() const { return m_context != nullptr ? m_context->State() : m_noState; }
+    CScoreViews& Views() const { return m_context != nullptr ? m_context->Views() : m_noViews; }
+    // The drawing context's painter; raises std::logic_error without a context.
+    CNotationPainter& Painter() const;
     // The host as the pages and systems are handed it.
     CSystemHost& Host() const { return m_heldHost; }
     // The scene of the host's rows, and its song (null without one).
@@ -245,8 +250,10 @@ private:
     int m_curSystem = 0;
     int m_curTrackRow = 0;
     CDrawContext* m_context = nullptr;
-    CDetachedDrawContext m_detached;
-    CEmptyRowHost m_noRows{m_detached.Context().Scene()};
+    mutable CEmptyScoreState m_noState;
+    mutable CEmptyScoreViews m_noViews;
+    CEmptySymbolScene m_noScene;
+    CEmptyRowHost m_noRows{m_noScene};
     mutable CEmptySystemHost m_noHost{m_noRows};
     mutable CIndentHoldingHost m_heldHost{m_noHost};
 };

@@ -13,15 +13,6 @@ CDrawContext::CDrawContext(CNotationPainter& painter, CMusicScore& song, CScoreS
                            float zoom)
     : m_painter(&painter), m_state(&state), m_views(&views), m_song(&song), m_ownZoom(zoom), m_zoom(&m_ownZoom) {}
 
-CDrawContext::CDrawContext(CScoreState& state, CScoreViews& views)
-    : m_painter(nullptr), m_state(&state), m_views(&views), m_zoom(&state.ViewState().scrollZoom) {}
-
-CNotationPainter& CDrawContext::Painter() const {
-    if (m_painter == nullptr)
-        throw std::logic_error("a drawing context without a painter draws nothing");
-    return *m_painter;
-}
-
 CMusicScore* CDrawContext::Song() const { return m_song != nullptr ? m_song : m_state->GetSong(); }
 
 const CMeasureInfo& CDrawContext::Grid() const {

@@ -29,8 +29,7 @@ class CMidiTrack;
 // drawn through a context of its own, which never reads the state's song, so
 // the open song is neither read nor drawn. Whoever draws makes the context and
 // hands it on; nothing reaches one through a global. A context draws through
-// the glyph painter it is given, which outlives it; only a context of no song
-// and no views may stand without one (CDetachedDrawContext), and draws nothing.
+// the glyph painter it is given, which outlives it.
 // User-interface thread only.
 class CDrawContext {
 public:
@@ -39,14 +38,11 @@ public:
     // The song given, at the zoom given, for the state and views given.
     CDrawContext(CNotationPainter& painter, CMusicScore& song, CScoreState& state, CScoreViews& views,
                  float zoom = 1.0f);
-    // No song, no painter: for a layout that has been handed no program.
-    CDrawContext(CScoreState& state, CScoreViews& views);
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
-    // The glyph painter everything drawn through the context draws with;
-    // raises std::logic_error for a context made without one.
-    CNotationPainter& Painter() const;
+    // The glyph painter everything drawn through the context draws with.
+    CNotationPainter& Painter() const { return *m_painter; }
     // The song being drawn; null while the state has none.
     CMusicScore* Song() const;
     CScoreState& State() const { return *m_state; }

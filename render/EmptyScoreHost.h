@@ -70,13 +70,20 @@ private:
     CPageLayoutAccess* m_pages;
 };
 
+// The scene of no song: nothing to lay out, edit or draw.
+class CEmptySymbolScene final : public CSymbolScene {
+public:
+    CMusicScore* GetLiveSong() const override { return nullptr; }
+    GridXScale GetXScale() const override { return {}; }
+    int GetScrollViewTop() const override { return 0; }
+    bool IsPrintPreview() const override { return false; }
+};
+
 // A drawing context of no song and no views, for a window that has been handed
-// none yet; it draws through the painter given, or, for a layout that draws
-// nothing, through none.
+// none yet; it draws through the painter given.
 class CDetachedDrawContext {
 public:
     explicit CDetachedDrawContext(CNotationPainter& painter) : m_context(painter, m_state, m_views) {}
-    CDetachedDrawContext() : m_context(m_state, m_views) {}
     CDetachedDrawContext(const CDetachedDrawContext&) = delete;
     CDetachedDrawContext& operator=(const CDetachedDrawContext&) = delete;
     CDrawContext& Context() { return m_context; }

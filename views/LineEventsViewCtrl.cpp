@@ -27,7 +27,7 @@ CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CNotationPain
                                          const Peers& peers, QWidget* parent)
     : QWidget(parent), m_services(services), m_work(services.Work()), m_painter(painter), m_model(model),
       m_peers(peers),
-      m_editor(services, model) {
+      m_editor(services, painter, model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The hand shows over a value before any button is pressed.
     setMouseTracking(true);

@@ -37,7 +37,7 @@ constexpr int kShadow = 2;
 CPageViewCtrl::CPageViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                              const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, {peers.transport, peers.observer}, parent), m_peers(peers),
-      m_editor(services),
+      m_editor(services, painter),
       m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);

@@ -46,7 +46,7 @@ CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, CNotationPainte
                                        midi::CPlaybackEngine& engine, CPianoRollModel& model,
                                        CMeasureWidthPopup& measureWidth, const RunOut& runOut, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, runOut, parent), m_model(model), m_measureWidth(measureWidth),
-      m_editor(services, model),
+      m_editor(services, painter, model),
       m_bars(*this, {1, kHPage, kVLine, kVPage},
              {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },
               [this] { return m_vertPos; }, [this](int position) { ScrollVertically(position); }}) {

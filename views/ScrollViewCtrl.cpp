@@ -38,7 +38,7 @@ constexpr int kRangeBelowRows = 100;
 CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, CNotationPainter& painter, midi::CPlaybackEngine& engine,
                                  const CScoreTools& tools, const ScoreViewServices& peers, QWidget* parent)
     : CTimeRulerCtrl(services, painter, engine, {peers.transport, peers.observer}, parent), m_peers(peers),
-      m_editor(services),
+      m_editor(services, painter),
       m_rangeDrag(services, peers.selection, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_bars(*this, {1, kHPage, kVLine, kVPage},

@@ -2,6 +2,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/SharedPainter.h"
 #include "tests/support/SongTicks.h"
 
 #include "editing/ScrollSymbolEditor.h"
@@ -39,7 +40,7 @@ protected:
     // Answers the next modal dialog of the type with the steps.
     void Answer(const std::function<void(Dialog&)>& steps) { AnswerNextModal<Dialog>(m_answered, steps); }
 
-    CScrollSymbolEditor scroll{Global::Instance()};
+    CScrollSymbolEditor scroll{Global::Instance(), nvtest::SharedPainter()};
     int m_answered = 0;
 };
 

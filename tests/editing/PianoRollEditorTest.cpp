@@ -55,7 +55,7 @@ protected:
 
     CDetachedDrawContext detached{nvtest::SharedPainter()};
     nvtest::CRecordingWindow window;
-    CPianoRollSymbolEditor editor{services, model};
+    CPianoRollSymbolEditor editor{services, nvtest::SharedPainter(), model};
 };
 
 TEST_F(PianoRollEditorTest, AClickSelectsOneNoteAndAClickBesideTheNotesNone) {

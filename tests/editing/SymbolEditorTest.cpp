@@ -134,8 +134,8 @@ protected:
     }
 
     CRecordingWindow window;
-    CScrollSymbolEditor scroll{Global::Instance()};
-    CPageSymbolEditor page{Global::Instance()};
+    CScrollSymbolEditor scroll{Global::Instance(), nvtest::SharedPainter()};
+    CPageSymbolEditor page{Global::Instance(), nvtest::SharedPainter()};
 };
 
 // A press and the first move after it, on a shape of the scroll view.

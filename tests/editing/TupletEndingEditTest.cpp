@@ -75,7 +75,7 @@ protected:
         return nullptr;
     }
 
-    CScrollSymbolEditor scroll{Global::Instance()};
+    CScrollSymbolEditor scroll{Global::Instance(), nvtest::SharedPainter()};
 };
 
 TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -325,6 +326,34 @@ TEST_F(PageLayout, AFixedLineKeepsTheBarsTheUserGaveIt) {
 
 // Rows 100 high: the first page holds 8 lines. Music to the end of line 8
 // leaves line 9 only the empty bars after it, which no page is made for.
+// Handed no drawing context, as the frame leaves it when it goes, the layout
+// keeps its pages, moves between them and marks rows in the state of no
+// program, never in the context it had; a song laid out again needs a
+// context's painter for its fonts, and without a host there is no song.
+TEST_F(PageLayout, WithoutADrawingContextKeepsItsPagesAndLaysOutNoSong) {
+    EndMusicInBar(32);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    ASSERT_EQ(engine.GetPageCount(), 2);
+    drawing.Context().State().SetRowKind(kStaffRows);
+    engine.SetDrawContext(nullptr);
+    int page = 1;
+    engine.GoToPage(page);
+    EXPECT_EQ(engine.GetCurrentPage(), 1);
+    CMultiRow* system = engine.SelectAtBar(0);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(engine.GetCurrentPage(), 0);
+    EXPECT_EQ(system->GetTrackRow(0).GetNumberedRow().IsCurrentRow(), 1) << "no program's rows are numbered";
+    EXPECT_EQ(system->GetTrackRow(0).GetStaffRow().IsCurrentRow(), 0);
+    EXPECT_EQ(drawing.Context().State().GetRowKind(), kStaffRows) << "the context it had is left alone";
+    engine.RelayoutCurrentPage();
+    EXPECT_EQ(engine.GetPageCount(), 2);
+    EXPECT_THROW(engine.Relayout(), std::logic_error);
+    engine.SetHost(nullptr);
+    engine.Relayout();
+    EXPECT_EQ(engine.GetPageCount(), 0);
+}
+
 TEST_F(PageLayout, NoPageHoldsOnlyTheEmptyBarsAfterTheMusic) {
     struct Case {
         const char* what;

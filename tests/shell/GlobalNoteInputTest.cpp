@@ -15,6 +15,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/SharedPainter.h"
 #include "tests/support/SongTicks.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/RecordedWindowLayer.h"
@@ -420,7 +421,7 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
 }
 
 TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
-    CDetachedDrawContext views;
+    CDetachedDrawContext views{nvtest::SharedPainter()};
     CSongDocument empty;
     global.Song().SetDocument(&empty);
     EXPECT_EQ(global.NoteInput().InsertNoteAtClick(views.Context(), 300, 200, 0).value, 0);
