@@ -171,6 +171,8 @@ void CMainFrame::RemoveFromServices() {
         m_services.Devices().SetMidiOutPort(nullptr);
 }
 
+std::uint32_t CMainFrame::DialogColor() const { return m_services.Settings().User().dialogColor; }
+
 bool CMainFrame::Create() {
     InstallInServices();
     SetUpSong();

@@ -21,6 +21,7 @@
 #include "app/FrameWindows.h"
 #include "app/Transport.h"
 #include "commands/CommandRegistry.h"
+#include "dialogs/CtlColored.h"
 #include "layout/PageSize.h"
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
@@ -53,8 +54,9 @@ class CFrameCommands;
 // commands. It is handed the application state's services, installs the
 // document and its parts in them, and hands each part of the program the
 // services it needs; its follower watches the live song, whose changes mark
-// the document modified.
-class CMainFrame : public QMainWindow {
+// the document modified. The dialogs made over it take the dialog colour of
+// its settings.
+class CMainFrame : public QMainWindow, public CDialogColorSource {
 public:
     // The painter every score view, dialog and layout of the frame draws with;
     // it outlives the frame.
@@ -128,6 +130,7 @@ public:
     CFrameDrawContext& Drawing() { return m_drawing; }
     // The application state's services the frame was handed.
     CShellServices& Services() const { return m_services; }
+    std::uint32_t DialogColor() const override;
     CNotationPainter& Painter() const { return m_painter; }
 
     // The parts of the frame.

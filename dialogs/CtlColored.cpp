@@ -1,7 +1,7 @@
 #include "dialogs/CtlColored.h"
 
 #include "platform/gdi/ColorRef.h"
-#include "shell/Global.h"
+#include "shell/UserSettings.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -21,10 +21,24 @@ void CCtlColored::SetBkColor(std::uint32_t colour) {
     Repaint();
 }
 
+namespace {
+
+std::uint32_t DialogColorOver(const QWidget& dialog) {
+    // Looked up when the colour is applied, not when the dialog is made: a
+    // page or a progress window takes its parent after it is made.
+    for (const QWidget* owner = dialog.parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        if (const auto* source = dynamic_cast<const CDialogColorSource*>(owner))
+            return source->DialogColor();
+    }
+    return UserSettings{}.dialogColor;
+}
+
+} // namespace
+
 void CCtlColored::ApplyDialogColor() {
     m_flags = kDialogFlags;
     m_textColor = 0;
-    SetBkColor(Global::Instance().Settings().User().dialogColor);
+    SetBkColor(DialogColorOver(m_dialog));
 }
 
 void CCtlColored::Repaint() {

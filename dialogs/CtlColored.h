@@ -4,6 +4,17 @@
 
 class QWidget;
 
+// The window that hands the dialogs made over it their colour (the main frame,
+// from the user's settings, which the skin settings change).
+class CDialogColorSource {
+public:
+    // A COLORREF value (0x00BBGGRR).
+    virtual std::uint32_t DialogColor() const = 0;
+
+protected:
+    ~CDialogColorSource() = default;
+};
+
 // The dialog colouring: the dialog's background and chosen kinds of controls take
 // the program's dialog colour, which the user picks in the skin settings. Each
 // kind is a bit of the message flags; a control of a kind whose bit is clear keeps
@@ -35,8 +46,9 @@ public:
     // Colours are COLORREF values (0x00BBGGRR).
     void SetTextColor(std::uint32_t colour);
     void SetBkColor(std::uint32_t colour);
-    // The dialog flags, black text, and the dialog colour of the settings as they
-    // are now.
+    // The dialog flags, black text, and the dialog colour as the nearest window
+    // the dialog is made over that is a CDialogColorSource hands it now; the
+    // default of the settings over no such window.
     void ApplyDialogColor();
 
     std::uint32_t TextColor() const { return m_textColor; }

@@ -3,8 +3,9 @@
 #include "dialogs/DialogImpl.h"
 
 #include "platform/gdi/ColorRef.h"
-#include "shell/Global.h"
+#include "shell/UserSettings.h"
 
+#include "tests/support/DialogColorOwner.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -34,7 +35,8 @@ constexpr int kId = 448;
 // it saw at each step of its initialisation.
 class CTestDlg : public CDialogImpl {
 public:
-    explicit CTestDlg(const DialogTemplate& dialogTemplate) : CDialogImpl(dialogTemplate, nullptr) {
+    explicit CTestDlg(const DialogTemplate& dialogTemplate, QWidget* owner = nullptr)
+        : CDialogImpl(dialogTemplate, owner) {
         m_label = new QLabel(QStringLiteral("label"), this);
         m_button = new QPushButton(QStringLiteral("button"), this);
         m_edit = new QLineEdit(this);
@@ -67,8 +69,8 @@ protected:
         QSettings(QStringLiteral("notavera")).clear();
     }
 
-    static std::unique_ptr<CTestDlg> Open(const DialogTemplate& dialogTemplate) {
-        auto dialog = std::make_unique<CTestDlg>(dialogTemplate);
+    static std::unique_ptr<CTestDlg> Open(const DialogTemplate& dialogTemplate, QWidget* owner = nullptr) {
+        auto dialog = std::make_unique<CTestDlg>(dialogTemplate, owner);
         dialog->show();
         return dialog;
     }
@@ -158,13 +160,13 @@ TEST_F(DialogFrame, ADialogWithoutAKeyHoldsItsSizeInTheObjectOnly) {
 // Centre and size first, then the texts, then the colour, then the dialog's own
 // set-up; each modal run initialises again.
 TEST_F(DialogFrame, InitialisesInOrderAtEveryRun) {
-    Global::Instance().Settings().User().dialogColor = 0x00123456;
+    nvtest::CDialogColorOwner<> owner(0x00123456);
     {
         QSettings settings(QStringLiteral("notavera"));
         settings.setValue(Key("cx"), 600);
         settings.setValue(Key("cy"), 400);
     }
-    CTestDlg dialog(kKeyed);
+    CTestDlg dialog(kKeyed, &owner);
     EXPECT_EQ(dialog.BkColor(), CCtlColored::kConstructedBkColor);
     EXPECT_FALSE(dialog.IsInitialised());
     dialog.show();
@@ -202,14 +204,15 @@ TEST_F(DialogFrame, ALaidOutDialogOpensCentredOverItsParent) {
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
-// The background, labels and buttons wear the dialog colour of the settings as
-// they are when the dialog opens; edits keep the system's colours.
+// The background, labels and buttons wear the dialog colour the window they
+// are made over holds when the dialog opens; edits keep the system's colours.
 TEST_F(DialogFrame, TheDialogColourReachesBackgroundLabelsAndButtonsOnly) {
     const QPalette system = QApplication::palette();
+    nvtest::CDialogColorOwner<> owner(0);
     for (const std::uint32_t colour : {0x00CDB9ADu, 0x00204080u}) {
         SCOPED_TRACE(colour);
-        Global::Instance().Settings().User().dialogColor = colour;
-        const auto dialog = Open({kId});
+        owner.colour = colour;
+        const auto dialog = Open({kId}, &owner);
         const QColor expected = ColorFromColorRef(colour);
         EXPECT_EQ(dialog->palette().color(QPalette::Window), expected);
         EXPECT_TRUE(dialog->autoFillBackground());
@@ -219,6 +222,37 @@ TEST_F(DialogFrame, TheDialogColourReachesBackgroundLabelsAndButtonsOnly) {
         EXPECT_EQ(dialog->m_edit->palette().color(QPalette::Base), system.color(QPalette::Base));
         EXPECT_EQ(dialog->m_edit->palette().color(QPalette::Text), system.color(QPalette::Text));
         EXPECT_EQ(dialog->MessageFlags(), 0xEB);
+    }
+}
+
+// The colour comes from the nearest window the dialog stands over that holds
+// one, looked up when the dialog opens: through a dialog it is a page of, and
+// from a window it was given after it was made. Over none, the settings'
+// default.
+TEST_F(DialogFrame, TheDialogColourComesFromTheWindowItIsMadeOver) {
+    nvtest::CDialogColorOwner<> frame(0x00204080);
+    nvtest::CDialogColorOwner<> inner(0x00102030);
+    inner.setParent(&frame);
+    QWidget plain(&inner);
+    CTestDlg outer({kId}, &frame);
+    struct Case {
+        const char* what;
+        QWidget* owner;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"over the frame", &frame, 0x00204080},
+        {"a page of a dialog over the frame", &outer, 0x00204080},
+        {"over a plain window inside a nearer owner", &plain, 0x00102030},
+        {"over no owner", nullptr, UserSettings{}.dialogColor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Open({kId}, c.owner)->BkColor(), c.colour);
+        CTestDlg later({kId});
+        later.setParent(c.owner, later.windowFlags());
+        later.show();
+        EXPECT_EQ(later.BkColor(), c.colour) << "given its window after it was made";
     }
 }
 

@@ -13,6 +13,8 @@
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 
+#include "shell/UserSettings.h"
+#include "tests/support/DialogColorOwner.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -85,6 +87,7 @@ protected:
         m_host.song.NewSong();
         m_host.RebindPlayer();
         m_host.undo.AddStep(m_host.song, QString());
+        m_owner.show();
         m_manager.show();
         m_manager.RebuildTrackRows();
         m_manager.SetCurrentTrack(0);
@@ -118,7 +121,9 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CSongTracksHost m_host;
-    CTracksManagerDlg m_manager{m_host, Global::Instance().Work()};
+    // The pane the manager stands in, which hands it the dialog colour.
+    nvtest::CDialogColorOwner<> m_owner{UserSettings{}.dialogColor};
+    CTracksManagerDlg m_manager{m_host, Global::Instance().Work(), &m_owner};
 };
 
 TEST_F(TracksManager, ASongOfOneTrackRefusesTheDeleteAndDoesNotMoveIt) {
@@ -391,7 +396,7 @@ TEST_F(TracksManager, AMuteClickLeavesTheRowAndThePlayerAgreeing) {
 }
 
 TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
-    Global::Instance().Settings().User().dialogColor = 0x00123456;
+    m_owner.colour = 0x00123456;
     GrowTo(3);
     m_manager.RebuildTrackRows();
     m_manager.LoadTexts();

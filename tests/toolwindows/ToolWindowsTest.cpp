@@ -11,6 +11,8 @@
 #include "platform/gdi/ColorRef.h"
 #include "texts/LangTexts.h"
 
+#include "shell/UserSettings.h"
+#include "tests/support/DialogColorOwner.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/RecordedWindowLayer.h"
@@ -71,7 +73,7 @@ protected:
         m_tools.CreateLastGroup();
     }
 
-    QMainWindow m_frame;
+    nvtest::CDialogColorOwner<QMainWindow> m_frame{UserSettings{}.dialogColor};
     CToolWindows m_tools{m_frame};
 };
 
@@ -81,7 +83,7 @@ TEST_F(ToolWindows, ApplyingTheTextsAgainTakesTheDialogColour) {
     nvtest::CGlobalStateGuard guard;
     CreateAll();
     m_tools.ShowWindow(Id::kTransportPanel, true);
-    Global::Instance().Settings().User().dialogColor = 0x00305070;
+    m_frame.colour = 0x00305070;
     m_tools.ApplyTexts();
     for (Id id : AllIds())
         EXPECT_EQ(m_tools.Get(id)->palette().color(QPalette::Window), ColorFromColorRef(0x00305070)) << int(id);
@@ -271,7 +273,7 @@ protected:
     std::size_t MadeCount() const { return m_frame.findChildren<CToolWindow*>(Qt::FindDirectChildrenOnly).size(); }
 
     nvtest::CGlobalStateGuard m_guard;
-    QMainWindow m_frame;
+    nvtest::CDialogColorOwner<QMainWindow> m_frame{UserSettings{}.dialogColor};
     CToolWindows m_tools{m_frame};
     std::map<Id, int> m_made;
 };
@@ -339,7 +341,7 @@ TEST_F(ToolWindowMaking, AWindowMadeLaterSpeaksTheLanguageOfTheMoment) {
     const CToolWindow* before = m_tools.Get(Id::kSongList);
     const QString chinese = before->windowTitle();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    Global::Instance().Settings().User().dialogColor = 0x00305070;
+    m_frame.colour = 0x00305070;
     m_tools.ApplyTexts();
     EXPECT_EQ(m_made[Id::kTransportPanel], 0) << "applying the texts makes no window";
     const CToolWindow* later = m_tools.Get(Id::kTransportPanel);
