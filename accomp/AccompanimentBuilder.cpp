@@ -183,7 +183,7 @@ int CAccompanimentBuilder::BuildAccompaniment(int melodyIndex) {
     const int majorKey = melodychords::DetectKeyMode(melody);
     const int melodyBars = live.GetMeasureInfo().GetTrackMeasureCount(melody);
     CSongEdit edit = m_hosts.song->EditSong(QString());
-    edit.Song().RemoveAccompanimentTracks();
+    edit.Content().RemoveAccompanimentTracks();
     // The plan lives beside the song, outside the edit: the build normalises a
     // copy, which the song takes only with the edit, so a build that stops
     // halfway leaves the plan as it was.

@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 
 #include <array>
@@ -57,11 +58,12 @@ platform::Reported<int> CCasmManager::ReadSong(const std::filesystem::path& path
     report(700);
     if (read.value != 1)
         return read;
-    song.PrepareLoadedSong(0);
+    CSongBuilder builder(song);
+    builder.PrepareLoadedSong(0);
     report(860);
-    song.AutoSelectKey();
+    builder.AutoSelectKey();
     report(1000);
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = builder.MeasureInfo();
     grid.LoadMeterKeyFromTracks(song);
     grid.UpdateMeasureCount(1, kExtraBars);
     m_markers.Collect(song);
@@ -243,11 +245,12 @@ platform::Reported<int> CCasmManager::LoadSong(const std::filesystem::path& path
 }
 
 void CCasmManager::CopySong(CMusicScore& target, const CMusicScore& source) {
-    target.CopyFrom(source);
+    CSongBuilder builder(target);
+    builder.CopyFrom(source);
     for (int i = 0; i < target.GetTrackCount(); ++i) {
         auto own = std::make_shared<CMidiTrack>(&target);
         own->CopyFrom(*source.GetTrack(i), true);
-        target.PutTrackBack(i, std::move(own));
+        builder.PutTrackBack(i, std::move(own));
     }
 }
 

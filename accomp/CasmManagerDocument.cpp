@@ -70,17 +70,17 @@ platform::Reported<int> CCasmManager::NewSongFromStyle(const std::filesystem::pa
         CSongEdit edit = m_documentHost->EditSong(QString());
         // The conductor track takes the meter and the tempo.
         edit.Track(0);
-        CMusicScore& song = edit.Song();
-        auto track = std::make_shared<CMidiTrack>(&song);
-        track->InitNewTrack(NumberedTrackName(song.GetTrackCount()), -1);
+        CSongWriter song = edit.Content();
+        auto track = std::make_shared<CMidiTrack>(&edit.Song());
+        track->InitNewTrack(NumberedTrackName(song.Read().GetTrackCount()), -1);
         melody = song.AppendTrack(track);
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = song.MeasureInfo();
         grid.ResetMeterKey(0, m_lastHeader.beatsper, m_lastHeader.beats);
         grid.WriteMeterKeyEvents();
         grid.UpdateMeasureCount(1, kExtraBars);
         if (m_lastHeader.bpm > 0)
-            song.GetTempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / m_lastHeader.bpm, 0);
-        song.GetTempoMap().Collect();
+            song.TempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / m_lastHeader.bpm, 0);
+        song.TempoMap().Collect();
         edit.Commit();
     }
     if (melody < 0)

@@ -308,7 +308,7 @@ int CCasmStyle::FillStandardStyleHeader(const CMusicScore& song, StyleHeaderInfo
         header.beatsper = changes.front().numerator;
         header.beats = changes.front().denominator;
     }
-    header.bpm = const_cast<CMusicScore&>(song).GetTempoMap().GetBpmAt(0, false);
+    header.bpm = song.GetTempoMap().GetBpmAt(0, false);
     header.stylename = LookupStyleGenre(header.pathname, english);
     header.filesize = CFindFileEx::GetFileSizeText(header.pathname);
     header.filename = QFileInfo(header.pathname).completeBaseName();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CMusicScore;
 
 namespace midi {
@@ -31,9 +33,9 @@ public:
     // the song, the score scrolled to the play position, every track shown,
     // the views and the work-mode buttons refreshed, the track made current.
     virtual void PartTrackAdded(int index) = 0;
-    // The song's visible-track list, just changed, is shown in the tracks
-    // window, and only its tracks play: every other track is muted.
-    virtual void PlayVisibleTracksOnly() = 0;
+    // The tracks become the song's visible-track list (one undo step), shown
+    // in the tracks window, and only they play: every other track is muted.
+    virtual void PlayVisibleTracksOnly(std::vector<int> tracks) = 0;
 };
 
 } // namespace midi

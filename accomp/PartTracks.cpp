@@ -72,15 +72,15 @@ int CPartTracks::FindPartTrackIndex(int part) {
     return m_hosts.song == nullptr ? -1 : midi::FindPartTrackIndex(m_hosts.song->Song(), part);
 }
 
-CMidiTrack* CPartTracks::AddPartTrackTo(CMusicScore& song, int part, int channel) {
+CMidiTrack* CPartTracks::AddPartTrackTo(CSongWriter song, int part, int channel) {
     CMidiTrack* track = AppendPartTrack(song, part, channel);
     if (track != nullptr)
-        m_hosts.song->AddTrackRow(track, song.GetTrackCount() - 1);
+        m_hosts.song->AddTrackRow(track, song.Read().GetTrackCount() - 1);
     return track;
 }
 
-CMidiTrack* CPartTracks::AppendPartTrack(CMusicScore& song, int part, int channel) {
-    const int count = song.GetTrackCount();
+CMidiTrack* CPartTracks::AppendPartTrack(CSongWriter& song, int part, int channel) {
+    const int count = song.Read().GetTrackCount();
     if (channel == -1) {
         if (part == kDrumPart)
             channel = kPartChannels[kDrumPart];
@@ -90,7 +90,7 @@ CMidiTrack* CPartTracks::AppendPartTrack(CMusicScore& song, int part, int channe
     // The drum channel would play a melodic part as percussion.
     if (part != kDrumPart && channel == kPartChannels[kDrumPart])
         channel = kPartChannels[kDrumPart] + 1;
-    auto track = std::make_shared<CMidiTrack>(&song);
+    CMusicScore::TrackPtr track = song.NewTrack();
     track->Properties().SetChannel(channel);
     track->InitNewTrack(PartTrackName(part), part);
     const int index = song.AppendTrack(track);
@@ -100,10 +100,10 @@ CMidiTrack* CPartTracks::AppendPartTrack(CMusicScore& song, int part, int channe
     return track.get();
 }
 
-CMidiTrack* CPartTracks::AddPartTrack(int part, int channel) {
+CMidiTrack* CPartTracks::AddPartTrack(CSongEdit& edit, int part, int channel) {
     if (m_hosts.song == nullptr)
         return nullptr;
-    return AddPartTrackTo(m_hosts.song->Song(), part, channel);
+    return AddPartTrackTo(edit.Content(), part, channel);
 }
 
 CMidiTrack* CPartTracks::GetOrCreatePartTrack(CSongEdit& edit, int part) {
@@ -117,7 +117,7 @@ CMidiTrack* CPartTracks::GetOrCreatePartTrack(CSongEdit& edit, int part) {
         return track;
     }
     const int kind = IsPart(part) ? part : kPianoPart;
-    CMidiTrack* track = AddPartTrackTo(edit.Song(), kind, kPartChannels[At(kind)]);
+    CMidiTrack* track = AddPartTrackTo(edit.Content(), kind, kPartChannels[At(kind)]);
     if (track != nullptr)
         m_hosts.song->PartTrackAdded(edit.ReadSong().GetTrackCount() - 1);
     return track;
@@ -201,8 +201,7 @@ void CPartTracks::MapPartTracksByName(std::array<int, kPartCount>& indices) {
         if (index >= 0)
             visible.push_back(index);
     }
-    song.SetVisibleTracks(std::move(visible));
-    m_hosts.song->PlayVisibleTracksOnly();
+    m_hosts.song->PlayVisibleTracksOnly(std::move(visible));
 }
 
 void CPartTracks::ClassifyTracksByProgram(CSongEdit& edit, bool clear) {
@@ -219,9 +218,9 @@ void CPartTracks::ClassifyTracksByProgram(CSongEdit& edit, bool clear) {
 }
 
 void CPartTracks::RemoveOrdinaryTracks(CSongEdit& edit) {
-    CMusicScore& song = edit.Song();
-    for (int i = song.GetTrackCount() - 1; i >= 1; --i) {
-        if (!song.GetTrack(i)->IsAccompaniment())
+    CSongWriter song = edit.Content();
+    for (int i = song.Read().GetTrackCount() - 1; i >= 1; --i) {
+        if (!song.Read().GetTrack(i)->IsAccompaniment())
             song.RemoveTrack(i);
     }
 }

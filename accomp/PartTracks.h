@@ -34,9 +34,9 @@ public:
     // with its row and the part's settings. Channel -1 chooses: 9 for the drums,
     // else the track count - 1 below 17 tracks, else none; a melodic part never
     // gets 9 but 10. Null when the song has no room.
-    CMidiTrack* AddPartTrack(int part, int channel);
+    CMidiTrack* AddPartTrack(CSongEdit& edit, int part, int channel);
     // The same without telling the host: for a song that is not the document yet.
-    CMidiTrack* AppendPartTrack(CMusicScore& song, int part, int channel);
+    CMidiTrack* AppendPartTrack(CSongWriter& song, int part, int channel);
     // For a part that is on and has a track: program at tick 0 (none counts as
     // 0), the program's instrument name, the volume (127 with maxVolume) and pan.
     int ApplyPartSettings(CSongEdit& edit, int part, bool maxVolume);
@@ -73,7 +73,7 @@ public:
     void RenderDrumPartTrack(CMidiTrack& track);
 
 private:
-    CMidiTrack* AddPartTrackTo(CMusicScore& song, int part, int channel);
+    CMidiTrack* AddPartTrackTo(CSongWriter song, int part, int channel);
     void ApplySettingsTo(CMidiTrack& track, int part, bool maxVolume);
     // The generated notes go and the drum (or chord) patterns render again;
     // for a melodic part the part's program is set at tick 0.

@@ -256,15 +256,16 @@ platform::Reported<int> CStyleFromSong::OpenStyleAsSong(const std::filesystem::p
     const StyleSongSettings& settings = state.songSettings;
 
     auto song = std::make_unique<CMusicScore>();
-    song->NewSong();
-    song->RemoveTrack(1);
-    song->GetTempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / settings.tempo, 0);
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CSongBuilder builder(*song);
+    builder.NewSong();
+    builder.RemoveTrack(1);
+    builder.TempoMap().SetTempo(0, CTempoMap::kMicrosPerMinute / settings.tempo, 0);
+    CMeasureInfo& grid = builder.MeasureInfo();
     grid.ResetMeterKey(0, settings.numerator, settings.denominator);
     grid.WriteMeterKeyEvents();
     grid.UpdateMeasureCount(1, BarsOfMeterSet(m_settings.DefaultMeterSets[1]));
     for (int part = 0; part < kPartCount; ++part) {
-        CMidiTrack* track = m_parts.AppendPartTrack(*song, part, kPartChannels[static_cast<std::size_t>(part)]);
+        CMidiTrack* track = m_parts.AppendPartTrack(builder, part, kPartChannels[static_cast<std::size_t>(part)]);
         if (track != nullptr && settings.detach)
             track->Accompaniment().SetKind(-1);
     }

@@ -173,7 +173,7 @@ void CFrameEditing::StepThroughHistory(bool redo) {
     CMusicScore& song = m_frame.Document().Song();
     const int tracks = song.GetTrackCount();
     const SongSlots kept = CurrentSlots(song);
-    std::vector<CMusicScore::TrackPtr> before;
+    std::vector<CMusicScore::SharedTrack> before;
     for (int i = 0; i < tracks; ++i)
         before.push_back(song.ShareTrack(i));
     CScrollViewCtrl* scroll = m_frame.Windows().ScrollView();

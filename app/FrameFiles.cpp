@@ -22,6 +22,7 @@
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "model/SpareMemory.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
@@ -194,7 +195,7 @@ void CFrameFiles::ForgetSafetyCopies() {
 void CFrameFiles::SetUpNewDocument() {
     UnloadSongPlugins();
     Document().NewSong();
-    Document().Song().GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(Document().Song()).MeasureInfo().ResetWidths(0);
     m_frame.Engine().SetSong(&Document().Song(), 0);
     SetUntitledFile();
     ResetTitleLayout();
@@ -347,7 +348,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     if (!MayReadScoreFile(path))
         return 0;
     SongContent content;
-    content.song->GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(*content.song).MeasureInfo().ResetWidths(0);
     midi::CJpFileReader reader(*content.song, content.Parts(m_services.Devices().PluginHost()),
                                CurrentAppState(m_services));
     CProgressDlg progress;
@@ -368,7 +369,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     if (!succeeded)
         Document().Song().ShowAllTracks();
     progress.SetPos(700);
-    Document().Song().PrepareLoadedSong(1);
+    CSongBuilder(Document().Song()).PrepareLoadedSong(1);
     progress.SetPos(980);
     FinishRead(path, succeeded);
     // The file's measure records (their widths and display modes) are kept.
@@ -376,7 +377,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     progress.SetPos(1000);
     // The first undo step of the file; the modified flag stays as the preparation left it.
     Document().StartHistory();
-    Document().Song().ApplyLoadedVerseTexts();
+    CSongBuilder(Document().Song()).ApplyLoadedVerseTexts();
     m_frame.Engine().SetSong(&Document().Song(), 0);
     m_frame.Windows().RebuildTrackRows();
     return 1;
@@ -420,7 +421,8 @@ void CFrameFiles::InstallSongAsDocument(const QString& path) {
 }
 
 void CFrameFiles::OnFileOpened(const QString& path) {
-    CMeasureInfo& grid = Document().Song().GetMeasureInfo();
+    // The open's last step: the song is the document's, its history not begun.
+    CMeasureInfo& grid = CSongBuilder(Document().Song()).MeasureInfo();
     bool layoutChanged = false;
     if (!IsJpFile(path)) {
         m_services.Song().SetModified(0);

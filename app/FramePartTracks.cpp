@@ -52,15 +52,15 @@ void CFramePartTracks::PartTrackAdded(int index) {
     });
 }
 
-void CFramePartTracks::PlayVisibleTracksOnly() {
+void CFramePartTracks::PlayVisibleTracksOnly(std::vector<int> shown) {
     // The rows keep the mute states, which the player takes at every start.
     CTracksManagerDlg& tracks = m_frame.Windows().TracksManager();
-    tracks.ApplyTrackSelection();
+    tracks.ApplyTrackSelection(std::move(shown));
     tracks.ApplyMuteStates();
 }
 
-midi::CMidiTrack* CFramePartTracks::AddPartTrack(int part, int channel) {
-    return m_frame.Accompaniment().Chords().Parts().AddPartTrack(part, channel);
+midi::CMidiTrack* CFramePartTracks::AddPartTrack(CSongEdit& edit, int part, int channel) {
+    return m_frame.Accompaniment().Chords().Parts().AddPartTrack(edit, part, channel);
 }
 
 bool CFramePartTracks::MayCloseDocument() { return m_frame.Files().MaySongGo(); }

@@ -24,9 +24,9 @@ public:
     midi::CChordManager& Chords() override;
     void AddTrackRow(midi::CMidiTrack* track, int index) override;
     void PartTrackAdded(int index) override;
-    void PlayVisibleTracksOnly() override;
+    void PlayVisibleTracksOnly(std::vector<int> tracks) override;
 
-    midi::CMidiTrack* AddPartTrack(int part, int channel) override;
+    midi::CMidiTrack* AddPartTrack(CSongEdit& edit, int part, int channel) override;
 
     bool MayCloseDocument() override;
     void InstallSongAsDocument(std::unique_ptr<CMusicScore> song, const QString& source) override;

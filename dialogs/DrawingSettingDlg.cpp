@@ -285,7 +285,7 @@ void CDrawingSettingDlg::OnApplyToAll() {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
         StoreValues(*edit.Track(i));
     if (const midi::CMidiTrack* first = m_song.GetTrack(0))
-        edit.Song().SetDefaultNotationFrom(first->GetNotation());
+        edit.Content().SetDefaultNotationFrom(first->GetNotation());
     edit.Commit();
 }
 

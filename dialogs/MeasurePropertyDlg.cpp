@@ -230,7 +230,7 @@ void CMeasurePropertyDlg::WriteMeasures(int first, int end, const MeasureWrite& 
             MeasureStepInfo after = before;
             measure(after);
             if (!SameSettings(before, after))
-                edit.Song().GetMeasureInfo().GetMeasure(i) = std::move(after);
+                edit.Content().MeasureInfo().GetMeasure(i) = std::move(after);
         }
         const std::vector<midi::TrackBarRecord>& bars = song.GetTrack(m_track)->Settings().GetBarRecords();
         if (bar && i < static_cast<int>(bars.size())) {

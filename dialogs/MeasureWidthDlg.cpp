@@ -76,10 +76,10 @@ CMeasureWidthDlg::CMeasureWidthDlg(CSongDocument& document, MeasureWidthDlgLinks
 // A dialog gone without closing leaves the song as it was.
 CMeasureWidthDlg::~CMeasureWidthDlg() { m_document.Lasting().Drop(this); }
 
-CMeasureInfo& CMeasureWidthDlg::Grid() const { return m_document.Song().GetMeasureInfo(); }
+const CMeasureInfo& CMeasureWidthDlg::Grid() const { return m_document.Song().GetMeasureInfo(); }
 
 CMeasureInfo& CMeasureWidthDlg::GridToChange() {
-    return m_document.LastingEdit(this).Song().GetMeasureInfo();
+    return m_document.LastingEdit(this).Content().MeasureInfo();
 }
 
 void CMeasureWidthDlg::LoadTexts() {
@@ -150,7 +150,7 @@ void CMeasureWidthDlg::reject() {
         // The edit dropped puts the song back as it was before it; nothing
         // else was committed while it was open.
         m_document.Lasting().Drop(this);
-        Grid().SetWidthResetFlag(m_openingResetFlag);
+        m_document.Song().DerivedMeasureInfo().SetWidthResetFlag(m_openingResetFlag);
         if (m_links.refreshScore)
             m_links.refreshScore();
         ShowMode(Grid().GetLayoutMode());

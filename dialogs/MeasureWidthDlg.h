@@ -60,7 +60,7 @@ private:
     static const ControlText kControlTexts[];
     static constexpr std::array<int, 3> kModeIds = {kInputMode, kLayoutMode, kPianoRollMode};
 
-    CMeasureInfo& Grid() const;
+    const CMeasureInfo& Grid() const;
     // The grid for a change: the first change opens the dialog's lasting edit.
     CMeasureInfo& GridToChange();
     void OnModeClicked(int mode);

@@ -236,7 +236,7 @@ void CMeterKeyDlg::OnDelete() {
 }
 
 void CMeterKeyDlg::ApplyTo(CSongEdit& edit) const {
-    CMeasureInfo& grid = edit.Song().GetMeasureInfo();
+    CMeasureInfo& grid = edit.Content().MeasureInfo();
     ReplaceChanges(grid, m_working.GetChanges());
     grid.SetShowChanges(m_working.GetShowChanges());
     RebuildMeterKey(edit);

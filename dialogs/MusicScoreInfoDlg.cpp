@@ -208,8 +208,8 @@ int CMusicScoreInfoDlg::Apply() {
     // The edit keeps the whole song, so that Undo takes the texts back with
     // track 0's events.
     CSongEdit edit = m_document.Edit();
+    StoreSongInfo(edit);
     CMusicScore& song = edit.Song();
-    StoreSongInfo(song);
     const PageGeometry page = m_services.page();
     CTitle& title = SongPages(song).GetTitle();
     title.KeepItemsOnPage(m_services.scene, page);
@@ -238,11 +238,11 @@ bool CMusicScoreInfoDlg::DiffersFromSong() const {
     return false;
 }
 
-void CMusicScoreInfoDlg::StoreSongInfo(CMusicScore& song) {
-    CTitleTexts& texts = song.GetTitle();
+void CMusicScoreInfoDlg::StoreSongInfo(CSongEdit& edit) {
+    CTitleTexts& texts = edit.Content().Title();
     for (std::size_t i = 0; i < kEditItems.size(); ++i)
         texts.SetText(kEditItems[i], m_texts[i]);
-    CTitle& title = SongPages(song).GetTitle();
+    CTitle& title = SongPages(edit.Song()).GetTitle();
     title.SetShowMeter(m_showMeter);
     title.SetShowKey(m_showKey);
     title.SetShowTempo(m_showTempo);

@@ -11,6 +11,7 @@
 class CFontNameCtrl;
 class CMusicScore;
 class CSongDocument;
+class CSongEdit;
 class CSymbolScene;
 class CTitle;
 class QCheckBox;
@@ -118,7 +119,7 @@ private:
     bool ExchangeTexts(bool save);
     // Whether what the dialog holds differs from the song's title block.
     bool DiffersFromSong() const;
-    void StoreSongInfo(CMusicScore& song);
+    void StoreSongInfo(CSongEdit& edit);
     void OnFont(Sample sample);
     void OnApply();
     void OnResetLayout();

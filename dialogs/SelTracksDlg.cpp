@@ -130,9 +130,8 @@ const std::vector<int>& CSelTracksDlg::CollectCheckedTracks() {
 void CSelTracksDlg::ApplySelection() {
     CollectCheckedTracks();
     CMusicScore& song = m_host.Song();
-    song.SetVisibleTracks(m_tracks);
     CTracksManagerDlg& manager = m_host.TracksManager();
-    manager.ShowListedTracks();
+    manager.ShowListedTracks(m_tracks);
     manager.UpdateTrackNames();
     if (!m_tracks.empty())
         song.SetCurrentTrack(m_tracks.front());
@@ -164,8 +163,7 @@ void CSelTracksDlg::OnRefresh() { Reload(); }
 
 void CSelTracksDlg::OnSolo() {
     CollectCheckedTracks();
-    m_host.Song().SetVisibleTracks(m_tracks);
-    m_host.TracksManager().ApplyTrackSelection();
+    m_host.TracksManager().ApplyTrackSelection(m_tracks);
     m_host.RefreshScore();
 }
 

@@ -38,14 +38,15 @@ CTempoSettingDlg::CTempoSettingDlg(CSongDocument& document, int tick, QWidget* p
     : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()),
       m_working(std::make_unique<CMusicScore>()), m_positionTick(tick) {
     m_working->SetOptions(m_song.GetOptions());
-    m_working->CopyFrom(m_song);
+    CSongBuilder working(*m_working);
+    working.CopyFrom(m_song);
     // The tempo track takes new tempos; the others are edited where they hold
     // one: the working song gets copies of its own of them.
     for (int t = 0; t < m_working->GetTrackCount(); ++t) {
         if (t == 0 || HoldsTempo(*m_working->GetTrack(t))) {
             auto own = std::make_shared<midi::CMidiTrack>(m_working.get());
             own->CopyFrom(*m_working->GetTrack(t), true);
-            m_working->PutTrackBack(t, std::move(own));
+            working.PutTrackBack(t, std::move(own));
             m_copiedTracks.push_back(t);
         }
     }
@@ -207,7 +208,7 @@ void CTempoSettingDlg::EnableControls() {
 }
 
 void CTempoSettingDlg::OnApply() {
-    CTempoMap& tempos = m_working->GetTempoMap();
+    CTempoMap& tempos = CSongBuilder(*m_working).TempoMap();
     const int tempo = 60000000 / m_tempo->value();
     if (m_mode == 1)
         m_positionTick = FieldsTick();
@@ -234,7 +235,7 @@ void CTempoSettingDlg::FillList() {
     if (m_collapsed)
         return;
     m_positionTick = FieldsTick();
-    CTempoMap& tempos = m_working->GetTempoMap();
+    CTempoMap& tempos = CSongBuilder(*m_working).TempoMap();
     tempos.Collect();
     int inForce = -1, tempo = 0;
     tempos.GetTempoAt(m_positionTick, inForce, tempo);

@@ -155,12 +155,11 @@ void CTracksManagerDlg::AppendTrackRow(midi::CMidiTrack* track, int number) {
     m_list->LayoutRows();
 }
 
-midi::CMidiTrack* CTracksManagerDlg::AddTrack(bool drum, const QString& name) {
-    CMusicScore& song = m_host.Song();
-    const int before = song.GetTrackCount();
+midi::CMidiTrack* CTracksManagerDlg::AddTrack(CSongWriter song, bool drum, const QString& name) {
+    const int before = song.Read().GetTrackCount();
     if (before >= CMusicScore::kTrackLimit)
         return nullptr;
-    auto track = std::make_shared<midi::CMidiTrack>(&song);
+    CMusicScore::TrackPtr track = song.NewTrack();
     track->Properties().SetChannel(tracks::NewTrackChannel(before, drum));
     const QString trackName =
         name.isEmpty() ? QStringLiteral("%1 %2").arg(g_LangTexts().Row(drum ? kDrumRow : kTrackRow)).arg(before) : name;
@@ -207,10 +206,22 @@ void CTracksManagerDlg::ReadAllStates() {
     DDX_Check(*Control<QAbstractButton>(kMuteAllId), m_muteAll, true);
 }
 
-void CTracksManagerDlg::SetRowShown(int row, int shown) {
-    Row(row).m_showState = shown;
-    if (midi::CMidiTrack* track = m_host.Song().DerivedTrack(row + 1))
-        track->Settings().SetVisible(shown);
+void CTracksManagerDlg::StoreShownStates(const std::vector<int>* listed) {
+    CSongEdit edit = m_host.EditSong();
+    const CMusicScore& song = edit.ReadSong();
+    for (int t = 1; t < song.GetTrackCount(); ++t) {
+        // A track without a row (the rows not built again yet) follows the list.
+        int shown = song.GetTrack(t)->Settings().GetVisible();
+        if (t <= RowCount())
+            shown = Row(t - 1).m_showState;
+        else if (listed != nullptr)
+            shown = std::find(listed->begin(), listed->end(), t) != listed->end() ? 1 : 0;
+        if (shown != song.GetTrack(t)->Settings().GetVisible())
+            edit.Track(t)->Settings().SetVisible(shown);
+    }
+    if (listed != nullptr && *listed != song.GetVisibleTracks())
+        edit.Content().SetVisibleTracks(*listed);
+    edit.Commit();
 }
 
 void CTracksManagerDlg::ReshowProperties(int row) {
@@ -230,9 +241,10 @@ void CTracksManagerDlg::ShowAllTracks() {
     m_showAll = 1;
     m_host.ShowAllTracks();
     for (int i = 0; i < RowCount(); ++i) {
-        SetRowShown(i, 1);
+        Row(i).m_showState = 1;
         RefreshRow(Row(i));
     }
+    StoreShownStates(nullptr);
     PutAllStates();
 }
 
@@ -250,10 +262,8 @@ void CTracksManagerDlg::ShowOnlyTrack(const midi::CMidiTrack* track) {
     const int only = FindTrackRow(track);
     if (track == nullptr || only == -1)
         return;
-    m_host.Song().SetVisibleTracks({});
-    m_host.UpdateVScrollBar();
     for (int i = 0; i < RowCount(); ++i) {
-        SetRowShown(i, i == only ? 1 : 0);
+        Row(i).m_showState = i == only ? 1 : 0;
         RefreshRow(Row(i));
     }
     CollectRowStates();
@@ -279,31 +289,26 @@ void CTracksManagerDlg::SoloTrack(const midi::CMidiTrack* track) {
     SetCurrentTrack(solo);
 }
 
-void CTracksManagerDlg::ShowListedTracks() {
-    CMusicScore& song = m_host.Song();
-    const std::vector<int>& listed = song.GetVisibleTracks();
-    for (int t = 1; t < song.GetTrackCount(); ++t) {
-        const int shown = std::find(listed.begin(), listed.end(), t) != listed.end() ? 1 : 0;
-        // A track without a row (the rows not built again yet) still follows the list.
-        if (t > RowCount()) {
-            song.DerivedTrack(t)->Settings().SetVisible(shown);
-            continue;
-        }
-        SetRowShown(t - 1, shown);
-        RefreshRow(Row(t - 1));
+void CTracksManagerDlg::ShowListedTracks(std::vector<int> listed) {
+    for (int i = 0; i < RowCount(); ++i) {
+        Row(i).m_showState = std::find(listed.begin(), listed.end(), i + 1) != listed.end() ? 1 : 0;
+        RefreshRow(Row(i));
     }
+    StoreShownStates(&listed);
     PutAllStates();
 }
 
-void CTracksManagerDlg::ApplyTrackSelection() {
+void CTracksManagerDlg::ApplyTrackSelection() { ApplyTrackSelection(m_host.Song().GetVisibleTracks()); }
+
+void CTracksManagerDlg::ApplyTrackSelection(std::vector<int> listed) {
     m_host.MuteAllTracks(1);
     for (int i = 0; i < RowCount(); ++i)
         Row(i).m_muteState = 1;
-    for (const int t : m_host.Song().GetVisibleTracks()) {
+    for (const int t : listed) {
         if (t >= 1 && t <= RowCount())
             Row(t - 1).m_muteState = 0;
     }
-    ShowListedTracks();
+    ShowListedTracks(std::move(listed));
 }
 
 int CTracksManagerDlg::ApplyMuteStates() {
@@ -328,11 +333,10 @@ void CTracksManagerDlg::CollectRowStates() {
     for (int i = 0; i < RowCount(); ++i) {
         CTrackCtrlDlg& row = Row(i);
         row.ReadStates();
-        SetRowShown(i, row.m_showState);
         if (row.m_showState != 0)
             visible.push_back(i + 1);
     }
-    m_host.Song().SetVisibleTracks(std::move(visible));
+    StoreShownStates(&visible);
     m_host.UpdateVScrollBar();
     PutAllStates();
 }
@@ -357,20 +361,20 @@ void CTracksManagerDlg::OnAddTrack() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     CSongEdit edit = m_host.EditSong();
-    CMusicScore& song = edit.Song();
+    const CMusicScore& song = edit.ReadSong();
     const bool full = song.GetTrackCount() >= CMusicScore::kTrackLimit;
     midi::CMidiTrack* added = nullptr;
     switch (dialog.GetChoice()) {
     case CAddTrackDlg::kNormalTrack:
     case CAddTrackDlg::kDrumTrack:
-        added = AddTrack(dialog.GetChoice() == CAddTrackDlg::kDrumTrack, QString());
+        added = AddTrack(edit.Content(), dialog.GetChoice() == CAddTrackDlg::kDrumTrack, QString());
         if (added == nullptr && full)
             platform::CMessageBox::Show(TrackLimitText(), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
         break;
     case CAddTrackDlg::kChordTrackAuto:
     case CAddTrackDlg::kDrumTrackAuto: {
         const bool chords = dialog.GetChoice() == CAddTrackDlg::kChordTrackAuto;
-        added = m_partTracks != nullptr ? m_partTracks->AddPartTrack(chords ? kChordPart : kDrumPart, -1) : nullptr;
+        added = m_partTracks != nullptr ? m_partTracks->AddPartTrack(edit, chords ? kChordPart : kDrumPart, -1) : nullptr;
         if (added != nullptr)
             added->Properties().SetVolume(chords ? kChordVolume : kDrumVolume, 0, {});
         break;
@@ -403,7 +407,7 @@ void CTracksManagerDlg::OnDeleteTrack() {
         return;
     const auto mutes = MuteStatesByTrack();
     CSongEdit edit = m_host.EditSong();
-    edit.Song().RemoveTrack(m_currentRow + 1);
+    edit.Content().RemoveTrack(m_currentRow + 1);
     m_host.ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
@@ -417,7 +421,7 @@ void CTracksManagerDlg::OnTrackUp() {
         return;
     const auto mutes = MuteStatesByTrack();
     CSongEdit edit = m_host.EditSong();
-    if (edit.Song().MoveTrackUp(track) == -1)
+    if (edit.Content().MoveTrackUp(track) == -1)
         return;
     m_host.ShowAllTracks();
     RebuildTrackRows();
@@ -432,7 +436,7 @@ void CTracksManagerDlg::OnTrackDown() {
         return;
     const auto mutes = MuteStatesByTrack();
     CSongEdit edit = m_host.EditSong();
-    if (edit.Song().MoveTrackDown(track) == -1)
+    if (edit.Content().MoveTrackDown(track) == -1)
         return;
     m_host.ShowAllTracks();
     RebuildTrackRows();
@@ -445,14 +449,14 @@ void CTracksManagerDlg::FinishTrackChange(CSongEdit& edit, int currentRow) {
     // The symbols carry their track's number: a track whose number changed is
     // renumbered on a copy, so that the undo history keeps the old numbers with
     // the old order.
-    CMusicScore& song = edit.Song();
+    const CMusicScore& song = edit.ReadSong();
     for (int t = 0; t < song.GetTrackCount(); ++t) {
         const auto& symbols = song.GetTrack(t)->GetSymbols();
         if (std::any_of(symbols.begin(), symbols.end(),
                         [t](const auto& symbol) { return symbol->GetTrackIndex() != t; }))
             edit.Track(t);
     }
-    song.RenumberTrackSymbols();
+    edit.Content().RenumberTrackSymbols();
     edit.Commit();
     m_host.UpdateToolButtons();
     RebindPlayer();
@@ -484,14 +488,17 @@ void CTracksManagerDlg::RestoreMuteStates(const std::vector<std::pair<const midi
 
 void CTracksManagerDlg::OnShowAllClicked() {
     ReadAllStates();
+    for (int i = 0; i < RowCount(); ++i)
+        Row(i).m_showState = m_showAll;
     if (m_showAll != 0) {
         m_host.ShowAllTracks();
+        StoreShownStates(nullptr);
     } else {
-        m_host.Song().SetVisibleTracks({});
+        const std::vector<int> none;
+        StoreShownStates(&none);
         m_host.UpdateVScrollBar();
     }
     for (int i = 0; i < RowCount(); ++i) {
-        SetRowShown(i, m_showAll);
         RefreshRow(Row(i));
         ReshowProperties(i);
     }

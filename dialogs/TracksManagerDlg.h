@@ -60,7 +60,7 @@ public:
     // Creates a track (channel: see tracks::NewTrackChannel; an empty name is
     // "Track n" or "Drum n"), appends it to the song and its row, inside the
     // caller's edit of the song. Null when the song already holds 65 tracks.
-    midi::CMidiTrack* AddTrack(bool drum, const QString& name);
+    midi::CMidiTrack* AddTrack(CSongWriter song, bool drum, const QString& name);
     // Makes the row's track current and highlights the row; a row outside the
     // rows only clears every highlight.
     void SetCurrentTrack(int row);
@@ -71,10 +71,12 @@ public:
     // Only the track visible; only the track unmuted (its row current).
     void ShowOnlyTrack(const midi::CMidiTrack* track);
     void SoloTrack(const midi::CMidiTrack* track);
-    // The tracks of the song's visible-track list shown, all others hidden: their
-    // show flags and their rows.
-    void ShowListedTracks();
-    // The same, and the listed rows unmuted, all others muted.
+    // The listed tracks shown, all others hidden: the song's visible-track
+    // list, the tracks' show flags (one undo step) and their rows.
+    void ShowListedTracks(std::vector<int> listed);
+    // The same, and the listed rows unmuted, all others muted; without a list,
+    // the song's own.
+    void ApplyTrackSelection(std::vector<int> listed);
     void ApplyTrackSelection();
     // Every row's mute state to the player; the number of rows.
     int ApplyMuteStates();
@@ -134,8 +136,11 @@ private:
     // The show-all and mute-all states into their boxes, and back.
     void PutAllStates();
     void ReadAllStates();
-    // The row's track and whether it shows, together.
-    void SetRowShown(int row, int shown);
+    // The rows' shown states into their tracks' show flags, which the score
+    // file keeps, and the list, when given, into the song's visible-track list
+    // (a track without a row follows it): one undo step, none when nothing
+    // changes.
+    void StoreShownStates(const std::vector<int>* listed);
     // The property form shows the row's track again when it shows it now.
     void ReshowProperties(int row);
     // The end of every change of the track set: the rows again, the row that

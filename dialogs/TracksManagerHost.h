@@ -99,7 +99,7 @@ protected:
 // song with its row; null when none was made.
 class CPartTrackMaker {
 public:
-    virtual midi::CMidiTrack* AddPartTrack(int part, int channel) = 0;
+    virtual midi::CMidiTrack* AddPartTrack(CSongEdit& edit, int part, int channel) = 0;
 
 protected:
     ~CPartTrackMaker() = default;

@@ -160,14 +160,14 @@ void CJpFileReader::ReadManaChunk(std::istream& is) {
     m_manaEnd = length <= m_file.size() - at - jp::kChunkHead ? at + jp::kChunkHead + length : std::string::npos;
 
     is.seekg(static_cast<std::streamoff>(at + jp::kChunkHead));
-    m_song.GetMeasureInfo().Read(is, m_parts.playRanges, m_context);
+    CSongBuilder(m_song).MeasureInfo().Read(is, m_parts.playRanges, m_context);
     jp::ManaViewState view;
     for (std::int32_t* word : {&view.size, &view.octaveShift, &view.durationIndex, &view.durationModifier,
                                &view.workMode, &view.reserved, &view.measureScale})
         ReadInt32(is, *word);
     ReadFloat(is, view.zoom);
     Require(is, kReadError);
-    m_song.GetMeasureInfo().SetWidthResetFlag(view.measureScale);
+    CSongBuilder(m_song).MeasureInfo().SetWidthResetFlag(view.measureScale);
     m_appState.octaveShift = view.octaveShift;
     m_appState.durationIndex = view.durationIndex;
     m_appState.durationModifier = view.durationModifier;
@@ -406,7 +406,7 @@ int CJpFileReader::ReadVisibleTracks(std::istream& is) {
     if (count <= 0) {
         for (int i = 1; i < tracks; ++i)
             visible.push_back(i);
-        m_song.SetVisibleTracks(std::move(visible));
+        CSongBuilder(m_song).SetVisibleTracks(std::move(visible));
         return 0;
     }
     if (!CountFits(is, static_cast<std::uint32_t>(count), 4))
@@ -417,7 +417,7 @@ int CJpFileReader::ReadVisibleTracks(std::istream& is) {
         if (index >= 0 && index < tracks)
             visible.push_back(index);
     }
-    m_song.SetVisibleTracks(std::move(visible));
+    CSongBuilder(m_song).SetVisibleTracks(std::move(visible));
     return 1;
 }
 

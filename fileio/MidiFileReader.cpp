@@ -259,7 +259,7 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     // A song cut short is kept too, so it must come in the resolution the editor works with.
     const int ticks = RescaledTicksPerQuarter(m_song.GetPPQ());
     if (ticks != m_song.GetPPQ())
-        m_song.RescaleTicks(ticks);
+        CSongBuilder(m_song).RescaleTicks(ticks);
     return {status, std::move(m_warnings)};
 }
 

@@ -392,7 +392,7 @@ private:
 // track's initial clef. Returns the list's item count.
 int ApplyStaffClefs(midi::CMidiTrack& track, const ImportedPart& part, int staff) {
     CClef& clefs = track.Settings().GetClefs();
-    CMeasureInfo& grid = track.GetSong()->GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(*track.GetSong()).MeasureInfo();
     for (std::size_t k = 0; k < part.measures.size(); ++k) {
         const ImportedAttributes& attributes = part.measures[k].attributes;
         if (staff == 2 && attributes.clef2Number != 2)
@@ -417,13 +417,14 @@ void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
     const int count = song.GetTrackCount();
     if (count >= CMusicScore::kTrackLimit)
         throw std::length_error("the song holds no more tracks");
-    auto track = std::make_shared<midi::CMidiTrack>(&song);
+    CSongBuilder builder(song);
+    CMusicScore::TrackPtr track = builder.NewTrack();
     if (percussion)
         track->Properties().SetChannel(kDrumChannel);
     else
         track->AssignChannel(PartChannel(count - 1));
     track->InitNewTrack(name.isEmpty() ? NumberedTrackName(count) : name, -1);
-    song.AppendTrack(track);
+    builder.AppendTrack(track);
 }
 
 // The tempo track, a track per part and one more for each part with notes on
@@ -524,7 +525,7 @@ std::optional<int> TempoOf(const ImportedDirection& direction) {
 // among the measure's records, moved on by its offset.
 void AddTempoChanges(CMusicScore& song, const ImportedScore& score,
                      const std::vector<std::vector<MeasureState>>& states, const MusicXmlNoteInput& input) {
-    CTempoMap& tempos = song.GetTempoMap();
+    CTempoMap& tempos = CSongBuilder(song).TempoMap();
     tempos.RemoveAllTempoEvents();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     const int ticksPerQuarter = song.GetPPQ();
@@ -587,8 +588,9 @@ private:
         for (std::size_t k = 0; k < part.measures.size(); ++k)
             m_file.PlaceSecondStaffNotes(*second, part.measures[k], PlaceOf(k, states, percussion), m_input);
         second->Events().Normalize();
-        for (int index = m_song.AppendTrack(second); index > t + 1;)
-            index = m_song.MoveTrackUp(index);
+        CSongBuilder builder(m_song);
+        for (int index = builder.AppendTrack(second); index > t + 1;)
+            index = builder.MoveTrackUp(index);
         InstrumentGroup group;
         // Group rows count the tracks without the tempo track.
         group.topRow = t - 1;
@@ -606,14 +608,15 @@ private:
 } // namespace
 
 int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input) {
-    song.ClearTracks();
-    song.AppendTrack(song.CreateTempoTrack());
-    CMeasureInfo& grid = song.GetMeasureInfo();
-    song.GetTempoMap().SetTempo(0, CTempoMap::kDefaultTempo, 0);
+    CSongBuilder building(song);
+    building.ClearTracks();
+    building.AppendTrack(song.CreateTempoTrack());
+    CMeasureInfo& grid = building.MeasureInfo();
+    building.TempoMap().SetTempo(0, CTempoMap::kDefaultTempo, 0);
     grid.InsertTimeSignatureAt(0, 4, 4);
     grid.InsertKeySignatureAt(0, 0, 0);
     grid.ResetBarLines();
-    FillTitle(song.GetTitle(), m_score);
+    FillTitle(building.Title(), m_score);
     AddPartTracks(song, m_score);
     BuildMeterKeyChanges(song, input);
     if (song.GetTrackCount() != static_cast<int>(m_score.parts.size()) + 1)
@@ -642,7 +645,7 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
 }
 
 int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInput& input) {
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     while (!grid.GetChanges().empty())
         grid.RemoveMeterKey(0);
     const std::vector<Quarters> reaches = MeasureReaches(m_score, song.GetPPQ(), input);
@@ -723,7 +726,7 @@ ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOpti
     try {
         auto song = std::make_unique<CMusicScore>();
         song->SetOptions(options);
-        if (!song->SetPPQ(ticksPerQuarter))
+        if (!CSongBuilder(*song).SetPPQ(ticksPerQuarter))
             throw std::invalid_argument("ticks per quarter the time grid cannot divide");
         auto groups = std::make_unique<CInstrumentGroups>();
         BuildSong(*song, *groups, input);

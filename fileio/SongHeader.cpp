@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理�
 void ApplyFormat(CMusicScore& song, int format) {
     if (format > 2)
         throw platform::CTextError(kInvalidType);
-    song.SetFormat(format);
+    CSongBuilder(song).SetFormat(format);
 }
 
 int ApplyTrackCount(CMusicScore& song, int count, std::size_t bytesLeft) {
@@ -35,9 +36,10 @@ int ApplyTrackCount(CMusicScore& song, int count, std::size_t bytesLeft) {
     // Every track takes at least its chunk head in the file; a header that
     // promises more is damaged, and the tracks past the bytes would stay empty.
     count = static_cast<int>(std::min(static_cast<std::size_t>(count), std::max<std::size_t>(bytesLeft / kSmallestChunk, 1)));
-    song.ClearTracks();
+    CSongBuilder builder(song);
+    builder.ClearTracks();
     for (int i = 0; i < count; ++i)
-        song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+        builder.AppendTrack(builder.NewTrack());
     return count;
 }
 
@@ -45,7 +47,7 @@ void ApplyDivision(CMusicScore& song, int division) {
     if ((division & 0x8000) != 0)
         throw platform::CTextError(kSmpte);
     // Fewer than eight ticks per quarter leave no grid step to edit on.
-    if (!song.SetPPQ(division))
+    if (!CSongBuilder(song).SetPPQ(division))
         throw platform::CTextError(kInvalidFormat);
 }
 

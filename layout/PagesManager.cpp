@@ -157,7 +157,7 @@ void CPagesManager::Relayout() {
     const CIndentHoldingHost::Hold indent(m_heldHost);
     Painter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     record.BoundLineTable(song->GetOptions().LimitMeasureCount(CMeasureInfo::kMaxMeasures));
     if (grid.GetMeasureCount() < song->GetBarCount())
         ExtendGrid(grid, song->GetBarCount());
@@ -349,7 +349,7 @@ void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCoun
 void CPagesManager::CoverLinesWithGrid(CMusicScore& song) {
     if (m_lines.empty())
         return;
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = song.DerivedMeasureInfo();
     const int end = m_lines.back().nFirstBar + m_lines.back().nBarCount;
     if (grid.GetMeasureCount() <= song.GetOptions().LimitMeasureCount(end))
         ExtendGrid(grid, GetLayoutEndBar());

@@ -2,7 +2,7 @@
 
 #include "model/MusicScore.h"
 
-CSongPages::CSongPages(CMusicScore& song) : m_title(song.GetTitle(), m_pagesUndo.GetParams()) {
+CSongPages::CSongPages(CMusicScore& song) : m_title(CPageRecordsDoor(song).TitleTexts(), m_pagesUndo.GetParams()) {
     m_title.SetItemDefaults(song);
 }
 
@@ -31,10 +31,11 @@ void CSongPages::OnTracksCleared() {
 }
 
 CSongPages& SongPages(CMusicScore& song) {
-    if (auto* pages = dynamic_cast<CSongPages*>(song.GetPageRecords()))
+    const CPageRecordsDoor door(song);
+    if (auto* pages = dynamic_cast<CSongPages*>(door.Records()))
         return *pages;
     auto pages = std::make_unique<CSongPages>(song);
     CSongPages& result = *pages;
-    song.SetPageRecords(std::move(pages));
+    door.SetRecords(std::move(pages));
     return result;
 }

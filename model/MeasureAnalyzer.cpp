@@ -49,7 +49,7 @@ std::vector<int> NoteReach(const midi::EventList& events) {
 } // namespace
 
 CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageArena> arena)
-    : m_song(song), m_grid(song.GetMeasureInfo()), m_arena(std::move(arena)) {}
+    : m_song(song), m_grid(song.DerivedMeasureInfo()), m_arena(std::move(arena)) {}
 
 void CMeasureAnalyzer::SelectTrack(int index) {
     if (index < 0 || index >= m_song.GetTrackCount())

@@ -94,7 +94,9 @@ std::vector<QString> CMusicScore::TrackListTexts() const {
     return texts;
 }
 
-CMusicScore::TrackPtr CMusicScore::ShareTrack(int index) const {
+CMusicScore::SharedTrack CMusicScore::ShareTrack(int index) const { return ShareOwnTrack(index); }
+
+CMusicScore::TrackPtr CMusicScore::ShareOwnTrack(int index) const {
     if (index < 0 || index >= static_cast<int>(m_tracks.size()))
         return nullptr;
     return m_tracks[static_cast<std::size_t>(index)];

@@ -31,7 +31,9 @@ QString NumberedTrackName(int number);
 
 // The song: its tracks (track 0 is the tempo track), the title texts, the bar
 // grid, the tempo map, the markers, the default notation settings of new tracks,
-// the ticks per quarter note and the MIDI file format.
+// the ticks per quarter note and the MIDI file format. Its public face reads
+// it and keeps what the program derives from it; what changes its content is
+// private and reaches only an edit and the builder of a new song (CSongWriter).
 //
 // Tracks are shared with the undo history's snapshots, so the song holds them by
 // shared pointer and never changes in place a track that a snapshot may hold:
@@ -45,6 +47,8 @@ QString NumberedTrackName(int number);
 class CMusicScore {
 public:
     using TrackPtr = std::shared_ptr<midi::CMidiTrack>;
+    // A track held to read, beside the song (a snapshot of the player or of a step).
+    using SharedTrack = std::shared_ptr<const midi::CMidiTrack>;
 
     // The fewest ticks per quarter the time grid can divide into 32nd steps.
     static constexpr int kMinTicksPerQuarter = 8;
@@ -59,12 +63,7 @@ public:
     CMusicScore(const CMusicScore&) = delete;
     CMusicScore& operator=(const CMusicScore&) = delete;
 
-    void SetDefaultNotation();
     const midi::NotationSettings& GetDefaultNotation() const { return m_defaultNotation; }
-    // New tracks take the settings part of the given ones, fonts included.
-    void SetDefaultNotationFrom(const midi::NotationSettings& settings) {
-        m_defaultNotation.CopySettingsFrom(settings);
-    }
 
     const SongOptions& GetOptions() const { return m_options; }
     void SetOptions(const SongOptions& options) { m_options = options; }
@@ -89,21 +88,16 @@ public:
     void SetPlayListsDirty() { m_playListsDirty = true; }
     void ClearPlayListsDirty() { m_playListsDirty = false; }
 
-    // Empties the song and builds a tempo track and track 1; returns track 1.
-    midi::CMidiTrack* NewSong();
-    // Makes this song a copy of another that shares the other's tracks.
-    int CopyFrom(const CMusicScore& other);
-
     int GetPPQ() const { return m_ticksPerQuarter; }
-    // Refuses (returning false, changing nothing) values below the minimum.
-    bool SetPPQ(int ticksPerQuarter);
     int GetFormat() const { return static_cast<std::uint16_t>(m_format); }
-    void SetFormat(int format) { m_format = format; }
 
     int GetTrackCount() const { return static_cast<std::uint16_t>(m_tracks.size()); }
     // The track at the index, to read; null outside the song. Its events and
     // settings change through an edit (CSongEdit::Track), which copies it first.
     const midi::CMidiTrack* GetTrack(int index) const;
+    // The track at the index as the song holds it, for holders that must keep it
+    // alive to read (the player's snapshots); null outside the song.
+    SharedTrack ShareTrack(int index) const;
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
@@ -113,37 +107,14 @@ public:
     // settings: the track is the one the undo history's and the player's
     // snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
-    // The track at the index as the song holds it, for holders that must keep it
-    // alive (the player's snapshots); null outside the song.
-    TrackPtr ShareTrack(int index) const;
-    // Puts a track this song shared back at the index (an edit that failed
-    // returns to the track it copied); false, changing nothing, outside the song.
-    bool PutTrackBack(int index, TrackPtr track);
-    // Adds a track at the end; returns its index, or -1 (adding nothing) when the
-    // song already holds kMaxTrackCount tracks.
-    int AppendTrack(TrackPtr track);
-    // Takes the track out of the song, the later ones moving down by one (a
-    // snapshot that holds it keeps it); false for an index outside the tracks.
-    bool RemoveTrack(int index);
     int GetTrackBarCount(int index) const;
     // The entries of a track list that starts at track 1: "%d:" and the name of
     // each track after the tempo track, in order, "(隐藏)" behind a hidden one.
     std::vector<QString> TrackListTexts() const;
-    // Drops every track from the song (a track still held elsewhere lives on);
-    // 0 when there were none.
-    int ClearTracks();
-    void RemoveAccompanimentTracks();
-
-    int MoveTrackDown(int index);
-    int MoveTrackUp(int index);
-    int RenumberTrackSymbols();
     void DeselectVisibleSymbols();
-    // Rescales every event's tick and delta to another ticks per quarter.
-    void RescaleTicks(int ticksPerQuarter);
 
     // The tracks the score views show, in order, and the track editing works on.
     const std::vector<int>& GetVisibleTracks() const { return m_visibleTracks; }
-    void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
     int GetCurrentTrack() const { return m_currentTrack; }
     // For an index of the song: makes it current and returns 0. Else returns the index.
     int SetCurrentTrack(int index);
@@ -160,12 +131,11 @@ public:
     // Appends zeroed bar records to every track that has fewer than the grid's measures.
     void ExtendTrackBarRecords();
 
-    // The page-layout records; null until page layout makes them for the song.
-    CSongPageRecords* GetPageRecords() const { return m_pageRecords.get(); }
-    void SetPageRecords(std::unique_ptr<CSongPageRecords> records) { m_pageRecords = std::move(records); }
+    // The page-layout records, to read; null until page layout makes them for
+    // the song (through CPageRecordsDoor).
+    const CSongPageRecords* GetPageRecords() const { return m_pageRecords.get(); }
 
     // Title texts and the tempo track.
-    CTitleTexts& GetTitle() { return m_title; }
     const CTitleTexts& GetTitle() const { return m_title; }
     // The title a new song, or a read one that names none, starts with: the
     // model knows no interface language, so the layer that does hands it in.
@@ -177,31 +147,28 @@ public:
     // modified): every text, notice and name event goes, wherever it stands,
     // and the six title texts come in at its front, as WriteTitleMetas puts them.
     void WriteTitleEvents(midi::CMidiTrack& track) const;
-    void ImportTitle(int noticeOnly);
 
-    // After a file was read: format 0 split, a tempo track, the title, the track
-    // caches, the bar grid's changes, note pairing, tempos and markers.
-    int PrepareLoadedSong(int noticeOnly);
     int GetMeterAndTempoText(QString& meters, QString& tempos);
-    // Places each track's verse texts read from a score file on its notes.
-    void ApplyLoadedVerseTexts();
     // Places every track's verses on its notes again, in note order.
     void ReapplyVerseTexts();
-    // Turns a format-0 song of one track into a tempo track and one track per used
-    // channel; the track count. Another song is refused with 0 and the box.
-    platform::Reported<int> SplitFormat0();
     // All tracks in one, for writing single-track MIDI files.
     int BuildMergedTrack();
     const midi::CMidiTrack* GetMergedTrack() const { return m_mergedTrack.get(); }
     midi::CMidiTrack* GetMergedTrack() { return m_mergedTrack.get(); }
 
-    CMeasureInfo& GetMeasureInfo() { return m_measureInfo; }
+    // The song's own parts, to read; they change through CSongWriter.
     const CMeasureInfo& GetMeasureInfo() const { return m_measureInfo; }
-    CTempoMap& GetTempoMap() { return m_tempoMap; }
-    std::vector<TempoEventRef>& GetTempoEvents() { return m_tempoEvents; }
+    // The bar grid for what the analysis, the layout and the views derive from
+    // the tracks and keep in it: the measures laid out, their steps, spacings
+    // and computed widths, their positions, the views' first measure. Never
+    // for its meters, keys, bar lines or the widths the user sets, which
+    // change through CSongWriter.
+    CMeasureInfo& DerivedMeasureInfo() { return m_measureInfo; }
+    const CTempoMap& GetTempoMap() const { return m_tempoMap; }
     const std::vector<TempoEventRef>& GetTempoEvents() const { return m_tempoEvents; }
-    CMarkerList& GetMarkers() { return m_markers; }
     const CMarkerList& GetMarkers() const { return m_markers; }
+    // The markers are an index the readers collect from the tracks' events.
+    CMarkerList& GetMarkers() { return m_markers; }
 
     // Song-wide operations.
     // The triplet lengths at this song's ticks per quarter.
@@ -216,15 +183,6 @@ public:
     void GetBeatGroupsWithTriplets(const midi::CMidiTrack& track, std::vector<int>& groups, int numerator,
                                    int beatUnit, const std::vector<int>& starts) const;
     int FindMelodyTrack() const;
-    // For an imported MIDI file whose key does not come from its events: the key
-    // whose numbered notation needs the fewest accidentals in the melody; returns
-    // the key shift chosen. The caller decides whether the choice runs at all.
-    int AutoSelectKey();
-    int AssignTrackChannels();
-    // Gives the tracks on the drum channel (9) whose clef is still automatic the
-    // one-line percussion clef, from measure 0: a MIDI file names no clef, and
-    // the automatic choice would write drum keys as pitches. How many got it.
-    int GiveDrumTracksPercussionClef();
     // Gives every track without a name (the tempo track aside) "Track N", N its
     // index. A name is an event at the track's start, which moves every later
     // event's index: name before the measures are analysed. How many were named.
@@ -246,12 +204,70 @@ public:
 
 private:
     friend class CSongEdit;
-    // They build a song no snapshot shares yet, or change the song's own parts
-    // (the bar grid's and the tempo map's events in the tempo track) for a
-    // caller that holds the song through an edit.
+    // The mutators below and the song's own parts reach only these: an edit,
+    // which keeps what the song was first, and the builder of a song no
+    // snapshot shares yet (CSongWriter's holders); the bar grid and the tempo
+    // map change their events in the tempo track for a caller that holds the
+    // song through one of them.
+    friend class CSongWriter;
     friend class CSongBuilder;
     friend class CMeasureInfo;
     friend class CTempoMap;
+    friend class CPageRecordsDoor;
+
+    // The track at the index as the song holds it, to put back or to play.
+    TrackPtr ShareOwnTrack(int index) const;
+    // Empties the song and builds a tempo track and track 1; returns track 1.
+    midi::CMidiTrack* NewSong();
+    // Makes this song a copy of another that shares the other's tracks.
+    int CopyFrom(const CMusicScore& other);
+    // Refuses (returning false, changing nothing) values below the minimum.
+    bool SetPPQ(int ticksPerQuarter);
+    void SetFormat(int format) { m_format = format; }
+    // Puts a track this song shared back at the index (an edit that failed
+    // returns to the track it copied); false, changing nothing, outside the song.
+    bool PutTrackBack(int index, TrackPtr track);
+    // Adds a track at the end; returns its index, or -1 (adding nothing) when the
+    // song already holds kMaxTrackCount tracks.
+    int AppendTrack(TrackPtr track);
+    // Takes the track out of the song, the later ones moving down by one (a
+    // snapshot that holds it keeps it); false for an index outside the tracks.
+    bool RemoveTrack(int index);
+    // Drops every track from the song (a track still held elsewhere lives on);
+    // 0 when there were none.
+    int ClearTracks();
+    void RemoveAccompanimentTracks();
+
+    int MoveTrackDown(int index);
+    int MoveTrackUp(int index);
+    int RenumberTrackSymbols();
+    // Rescales every event's tick and delta to another ticks per quarter.
+    void RescaleTicks(int ticksPerQuarter);
+    void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
+    // What a read or imported song is prepared with, and the defaults of its new tracks.
+    void SetDefaultNotation();
+    // New tracks take the settings part of the given ones, fonts included.
+    void SetDefaultNotationFrom(const midi::NotationSettings& settings) {
+        m_defaultNotation.CopySettingsFrom(settings);
+    }
+    void ImportTitle(int noticeOnly);
+    // After a file was read: format 0 split, a tempo track, the title, the track
+    // caches, the bar grid's changes, note pairing, tempos and markers.
+    int PrepareLoadedSong(int noticeOnly);
+    // Places each track's verse texts read from a score file on its notes.
+    void ApplyLoadedVerseTexts();
+    // Turns a format-0 song of one track into a tempo track and one track per used
+    // channel; the track count. Another song is refused with 0 and the box.
+    platform::Reported<int> SplitFormat0();
+    // For an imported MIDI file whose key does not come from its events: the key
+    // whose numbered notation needs the fewest accidentals in the melody; returns
+    // the key shift chosen. The caller decides whether the choice runs at all.
+    int AutoSelectKey();
+    int AssignTrackChannels();
+    // Gives the tracks on the drum channel (9) whose clef is still automatic the
+    // one-line percussion clef, from measure 0: a MIDI file names no clef, and
+    // the automatic choice would write drum keys as pitches. How many got it.
+    int GiveDrumTracksPercussionClef();
 
     // The track at the index to change in place; null outside the song.
     midi::CMidiTrack* OwnTrack(int index);
@@ -296,4 +312,20 @@ private:
     CSongObserver* m_observer = nullptr;
     CSelectionMarks m_selection;
     bool m_playListsDirty = true;
+};
+
+// Page layout's road to the records it keeps with the song (derived from the
+// song, kept in it so that the undo snapshots carry them): the records, made
+// by the layout the first time it needs them, and the title texts its title
+// block shows and writes back.
+class CPageRecordsDoor {
+public:
+    explicit CPageRecordsDoor(CMusicScore& song) : m_song(song) {}
+
+    CSongPageRecords* Records() const { return m_song.m_pageRecords.get(); }
+    void SetRecords(std::unique_ptr<CSongPageRecords> records) const { m_song.m_pageRecords = std::move(records); }
+    CTitleTexts& TitleTexts() const { return m_song.m_title; }
+
+private:
+    CMusicScore& m_song;
 };

@@ -64,7 +64,7 @@ int FirstDifference(const midi::CMidiTrack* a, const midi::CMidiTrack* b) {
 
 } // namespace
 
-int FirstDifferingTick(const std::vector<CMusicScore::TrackPtr>& before, const CMusicScore& after) {
+int FirstDifferingTick(const std::vector<CMusicScore::SharedTrack>& before, const CMusicScore& after) {
     const int count = std::max(static_cast<int>(before.size()), after.GetTrackCount());
     int earliest = -1;
     for (int i = 0; i < count; ++i) {

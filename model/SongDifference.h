@@ -14,7 +14,7 @@ class CMidiTrack;
 // matched by index: a track object both hold is alike, a track only one side
 // has differs from its first event on. -1 when no events differ (a change of
 // symbols or settings alone).
-int FirstDifferingTick(const std::vector<CMusicScore::TrackPtr>& before, const CMusicScore& after);
+int FirstDifferingTick(const std::vector<CMusicScore::SharedTrack>& before, const CMusicScore& after);
 
 // The ticks within which an edit changed a track's notation: from the start of
 // the earliest note sounding where the events first differ to the end of the

@@ -33,12 +33,12 @@ bool CSongEdit::IsCopy(const midi::CMidiTrack* track) const {
 void CSongEdit::KeepOriginal(int index) {
     // Once the whole song is kept, the track list it keeps puts every track back.
     if (m_before == nullptr)
-        m_originals.emplace_back(index, m_song.ShareTrack(index));
+        m_originals.emplace_back(index, m_song.ShareOwnTrack(index));
 }
 
 midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
     RequireOpen();
-    midi::CMidiTrack* held = m_song.ShareTrack(index).get();
+    midi::CMidiTrack* held = m_song.OwnTrack(index);
     if (held == nullptr || IsCopy(held))
         return held;
     KeepOriginal(index);
@@ -52,7 +52,7 @@ midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
 midi::CMidiTrack* CSongEdit::CurrentTrack(bool withSymbolEvents) {
     RequireOpen();
     const int index = m_song.GetCurrentTrack();
-    const midi::CMidiTrack* held = m_song.ShareTrack(index).get();
+    const midi::CMidiTrack* held = m_song.OwnTrack(index);
     if (withSymbolEvents || held == nullptr || IsCopy(held))
         return Track(index, withSymbolEvents);
     KeepOriginal(index);
@@ -79,6 +79,11 @@ void CSongEdit::AllTracks() {
         m_copies.push_back(m_song.OwnTrack(i));
         m_song.Selection().CarryOver(*originals[static_cast<std::size_t>(i)], *m_copies.back(), true);
     }
+}
+
+CSongWriter CSongEdit::Content() {
+    Song();
+    return CSongWriter(m_song);
 }
 
 CMusicScore& CSongEdit::Song() {

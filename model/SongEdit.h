@@ -2,6 +2,7 @@
 
 #include "model/MusicScore.h"
 #include "model/SongDifference.h"
+#include "model/SongWriter.h"
 
 #include <QString>
 
@@ -61,10 +62,14 @@ public:
     midi::CMidiTrack* CurrentTrack(bool withSymbolEvents = false);
     // Every track of the song so.
     void AllTracks();
-    // The song for changes beyond its tracks' content (tracks added, removed or
-    // moved, the bar grid, the page records, song-wide settings): the edit keeps
-    // what the song was, to put it back when it is not committed.
+    // The song for changes beyond its tracks' content (the page records,
+    // song-wide settings): the edit keeps what the song was, to put it back
+    // when it is not committed.
     CMusicScore& Song();
+    // The song's content beyond its tracks (tracks added, removed or moved,
+    // the bar grid, the tempo map, the title, the shown tracks), kept first as
+    // Song() keeps it.
+    CSongWriter Content();
     // The song as it stands, to read.
     const CMusicScore& ReadSong() const { return m_song; }
 

@@ -24,8 +24,8 @@ int CTempoMap::EventTempo(const TempoEventRef& ref) const {
     return tempo > 0 ? tempo : kDefaultTempo;
 }
 
-int CTempoMap::Collect() {
-    std::vector<TempoEventRef>& list = m_song.GetTempoEvents();
+int CTempoMap::Collect() const {
+    std::vector<TempoEventRef>& list = m_song.m_tempoEvents;
     list.clear();
     if (m_song.GetTrackCount() == 0)
         return 0;
@@ -52,7 +52,7 @@ int CTempoMap::Collect() {
     return 0;
 }
 
-int CTempoMap::GetBpmAt(int tick, bool collectFirst) {
+int CTempoMap::GetBpmAt(int tick, bool collectFirst) const {
     if (collectFirst)
         Collect();
     int index = -1;
@@ -64,7 +64,7 @@ int CTempoMap::GetBpmAt(int tick, bool collectFirst) {
 void CTempoMap::GetTempoAt(int tick, int& index, int& tempo) const {
     index = -1;
     tempo = kDefaultTempo;
-    const std::vector<TempoEventRef>& list = m_song.GetTempoEvents();
+    const std::vector<TempoEventRef>& list = m_song.m_tempoEvents;
     for (std::size_t i = 0; i < list.size(); ++i) {
         // Ticks compare unsigned, so a negative tick lies after every event.
         if (static_cast<unsigned>(EventTick(list[i])) > static_cast<unsigned>(tick))

@@ -27,9 +27,10 @@ public:
     // 60000000 / value, either way between microseconds per quarter and beats per minute.
     static int TempoToBpm(int value);
 
-    // Refills the song's tempo event list; 1 when every tempo event is in track 0.
-    int Collect();
-    int GetBpmAt(int tick, bool collectFirst);
+    // Refills the song's tempo event list, which follows from the tracks'
+    // events, so a reader may refresh it; 1 when every tempo event is in track 0.
+    int Collect() const;
+    int GetBpmAt(int tick, bool collectFirst) const;
     void GetTempoAt(int tick, int& index, int& tempo) const;
     // The time from the song's start to the tick at the tempos collected, in
     // microseconds (the speed of playback left out).

@@ -277,7 +277,7 @@ int CTripletGroups::SpanStart(const TripletGroup& group) const {
 }
 
 void CTripletGroups::SpaceTriplets() {
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = Song().DerivedMeasureInfo();
     midi::NotationStructure& analysis = m_owner->GetNotationStructure();
     const std::array<int, 4> lengths = Lengths();
     for (const TripletGroup& group : m_groups) {

@@ -1,4 +1,5 @@
 #include "model/UndoManager.h"
+#include "model/SongBuilder.h"
 
 #include "model/MusicScore.h"
 
@@ -25,8 +26,9 @@ void CUndoManager::AddStep(CMusicScore& song, const QString& description, const 
     }
     CMusicScore& slot = *m_snapshots[static_cast<std::size_t>(m_current)];
     // Dropping the slot's old pointers frees the tracks no other song holds.
-    slot.ClearTracks();
-    slot.CopyFrom(song);
+    CSongBuilder builder(slot);
+    builder.ClearTracks();
+    builder.CopyFrom(song);
     m_descriptions[static_cast<std::size_t>(m_current)] = description;
     m_groups[static_cast<std::size_t>(m_current)] = groups != nullptr ? std::optional(*groups) : std::nullopt;
     m_records[static_cast<std::size_t>(m_current)] = std::move(record);
@@ -47,7 +49,7 @@ std::shared_ptr<const CUndoStepRecord> CUndoManager::GetCurrentRecord() const {
 int CUndoManager::CopyBack(CMusicScore& song, int target) {
     const int trackCount = song.GetTrackCount();
     m_current = target;
-    song.CopyFrom(*m_snapshots[static_cast<std::size_t>(target)]);
+    CSongBuilder(song).CopyFrom(*m_snapshots[static_cast<std::size_t>(target)]);
     return song.GetTrackCount() != trackCount ? 1 : 0;
 }
 
@@ -63,7 +65,7 @@ int CUndoManager::Redo(CMusicScore& song, int n) {
 
 void CUndoManager::Reset() {
     for (auto& snapshot : m_snapshots)
-        snapshot->ClearTracks();
+        CSongBuilder(*snapshot).ClearTracks();
     for (QString& description : m_descriptions)
         description.clear();
     for (std::optional<std::vector<InstrumentGroup>>& groups : m_groups)

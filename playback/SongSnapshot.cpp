@@ -20,7 +20,7 @@ std::shared_ptr<const CSongSnapshot> CSongSnapshot::Take(CMusicScore& song, cons
 
 bool CSongSnapshot::Holds(const CMidiTrack* track) const {
     return std::any_of(tracks.begin(), tracks.end(),
-                       [track](const CMusicScore::TrackPtr& held) { return held.get() == track; });
+                       [track](const CMusicScore::SharedTrack& held) { return held.get() == track; });
 }
 
 } // namespace midi

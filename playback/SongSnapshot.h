@@ -29,7 +29,7 @@ struct CSongSnapshot {
     int ticksPerQuarter = 96;
     int endTick = 0;
     std::vector<PlayRange> playOrder;
-    std::vector<CMusicScore::TrackPtr> tracks;
+    std::vector<CMusicScore::SharedTrack> tracks;
 };
 
 } // namespace midi

@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-CTrackPlayer::CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CTimedOutput& port, CTickGenerator& generator)
+CTrackPlayer::CTrackPlayer(CMusicScore::SharedTrack track, int trackIndex, CTimedOutput& port, CTickGenerator& generator)
     : m_track(std::move(track)), m_trackIndex(trackIndex), m_port(port), m_generator(generator) {}
 
 void CTrackPlayer::Send(const CChannelMessage& message) { message.Send(m_port, m_trackIndex); }

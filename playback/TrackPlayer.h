@@ -28,7 +28,7 @@ class CTimedOutput;
 class CTrackPlayer : public CMMTimerListener {
 public:
     // Starts before the track's first event; the song player seeks it.
-    CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CTimedOutput& port, CTickGenerator& generator);
+    CTrackPlayer(CMusicScore::SharedTrack track, int trackIndex, CTimedOutput& port, CTickGenerator& generator);
     CTrackPlayer(const CTrackPlayer&) = delete;
     CTrackPlayer& operator=(const CTrackPlayer&) = delete;
 
@@ -49,7 +49,7 @@ public:
 private:
     void Send(const CChannelMessage& message);
 
-    CMusicScore::TrackPtr m_track;
+    CMusicScore::SharedTrack m_track;
     int m_trackIndex;
     CTimedOutput& m_port;
     CTickGenerator& m_generator;

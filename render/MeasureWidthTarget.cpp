@@ -17,59 +17,73 @@ void CMeasureWidthTarget::Aim(int x, int bandPart, const CScoreRowGeometry* row)
     m_kind = bandPart == kWholeMeasureBand ? kWholeMeasure : static_cast<Kind>(area);
 }
 
-MeasureStepInfo* CMeasureWidthTarget::Record() const {
-    CMusicScore* song = m_context.Song();
-    if (m_kind == kNone || song == nullptr)
-        return nullptr;
-    CMeasureInfo& grid = song->GetMeasureInfo();
-    return m_measure >= 0 && m_measure < grid.GetMeasureCount() ? &grid.GetMeasure(m_measure) : nullptr;
-}
+namespace {
 
-std::int32_t* CMeasureWidthTarget::WidthField() const {
-    MeasureStepInfo* record = Record();
-    if (record == nullptr)
-        return nullptr;
-    switch (m_kind) {
-    case kBeatOrStep: {
-        const bool beatMode = m_context.Song()->GetMeasureInfo().GetLayoutMode() == CMeasureInfo::kBeatMode;
-        std::vector<std::int32_t>& widths = beatMode ? record->beatWidths : record->splitWidths;
-        const int index = beatMode ? m_beat : m_beat * record->nSplitsPerBeat + m_split;
+// The field of a measure's record that the target's kind edits.
+template <class Record>
+auto FieldOf(Record& record, CMeasureWidthTarget::Kind kind, bool beatMode, int beat, int split)
+    -> decltype(&record.leftMargin) {
+    switch (kind) {
+    case CMeasureWidthTarget::kBeatOrStep: {
+        auto& widths = beatMode ? record.beatWidths : record.splitWidths;
+        const int index = beatMode ? beat : beat * record.nSplitsPerBeat + split;
         return index >= 0 && index < static_cast<int>(widths.size()) ? &widths[static_cast<std::size_t>(index)]
                                                                       : nullptr;
     }
-    case kLeadGap:
-        return &record->leftMargin;
-    case kKeyArea:
-        return &record->keySteps;
-    case kMeterArea:
-        return &record->meterSteps;
-    case kTailGap:
-        return &record->rightMargin;
+    case CMeasureWidthTarget::kLeadGap:
+        return &record.leftMargin;
+    case CMeasureWidthTarget::kKeyArea:
+        return &record.keySteps;
+    case CMeasureWidthTarget::kMeterArea:
+        return &record.meterSteps;
+    case CMeasureWidthTarget::kTailGap:
+        return &record.rightMargin;
     default:
         return nullptr;
     }
 }
 
+} // namespace
+
+const MeasureStepInfo* CMeasureWidthTarget::Record() const {
+    const CMusicScore* song = m_context.Song();
+    if (m_kind == kNone || song == nullptr)
+        return nullptr;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    return m_measure >= 0 && m_measure < grid.GetMeasureCount() ? &grid.GetMeasure(m_measure) : nullptr;
+}
+
+bool CMeasureWidthTarget::InBeatMode() const {
+    return m_context.Song()->GetMeasureInfo().GetLayoutMode() == CMeasureInfo::kBeatMode;
+}
+
+std::int32_t* CMeasureWidthTarget::WidthField(MeasureStepInfo& record) const {
+    return FieldOf(record, m_kind, InBeatMode(), m_beat, m_split);
+}
+
+const std::int32_t* CMeasureWidthTarget::WidthField(const MeasureStepInfo& record) const {
+    return FieldOf(record, m_kind, InBeatMode(), m_beat, m_split);
+}
+
 std::optional<int> CMeasureWidthTarget::Read() const {
-    if (m_kind == kWholeMeasure) {
-        const MeasureStepInfo* record = Record();
-        if (record == nullptr)
-            return std::nullopt;
+    const MeasureStepInfo* record = Record();
+    if (record == nullptr)
+        return std::nullopt;
+    if (m_kind == kWholeMeasure)
         return static_cast<int>(record->widthFactor * kFactorScale);
-    }
-    const std::int32_t* field = WidthField();
+    const std::int32_t* field = WidthField(*record);
     return field != nullptr ? std::optional<int>(*field) : std::nullopt;
 }
 
-bool CMeasureWidthTarget::Write(int value) {
+bool CMeasureWidthTarget::Write(CMeasureInfo& grid, int value) const {
+    if (Record() == nullptr)
+        return false;
+    MeasureStepInfo& record = grid.GetMeasure(m_measure);
     if (m_kind == kWholeMeasure) {
-        MeasureStepInfo* record = Record();
-        if (record == nullptr)
-            return false;
-        record->widthFactor = static_cast<float>(value / static_cast<double>(kFactorScale));
+        record.widthFactor = static_cast<float>(value / static_cast<double>(kFactorScale));
         return true;
     }
-    std::int32_t* field = WidthField();
+    std::int32_t* field = WidthField(record);
     if (field == nullptr)
         return false;
     *field = value;

@@ -6,6 +6,7 @@
 #include <optional>
 
 class CDrawContext;
+class CMeasureInfo;
 class CScoreRowGeometry;
 struct MeasureStepInfo;
 
@@ -41,8 +42,9 @@ public:
     // The target's value; none when there is no target or its measure is no
     // longer in the grid.
     std::optional<int> Read() const;
-    // Writes the value into the target; false when there is nothing to write to.
-    bool Write(int value);
+    // Writes the value into the target of the grid, the song's as an edit
+    // hands it out; false when there is nothing to write to.
+    bool Write(CMeasureInfo& grid, int value) const;
     // The value as the window's number shows it: the factor with three decimals
     // for the whole measure, else the width.
     QString Text() const;
@@ -51,10 +53,12 @@ public:
     int AnchorX(int x, const CScoreRowGeometry* row) const;
 
 private:
-    MeasureStepInfo* Record() const;
-    // The width field the target edits; null for the whole measure, for no
-    // target, and for a beat or step outside the measure's widths.
-    std::int32_t* WidthField() const;
+    const MeasureStepInfo* Record() const;
+    // The width field the target edits in the record; null for the whole
+    // measure, for no target, and for a beat or step outside the measure's widths.
+    std::int32_t* WidthField(MeasureStepInfo& record) const;
+    const std::int32_t* WidthField(const MeasureStepInfo& record) const;
+    bool InBeatMode() const;
 
     CDrawContext& m_context;
     Kind m_kind = kNone;

@@ -27,7 +27,7 @@ constexpr int kBatchSuppressesRefresh = 3;
 } // namespace
 
 CScoreRefresh::Analysis CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid) {
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = song.DerivedMeasureInfo();
     const CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
     const int measures = grid.GetMeasureCount();
     const int firstNew =
@@ -144,7 +144,7 @@ void CScoreRefresh::RebuildMeasureLayout(int currentTrackOnly, int resetGrid) {
 
 void CScoreRefresh::RefreshMeasureWidths(int currentTrackOnly) {
     if (CMusicScore* song = m_context.Song()) {
-        CMeasureInfo& grid = song->GetMeasureInfo();
+        CMeasureInfo& grid = song->DerivedMeasureInfo();
         grid.AnalyzeTracks(currentTrackOnly, 0);
         grid.UpdateMinWidths();
         grid.UpdatePositions();
@@ -154,13 +154,13 @@ void CScoreRefresh::RefreshMeasureWidths(int currentTrackOnly) {
 
 void CScoreRefresh::RefreshMeasurePositions() {
     if (CMusicScore* song = m_context.Song())
-        song->GetMeasureInfo().UpdatePositions();
+        song->DerivedMeasureInfo().UpdatePositions();
     RedrawBothViews();
 }
 
 void CScoreRefresh::RefreshCurrentPageRow() {
     if (CMusicScore* song = m_context.Song())
-        song->GetMeasureInfo().UpdatePositions();
+        song->DerivedMeasureInfo().UpdatePositions();
     if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
         pages->RelayoutCurrentRow();
     m_context.Views().RedrawPageView();
@@ -219,7 +219,7 @@ int CScoreRefresh::SetCurrentPosition(int tick) {
     if (song == nullptr || pages == nullptr)
         return 0;
     try {
-        CMeasureInfo& grid = song->GetMeasureInfo();
+        CMeasureInfo& grid = song->DerivedMeasureInfo();
         MeasurePos pos;
         TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
         CPageRowAccess* row = pages->FindRowOfMeasure(pos.measure);
@@ -251,7 +251,7 @@ void CScoreRefresh::ScrollToTick(int tick) {
     CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return;
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, m_context.XScale());
     if (x > m_context.Views().GetScrollClientWidth() || x < kScrollViewOriginX) {
         grid.SetFirstMeasureByTick(tick);

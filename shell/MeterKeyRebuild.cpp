@@ -45,7 +45,7 @@ void ShowSongMeterInTitle(CMusicScore& song) {
 void RebuildMeterKey(CSongEdit& edit) {
     edit.AllTracks();
     CMusicScore& song = edit.Song();
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = edit.Content().MeasureInfo();
     RebuildGrid(grid);
     // The notes take the keys of their measures before the analysis, which
     // would spell them again from their old pitches.

@@ -3,6 +3,7 @@
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "render/DrawContext.h"
 #include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
@@ -41,7 +42,7 @@ void TieSongToServices(CMusicScore& song, const CShellServices& services) {
 }
 
 MidiFileRead::MidiFileRead() : reader(*content.song) {
-    content.song->GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(*content.song).MeasureInfo().ResetWidths(0);
     reader.SetStyleChunkReader(&content.casm);
 }
 
@@ -62,8 +63,9 @@ bool SetUpOpenedMidiSong(CShellServices& services, CDrawContext& context,
     // does next; the pages are laid out only once the key, the track names and
     // the paper are the song's. Of these only a key chosen changes what the
     // analysis reads, and the song analyses its tracks again when it takes one.
-    document.Song().GetMeasureInfo().SetLayoutMode(1);
-    document.Song().GetMeasureInfo().SetShowChanges(1);
+    CMeasureInfo& grid = CSongBuilder(document.Song()).MeasureInfo();
+    grid.SetLayoutMode(1);
+    grid.SetShowChanges(1);
     CScoreRefresh(context).RebuildMeasureLayout(0, 1);
     progress(980);
     document.FinishReadMidiSong(services.Settings().SmartKey() == 1);

@@ -41,7 +41,7 @@ void CSongAccess::SetModified(std::int32_t flag) {
 
 CMusicScore& CSongAccess::GetMusicScore() const { return OpenDocument().Song(); }
 
-CMeasureInfo& CSongAccess::GetMeasureInfo() const { return GetMusicScore().GetMeasureInfo(); }
+const CMeasureInfo& CSongAccess::GetMeasureInfo() const { return GetMusicScore().GetMeasureInfo(); }
 
 int CSongAccess::GetPPQ() const { return GetMusicScore().GetPPQ(); }
 

@@ -43,7 +43,7 @@ public:
 
     // The accessors below need the document; without one they raise std::logic_error.
     CMusicScore& GetMusicScore() const;
-    CMeasureInfo& GetMeasureInfo() const;
+    const CMeasureInfo& GetMeasureInfo() const;
     int GetPPQ() const;
     // The track at the song's current index, clamped into the track list; with no
     // tracks the index becomes -1 and the result is null.

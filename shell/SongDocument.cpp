@@ -151,8 +151,9 @@ void CSongDocument::Replace(SongContent&& content) {
 
 void CSongDocument::Clear() {
     CommitLastingEdit();
-    Song().ClearTracks();
-    Song().SetVisibleTracks({});
+    CSongBuilder song(Song());
+    song.ClearTracks();
+    song.SetVisibleTracks({});
     m_undo.Reset();
     m_content.playRanges = midi::CPlayRanges();
     // The option to bracket all tracks outlives the song's groups.
@@ -162,18 +163,19 @@ void CSongDocument::Clear() {
 
 void CSongDocument::NewSong() {
     NameUntitledSong();
-    Song().NewSong();
+    CSongBuilder(Song()).NewSong();
 }
 
 void CSongDocument::NameUntitledSong() { Song().SetUntitledTitle(g_LangTexts().Row(kUntitledSongRow)); }
 
 void CSongDocument::PrepareReadMidiSong() {
     CMusicScore& song = Song();
+    CSongBuilder builder(song);
     NameUntitledSong();
-    song.PrepareLoadedSong(0);
+    builder.PrepareLoadedSong(0);
     // The channels are known once a format-0 song is split by them; the
     // clefs are set before the analysis would choose one.
-    song.GiveDrumTracksPercussionClef();
+    builder.GiveDrumTracksPercussionClef();
     song.ShowAllTracks();
     // The tracks window names unnamed tracks; named now, the analysis that
     // follows sees the events where they stay.
@@ -183,16 +185,16 @@ void CSongDocument::PrepareReadMidiSong() {
 
 void CSongDocument::FinishReadMidiSong(bool chooseKey) {
     CMusicScore& song = Song();
-    song.GetMeasureInfo().ResetBarLines();
-    m_content.playRanges.Reset(song);
     CSongBuilder builder(song);
+    builder.MeasureInfo().ResetBarLines();
+    m_content.playRanges.Reset(song);
     for (int i = 0; i < song.GetTrackCount(); ++i)
         builder.Track(i)->Lyrics().ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
     SongPages(song).GetTrackName().SetShowTrackNames(song.GetTrackCount() > 2 ? 1 : 0);
     // The preparation collected the markers; a key chosen writes the tempo
     // track's key events anew, which moves the events after them.
-    if (chooseKey && song.AutoSelectKey() != 0)
+    if (chooseKey && builder.AutoSelectKey() != 0)
         song.GetMarkers().Collect(song);
-    song.AssignTrackChannels();
+    builder.AssignTrackChannels();
 }

@@ -71,7 +71,7 @@ int CTrackEdits::SetClefAtCursor(CSongEdit& edit, int clef) const {
     midi::CMidiTrack* track = edit.CurrentTrack();
     if (track == nullptr)
         return 0;
-    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    CMeasureInfo& grid = m_song.GetMusicScore().DerivedMeasureInfo();
     const int measure = grid.TickToMeasure(m_work.CursorTick());
     CClef& clefs = track->Settings().GetClefs();
     int replaced = 0;

@@ -99,7 +99,8 @@ void CPianoRollDlg::OnInputModeCheck(bool checked) {
     CMusicScore* song = m_view->DrawContext().Song();
     if (song == nullptr)
         return;
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    // The input mode lays the bars out evenly while it lasts: a way of viewing.
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     if (checked) {
         if (grid.GetLayoutMode() != CMeasureInfo::kEqualMode) {
             m_rememberedLayout = grid.GetLayoutMode();

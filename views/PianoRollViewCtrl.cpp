@@ -156,7 +156,7 @@ int CPianoRollViewCtrl::ShowBar(int bar) {
         return -1;
     // The range from the grid as it is now: the score may have grown.
     UpdateScrollBars();
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     const int limit = std::min(m_bars.Horizontal().maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
     grid.SetOriginMeasure(first);

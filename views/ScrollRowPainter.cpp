@@ -96,7 +96,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     if (song == nullptr)
         return;
     view.LayoutTrackRows(view.GetVertScrollPos(), context.Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
     grid.SetOriginMeasure(std::clamp(view.GetFirstVisibleBar(), 0, grid.GetMeasureCount() - 1));
@@ -159,7 +159,7 @@ void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcSta
                                         CSymbolEditor& editor, const QFont& nameFont, int width) {
     midi::CMidiTrack& track = *m_painter.GetTrack();
     CMusicScore& song = *context.Song();
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = song.DerivedMeasureInfo();
     const int origin = grid.GetOriginMeasure();
     if (origin >= song.GetBarCount()) {
         grid.SetOriginMeasure(std::max(song.GetBarCount() - 1, 0));

@@ -155,7 +155,7 @@ void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh)
     CMusicScore* song = AttachedSong();
     if (bar < 0 || beat < 0 || step < 0 || song == nullptr)
         return;
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     if (bar >= grid.GetMeasureCount())
         return;
     const int tick = MeasureBeatStepToTick(grid, bar, beat, step);
@@ -205,7 +205,7 @@ int CScrollViewCtrl::ShowBar(int bar) {
     CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return -1;
-    CMeasureInfo& grid = song->GetMeasureInfo();
+    CMeasureInfo& grid = song->DerivedMeasureInfo();
     const int limit = std::min(m_bars.Horizontal().maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
     SetHorzScrollPos(first);

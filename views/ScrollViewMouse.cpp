@@ -248,7 +248,7 @@ void CScrollViewCtrl::ForgetGesture() {
 
 void CScrollViewCtrl::StepStripTo(int bar) {
     SetHorzScrollPos(bar);
-    DrawContext().Song()->GetMeasureInfo().SetOriginMeasure(bar);
+    DrawContext().Song()->DerivedMeasureInfo().SetOriginMeasure(bar);
     CScoreRefresh(DrawContext()).RefreshScore(1, 0);
     UpdateHScrollBar();
 }

@@ -54,7 +54,7 @@ void CTimeRulerCtrl::AttachToSong() {
     }
     SetFontFaceName(QStringLiteral("Gulim"), true);
     if (song != nullptr)
-        song->GetMeasureInfo().SetOriginMeasure(0);
+        song->DerivedMeasureInfo().SetOriginMeasure(0);
     m_services.Work().SetCursorTick(0);
     AttachEditor();
 }
@@ -145,7 +145,7 @@ void CTimeRulerCtrl::ScrollToPlayPosition() {
     if (song == nullptr)
         return;
     const int start = m_engine.GetStartTick();
-    const int origin = song->GetMeasureInfo().SetFirstMeasureByTick(start);
+    const int origin = song->DerivedMeasureInfo().SetFirstMeasureByTick(start);
     m_services.Work().SetCursorTick(start);
     m_horzScrollPos = origin;
     update();

@@ -429,7 +429,7 @@ void CStyleSettingExDlg::OnClear() {
     m_engine.Preview().StopStylePreview();
     CSongDocument& document = *m_services.Song().Document();
     CSongEdit edit = document.Edit();
-    edit.Song().RemoveAccompanimentTracks();
+    edit.Content().RemoveAccompanimentTracks();
     document.Accompaniment().GetSectionPlan().clear();
     edit.Commit();
     FillSectionRows();

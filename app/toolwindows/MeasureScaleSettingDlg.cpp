@@ -83,20 +83,18 @@ void CMeasureScaleSettingDlg::CommitPendingChange() {
     if (!m_changed)
         return;
     m_changed = false;
-    CSongDocument* document = m_services.Song().Document();
-    if (document == nullptr)
-        return;
-    // The grid was changed in place as the trackbar moved: the edit takes the
-    // song as it stands, and the document records it and refreshes the score.
-    CSongEdit edit = document->Edit();
-    edit.Song();
-    edit.Commit();
+    // The trackbar's moves since the window showed are one undo step: the
+    // document records it and refreshes the score.
+    if (CSongDocument* document = m_services.Song().Document())
+        document->Lasting().Commit(this);
 }
 
 void CMeasureScaleSettingDlg::OnTrackbarMoved(int position) {
     if (position != m_position) {
         m_position = position;
-        if (m_target.Write(position)) {
+        CSongDocument* document = m_services.Song().Document();
+        if (document != nullptr && m_target.Read().has_value() &&
+            m_target.Write(document->LastingEdit(this).Content().MeasureInfo(), position)) {
             if (m_services.Work().IsPageViewActive())
                 CScoreRefresh(m_context).RefreshCurrentPageRow();
             else

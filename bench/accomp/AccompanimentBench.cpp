@@ -45,7 +45,7 @@ public:
     midi::CSongAccompaniment& SongAccompaniment() override { return accompaniment; }
     void AddTrackRow(midi::CMidiTrack*, int) override {}
     void PartTrackAdded(int) override {}
-    void PlayVisibleTracksOnly() override {}
+    void PlayVisibleTracksOnly(std::vector<int>) override {}
 
     CMusicScore song;
     CNoHistory history;
@@ -82,10 +82,10 @@ midi::StyleMeterSet MakeStyle() {
 }
 
 void MakeMelody(CMusicScore& song, int ppq) {
-    song.NewSong();
-    song.SetPPQ(ppq);
-    song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-    song.GetMeasureInfo().UpdateMeasureCount(1, kBars);
+    CSongBuilder(song).NewSong();
+    CSongBuilder(song).SetPPQ(ppq);
+    CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, kBars);
     static constexpr std::array<int, 7> kScale = {60, 62, 64, 65, 67, 69, 71};
     midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
     std::uint32_t random = 12345;

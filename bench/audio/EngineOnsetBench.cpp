@@ -16,6 +16,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/PlaybackEngine.h"
@@ -122,8 +123,8 @@ private:
 };
 
 void BuildSong(CMusicScore& song) {
-    song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
-    song.GetTempoMap().SetTempo(0, kTempo, 0);
+    CSongBuilder(song).AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+    CSongBuilder(song).TempoMap().SetTempo(0, kTempo, 0);
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     track->AssignChannel(0);
     for (int n = 0; n < kSeconds * 8; ++n) {
@@ -132,8 +133,8 @@ void BuildSong(CMusicScore& song) {
                                                                                         kSixteenthTicks - 4),
                                                  0, tick));
     }
-    song.AppendTrack(std::move(track));
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).AppendTrack(std::move(track));
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
     song.SetPlayListsDirty();
 }
 

@@ -14,6 +14,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
+#include "model/SongBuilder.h"
 #include "tests/audio/EngineServices.h"
 #include "tests/support/FakeWaveSystem.h"
 
@@ -50,7 +51,7 @@ public:
                m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(kFreeverb), 1);
         m_song = std::make_unique<CMusicScore>();
         for (int i = 0; i <= kTracks; ++i)
-            m_song->AppendTrack(std::make_shared<midi::CMidiTrack>(m_song.get()));
+            CSongBuilder(*m_song).AppendTrack(std::make_shared<midi::CMidiTrack>(m_song.get()));
         for (int i = 1; m_ok && withPlugins && i <= kTracks; ++i) {
             CTrackPluginSlots& places = m_song->DerivedTrack(i)->GetPluginSlots();
             places.SetPlugin(0, 0, *m_engine);

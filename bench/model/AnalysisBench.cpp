@@ -16,7 +16,7 @@ void BM_AnalyzeAllTracks(benchmark::State& state) {
     nvbench::LimitToLength(song, nvtest::kGeneratedBars);
     const int notes = nvtest::BuildGeneratedSong(song);
     for (auto _ : state)
-        song.GetMeasureInfo().AnalyzeTracks(0, 0);
+        song.DerivedMeasureInfo().AnalyzeTracks(0, 0);
     nvbench::ReportHandled(state, song, nvbench::ViewsHandled(song));
     state.counters["time_per_note"] = benchmark::Counter(
         notes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

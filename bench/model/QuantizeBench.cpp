@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/TrackQuantizer.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,7 @@ void BM_QuantizeTrack(benchmark::State& state) {
     nvbench::LimitToLength(song, kBars);
     auto owned = std::make_shared<midi::CMidiTrack>(&song);
     midi::CMidiTrack& track = *owned;
-    song.AppendTrack(std::move(owned));
+    CSongBuilder(song).AppendTrack(std::move(owned));
     CMeasureInfo& grid = song.GetMeasureInfo();
     grid.UpdateMeasureCount(0, kNotes * kEighth / 384 + 2);
     const QuantizeSwitches switches = {1, 1, 1, 1, 1, 0};

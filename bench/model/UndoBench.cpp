@@ -39,7 +39,7 @@ void FillTrack(midi::CMidiTrack& track, int channel) {
 // A new song of that many tracks: the tempo track, track 1 (current, and full
 // when asked) and full tracks after it.
 void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     nvbench::LimitToLength(song, kBars);
     if (fullCurrentTrack)
         FillTrack(*CSongBuilder(song).Track(1), 0);
@@ -47,9 +47,9 @@ void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
         track->AssignChannel(t % 16);
         FillTrack(*track, t % 16);
-        song.AppendTrack(std::move(track));
+        CSongBuilder(song).AppendTrack(std::move(track));
     }
-    song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 60);
     song.SetCurrentTrack(1);
 }
 

@@ -47,6 +47,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
@@ -88,8 +89,8 @@ constexpr int kSlotsPerVelocityRun = 127;
 // sixteenth t % 4, so four notes sound on every sixteenth; a note's velocity is
 // 1 + its slot (its number on the track) modulo 127.
 void BuildSong(CMusicScore& song, int seconds) {
-    song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
-    song.GetTempoMap().SetTempo(0, kTempo, 0);
+    CSongBuilder(song).AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+    CSongBuilder(song).TempoMap().SetTempo(0, kTempo, 0);
     const int sixteenths = seconds * 8;
     for (int t = 0; t < kTracks; ++t) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
@@ -101,10 +102,10 @@ void BuildSong(CMusicScore& song, int seconds) {
                                                                                             kSixteenthTicks - 4),
                                                      0, tick));
         }
-        song.AppendTrack(std::move(track));
+        CSongBuilder(song).AppendTrack(std::move(track));
     }
     nvbench::LimitToContent(song);
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
     song.SetPlayListsDirty();
 }
 

@@ -6,6 +6,7 @@
 #include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/MeterKeyRebuild.h"
 #include "shell/SongDocument.h"
 
@@ -23,11 +24,11 @@ void BM_RebuildMeterKey(benchmark::State& state) {
     CMusicScore& song = document.Song();
     nvbench::LimitToLength(song, kMeasures);
     nvtest::BuildGeneratedSong(song, kTracks, kMeasures);
-    song.GetMeasureInfo().AnalyzeAndPlace();
+    song.DerivedMeasureInfo().AnalyzeAndPlace();
     int key = 0;
     for (auto _ : state) {
         key = key == 0 ? 2 : 0;
-        song.GetMeasureInfo().SetKeyOfAllChanges(key);
+        CSongBuilder(song).MeasureInfo().SetKeyOfAllChanges(key);
         CSongEdit edit = document.Edit();
         RebuildMeterKey(edit);
     }

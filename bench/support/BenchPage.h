@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SymbolBase.h"
 #include "platform/gdi/DcState.h"
 #include "render/DrawContext.h"
@@ -24,7 +25,7 @@ public:
     static constexpr int kWidth = 794;
     static constexpr int kHeight = 1123;
 
-    CBenchPage() { m_song.NewSong(); }
+    CBenchPage() { CSongBuilder(m_song).NewSong(); }
     CBenchPage(const CBenchPage&) = delete;
     CBenchPage& operator=(const CBenchPage&) = delete;
 

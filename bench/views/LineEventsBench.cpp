@@ -101,7 +101,7 @@ public:
     ShownLane& operator=(const ShownLane&) = delete;
 
     int Bars() const { return m_song.GetMeasureInfo().GetMeasureCount(); }
-    void ScrollToBar(int bar) { m_song.GetMeasureInfo().SetOriginMeasure(bar); }
+    void ScrollToBar(int bar) { m_song.DerivedMeasureInfo().SetOriginMeasure(bar); }
     int Values() const { return static_cast<int>(m_model.LaneSymbols().size()); }
     const CMusicScore& Song() const { return m_song; }
 

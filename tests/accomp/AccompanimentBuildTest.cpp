@@ -81,10 +81,10 @@ protected:
 
     void NewSong(int ppq, int bars) {
         CMusicScore& song = Song();
-        song.NewSong();
-        song.SetPPQ(ppq);
-        song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, bars);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).SetPPQ(ppq);
+        CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, bars);
         m_host.accompaniment.Clear();
         m_host.recorder.undo.AddStep(song, QString());
     }

@@ -6,6 +6,7 @@
 #include "fileio/StyleSongReader.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StandardStyleFixture.h"
@@ -266,7 +267,7 @@ TEST_F(CasmManagerTest, ProgressWindowOverEachLoadThatShowsOne) {
 // its own, and the copy's reach the manager's song.
 TEST_F(CasmManagerTest, CopyOfTheLiveSongOwnsItsTracks) {
     CMusicScore live;
-    live.NewSong();
+    CSongBuilder(live).NewSong();
     ASSERT_EQ(m_manager.CopyLiveSong(live), live.GetTrackCount());
     for (int t = 0; t < live.GetTrackCount(); ++t) {
         SCOPED_TRACE(t);

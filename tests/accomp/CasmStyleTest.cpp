@@ -5,6 +5,7 @@
 #include "model/FileContext.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "platform/FindFileEx.h"
 #include "texts/LangTexts.h"
 #include "tests/support/FileContents.h"
@@ -50,8 +51,8 @@ protected:
         reader.SetPath(m_path);
         reader.SetStyleChunkReader(&m_casm);
         ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
-        m_song->PrepareLoadedSong(0);
-        m_song->GetMeasureInfo().UpdateMeasureCount(1, 0);
+        CSongBuilder(*m_song).PrepareLoadedSong(0);
+        CSongBuilder(*m_song).MeasureInfo().UpdateMeasureCount(1, 0);
     }
 
     StyleFileImage BuiltImage() {

@@ -32,8 +32,8 @@ std::unique_ptr<CMusicScore> SongWithMarkers(const std::vector<nvtest::StyleMark
     midi::CMidiFileReader reader(*song);
     reader.SetPath(path);
     EXPECT_TRUE(reader.ReadFile().Usable());
-    song->PrepareLoadedSong(0);
-    song->GetMeasureInfo().UpdateMeasureCount(1, 0);
+    CSongBuilder(*song).PrepareLoadedSong(0);
+    CSongBuilder(*song).MeasureInfo().UpdateMeasureCount(1, 0);
     return song;
 }
 

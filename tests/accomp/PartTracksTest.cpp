@@ -37,10 +37,10 @@ protected:
         m_engine.SetHost(&m_chordHost);
         m_engine.SetSongHost(&m_host);
         CMusicScore& song = Song();
-        song.NewSong();
-        song.SetPPQ(kQuarter);
-        song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, kPartSongBars);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).SetPPQ(kQuarter);
+        CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, kPartSongBars);
         // A melody note in the last bar makes the song ten bars long.
         CSongBuilder(song).Track(1)->InsertNote((kPartSongBars - 1) * kBar, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
         CSongBuilder(song).Track(1)->Events().Normalize();
@@ -52,8 +52,7 @@ protected:
     // A part track appended as the tracks window does it, made current.
     int AddPart(int part) {
         CSongEdit edit = m_host.EditSong(QString());
-        edit.Song();
-        m_engine.Parts().AddPartTrack(part, -1);
+        m_engine.Parts().AddPartTrack(edit, part, -1);
         edit.Commit();
         const int index = Song().GetTrackCount() - 1;
         Song().SetCurrentTrack(index);
@@ -121,10 +120,12 @@ TEST_F(PartTracks, AddedPartTracksChooseTheirChannel) {
         {3, 0, 12, 12},
     };
     for (const Case& c : cases) {
-        Song().NewSong();
+        CSongBuilder(Song()).NewSong();
         while (Song().GetTrackCount() < c.tracksBefore)
             nvtest::AddTrack(Song());
-        const CMidiTrack* track = m_engine.Parts().AddPartTrack(c.part, c.channel);
+        CSongEdit edit = m_host.EditSong(QString());
+        const CMidiTrack* track = m_engine.Parts().AddPartTrack(edit, c.part, c.channel);
+        edit.Commit();
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->GetChannel(), c.expected) << c.tracksBefore << " tracks, part " << c.part;
         EXPECT_EQ(track->Accompaniment().GetKind(), c.part);

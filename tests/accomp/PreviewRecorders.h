@@ -140,7 +140,13 @@ public:
         if (onPartTrackAdded)
             onPartTrackAdded(index);
     }
-    void PlayVisibleTracksOnly() override { playing = song.GetVisibleTracks(); }
+    // The tracks become the song's visible ones as one edit, as the tracks window makes them.
+    void PlayVisibleTracksOnly(std::vector<int> tracks) override {
+        CSongEdit edit = EditSong(QString());
+        edit.Content().SetVisibleTracks(tracks);
+        edit.Commit();
+        playing = std::move(tracks);
+    }
 
     CMusicScore song;
     CUndoRecorder recorder;

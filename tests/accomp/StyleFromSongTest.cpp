@@ -84,15 +84,15 @@ protected:
         m_engine.SetSongHost(&m_host);
         m_engine.SetStyleSongHost(&m_documents);
         CMusicScore& song = Song();
-        song.NewSong();
-        song.RemoveTrack(1);
-        song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).RemoveTrack(1);
+        CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
         // Tracks 1 to 7 play parts 0 to 6, each a note at the start of every bar.
         CSongEdit edit = m_host.EditSong(QString());
         edit.Song();
         for (int part = 0; part < midi::kPartCount; ++part) {
-            CMidiTrack* track = m_engine.Parts().AddPartTrack(part, midi::kPartChannels[static_cast<std::size_t>(part)]);
+            CMidiTrack* track = m_engine.Parts().AddPartTrack(edit, part, midi::kPartChannels[static_cast<std::size_t>(part)]);
             for (int bar = 0; bar < kStyleSongBars; ++bar)
                 track->InsertNote(bar * kBar, nvtest::NoteOnEvent(track->GetChannel(), 40 + part, 100, kQuarter / 2));
             track->Events().Normalize();
@@ -206,7 +206,7 @@ TEST_F(StyleFromSong, CapturePatternRefusesWhatIsNotThere) {
 // With the chord-mode switch the song's visible tracks stand for the parts.
 TEST_F(StyleFromSong, CaptureTakesThePartsFromTheVisibleTracks) {
     m_engine.Settings().AdaptToMode = true;
-    Song().SetVisibleTracks({3, 1});
+    CSongBuilder(Song()).SetVisibleTracks({3, 1});
     m_engine.StyleFromSong().CaptureStyleFromSong({Row(midi::kSectionMainA, 0, 1, "a")});
     const midi::StyleSectionGroup& group = Made().groups[midi::kSectionMainA];
     // Track 3 plays on channel 11: no drum pattern, but its notes in list 1.
@@ -227,13 +227,13 @@ TEST_F(StyleFromSong, RenderingAGroupMarksItsDrumPatterns) {
     group.PartList(1) = {Named<CChord>("bass", 3, 40)};
     group.PartList(5) = {Named<CChord>("extra", 9, 40)};
     for (const bool renderOnly : {false, true}) {
-        Song().NewSong();
-        Song().RemoveTrack(1);
-        Song().GetMeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
+        CSongBuilder(Song()).NewSong();
+        CSongBuilder(Song()).RemoveTrack(1);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(1, kStyleSongBars);
         for (int i = 1; i <= 3; ++i) {
             auto track = std::make_shared<CMidiTrack>(&Song());
             track->Properties().SetChannel(i == 1 ? 9 : 9 + i);
-            Song().AppendTrack(track);
+            CSongBuilder(Song()).AppendTrack(track);
         }
         std::vector<FuncMouldInfo> rows = {Row(midi::kSectionMainA, 0, 1, "kept")};
         int bar = 4;
@@ -389,7 +389,7 @@ TEST_F(StyleFromSong, TracksNamedByTheStandardStylesRoutes) {
     standard.TakeReadData(std::move(casm));
     m_engine.Styles().SetStandardStyleManager(&standard);
     // Tracks 1 to 4 play on channels 9 to 12; track 4 is not shown.
-    Song().SetVisibleTracks({1, 2, 3});
+    CSongBuilder(Song()).SetVisibleTracks({1, 2, 3});
     const QString hidden = Track(4).GetName();
     const int stepsBefore = m_host.recorder.undo.GetCurrent();
     EXPECT_EQ(m_engine.StyleFromSong().NameTracksForStyle(), 2);

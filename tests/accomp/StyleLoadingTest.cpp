@@ -6,6 +6,7 @@
 #include "accomp/StyleLoading.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "platform/gui/UiPoster.h"
 #include "texts/LangTexts.h"
 #include "tests/accomp/PreviewRecorders.h"
@@ -67,8 +68,8 @@ protected:
         fs::create_directories(m_styles / "sub");
         m_engine.SetSongHost(&m_host);
         m_engine.Styles().SetStylesFolder(m_styles);
-        Song().NewSong();
-        Song().SetPPQ(96);
+        CSongBuilder(Song()).NewSong();
+        CSongBuilder(Song()).SetPPQ(96);
         Grid().ResetMeterKey(0, 4, 4);
     }
     ~StyleLoading() override {
@@ -77,7 +78,7 @@ protected:
     }
 
     CMusicScore& Song() { return m_host.song; }
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     midi::CSongAccompaniment& Record() { return m_host.accompaniment; }
     // The bar grid: the first meter from bar 0, the second from the bar given.
     void Meters(std::pair<int, int> first, std::pair<int, int> second, int fromBar, int bars) {

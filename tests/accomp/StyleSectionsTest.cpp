@@ -106,10 +106,10 @@ TEST(StyleSectionsTest, AKindSetsItsBarsAndTheMajorForm) {
 
 TEST(StyleSectionsTest, RowsFromTheSongsMarkerSections) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     CSongBuilder(song).Track(1)->InsertNote(15 * kBar, nvtest::NoteOnEvent(0, 60, 100, 96));
     CSongBuilder(song).Track(1)->Events().Normalize();
-    song.GetMeasureInfo().UpdateMeasureCount(1, 0);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 0);
     midi::CMidiTrack& markers = *CSongBuilder(song).Track(0);
     InsertMarkerEvent(markers, 2 * kBar, QStringLiteral("Main A"));
     InsertMarkerEvent(markers, 8 * kBar, QStringLiteral("Intro A"));

@@ -50,7 +50,7 @@ TEST_F(AccompanimentJack, AGeneratedAccompanimentPlaysOnThePartChannelsAndExport
 
     // Two bars of C and F in 4/4.
     CMusicScore melody;
-    melody.NewSong();
+    CSongBuilder(melody).NewSong();
     const int ppq = melody.GetPPQ();
     CSongBuilder(melody).Track(1)->AssignChannel(0);
     int tick = 0;

@@ -31,7 +31,7 @@ namespace {
 // beats a minute, so that they play in two seconds.
 void QueueMelody(const std::filesystem::path& path, nvtest::CScriptedFileChooser& files) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     const int ppq = song.GetPPQ();
     CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
     CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x51, "01E848"), 1);

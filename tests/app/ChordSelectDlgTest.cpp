@@ -88,7 +88,7 @@ protected:
     // holding a note at the start of every bar.
     void QueueMixedMeterSong() {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         const int ppq = song.GetPPQ();
         const int waltzStart = kCommonTimeBars * 4 * ppq;
         CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);

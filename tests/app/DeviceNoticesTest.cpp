@@ -41,7 +41,7 @@ protected:
         m_frame->Create();
         EXPECT_TRUE(nvtest::WaitForDevices(*m_frame));
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         CSongBuilder(song).Track(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / "melody.mid";

@@ -9,6 +9,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
+#include "model/SongBuilder.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/LabelCtrl.h"
@@ -82,7 +83,7 @@ protected:
         ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
         ASSERT_EQ(Score().GetTrackCount(), 4);
         ASSERT_EQ(Score().GetTrack(2)->GetNotation().spacingBelow, 80);
-        Score().SetVisibleTracks({1, 2, 3});
+        CSongBuilder(Score()).SetVisibleTracks({1, 2, 3});
         m_topGap = Frame().Painter().FirstTrackTopGap();
     }
     void TearDown() override {
@@ -210,7 +211,7 @@ TEST_F(DrawingSetting, ApplyToAllGivesEveryTrackTheValuesAndNewTracksTheFirstTra
         EXPECT_NE(Score().GetTrack(static_cast<int>(t) + 1), shared[t]) << "the undo history keeps the old track";
     }
 
-    Score().AppendTrack(std::make_shared<midi::CMidiTrack>(&Score()));
+    CSongBuilder(Score()).AppendTrack(std::make_shared<midi::CMidiTrack>(&Score()));
     EXPECT_EQ(Layout(*Score().GetTrack(Score().GetTrackCount() - 1)).below, 40);
     EXPECT_EQ(Layout(*Score().GetTrack(Score().GetTrackCount() - 1)).noteFace, QStringLiteral("DejaVu Serif"));
 

@@ -34,7 +34,7 @@ namespace nvtest {
 // queues it for the frame's next Open.
 inline void QueueMeterSong(const std::filesystem::path& path, int numerator, int bars, CScriptedFileChooser& files) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     const int ppq = song.GetPPQ();
     const char* const meter = numerator == 3 ? "03021808" : "04021808";
     CSongBuilder(song).Track(0)->InsertEvent(0, MetaEvent(0x58, meter), 1);

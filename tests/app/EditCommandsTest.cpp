@@ -85,8 +85,8 @@ protected:
     // notes of bar b have key 60 + b.
     std::filesystem::path MakeSongFile() {
         CMusicScore song;
-        song.NewSong();
-        song.SetPPQ(kPpq);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).SetPPQ(kPpq);
         for (int bar = 0; bar < 5; ++bar) {
             for (int beat = 0; beat < 4; ++beat)
                 CSongBuilder(song).Track(1)->InsertNote(bar * kBar + beat * kPpq, nvtest::NoteOnEvent(0, 60 + bar, 100, kPpq / 2));

@@ -9,6 +9,7 @@
 #include "dialogs/OutputPictureDlg.h"
 #include "dialogs/SelTracksDlg.h"
 #include "layout/PagesManager.h"
+#include "model/SongBuilder.h"
 #include "platform/emf/EmfFormat.h"
 #include "platform/emf/EmfReader.h"
 #include "platform/gdi/DcState.h"
@@ -180,7 +181,7 @@ TEST_F(ExportCommands, CancellingTheFileDialogWritesNothing) {
 TEST_F(ExportCommands, NoteTextOfTheCheckedTrackGoesToATextFile) {
     Global& global = Global::Instance();
     // The track selection dialog checks the song's one shown track.
-    global.Song().GetMusicScore().SetVisibleTracks({2});
+    CSongBuilder(global.Song().GetMusicScore()).SetVisibleTracks({2});
     auto* selection = Frame().ToolWindows().Get(ToolWindowId::kSelTracks)->findChild<CSelTracksDlg*>();
     ASSERT_NE(selection, nullptr);
     selection->Reload();

@@ -47,7 +47,7 @@ protected:
     QString MakeMidiFile(const std::vector<int>& keys) {
         const std::filesystem::path path = m_home.Folder() / "scale.mid";
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         for (std::size_t i = 0; i < keys.size(); ++i)
             CSongBuilder(song).Track(1)->InsertNote(static_cast<int>(i) * 24, nvtest::NoteOnEvent(0, keys[i], 100, 20));
         midi::CMidiFileWriter writer(song);

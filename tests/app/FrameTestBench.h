@@ -55,7 +55,7 @@ struct CFrameTestBench : CFrameTestPlace {
 // gives one (-1: none); whether it was written.
 inline bool WriteThreeTrackMidi(const std::filesystem::path& path, std::array<int, 3> programs = {-1, -1, -1}) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     for (int channel = 0; channel < 3; ++channel) {
         midi::CMidiTrack& track = channel == 0 ? *CSongBuilder(song).Track(1) : AddTrack(song);
         track.AssignChannel(channel);

@@ -528,7 +528,7 @@ protected:
     // A song of one long note, which plays for as long as the test needs.
     void OpenLongSong() {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96 * 400));
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         midi::CMidiFileWriter writer(song);

@@ -18,6 +18,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "platform/PathUtils.h"
 #include "playback/MidiInPort.h"
 #include "render/MusicFonts.h"
@@ -425,8 +426,8 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"a song that is no format 0 file",
          [] {
              CMusicScore song;
-             song.SetFormat(1);
-             const platform::Reported<int> split = song.SplitFormat0();
+             CSongBuilder(song).SetFormat(1);
+             const platform::Reported<int> split = CSongBuilder(song).SplitFormat0();
              return split.box ? QStringList{split.box->text} : QStringList();
          }},
         {"music fonts that cannot be loaded",

@@ -10,6 +10,7 @@
 #include "dialogs/KalaokCtrlDlg.h"
 #include "dialogs/TrackPropertyDlg.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "playback/mixer/OutputStage.h"
 #include "playback/mixer/OutputStageMixer.h"
 #include "shell/Global.h"
@@ -101,7 +102,7 @@ TEST_F(KaraokePanel, TheTuneTypedIsHeldWithinAnOctaveTableAndTheSpinShowsItPlus1
 TEST_F(KaraokePanel, AdjustTuneOnASongWithoutTracksChangesNothing) {
     Dlg& panel = ShowPanel();
     CMainFrame& frame = Frame();
-    frame.Document().Song().ClearTracks();
+    CSongBuilder(frame.Document().Song()).ClearTracks();
     const int step = frame.Document().Undo().GetCurrent();
     frame.Services().Song().SetModified(0);
     Control<QLineEdit>(panel, Dlg::kTuneEdit).setText(QStringLiteral("5"));

@@ -57,7 +57,7 @@ using platform::MsgResult;
 // A MIDI file of two note tracks besides the tempo track.
 std::filesystem::path MakeMidiFile() {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     nvtest::AddTrack(song).AssignChannel(1);
     CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     CSongBuilder(song).Track(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
@@ -661,7 +661,7 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     // Forty bars, twenty seconds at four times the speed: a window stalled for
     // seconds on a busy machine still sees the song playing.
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     for (int bar = 0; bar < 40; ++bar)
         CSongBuilder(song).Track(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar % 12, 100, 300));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");

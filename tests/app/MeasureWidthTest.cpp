@@ -7,6 +7,7 @@
 #include "commands/CommandIds.h"
 #include "dialogs/MeasureWidthDlg.h"
 #include "model/MeasureInfo.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "render/MeasureWidthTarget.h"
 #include "shell/Global.h"
@@ -57,7 +58,7 @@ protected:
         nvtest::CScrollRowsTest::TearDown();
     }
 
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     int Steps() { return Frame().Document().Undo().GetCurrent(); }
     bool Modified() { return Frame().Document().IsModified(); }
     // The scroll view's x of a grid point.

@@ -13,6 +13,7 @@
 #include "app/toolwindows/NoteEditCtrl.h"
 #include "app/toolwindows/PianoKeyShapes.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "model/SongBuilder.h"
 #include "render/ScoreRefresh.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/Global.h"
@@ -176,7 +177,7 @@ TEST_F(MidiKeyboard, AClickSoundsOneNoteOnAndOneNoteOff) {
 }
 
 TEST_F(MidiKeyboard, APlayedNoteSoundsInTheKeyAtTheCursor) {
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
@@ -330,7 +331,7 @@ protected:
     void Play(const char* bytes) { ASSERT_TRUE(m_midiIn->Play(nvtest::Hex(bytes))); }
     // The key signature at the start of the song, the score refreshed.
     void SetKey(int sharps) {
-        CMeasureInfo& grid = Song().GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
         grid.InsertKeySignatureAt(0, sharps, 0);
         grid.LoadMeterKeyFromSong();
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
@@ -523,7 +524,7 @@ TEST_F(MidiKeyboard, EachDurationWithItsDotsEntersTheLengthItShows) {
 
 TEST_F(MidiKeyboard, TheInstrumentButtonAsksForATrackFirst) {
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-    Song().ClearTracks();
+    CSongBuilder(Song()).ClearTracks();
     ASSERT_EQ(Global::Instance().Song().GetCurrentTrack(), nullptr);
     Part<QAbstractButton>(CMidiKeyboardDlg::kInstrument).click();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);

@@ -74,7 +74,7 @@ protected:
     void OpenSong() {
         const std::filesystem::path path = m_home.Folder() / "keys.mid";
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -109,7 +109,7 @@ protected:
     }
     std::vector<Bytes> CaughtNotes(std::size_t expected) { return Caught(expected, 0x80, 0x9F); }
     void SetKey(int sharps) {
-        CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(Global::Instance().Song().GetMusicScore()).MeasureInfo();
         grid.InsertKeySignatureAt(0, sharps, 0);
         grid.LoadMeterKeyFromSong();
         ASSERT_TRUE(CScoreRefresh(m_frame->DrawContext()).RefreshScore(0, 1));

@@ -194,7 +194,7 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
     // Input pitches on a staff are the written naturals: the key signature
     // alters them, the track's transposition makes them sound.
     Global& global = Global::Instance();
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));

@@ -61,7 +61,7 @@ constexpr int kWrongContentRow = 1515;
 // A song of a note per bar as our MIDI writer writes it.
 QByteArray MidiBytes(int notes) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     for (int i = 0; i < notes; ++i)
         CSongBuilder(song).Track(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i % 12, 100, 192));
     const fs::path path = nvtest::TestFilePath(".mid");

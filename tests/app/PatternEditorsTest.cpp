@@ -58,7 +58,7 @@ protected:
     // and, when asked, a drum track on channel 9.
     void OpenSong(bool withDrums) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         m_ppq = song.GetPPQ();
         midi::CMidiTrack& conductor = *CSongBuilder(song).Track(0);
         conductor.InsertEvent(0, nvtest::MetaEvent(0x58, "03021808"), 1);

@@ -5,6 +5,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         m_song.GetTempoMap().Collect();
     }
     void Check(const std::vector<PositionCase>& cases) {
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
         for (const PositionCase& c : cases)
             EXPECT_EQ(FormatPlayPosition(m_song, c.tick), QString::fromUtf8(c.shown)) << "tick " << c.tick;
     }
@@ -46,7 +47,7 @@ TEST_F(PlayPosition, TheTimeFollowsTheTempoChanges) {
 }
 
 TEST_F(PlayPosition, BeatsAreTheMetersBeats) {
-    m_song.GetMeasureInfo().ResetMeterKey(0, 6, 8);
+    CSongBuilder(m_song).MeasureInfo().ResetMeterKey(0, 6, 8);
     // Bars of six eighths (288 ticks); an eighth lasts a quarter of a second.
     Check({{192, "1:5  0:01.0"}, {288 + 48, "2:2  0:01.7"}});
 }

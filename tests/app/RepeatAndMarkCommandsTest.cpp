@@ -47,8 +47,8 @@ protected:
     void SetUp() override {
         // A quick tempo, so that the whole song plays in a few seconds.
         CMusicScore song;
-        song.NewSong();
-        song.GetTempoMap().SetTempo(0, 20000, 0);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).TempoMap().SetTempo(0, 20000, 0);
         for (int bar = 0; bar < kBars; ++bar)
             CSongBuilder(song).Track(1)->InsertNote(bar * kBar, nvtest::NoteOnEvent(0, kFirstKey + bar, 100, 96));
         const std::filesystem::path path = m_home.Folder() / "bars.mid";

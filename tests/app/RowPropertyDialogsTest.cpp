@@ -11,6 +11,7 @@
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
@@ -37,7 +38,7 @@ protected:
 
     void SetUp() override {
         CMusicScore fresh;
-        fresh.NewSong();
+        CSongBuilder(fresh).NewSong();
         const int bar = 4 * fresh.GetPPQ();
         // The first track plays in the even bars only; the second in every bar.
         std::vector<nvtest::PlacedNote> even;

@@ -13,6 +13,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "shell/ScoreSettingCommands.h"
@@ -350,7 +351,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
         SCOPED_TRACE(c.name);
         CAnsweredTrackDrawing dialog(c.ok);
         Frame().ScoreSettings().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
-        song.SetVisibleTracks(c.visible);
+        CSongBuilder(song).SetVisibleTracks(c.visible);
         if (c.current < 0)
             song.ClearCurrentTrack();
         else

@@ -99,7 +99,7 @@ protected:
     // Writes a MIDI file of the tracks' notes (track 1 first) and opens it.
     void OpenMidiFile(const std::vector<std::vector<PlacedNote>>& tracks) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         while (song.GetTrackCount() < static_cast<int>(tracks.size()) + 1)
             AddTrack(song);
         for (std::size_t t = 0; t < tracks.size(); ++t) {
@@ -141,8 +141,8 @@ protected:
         options.scoreType = scoreType;
         Song().SetOptions(options);
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
-        Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
-        Song().GetMeasureInfo().GetMeasure(0).meterDisplayMode = 1;
+        CSongBuilder(Song()).MeasureInfo().GetMeasure(0).keyDisplayMode = 1;
+        CSongBuilder(Song()).MeasureInfo().GetMeasure(0).meterDisplayMode = 1;
         ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
     }
 

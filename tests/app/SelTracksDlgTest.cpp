@@ -121,7 +121,7 @@ TEST_F(SelTracksDialog, TheListChecksTheSongsShownTracks) {
         {{3, 9}, {false, false, true, false}},
     };
     for (const Case& c : cases) {
-        Song().SetVisibleTracks(c.shown);
+        CSongBuilder(Song()).SetVisibleTracks(c.shown);
         Open();
         EXPECT_EQ(Checks(), c.checks) << c.shown.size();
         // Unapplied checks go when the list is filled again.
@@ -161,7 +161,7 @@ TEST_F(SelTracksDialog, ClosingAppliesTheChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Song().SetVisibleTracks({});
+        CSongBuilder(Song()).SetVisibleTracks({});
         Song().SetCurrentTrack(1);
         Open();
         Check({false, true, false, true});

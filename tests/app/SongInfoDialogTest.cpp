@@ -12,6 +12,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "shell/SongDocument.h"
 #include "symbols/KeyCtrl.h"
@@ -67,7 +68,7 @@ protected:
 // The edit a title item focuses, its whole text selected; the key marking
 // focuses none.
 TEST_F(SongInfoDialog, ATitleItemOpensTheWindowOnItsField) {
-    Frame().Document().Song().GetTitle().SetText(CTitleTexts::kLyricist, QStringLiteral("Lee 作词"));
+    CSongBuilder(Frame().Document().Song()).Title().SetText(CTitleTexts::kLyricist, QStringLiteral("Lee 作词"));
     struct Case {
         const char* item;
         CSymbolBase* symbol;
@@ -306,7 +307,7 @@ TEST_F(SongInfoDialog, OkWithTheTempoUncheckedHidesTheTempoMark) {
 TEST_F(SongInfoDialog, ASongWithoutTracksKeepsTheTexts) {
     Frame().OnCommand(commands::kScoreTitleInfo);
     CMusicScore& song = Frame().Document().Song();
-    song.ClearTracks();
+    CSongBuilder(song).ClearTracks();
     const int steps = Steps();
     Edit(*Info(), Pane::kTitleEdit)->setText(QStringLiteral("Empty song"));
     Edit(*Info(), Pane::kRemarkEdit)->setText(QStringLiteral("No tracks"));

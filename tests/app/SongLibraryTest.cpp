@@ -49,7 +49,7 @@ constexpr int kUntitledRow = 341;
 // A song of one note per bar on track 1 as a MIDI file of the test's own.
 fs::path WriteSong(const char* name, int notes) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     for (int i = 0; i < notes; ++i)
         CSongBuilder(song).Track(1)->InsertNote(i * 384, nvtest::NoteOnEvent(0, 60 + i, 100, 192));
     const fs::path path = nvtest::TestFilePath(name);

@@ -62,7 +62,7 @@ protected:
     // A MIDI file of one note track with a note on the first beat.
     std::filesystem::path MakeMidiFile(const char* name) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         CSongBuilder(song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         CSongBuilder(song).Track(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / name;
@@ -158,7 +158,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
 // have their staff positions, stems and beam lines.
 TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     // Two eighths (G2, B2) on the first beat, then quarters (A2, C3, D3).
     int tick = 0;
     for (const auto& [key, length] : {std::pair{43, 48}, {47, 48}, {45, 96}, {48, 96}, {50, 96}}) {
@@ -186,7 +186,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
     EXPECT_EQ(track.Settings().GetClefChange(0), ClefItem::kBass);
     // The analysis the score views run before they draw the staff rows.
-    m_frame.Document().Song().GetMeasureInfo().AnalyzeTracks(0, 0);
+    CSongBuilder(m_frame.Document().Song()).MeasureInfo().AnalyzeTracks(0, 0);
     EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
     const auto& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
     ASSERT_EQ(beat.size(), 2u);
@@ -225,7 +225,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
     };
     for (const Case& c : cases) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         const int quarter = song.GetPPQ();
         CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, c.firstMeter), 1);
         if (c.laterMeter != nullptr)
@@ -264,7 +264,7 @@ TEST_F(SongRoad, AnOpenedSongLongerThanTheMeasureLimitSaysSoOnce) {
     for (const Case& c : {Case{"long.mid", kLimit + 3, true}, Case{"short.mid", kLimit, false}}) {
         SCOPED_TRACE(c.name);
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         const int bar = 4 * song.GetPPQ();
         for (int i = 0; i < c.bars; ++i)
             CSongBuilder(song).Track(1)->InsertNote(i * bar, nvtest::NoteOnEvent(0, 60, 100, bar / 2));

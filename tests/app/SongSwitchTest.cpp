@@ -40,15 +40,15 @@ protected:
     // at the tempo (beats per minute).
     static QString MakeSong(const char* name, int tracks, int bars, int bpm) {
         CMusicScore song;
-        song.NewSong();
-        song.SetPPQ(kPpq);
+        CSongBuilder(song).NewSong();
+        CSongBuilder(song).SetPPQ(kPpq);
         for (int t = 2; t <= tracks; ++t)
             nvtest::AddTrack(song).AssignChannel(t - 1);
         for (int t = 1; t <= tracks; ++t) {
             for (int beat = 0; beat < 4 * bars; ++beat)
                 CSongBuilder(song).Track(t)->InsertNote(beat * kPpq, nvtest::NoteOnEvent(t - 1, 60 + t, 100, kPpq / 2));
         }
-        song.GetTempoMap().SetTempo(0, 60000000 / bpm, 0);
+        CSongBuilder(song).TempoMap().SetTempo(0, 60000000 / bpm, 0);
         const std::filesystem::path path = nvtest::TestFilePath(name);
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);

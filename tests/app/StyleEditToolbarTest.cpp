@@ -10,6 +10,7 @@
 #include "dialogs/ReportList.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureInfo.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "render/DrawContext.h"
@@ -225,7 +226,7 @@ TEST_F(StyleEdit, AKeyChangeRenamesTheChord) {
         return at != drawn.end() ? at->text : QString();
     };
     EXPECT_EQ(nameAtBar1(Paint()), chord.GetDegreeChordName(oldKey));
-    CMeasureInfo& grid = Frame().Document().Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Frame().Document().Song()).MeasureInfo();
     grid.SetKeyOfAllChanges(newKey);
     grid.ApplyMeterKey();
     ASSERT_EQ(grid.GetKey(1), newKey);

@@ -96,7 +96,7 @@ protected:
     // given, in 3/4 (three quarters); then the window by its command.
     Dlg& Open(const std::vector<std::vector<int>>& bars, int threeFourFrom = -1) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         const int ppq = song.GetPPQ();
         CSongBuilder(song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x58, "04021808"), 1);
         midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);

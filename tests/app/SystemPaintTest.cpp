@@ -10,6 +10,7 @@
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "model/MeasureAnalyzer.h"
+#include "model/SongBuilder.h"
 #include "render/RowPainter.h"
 #include "shell/Global.h"
 
@@ -48,7 +49,7 @@ protected:
                                  nvtest::NoteOnEvent(track, 60 + (beat % 8) - 12 * track, 100, kQuarter));
             added.Events().UpdateNotation();
         }
-        m_song.SetVisibleTracks({0, 1});
+        CSongBuilder(m_song).SetVisibleTracks({0, 1});
         SongOptions options = m_song.GetOptions();
         options.scoreType = 2;
         m_song.SetOptions(options);

@@ -49,7 +49,7 @@ protected:
         // Track 1 on channel 3 with volume 100 and pan 30; track 2 on channel 1
         // without either; track 3 the drums.
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         midi::CMidiTrack& lead = *CSongBuilder(song).Track(1);
         lead.SetChannelOfEvents(3);
         lead.InsertEvent(0, nvtest::ProgramEvent(3, 73), 1);
@@ -149,7 +149,7 @@ TEST_F(TrackProperty, ShowingATrackWithoutVolumeOrPanShowsTheDefaultsAndChangesN
 // snapshot keeps the track as it was.
 TEST_F(TrackProperty, VolumeAndPanEntriesAreClampedAndEachIsOneUndoStep) {
     Frame().Windows().TracksManager().SetCurrentTrack(0);
-    const CMusicScore::TrackPtr before = Song().ShareTrack(1);
+    const CMusicScore::SharedTrack before = Song().ShareTrack(1);
     struct Case {
         int edit;
         const char* typed;

@@ -171,7 +171,7 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
 
     // A selection of tracks 1 and 3 mutes the player's every track until Play
     // hands it the rows' states: those two are heard, track 2 is not.
-    Song().SetVisibleTracks({1, 3});
+    CSongBuilder(Song()).SetVisibleTracks({1, 3});
     Manager().ApplyTrackSelection();
     m_log->Clear();
     Frame().OnCommand(commands::kPlayPlay);

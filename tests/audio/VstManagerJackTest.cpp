@@ -122,7 +122,7 @@ protected:
             for (int i = 0; i < 8; ++i)
                 track.InsertNote(48 + i * 48, nvtest::NoteOnEvent(channel, 60 + 2 * i, 110, 40));
         }
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
         m_song.SetPlayListsDirty();
     }
     void Put(int track, int slot, const char* path) {

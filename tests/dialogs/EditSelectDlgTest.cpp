@@ -9,6 +9,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
@@ -66,7 +67,7 @@ QWidget* Control(const QDialog& dialog, int id) { return dialog.findChild<QWidge
 class SelectDialog : public ::testing::Test {
 protected:
     SelectDialog() {
-        m_melody = m_song.NewSong();
+        m_melody = CSongBuilder(m_song).NewSong();
         m_melody->Properties().SetName(QStringLiteral("Melody"));
         int tick = 0;
         for (const int key : kKeys) {
@@ -82,7 +83,7 @@ protected:
         midi::CMidiTrack& bass = nvtest::AddTrack(m_song);
         bass.InsertNote(0, nvtest::NoteOnEvent(2, 36, 100, 4 * kBar));
         bass.Properties().SetName(QStringLiteral("Bass"));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 20);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 20);
         m_song.SetCurrentTrack(1);
         Global::Instance().Work().SetCursorTick(kCursorTick);
     }

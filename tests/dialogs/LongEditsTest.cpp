@@ -6,6 +6,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiRecorder.h"
 #include "shell/SongDocument.h"
 
@@ -53,8 +54,8 @@ protected:
         nvtest::AddTrack(song);
         nvtest::AddTrack(song);
         song.SetCurrentTrack(kRecordedTrack);
-        song.GetMeasureInfo().UpdateMeasureCount(1, 60);
-        song.GetMeasureInfo().SetLayoutMode(kOpening);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 60);
+        CSongBuilder(song).MeasureInfo().SetLayoutMode(kOpening);
         m_document.StartHistory();
         ASSERT_EQ(m_output.port.Open(0), 1);
         m_output.engine.Clock().SetTempo(kStandingTempo, 0);

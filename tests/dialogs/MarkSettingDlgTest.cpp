@@ -54,7 +54,7 @@ protected:
         for (int t = 0; t < 3; ++t)
             nvtest::AddTrack(Song());
         CSongBuilder(Song()).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
-        CMeasureInfo& grid = Song().GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
         grid.ResetMeterKey(0, 4, 4);
         grid.SetMeterKey(MeterKeyEntry{3, 8, 1, 0, 0, 0, kThreeEightBar - 1, 0}, 0);
         grid.UpdateMeterKeyTicks();

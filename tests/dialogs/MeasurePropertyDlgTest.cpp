@@ -51,7 +51,7 @@ protected:
     ~MeasureDialog() override { g_LangTexts().SetLanguage(m_language); }
 
     CMusicScore& Song() { return m_document.Song(); }
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     std::vector<midi::TrackBarRecord>& Bars() { return CSongBuilder(Song()).Track(kTrack)->Settings().GetBarRecords(); }
     midi::TrackBarRecord& Bar(int index) { return Bars().at(static_cast<std::size_t>(index)); }
     int Step() { return m_document.Undo().GetCurrent(); }

@@ -4,6 +4,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
@@ -47,7 +48,7 @@ protected:
     ~MeterKeyDialog() override { g_LangTexts().SetLanguage(m_language); }
 
     CMusicScore& Song() { return m_document.Song(); }
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     void SetChanges(const std::vector<MeterKeyEntry>& changes) {
         while (!Grid().GetChanges().empty())
             Grid().RemoveMeterKey(0);

@@ -7,6 +7,7 @@
 #include "model/MidiEvent.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
@@ -46,7 +47,7 @@ class NotePropertyDialog : public ::testing::Test {
 protected:
     using Dlg = CNotePropertyDlg;
 
-    NotePropertyDialog() { m_song.GetMeasureInfo().UpdateMeasureCount(0, 8); }
+    NotePropertyDialog() { CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 8); }
 
     // Opens the dialog on a note spelt as given, its key from that spelling.
     Dlg& Open(const NoteSpec& spec) {

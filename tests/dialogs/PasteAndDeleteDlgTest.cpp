@@ -10,6 +10,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/DialogControls.h"
@@ -90,10 +91,10 @@ private:
 class PasteDialog : public ::testing::Test {
 protected:
     PasteDialog() {
-        m_track = m_song.NewSong();
+        m_track = CSongBuilder(m_song).NewSong();
         m_song.SetCurrentTrack(1);
         m_track->Properties().SetName(QStringLiteral("Lead"));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 600);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 600);
     }
 
     // What OK gives after the values are typed over the opening ones (null
@@ -161,7 +162,7 @@ TEST_F(PasteDialog, OpensAtTheBarBeatAndTickOfThePasteTick) {
 }
 
 TEST_F(PasteDialog, TheBeatSpinRunsToTheNumeratorOfTheOpeningBar) {
-    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
     grid.InsertTimeSignatureAt(4 * kBar, 3, 4);
     grid.LoadMeterKeyFromSong();
     grid.UpdateMeasureCount(1, 600);
@@ -348,9 +349,9 @@ protected:
     static constexpr int kBarSix = 4 * kBar + kThreeFourBar;
 
     InsertMeasureDialog() {
-        m_song.NewSong()->Properties().SetName(QStringLiteral("Lead"));
+        CSongBuilder(m_song).NewSong()->Properties().SetName(QStringLiteral("Lead"));
         m_song.SetCurrentTrack(1);
-        CMeasureInfo& grid = m_song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
         grid.InsertTimeSignatureAt(4 * kBar, 3, 4);
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(1, 600);

@@ -7,6 +7,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -44,7 +45,7 @@ protected:
         midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(31 * kBar, nvtest::NoteOnEvent(0, 62, 100, 96));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 8);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 8);
     }
     ~RepeatPlayDialog() override { g_LangTexts().SetLanguage(m_language); }
 
@@ -200,7 +201,7 @@ TEST_F(RepeatPlayDialog, DefaultIsOneRangeOverTheSongAndNoneForAnEmptySong) {
     EXPECT_EQ(SelectedRow(), 0);
 
     CMusicScore empty;
-    empty.GetMeasureInfo().UpdateMeasureCount(0, 8);
+    CSongBuilder(empty).MeasureInfo().UpdateMeasureCount(0, 8);
     CRepeatPlayDlg onEmpty(empty, ranges);
     onEmpty.show();
     EXPECT_EQ(onEmpty.findChild<QTreeWidget*>(QString::number(CRepeatPlayDlg::kList))->topLevelItemCount(), 0)

@@ -49,7 +49,7 @@ protected:
             track.InsertNote(0, nvtest::NoteOnEvent(t, 60, 100, kShortQuarter));
             track.Properties().UpdateChannel();
         }
-        Song().GetMeasureInfo().UpdateMeasureCount(0, 8);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(0, 8);
         Song().SetCurrentTrack(2);
         m_document.Undo().AddStep(Song(), QString());
         m_dialog.show();

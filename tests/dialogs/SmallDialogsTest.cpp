@@ -8,6 +8,7 @@
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "symbols/dialogs/FontDialogEx.h"
@@ -150,7 +151,7 @@ protected:
         names.SetShowTrackNames(1);
         names.SetNameOffset(5, 7);
         names.GetFont().Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), -20));
-        m_song.SetVisibleTracks({1, 2});
+        CSongBuilder(m_song).SetVisibleTracks({1, 2});
     }
     CTrackName& Names() { return SongPages(m_song).GetTrackName(); }
     void ExpectSongAsItWas() {
@@ -209,7 +210,7 @@ TEST_F(TrackNameDialog, DefaultReachesTheSongOnlyWithOk) {
 }
 
 TEST_F(TrackNameDialog, DefaultWithOneTrackShownHidesTheNames) {
-    m_song.SetVisibleTracks({1});
+    CSongBuilder(m_song).SetVisibleTracks({1});
     CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     Button(dialog, 3139)->click();

@@ -5,6 +5,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
@@ -426,7 +427,7 @@ protected:
     void SetUp() override {
         midi::NotationSettings defaults = song.GetDefaultNotation();
         defaults.noteFont.Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Serif"), 20));
-        song.SetDefaultNotationFrom(defaults);
+        CSongBuilder(song).SetDefaultNotationFrom(defaults);
     }
     std::vector<DrawCommand> Drawn() {
         dialog->Preview().resize(200, 140);

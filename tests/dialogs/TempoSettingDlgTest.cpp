@@ -5,6 +5,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
@@ -51,14 +52,14 @@ protected:
         midi::CMidiTrack& melody = nvtest::AddTrack(Song());
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
         melody.InsertNote(7 * kBar, nvtest::NoteOnEvent(0, 62, 100, kBeat));
-        Song().GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(0, 60);
     }
     ~TempoDialog() override { g_LangTexts().SetLanguage(m_language); }
 
     CMusicScore& Song() { return m_document.Song(); }
     void SetTempos(const Tempos& tempos) {
         for (const auto& [tick, tempo] : tempos)
-            Song().GetTempoMap().SetTempo(tick, tempo, 0);
+            CSongBuilder(Song()).TempoMap().SetTempo(tick, tempo, 0);
         m_document.Undo().AddStep(Song(), QString());
         Song().ClearPlayListsDirty();
     }
@@ -103,7 +104,7 @@ TEST_F(TempoDialog, ApplyChangesTheTempoInForceOrInsertsAndTheExitPutsItIntoTheS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Song().GetTempoMap().RemoveAllTempoEvents();
+        CSongBuilder(Song()).TempoMap().RemoveAllTempoEvents();
         SetTempos(c.before);
         Global::Instance().Song().SetModified(0);
         const int stepBefore = m_document.Undo().GetCurrent();
@@ -248,7 +249,7 @@ TEST_F(TempoDialog, OpensAtTheCursorWithThePositionHeldToTheGridAndItsModeContro
 TEST_F(TempoDialog, AFailureIsShownWithItsOwnTextAndTheSongStays) {
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     SetTempos({{0, 500000}});
-    Song().GetMeasureInfo().RemoveAllMeasures();
+    CSongBuilder(Song()).MeasureInfo().RemoveAllMeasures();
     CTempoSettingDlg dialog(m_document, 0);
     dialog.show();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);

@@ -27,6 +27,8 @@
 #include <QWheelEvent>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,9 +72,9 @@ public:
 class CAppendingPartTracks final : public CPartTrackMaker {
 public:
     explicit CAppendingPartTracks(CTracksManagerDlg& manager) : m_manager(manager) {}
-    midi::CMidiTrack* AddPartTrack(int part, int) override {
+    midi::CMidiTrack* AddPartTrack(CSongEdit& edit, int part, int) override {
         parts.push_back(part);
-        return m_manager.AddTrack(part == 0, QString());
+        return m_manager.AddTrack(edit.Content(), part == 0, QString());
     }
     std::vector<int> parts;
 
@@ -84,7 +86,7 @@ class TracksManager : public ::testing::Test {
 protected:
     TracksManager() {
         g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-        m_host.song.NewSong();
+        CSongBuilder(m_host.song).NewSong();
         m_host.RebindPlayer();
         m_host.undo.AddStep(m_host.song, QString());
         m_owner.show();
@@ -98,7 +100,7 @@ protected:
     // Tracks appended until the song holds `count`, the rows with them.
     void GrowTo(int count) {
         while (Song().GetTrackCount() < count)
-            m_manager.AddTrack(false, QString());
+            m_manager.AddTrack(CSongBuilder(Song()), false, QString());
     }
     int UndoSteps() const { return m_host.undo.GetCurrent(); }
     QAbstractButton* Box(int id) const { return m_manager.findChild<QAbstractButton*>(QString::number(id)); }
@@ -151,7 +153,7 @@ TEST_F(TracksManager, DeletingTheCurrentTrackLeavesTheRowAboveCurrentAsOneUndoSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
-        Song().NewSong();
+        CSongBuilder(Song()).NewSong();
         GrowTo(4);
         m_host.undo.Reset();
         m_host.undo.AddStep(Song(), QString());
@@ -186,7 +188,7 @@ TEST_F(TracksManager, UpAndDownMoveTheCurrentTrackWithinTheSong) {
     const Case cases[] = {{1, true, 0}, {1, false, 2}, {0, true, -1}, {2, false, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
-        Song().NewSong();
+        CSongBuilder(Song()).NewSong();
         m_host.undo.Reset();
         m_host.undo.AddStep(Song(), QString());
         GrowTo(4);
@@ -217,13 +219,13 @@ TEST_F(TracksManager, AMutedTrackStaysMutedWhereverItMoves) {
 
 TEST_F(TracksManager, TheSixtyFifthTrackHasNoChannelAndTheSixtySixthIsRefused) {
     GrowTo(64);
-    midi::CMidiTrack* last = m_manager.AddTrack(false, QString());
+    midi::CMidiTrack* last = m_manager.AddTrack(CSongBuilder(Song()), false, QString());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(Song().GetTrackCount(), 65);
     EXPECT_EQ(Song().GetTrack(64), last);
     EXPECT_EQ(last->GetChannel(), -1);
     EXPECT_EQ(m_manager.RowCount(), 64);
-    EXPECT_EQ(m_manager.AddTrack(true, QString()), nullptr);
+    EXPECT_EQ(m_manager.AddTrack(CSongBuilder(Song()), true, QString()), nullptr);
     EXPECT_EQ(Song().GetTrackCount(), 65);
 
     // Through the button the refusal is told and changes nothing.
@@ -249,15 +251,15 @@ TEST_F(TracksManager, ANewTrackIsNamedByItsNumberInTheLanguageAndGetsItsChannel)
                           {CLangTexts::kTraditionalChinese, false, "音軌 3", 2}};
     for (const Case& c : cases) {
         g_LangTexts().SetLanguage(c.language);
-        Song().NewSong();
+        CSongBuilder(Song()).NewSong();
         m_manager.RebuildTrackRows();
         GrowTo(3);
-        midi::CMidiTrack* track = m_manager.AddTrack(c.drum, QString());
+        midi::CMidiTrack* track = m_manager.AddTrack(CSongBuilder(Song()), c.drum, QString());
         ASSERT_NE(track, nullptr);
         EXPECT_EQ(track->GetName(), QString::fromUtf8(c.name));
         EXPECT_EQ(track->GetChannel(), c.channel);
         EXPECT_EQ(m_manager.Row(2).Caption(), QStringLiteral(" 3: ") + QString::fromUtf8(c.name));
-        EXPECT_EQ(m_manager.AddTrack(false, QStringLiteral("Given"))->GetName(), QStringLiteral("Given"));
+        EXPECT_EQ(m_manager.AddTrack(CSongBuilder(Song()), false, QStringLiteral("Given"))->GetName(), QStringLiteral("Given"));
     }
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
 }
@@ -273,7 +275,7 @@ TEST_F(TracksManager, AddTrackThroughTheDialogIsOneUndoStepWithTheLastRowCurrent
                           {2858, true, 1, 100},  {2857, false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choiceId);
-        Song().NewSong();
+        CSongBuilder(Song()).NewSong();
         m_manager.RebuildTrackRows();
         m_manager.SetCurrentTrack(0);
         m_host.undo.Reset();
@@ -306,8 +308,7 @@ TEST_F(TracksManager, AStateOutsideTheCheckBoxStatesIsShownAndStoredAsZero) {
 TEST_F(TracksManager, ATrackSelectionShowsAndUnmutesItsRowsWithTheirShowFlags) {
     GrowTo(6);
     m_manager.RebuildTrackRows();
-    Song().SetVisibleTracks({2, 4, 9});
-    m_manager.ApplyTrackSelection();
+    m_manager.ApplyTrackSelection({2, 4, 9});
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_showState), (std::vector<int>{0, 1, 0, 1, 0}));
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{1, 0, 1, 0, 1}));
     EXPECT_EQ(ShowFlags(), (std::vector<int>{0, 1, 0, 1, 0}));
@@ -344,7 +345,7 @@ TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEvery
     EXPECT_FALSE(Box(CTracksManagerDlg::kMuteAllId)->isChecked());
 
     CMusicScore other;
-    other.NewSong();
+    CSongBuilder(other).NewSong();
     m_manager.SoloTrack(other.GetTrack(1));
     m_manager.ShowOnlyTrack(nullptr);
     EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0}))
@@ -381,6 +382,60 @@ TEST_F(TracksManager, AShowClickRebuildsTheVisibleTracksFromEveryRowAndMakesItsR
     EXPECT_EQ(ShowFlags(), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(m_manager.GetCurrentRow(), 2);
     EXPECT_EQ(Song().GetCurrentTrack(), 3);
+}
+
+// A shown flag is kept in the score file: each way of changing it is one undo
+// step that marks the song modified and leaves the step before as it was.
+TEST_F(TracksManager, ShowingOrHidingTracksIsOneUndoStepThatUndoTakesBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> flags;
+        std::vector<int> visible;
+    };
+    const Case cases[] = {
+        {"a row's show box",
+         [this] { QTest::mouseClick(RowBox(1, CTrackCtrlDlg::kShowId), Qt::LeftButton); },
+         {1, 0, 1},
+         {1, 3}},
+        {"show only", [this] { m_manager.ShowOnlyTrack(Song().GetTrack(3)); }, {0, 0, 1}, {3}},
+        {"the show-all box cleared",
+         [this] {
+             Box(CTracksManagerDlg::kShowAllId)->setChecked(true);
+             Box(CTracksManagerDlg::kShowAllId)->click();
+         },
+         {0, 0, 0},
+         {}},
+        {"a listed selection", [this] { m_manager.ShowListedTracks({1, 3}); }, {1, 0, 1}, {1, 3}},
+        {"every track shown already", [this] { m_manager.ShowAllTracks(); }, {1, 1, 1}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        CSongBuilder(Song()).NewSong();
+        GrowTo(4);
+        Song().ShowAllTracks();
+        m_manager.RebuildTrackRows();
+        m_host.undo.AddStep(Song(), QString());
+        m_host.document.SetModified(false);
+        ASSERT_EQ(ShowFlags(), (std::vector<int>{1, 1, 1})) << c.what;
+        std::vector<CMusicScore::SharedTrack> held;
+        for (int t = 1; t < 4; ++t)
+            held.push_back(Song().ShareTrack(t));
+        const int steps = UndoSteps();
+
+        c.act();
+        EXPECT_EQ(ShowFlags(), c.flags) << c.what;
+        EXPECT_EQ(Song().GetVisibleTracks(), c.visible) << c.what;
+        for (const CMusicScore::SharedTrack& track : held)
+            EXPECT_EQ(track->Settings().GetVisible(), 1) << c.what << ": the step before keeps its flag";
+        const bool changed = c.flags != std::vector<int>{1, 1, 1};
+        EXPECT_EQ(UndoSteps(), steps + (changed ? 1 : 0)) << c.what;
+        EXPECT_EQ(m_host.document.IsModified(), changed) << c.what;
+        if (!changed)
+            continue;
+        ASSERT_TRUE(m_host.document.StepThroughHistory(false)) << c.what;
+        EXPECT_EQ(ShowFlags(), (std::vector<int>{1, 1, 1})) << c.what << ": undone";
+        EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{1, 2, 3})) << c.what << ": undone";
+    }
 }
 
 TEST_F(TracksManager, AMuteClickLeavesTheRowAndThePlayerAgreeing) {

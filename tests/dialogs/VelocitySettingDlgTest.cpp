@@ -55,7 +55,7 @@ protected:
         midi::CMidiTrack& melody = nvtest::AddTrack(Song());
         melody.Properties().SetName(QStringLiteral("Melody"));
         Song().SetCurrentTrack(1);
-        Song().GetMeasureInfo().UpdateMeasureCount(0, 6);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(0, 6);
     }
     ~VelocityDialog() override {
         global.Song().SetDocument(nullptr);
@@ -147,9 +147,9 @@ TEST_F(VelocityDialog, OffersTheBeatsOfTheLargestNumeratorOrTheConstantVelocity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Song().GetMeasureInfo().ResetMeterKey(0, 3, 4);
+        CSongBuilder(Song()).MeasureInfo().ResetMeterKey(0, 3, 4);
         for (const MeterKeyEntry& meter : c.meters)
-            Song().GetMeasureInfo().SetMeterKey(meter, 0);
+            CSongBuilder(Song()).MeasureInfo().SetMeterKey(meter, 0);
         global.Settings().SetVelocityMode(c.mode);
         const auto dialog = Open();
         EXPECT_EQ(EnabledEntries(*dialog), c.enabled);

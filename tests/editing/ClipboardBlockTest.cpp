@@ -4,6 +4,7 @@
 
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
@@ -30,8 +31,8 @@ using nvtest::clipboard::WithWord;
 class ClipboardBlock : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_track = m_song.NewSong();
-        m_song.SetPPQ(480);
+        m_track = CSongBuilder(m_song).NewSong();
+        CSongBuilder(m_song).SetPPQ(480);
         // A note with a text, whose record is longer than its note off's.
         auto note = nvtest::NoteOnEvent(0, 60, 100, 240);
         midi::NoteOnOf(note)->SetSubstituteText(QStringLiteral("do"));

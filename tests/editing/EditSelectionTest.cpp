@@ -3,6 +3,7 @@
 #include "editing/EditSelection.h"
 
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "model/NoteOnMessage.h"
 #include "symbols/LabelCtrl.h"
@@ -81,8 +82,8 @@ class EditSelection : public ::testing::Test {
 protected:
     void SetUp() override {
         QGuiApplication::clipboard()->setText(kOtherText);
-        m_track = m_song.NewSong();
-        m_song.SetPPQ(480);
+        m_track = CSongBuilder(m_song).NewSong();
+        CSongBuilder(m_song).SetPPQ(480);
         m_song.SetCurrentTrack(1);
         m_track->InsertEvent(0, nvtest::ProgramEvent(0, 5), 1);
         m_track->InsertNote(0, nvtest::NoteOnEvent(0, 55, 100, 480));
@@ -104,8 +105,8 @@ protected:
 
     // A new song of the ticks per quarter to paste into, track 1 current.
     void NewTarget(int ticksPerQuarter) {
-        m_target.NewSong();
-        m_target.SetPPQ(ticksPerQuarter);
+        CSongBuilder(m_target).NewSong();
+        CSongBuilder(m_target).SetPPQ(ticksPerQuarter);
         m_target.SetCurrentTrack(1);
     }
     const midi::CMidiTrack& Target() const { return *m_target.GetTrack(1); }
@@ -227,7 +228,7 @@ TEST_F(EditSelection, ARepeatedPastePutsTheCopiesInARow) {
 }
 
 TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
-    m_song.SetPPQ(8);
+    CSongBuilder(m_song).SetPPQ(8);
     m_track->InsertSymbol(Label(200000000, "far"));
     ASSERT_FALSE(Copy(1, 0, 200000001).has_value());
 

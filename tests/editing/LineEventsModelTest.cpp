@@ -5,6 +5,7 @@
 #include "editing/LineEventsModel.h"
 
 #include "model/MidiMessage.h"
+#include "model/SongBuilder.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 
@@ -117,7 +118,7 @@ TEST_F(LineEventsModelTest, EachKindNamesItsEventsRangeAndText) {
 
 TEST_F(LineEventsModelTest, GridPointsComePrecisionPerStepAndNoneInTheLastStep) {
     // Every 32nd step of the first bar 20 pixels wide in the scroll view.
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
     grid.SetLayoutMode(CMeasureInfo::kSplitMode);
     const int layoutWidth = static_cast<int>(20 / (scene.GetXScale().zoom * grid.GetScrollScale()) + 0.5);
     std::fill(grid.GetMeasure(0).splitWidths.begin(), grid.GetMeasure(0).splitWidths.end(), layoutWidth);

@@ -2,6 +2,7 @@
 
 #include "model/Clef.h"
 
+#include "model/SongBuilder.h"
 #include "tests/shell/ListedNotesFixture.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_F(PaletteCommands, EachNoteCommandActsOnlyInItsRowKindAndOnlyOnNotes) {
 
 TEST_F(PaletteCommands, AClefChangeAtTheCursorIsOneUndoStep) {
     const int measure = 2;
-    Song().GetMeasureInfo().UpdateMeasureCount(0, 8);
+    CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(0, 8);
     global.Work().SetCursorTick(measure * 384 + 100); // 4/4 at 96 ticks a quarter
     const midi::CMidiTrack* before = Song().GetTrack(1);
     commands.SetClefAtCursor(ClefItem::kBass);

@@ -36,7 +36,7 @@ class CPianoRollFixture : public CServicesOverSong {
 public:
     CPianoRollFixture() {
         // Eight bars, every split of a beat as wide as the others.
-        CMeasureInfo& grid = Song().GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
         grid.SetLayoutMode(CMeasureInfo::kBeatMode);
         grid.UpdateMeasureCount(1, 8);
         grid.ResetStepWidths(0);

@@ -4,6 +4,7 @@
 
 #include "editing/PianoRollModel.h"
 
+#include "model/SongBuilder.h"
 #include "platform/gdi/DcState.h"
 #include "shell/NoteAudition.h"
 
@@ -234,8 +235,8 @@ TEST_F(PianoRollModelTest, DeleteTakesTheSelectedNotesOrASelectedSymbolFromItsOw
     other->InsertSymbol(std::make_unique<nvtest::CTestSymbol>(8));
     Track().InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1));
     Track().InsertSymbol(std::make_unique<nvtest::CTestSymbol>(2));
-    const int otherIndex = Song().AppendTrack(other);
-    Song().SetVisibleTracks({otherIndex, kRollTrack});
+    const int otherIndex = CSongBuilder(Song()).AppendTrack(other);
+    CSongBuilder(Song()).SetVisibleTracks({otherIndex, kRollTrack});
     for (const auto& symbol : Song().GetTrack(otherIndex)->GetSymbols())
         symbol->SetSelected(static_cast<nvtest::CTestSymbol&>(*symbol).Id() == 8 ? 1 : 0);
     document.StartHistory();

@@ -38,8 +38,8 @@ std::string SymbolSpans(const midi::CMidiTrack& track) {
 class RangeEditor : public ::testing::Test {
 protected:
     void SetUp() override {
-        midi::CMidiTrack* track = m_song.NewSong();
-        m_song.SetPPQ(480);
+        midi::CMidiTrack* track = CSongBuilder(m_song).NewSong();
+        CSongBuilder(m_song).SetPPQ(480);
         m_song.SetCurrentTrack(1);
         track->InsertNote(480, nvtest::NoteOnEvent(0, 60, 100, 960));
         track->InsertNote(1920, nvtest::NoteOnEvent(0, 62, 100, 1920));
@@ -106,7 +106,7 @@ TEST_F(RangeEditor, DeletesByTheRules) {
         m_selection.SetPitchFilter(c.lowest >= 0 ? 1 : 0, c.highest, c.lowest);
         const std::string before = Describe(*m_song.GetTrack(1));
         const std::string tempoBefore = Describe(*m_song.GetTrack(0));
-        const CMusicScore::TrackPtr own = m_song.ShareTrack(1);
+        const CMusicScore::SharedTrack own = m_song.ShareTrack(1);
 
         const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, c.choices);
 
@@ -127,7 +127,7 @@ TEST_F(RangeEditor, DeletesByTheRules) {
 TEST_F(RangeEditor, WithoutEventsOrSymbolsChosenNothingIsTouched) {
     for (const DeleteChoices choices : {DeleteChoices{false, false, false, false}, DeleteChoices{false, false, true, false},
                                         DeleteChoices{false, false, true, true}}) {
-        const CMusicScore::TrackPtr own = m_song.ShareTrack(1);
+        const CMusicScore::SharedTrack own = m_song.ShareTrack(1);
         const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, choices);
         EXPECT_EQ(result.outcome, RangeEditResult::kUnchanged);
         EXPECT_EQ(m_song.ShareTrack(1), own) << "not even copied";
@@ -156,7 +156,7 @@ TEST_F(RangeEditor, AFailureMidwayPutsTheSongsOwnTracksBack) {
     auto& other = nvtest::AddTrack(m_song);
     other.InsertNote(1000, nvtest::NoteOnEvent(1, 50, 100, 100));
     other.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(3000));
-    std::vector<CMusicScore::TrackPtr> own;
+    std::vector<CMusicScore::SharedTrack> own;
     std::vector<std::string> before;
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         own.push_back(m_song.ShareTrack(i));
@@ -176,7 +176,7 @@ TEST_F(RangeEditor, AFailureMidwayPutsTheSongsOwnTracksBack) {
 }
 
 TEST_F(RangeEditor, InsertingTimeMovesWhatFollowsLater) {
-    const CMusicScore::TrackPtr tempo = m_song.ShareTrack(0);
+    const CMusicScore::SharedTrack tempo = m_song.ShareTrack(0);
     const RangeEditResult result = CRangeEditor(m_song, m_history).InsertDuration({false, 2880, 480});
     EXPECT_EQ(result.outcome, RangeEditResult::kChanged);
     const std::string events = Describe(*m_song.GetTrack(1));

@@ -4,6 +4,7 @@
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "symbols/LabelCtrl.h"
@@ -284,8 +285,8 @@ TEST_F(JpFileReader, LoadedVersesArePlacedOnTheNotesInStoredOrder) {
     TrackSettings settings;
     settings.verses = {QStringLiteral("一/"), QStringLiteral("三/")};
     ASSERT_EQ(Read(TwoTrackFile(file, settings), m_song), ReadStatus::kRead);
-    m_song.PrepareLoadedSong(1);
-    m_song.ApplyLoadedVerseTexts();
+    CSongBuilder(m_song).PrepareLoadedSong(1);
+    CSongBuilder(m_song).ApplyLoadedVerseTexts();
     EXPECT_EQ(m_song.GetTrack(1)->Lyrics().GetVerseText(0), QStringLiteral("一/"));
     EXPECT_EQ(m_song.GetTrack(1)->Lyrics().GetVerseText(1), QStringLiteral("三/"));
     EXPECT_TRUE(m_song.GetTrack(1)->Lyrics().GetLoadedVerseTexts().empty());
@@ -324,7 +325,7 @@ TEST_F(JpFileReader, ANoteOnInAChannelRecordGetsItsNoteOff) {
     CFileBytes file(1200);
     const ByteVector melody = Join({ChannelEvent(0, 0x93, 3, 64, 90), EndOfTrack(0), Settings(file, {})});
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
-    m_song.PrepareLoadedSong(1);
+    CSongBuilder(m_song).PrepareLoadedSong(1);
     EXPECT_EQ(Events(1), "0:on64 192:off64 192:eot");
 }
 

@@ -54,7 +54,7 @@ std::size_t Find(const ByteVector& bytes, const std::string& text, std::size_t f
 class JpFileWriter : public nvtest::ScoreFileTest {
 protected:
     void SetUp() override {
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         midi::CMidiTrack& melody = *CSongBuilder(m_song).Track(1);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(96, nvtest::NoteOnEvent(0, 62, 100, 96));
@@ -204,10 +204,10 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     arc->SetTick(0);
     arc->SetEndTick(192);
     melody.InsertSymbol(std::move(arc));
-    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("小河淌水"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kTitle, QStringLiteral("小河淌水"));
     SongPages(m_song).GetPageNumber().SetFirstPageNumber(3);
     SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
-    m_song.SetVisibleTracks({1});
+    CSongBuilder(m_song).SetVisibleTracks({1});
     m_paper.SetOrientation(1);
     m_appState.zoom = 1.5f;
     m_appState.layout.slurNoteGap = 5.0f;
@@ -225,7 +225,7 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     ASSERT_EQ(Read(first, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_appState, written);
     ASSERT_TRUE(m_boxes.Shown().empty());
-    song.ApplyLoadedVerseTexts();
+    CSongBuilder(song).ApplyLoadedVerseTexts();
     EXPECT_EQ(Write(song), first);
 
     const midi::CMidiTrack& read = *song.GetTrack(1);
@@ -253,7 +253,7 @@ TEST_F(JpFileWriter, ADrumTrackKeepsItsStoredClef) {
         drums.Settings().GetClefs().SetInitialClef(clef);
         CMusicScore song;
         ASSERT_EQ(Read(Write(m_song), song), fileio::ReadStatus::kRead);
-        song.PrepareLoadedSong(1);
+        CSongBuilder(song).PrepareLoadedSong(1);
         const midi::CTrackScoreSettings& read = song.GetTrack(2)->Settings();
         EXPECT_EQ(read.GetTrackClef(), clef);
         EXPECT_EQ(read.GetClefs().GetItems(), drums.Settings().GetClefs().GetItems());
@@ -305,7 +305,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
     melody.Settings().SetTrackClef(0);
     SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
     SongPages(m_song).GetPageNumber().SetFirstPageNumber(3);
-    m_song.SetVisibleTracks({1});
+    CSongBuilder(m_song).SetVisibleTracks({1});
     m_paper.SetOrientation(1);
     m_appState.zoom = 1.5f;
     m_appState.workMode = 4;
@@ -337,7 +337,7 @@ TEST_F(JpFileWriter, EverySectionReadsBackWhole) {
     EXPECT_EQ(m_appState, appState);
     EXPECT_TRUE(m_groups == groups);
     EXPECT_EQ(m_accompaniment.GetSectionPlan(), plan);
-    song.ApplyLoadedVerseTexts();
+    CSongBuilder(song).ApplyLoadedVerseTexts();
     EXPECT_EQ(Write(song), first);
 }
 

@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "shell/SongDocument.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/FileContents.h"
@@ -100,7 +101,7 @@ fileio::ReadResult ReadPrepared(const std::filesystem::path& path, CMusicScore& 
     midi::CMidiFileReader reader(song);
     reader.SetPath(path);
     fileio::ReadResult result = reader.ReadFile();
-    song.PrepareLoadedSong(0);
+    CSongBuilder(song).PrepareLoadedSong(0);
     return result;
 }
 
@@ -313,7 +314,7 @@ TEST_F(MidiFileReader, TempoTracksEndAtTickZeroAndTheExportReadsBackTheSame) {
 TEST_F(MidiFileReader, EmptyTextEventsGiveEmptyTitleLines) {
     ASSERT_EQ(Read(File(1, 1, 96, {Track("00 FF 03 00 00 FF 02 00 00 FF 01 00 00 FF 01 00 00 FF 01 00 " + kEnd)})),
               ReadStatus::kRead);
-    m_song.PrepareLoadedSong(0);
+    CSongBuilder(m_song).PrepareLoadedSong(0);
     const CTitleTexts& title = m_song.GetTitle();
     for (CTitleTexts::Item item : {CTitleTexts::kTitle, CTitleTexts::kRightsNotice, CTitleTexts::kComposer,
                                    CTitleTexts::kLyricist, CTitleTexts::kRemark})

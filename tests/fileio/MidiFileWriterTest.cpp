@@ -47,14 +47,14 @@ std::vector<ByteVector> TrackChunks(const ByteVector& file) {
 class MidiFileWriter : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         CSongBuilder(m_song).Track(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 96));
         midi::CMidiTrack& second = nvtest::AddTrack(m_song);
         second.AssignChannel(1);
         second.InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
         second.InsertNote(0, nvtest::NoteOnEvent(1, 62, 100, 96));
         second.InsertNote(384, nvtest::NoteOnEvent(1, 64, 100, 96));
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 4);
     }
 
     // Reads a written file back into a fresh song.

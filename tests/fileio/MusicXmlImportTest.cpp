@@ -219,7 +219,7 @@ TEST_F(MusicXmlImport, MetronomeAtTheSecondMeasureSetsTheTempo) {
         NoteXml("D", 4, "whole") + "</measure>";
     ImportedSong imported = Import(Score(kOnePart, PartXml(measures)));
     ASSERT_NE(imported.song, nullptr);
-    CTempoMap& tempos = imported.song->GetTempoMap();
+    CTempoMap& tempos = CSongBuilder(*imported.song).TempoMap();
     // Words change no tempo; the metronome mark sets 60 per minute at measure 2.
     tempos.Collect();
     EXPECT_EQ(imported.song->GetTempoEvents().size(), 1u);

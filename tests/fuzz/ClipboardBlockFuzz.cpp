@@ -5,6 +5,7 @@
 #include "model/MidiEvent.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ NV_FUZZ_READER(clipboard_block) {
     for (const int to : {0, midi::kMaxTick - 100}) {
         std::optional<ClipboardContent> copy = DecodeClipboardBlock(nvfuzz::Input(data, size), context);
         CMusicScore song;
-        midi::CMidiTrack* track = song.NewSong();
+        midi::CMidiTrack* track = CSongBuilder(song).NewSong();
         const int events = track->GetEventCount();
         PasteIntoTrack(*track, *copy, to, 960);
         nvfuzz::Require(copy->IsEmpty(), "the paste left content behind");

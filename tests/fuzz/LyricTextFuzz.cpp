@@ -6,6 +6,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SongChecks.h"
 #include "tests/support/TrackBuilder.h"
@@ -40,7 +41,7 @@ struct Song {
         track->Lyrics().Reset();
         for (const int tick : {0, 96, 192})
             track->InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, 96));
-        song.GetMeasureInfo().UpdateMeasureCount(1, 2);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 2);
         CMeasureAnalyzer(song).AnalyzeTrack(1);
     }
 };

@@ -17,6 +17,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/UserDict.h"
 #include "library/PlayListCtrl.h"
+#include "model/SongBuilder.h"
 #include "texts/LangTexts.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MeasureInfo.h"
@@ -98,7 +99,7 @@ std::vector<std::unique_ptr<CSymbolBase>> EverySymbol() {
 
 // A tempo track and a melody with notes, a chord, a controller, lyrics and symbols.
 void FillSong(CMusicScore& song) {
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     midi::CMidiTrack& melody = *song.GetTrack(1);
     melody.InsertEvent(0, nvtest::ProgramEvent(0, 40), 0);
     melody.InsertEvent(0, nvtest::ControllerEvent(0, 7, 90), 0);
@@ -509,8 +510,9 @@ void WriteFixedStyleSeeds() {
     reader.SetStyleChunkReader(&casm);
     nvfuzz::Require(reader.ReadFile().Usable(), "standard style not read");
     fs::remove(source);
-    song.PrepareLoadedSong(0);
-    song.GetMeasureInfo().UpdateMeasureCount(1, 0);
+    CSongBuilder builder(song);
+    builder.PrepareLoadedSong(0);
+    builder.MeasureInfo().UpdateMeasureCount(1, 0);
     midi::CCasmStyle::CollectSectionBars(song, casm.Data());
     midi::StyleFileImage image;
     midi::CCasmStyle::BuildImageFromCasm(casm.Data(), image);

@@ -5,6 +5,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/SongChecks.h"
 
@@ -18,12 +19,13 @@ template <class Pattern>
 void RenderEach(std::vector<Pattern>& list) {
     for (Pattern& pattern : list) {
         CMusicScore song;
-        song.SetPPQ(120);
-        song.GetMeasureInfo().ResetMeterKey(-3, 3, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, 8);
+        CSongBuilder builder(song);
+        builder.SetPPQ(120);
+        builder.MeasureInfo().ResetMeterKey(-3, 3, 4);
+        builder.MeasureInfo().UpdateMeasureCount(1, 8);
         auto track = std::make_shared<midi::CMidiTrack>(&song);
         midi::CMidiTrack& scratch = *track;
-        song.AppendTrack(std::move(track));
+        builder.AppendTrack(std::move(track));
         const int bar = song.GetMeasureInfo().GetMeasure(1).nTicks;
         for (int tick : {0, bar + 200}) {
             pattern.RenderToTrack(scratch, tick, true);

@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "shell/SongDocument.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -68,13 +69,13 @@ std::string SaveScoreFile(CMusicScore& song, const ScoreFileParts& parts, const 
 } // namespace
 
 ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content, CPluginHost* pluginHost) {
-    content.song->GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(*content.song).MeasureInfo().ResetWidths(0);
     midi::CJpFileReader reader(*content.song, content.Parts(pluginHost), ScoreFileAppState());
     reader.SetPath(path);
     ScoreFileRead read{reader.ReadFile(), reader.GetAppState()};
     if (read.result.Usable()) {
-        content.song->PrepareLoadedSong(1);
-        content.song->ApplyLoadedVerseTexts();
+        CSongBuilder(*content.song).PrepareLoadedSong(1);
+        CSongBuilder(*content.song).ApplyLoadedVerseTexts();
     }
     return read;
 }
@@ -82,7 +83,7 @@ ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& cont
 namespace {
 
 fileio::ReadResult ReadMidiBytes(const std::filesystem::path& path, SongContent& content) {
-    content.song->GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(*content.song).MeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetPath(path);
     reader.SetStyleChunkReader(&content.casm);
@@ -93,7 +94,7 @@ fileio::ReadResult ReadMidiBytes(const std::filesystem::path& path, SongContent&
 fileio::ReadResult ReadMidiFile(const std::filesystem::path& path, SongContent& content) {
     fileio::ReadResult result = ReadMidiBytes(path, content);
     if (result.Usable())
-        content.song->PrepareLoadedSong(0);
+        CSongBuilder(*content.song).PrepareLoadedSong(0);
     return result;
 }
 
@@ -107,7 +108,7 @@ fileio::ReadResult OpenMidiFile(const std::filesystem::path& path, CSongDocument
     document.Replace(std::move(content));
     document.PrepareReadMidiSong();
     // An opened MIDI file lays its measures out by splits.
-    CMeasureInfo& grid = document.Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(document.Song()).MeasureInfo();
     grid.SetLayoutMode(1);
     grid.AnalyzeAndPlace();
     document.FinishReadMidiSong(true);

@@ -7,6 +7,7 @@
 #include "model/MeasureInfo.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -35,8 +36,9 @@ NV_FUZZ_READER(standard_style) {
                                 "a first-kind table leaves the second kind's bytes");
         }
     }
-    song.PrepareLoadedSong(0);
-    song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+    CSongBuilder builder(song);
+    builder.PrepareLoadedSong(0);
+    builder.MeasureInfo().UpdateMeasureCount(1, 60);
     midi::CCasmStyle::CollectSectionBars(song, casm.Data());
     midi::StyleFileImage image;
     midi::CCasmStyle::BuildImageFromCasm(casm.Data(), image);

@@ -10,6 +10,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "model/UndoManager.h"
 
@@ -146,8 +147,8 @@ protected:
     // refresh does after an edit of one track.
     void Analyse() {
         CMeasureAnalyzer(song).AnalyzeTrack(kEditedTrack);
-        song.GetMeasureInfo().UpdateMinWidths();
-        song.GetMeasureInfo().UpdatePositions();
+        song.DerivedMeasureInfo().UpdateMinWidths();
+        song.DerivedMeasureInfo().UpdatePositions();
     }
 
     // The layout after the edit against a whole layout of the song as it is

@@ -7,6 +7,7 @@
 #include "layout/PageNumber.h"
 #include "layout/SongPages.h"
 #include "layout/Title.h"
+#include "model/SongBuilder.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TreePaths.h"
@@ -26,10 +27,10 @@ class PageItemsPaint : public nvtest::PainterTest {
 protected:
     void SetUp() override {
         PainterTest::SetUp();
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         Title().SetDefaults(m_song);
-        m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("小河淌水"));
-        m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("云南民歌"));
+        CSongBuilder(m_song).Title().SetText(CTitleTexts::kTitle, QStringLiteral("小河淌水"));
+        CSongBuilder(m_song).Title().SetText(CTitleTexts::kSecondTitle, QStringLiteral("云南民歌"));
     }
     CTitle& Title() { return SongPages(m_song).GetTitle(); }
 
@@ -80,7 +81,7 @@ TEST_F(PageItemsPaint, TheComparisonSeesAnotherTitle) {
     if (std::getenv("NV_STORE_PAGE_IMAGES") != nullptr)
         GTEST_SKIP();
     const CPageSize paper;
-    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("大河向东流"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kTitle, QStringLiteral("大河向东流"));
     const QImage drawn = DrawPage(paper.ApplyToPage(1.0f), m_numbers, 0);
     const QImage stored =
         QImage(QDir(QString::fromStdString(nvtest::SourcePath(NV_PAGE_IMAGES))).filePath(QStringLiteral("a4-title-page.png")))

@@ -51,7 +51,7 @@ protected:
         engine.SetDrawContext(&drawing.Context());
         nvtest::AddTrack(song);
         SetScoreType(0);
-        song.SetVisibleTracks({0});
+        CSongBuilder(song).SetVisibleTracks({0});
     }
 
     void SetScoreType(int type) {
@@ -62,7 +62,7 @@ protected:
 
     // The song reaches into its last bar of music with a note at its start.
     void EndMusicInBar(int bar) {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.UpdateMeterKeyTicks();
         grid.UpdateMeasureCount(1, bar + 2);
         const int tick = grid.GetMeasure(bar).nTicks;
@@ -76,7 +76,7 @@ protected:
     // The bars from the first hold notes of equal length, analysed and
     // spaced by the bar grid.
     void FillBarsWithNotes(int bars, int notesPerBar) {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.UpdateMeterKeyTicks();
         grid.UpdateMeasureCount(1, bars + 2);
         midi::CMidiTrack& track = *CSongBuilder(song).Track(0);
@@ -90,7 +90,7 @@ protected:
     }
 
     void SetMeters(const std::vector<MeterKeyEntry>& meters) {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.ResetMeterKey(0, 4, 4);
         for (const MeterKeyEntry& meter : meters)
             grid.SetMeterKey(meter, 0);
@@ -135,7 +135,7 @@ protected:
             nvtest::AddTrack(song);
         std::vector<int> visible(static_cast<std::size_t>(count));
         std::iota(visible.begin(), visible.end(), 0);
-        song.SetVisibleTracks(visible);
+        CSongBuilder(song).SetVisibleTracks(visible);
         return visible;
     }
 
@@ -277,7 +277,7 @@ TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenItsSyllablesWouldMeet) {
     track.Lyrics().SetVerseText(second.join(QLatin1Char('/')), 1);
     midi::NotationSettings& notation = track.GetNotation();
     notation.versesInUse = 2;
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     const auto layOut = [&](int showLyrics) {
         notation.showLyrics = showLyrics;
         grid.ResetStepWidths(0);
@@ -381,7 +381,7 @@ TEST_F(PageLayout, WidthModeFillsByWeightAndGivesAnOverWideBarItsOwnLine) {
     EndMusicInBar(5);
     Params().nLineFillMode = kDensityPerLine;
     Params().nNoteDensity = 1;
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     // The budget is 640: bar 0 alone passes it; 300 + 300 stops short by 40,
     // and taking the next 300 would overshoot by 260, so a line of two.
     const int weights[] = {700, 300, 300, 300, 300, 100, 100};
@@ -441,7 +441,7 @@ TEST_F(PageLayout, ADamagedStoredLineTableStillLaysOut) {
 
 TEST_F(PageLayout, WithoutVisibleTracksThereAreLinesButNoRowsOrPages) {
     EndMusicInBar(3);
-    song.SetVisibleTracks({});
+    CSongBuilder(song).SetVisibleTracks({});
     engine.Relayout();
     EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 4}));
     ASSERT_EQ(engine.GetLineRows().size(), 2u);
@@ -452,7 +452,7 @@ TEST_F(PageLayout, WithoutVisibleTracksThereAreLinesButNoRowsOrPages) {
 
 TEST_F(PageLayout, EveryLineShowsARowEvenWhenEveryRowWouldHide) {
     nvtest::AddTrack(song);
-    song.SetVisibleTracks({0, 1});
+    CSongBuilder(song).SetVisibleTracks({0, 1});
     EndMusicInBar(3);
     SetScoreType(2);
     // Hide both rows of both tracks on line 0, as a stored layout would.
@@ -821,7 +821,7 @@ TEST_F(PageLayout, SelectingAtABarFindsItsPageAndSystem) {
 
 TEST_F(PageLayout, AFixedLineAndAHiddenRowSurviveSavingOpeningAndUndo) {
     nvtest::AddTrack(song);
-    song.SetVisibleTracks({0, 1});
+    CSongBuilder(song).SetVisibleTracks({0, 1});
     SetScoreType(2);
     EndMusicInBar(15);
     engine.Relayout();

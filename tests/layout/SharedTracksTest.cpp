@@ -79,7 +79,7 @@ std::vector<const midi::CMidiTrack*> TracksOf(const CMusicScore& song) {
 
 std::vector<const midi::CMidiTrack*> TracksOf(const midi::CSongSnapshot& snapshot) {
     std::vector<const midi::CMidiTrack*> tracks;
-    for (const CMusicScore::TrackPtr& track : snapshot.tracks)
+    for (const CMusicScore::SharedTrack& track : snapshot.tracks)
         tracks.push_back(track.get());
     return tracks;
 }

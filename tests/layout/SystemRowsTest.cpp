@@ -37,8 +37,8 @@ protected:
     void SetUp() override {
         nvtest::AddTrack(song);
         nvtest::AddTrack(song);
-        song.SetVisibleTracks({0, 1});
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CSongBuilder(song).SetVisibleTracks({0, 1});
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 8);
         ASSERT_GE(grid.GetMeasureCount(), 8);

@@ -4,6 +4,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/Records.h"
 
@@ -45,7 +46,7 @@ protected:
 
     // A bar grid with a meter from bar 0 and the given further changes.
     void SetGrid(int numerator, int denominator, const std::vector<MeterKeyEntry>& changes) {
-        CMeasureInfo& grid = m_song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
         grid.ResetMeterKey(0, numerator, denominator);
         for (const MeterKeyEntry& change : changes)
             grid.SetMeterKey(change, 0);
@@ -54,7 +55,7 @@ protected:
 
     CMusicScore m_song;
     LayoutParams m_layout;
-    CTitle m_title{m_song.GetTitle(), m_layout};
+    CTitle m_title{CPageRecordsDoor(m_song).TitleTexts(), m_layout};
     // The texts of a title block that reads a section back.
     CTitleTexts m_readTexts;
 };
@@ -162,8 +163,8 @@ TEST_F(TitleBlock, SectionRoundTripsInEveryFormatVersion) {
     m_title.SetDefaults(m_song);
     m_title.SetShowMeter(0);
     m_title.SetEditField(4);
-    m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("副标题"));
-    m_song.GetTitle().SetText(CTitleTexts::kRightsNotice, QStringLiteral("(c) 2024"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kSecondTitle, QStringLiteral("副标题"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kRightsNotice, QStringLiteral("(c) 2024"));
     m_title.GetTempo().SetPageRect({10, 20, 80, 50});
     for (int version : {1200, 950, 904, 837}) {
         const midi::FileContext context = nvtest::InVersion(version);

@@ -5,6 +5,7 @@
 #include "layout/SongPages.h"
 #include "layout/Title.h"
 #include "layout/TrackName.h"
+#include "model/SongBuilder.h"
 #include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "tests/render/PainterHost.h"
@@ -46,9 +47,9 @@ class TitleLayout : public nvtest::PainterTest {
 protected:
     void SetUp() override {
         PainterTest::SetUp();
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         Title().SetDefaults(m_song);
-        m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("—— 云南民歌"));
+        CSongBuilder(m_song).Title().SetText(CTitleTexts::kSecondTitle, QStringLiteral("—— 云南民歌"));
     }
     CTitle& Title() { return SongPages(m_song).GetTitle(); }
     CTextSymbol& Item(CTitle::ShownItem item) { return Title().GetShownItem(item); }
@@ -102,8 +103,8 @@ TEST_F(TitleLayout, TheCentredAndRightAlignedItemsFollowTheirTextsWidth) {
     const int composerLeft = Bounds(CTitle::kShownComposer).left;
     const int titleWidth = Size(CTitle::kShownTitle).width();
     const int composerWidth = Size(CTitle::kShownComposer).width();
-    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("未命名未命名"));
-    m_song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("XXX 作曲 XXX 作曲"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kTitle, QStringLiteral("未命名未命名"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kComposer, QStringLiteral("XXX 作曲 XXX 作曲"));
     Title().ResetLayout(m_scene, kA4Portrait);
     const int titleGrowth = Size(CTitle::kShownTitle).width() - titleWidth;
     ASSERT_GT(titleGrowth, 20);

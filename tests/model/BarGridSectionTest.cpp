@@ -3,6 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -32,7 +33,7 @@ protected:
         m_ranges.Add({0, 3, 0, 1152, 2});
     }
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     ByteVector Written(const CMeasureInfo& grid, const midi::FileContext& context = {}) {
         std::ostringstream os;
         grid.Write(os, m_ranges, context);
@@ -89,7 +90,7 @@ TEST_F(BarGridSection, RoundTripIsByteExact) {
     Grid().SetLayoutMode(CMeasureInfo::kBeatMode);
     const ByteVector bytes = Written(Grid());
 
-    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, bytes);
+    ReadInto(CSongBuilder(m_copy).MeasureInfo(), m_copyRanges, bytes);
     ASSERT_FALSE(m_readFailed);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetChanges(), Grid().GetChanges());
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBarLines(), Grid().GetBarLines());
@@ -108,7 +109,7 @@ TEST_F(BarGridSection, OlderVersionsHaveNoBeatGap) {
     const ByteVector older = Written(Grid(), v819);
     ASSERT_EQ(older.size() + 4, current.size());
 
-    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, older, v819);
+    ReadInto(CSongBuilder(m_copy).MeasureInfo(), m_copyRanges, older, v819);
     ASSERT_FALSE(m_readFailed);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBeatGap(), 36) << "unchanged from construction";
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBarLines(), Grid().GetBarLines()) << "the fields after it line up";
@@ -132,7 +133,7 @@ TEST_F(BarGridSection, DamagedCountsFailTheStreamWithoutHugeAllocations) {
         CMusicScore song;
         midi::CPlayRanges ranges;
         ranges.Add({0, 1, 0, 384, 1});
-        ReadInto(song.GetMeasureInfo(), ranges, damaged);
+        ReadInto(CSongBuilder(song).MeasureInfo(), ranges, damaged);
         EXPECT_TRUE(m_readFailed) << c.what;
         EXPECT_LE(song.GetMeasureInfo().GetMeasureCount(), Grid().GetMeasureCount()) << c.what;
         EXPECT_EQ(ranges.Get().size(), 1u) << c.what << ": the play ranges are not read";
@@ -143,7 +144,7 @@ TEST_F(BarGridSection, ATruncatedSectionLeavesTheRemainingSettings) {
     ByteVector bytes = Written(Grid());
     const std::size_t settingsStart = kMeasuresStart + Grid().GetMeasureCount() * kFourFourRecordSize;
     bytes.resize(settingsStart + 8);
-    CMeasureInfo& grid = m_copy.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(m_copy).MeasureInfo();
     grid.SetMinNoteSpacing(99);
     ReadInto(grid, m_copyRanges, bytes);
     EXPECT_TRUE(m_readFailed);

@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -25,7 +26,7 @@ protected:
         Grid().UpdatePositions();
     }
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     // A click in the scroll view on the grid point.
     void Click(int measure, int beat, int tool) {
         const GridXScale scale;

@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -20,7 +21,7 @@ protected:
         Grid().UpdatePositions();
     }
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
 
     CMusicScore m_song;
 };
@@ -162,7 +163,7 @@ protected:
     void SetUp() override {
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
-        m_song.SetVisibleTracks({1});
+        CSongBuilder(m_song).SetVisibleTracks({1});
         m_song.SetCurrentTrack(1);
     }
 

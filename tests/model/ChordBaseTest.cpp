@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -241,7 +242,7 @@ TEST(Pattern, DisplayNamesShowTheSectionNumberAndBars) {
 class PartTrackPatterns : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 10);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 10);
         m_track = &nvtest::AddTrack(m_song);
     }
     int BarTick(int bar) const { return m_song.GetMeasureInfo().GetMeasure(bar).nTicks; }

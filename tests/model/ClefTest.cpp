@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/Records.h"
 #include "tests/support/TrackBuilder.h"
@@ -59,7 +60,7 @@ TEST_F(Clefs, ChangesStaySortedAndHoldUntilTheNext) {
 }
 
 TEST_F(Clefs, TheMeasureBeforeAChangeMakesRoomForTheGlyph) {
-    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
     grid.UpdateMeasureCount(1, 10);
     List().SetClefAt(8, At(8, ClefItem::kBass));
     EXPECT_EQ(List().UpdateMeasureHeadWidth(grid, 8), 1);

@@ -127,8 +127,8 @@ protected:
                 FillBar(track, bar);
         }
         CSongBuilder(m_song).Track(kAccompaniment)->Accompaniment().SetKind(0);
-        m_song.SetVisibleTracks({kMelody, kAccompaniment});
-        CMeasureInfo& grid = m_song.GetMeasureInfo();
+        CSongBuilder(m_song).SetVisibleTracks({kMelody, kAccompaniment});
+        CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
         grid.AnalyzeAndPlace();
         // Once more on the widths laid out, which the test leaves as they are.
         grid.AnalyzeTracks(0, 0);

@@ -37,13 +37,13 @@ TEST_F(InstrumentGroups, GroupsAreNamedByNumberAndCoverTheirRowsInEitherOrder) {
     EXPECT_EQ(m_groups.GetGroups()[1].fullName, "2");
     EXPECT_EQ(m_groups.GetGroups()[1].shortName, QString::fromUtf8("新建组"));
 
-    m_song.SetVisibleTracks({1, 2, 3, 4, 5, 6, 7, 8});
+    CSongBuilder(m_song).SetVisibleTracks({1, 2, 3, 4, 5, 6, 7, 8});
     m_groups.UpdateUngroupedTracks(m_song);
     EXPECT_EQ(m_groups.GetUngroupedTracks(), (std::vector<int>{1, 5, 6, 8}));
 
     m_groups.Clear();
     m_groups.AddGroup(Rows(1, 2));
-    m_song.SetVisibleTracks({1, 2, 3, 5});
+    CSongBuilder(m_song).SetVisibleTracks({1, 2, 3, 5});
     m_groups.UpdateUngroupedTracks(m_song);
     EXPECT_EQ(m_groups.GetUngroupedTracks(), (std::vector<int>{1, 5}));
 }
@@ -56,7 +56,7 @@ TEST_F(InstrumentGroups, FullNamesListEachGroupAtItsIndexAndEqualityIgnoresTheUn
     EXPECT_EQ(m_groups.FullNames(), (std::vector<QString>{QStringLiteral("Winds"), QStringLiteral("2")}));
 
     CInstrumentGroups copy = m_groups;
-    m_song.SetVisibleTracks({1, 2, 3, 4});
+    CSongBuilder(m_song).SetVisibleTracks({1, 2, 3, 4});
     copy.UpdateUngroupedTracks(m_song);
     EXPECT_TRUE(copy == m_groups);
     copy.SetOneGroupFlag(1);
@@ -197,7 +197,7 @@ TEST_F(GroupSpans, ScrollViewSpansOfTheVisibleTracks) {
 
 TEST_F(GroupSpans, UngroupedTrackSpans) {
     m_groups.AddGroup(Rows(0, 1));
-    m_song.SetVisibleTracks({1, 2, 4, 5});
+    CSongBuilder(m_song).SetVisibleTracks({1, 2, 4, 5});
     m_groups.UpdateUngroupedTracks(m_song);
     TrackRowSpan span;
     EXPECT_EQ(m_groups.GetUngroupedTrackSpan(m_song, 1, span), 1);

@@ -5,6 +5,7 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
         m_track->Lyrics().Reset();
         for (auto [tick, length] : {std::pair{0, 96}, {96, 96}, {192, 192}, {432, 48}})
             m_track->InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, length));
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 2);
         CMeasureAnalyzer analyzer(m_song);
         analyzer.AnalyzeTrack(1);
     }

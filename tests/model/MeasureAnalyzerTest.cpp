@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/AnalysisSong.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -188,7 +189,7 @@ TEST_F(Analysis, DurationCodesFollowTheLength) {
 }
 
 TEST_F(Analysis, PlacedNotesGetTheKeysOfTheirMeasure) {
-    m_song.GetMeasureInfo().ResetMeterKey(2, 4, 4);
+    CSongBuilder(m_song).MeasureInfo().ResetMeterKey(2, 4, 4);
     m_track->GetTranspose().SetInterval(19);  // B flat instrument: written a step higher
     Note(0, 96, 62);
     Analyze();
@@ -217,7 +218,7 @@ TEST_F(Analysis, MissingTrackOrTooFewTicksFail) {
 }
 
 TEST_F(Analysis, TickToBeatPositionTruncatesForNegativeTicks) {
-    m_song.GetMeasureInfo().UpdateMeasureCount(0, 2);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 2);
     CMeasureAnalyzer analyzer(m_song);
     int measure = 9, beat = 9, split = 9, splits = 0;
     analyzer.TickToBeatPosition(-10, 23, 12, measure, beat, split, splits);
@@ -272,7 +273,7 @@ TEST_F(AnalysisDump, GoldenDumpOfAChord) {
     SetMeter(2, 4);
     Note(0, 96, 60);
     Note(0, 48, 64);
-    m_song.GetMeasureInfo().UpdateMeasureCount(1, 0);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 0);
     CMeasureAnalyzer analyzer(m_song);
     ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
     DumpBeatAnalysis(m_song, m_path);
@@ -308,7 +309,7 @@ TEST_F(Analysis, LaterRunsOverAllTracksAnalyseInTheRoomTheFirstGave) {
     Note(0, 96);
     Note(96, 48, 64);
     m_song.ShowAllTracks();
-    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
     grid.UpdateMeasureCount(1, 2);
     grid.ResetStepWidths(0);
     grid.AnalyzeTracks(0, 0);

@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -24,7 +25,7 @@ MeterKeyEntry Key(int key, int measure) { return {4, 4, 0, key, 0, 1, measure, 0
 
 class BarGrid : public ::testing::Test {
 protected:
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
 
     CMusicScore m_song;
 };
@@ -231,8 +232,8 @@ TEST_F(BarGrid, WritesTheSignatureEventsOfTrackZeroFromTheChanges) {
 
 TEST_F(BarGrid, UsesTheTicksPerQuarterOfItsOwnSong) {
     CMusicScore other;
-    ASSERT_TRUE(other.SetPPQ(480));
-    other.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    ASSERT_TRUE(CSongBuilder(other).SetPPQ(480));
+    CSongBuilder(other).MeasureInfo().UpdateMeasureCount(0, 60);
     Grid().UpdateMeasureCount(0, 60);
     EXPECT_EQ(other.GetMeasureInfo().GetMeasure(1).nTicks, 1920);
     EXPECT_EQ(Grid().GetMeasure(1).nTicks, 384);
@@ -243,7 +244,7 @@ TEST_F(BarGrid, CopyFromTakesChangesMeasuresAndBarLines) {
     Grid().UpdateMeasureCount(0, 60);
     Grid().GetBarLines().push_back({2, 196, 199});
     CMusicScore other;
-    other.GetMeasureInfo().CopyFrom(Grid());
+    CSongBuilder(other).MeasureInfo().CopyFrom(Grid());
     EXPECT_EQ(other.GetMeasureInfo().GetMeasureCount(), 60);
     EXPECT_EQ(other.GetMeasureInfo().GetMeasure(1).nTicks, 288);
     EXPECT_EQ(other.GetMeasureInfo().GetBarLines().size(), 1u);

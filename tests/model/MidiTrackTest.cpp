@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -257,7 +258,7 @@ TEST_F(MidiTrackTest, CachedValuesComeFromTheFirstEvents) {
 class ProgramList : public MidiTrackTest {
 protected:
     void SetUp() override {
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
         m_track.AssignChannel(0);
         m_track.Properties().SetBankMode(1);
         m_track.InsertEvent(0, nvtest::ControllerEvent(0, 0, 1), 1);
@@ -375,7 +376,7 @@ TEST_F(MidiTrackTest, RemoveGeneratedNotesOnlyOnAccompanimentTracks) {
 
 TEST_F(MidiTrackTest, NormalizeUsesTheOwningSongsTicksPerQuarter) {
     CMusicScore other;
-    ASSERT_TRUE(other.SetPPQ(120));
+    ASSERT_TRUE(CSongBuilder(other).SetPPQ(120));
     CMidiTrack track(&other);
     track.InsertEvent(0, nvtest::NoteOnEvent(0, 60, 100, 0), 1);
     track.Events().Normalize();
@@ -392,10 +393,10 @@ TEST_F(MidiTrackTest, ANoteOnNearTheLastTickEndsAtIt) {
 
 TEST(MusicScore, RefusesTicksPerQuarterTheGridCannotDivide) {
     CMusicScore song;
-    EXPECT_FALSE(song.SetPPQ(7));
-    EXPECT_FALSE(song.SetPPQ(0));
+    EXPECT_FALSE(CSongBuilder(song).SetPPQ(7));
+    EXPECT_FALSE(CSongBuilder(song).SetPPQ(0));
     EXPECT_EQ(song.GetPPQ(), 96);
-    EXPECT_TRUE(song.SetPPQ(8));
+    EXPECT_TRUE(CSongBuilder(song).SetPPQ(8));
     EXPECT_EQ(song.GetPPQ(), 8);
 }
 

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(Song, NewSongHasATempoTrackAndTrackOne) {
-    midi::CMidiTrack* first = m_song.NewSong();
+    midi::CMidiTrack* first = CSongBuilder(m_song).NewSong();
     ASSERT_EQ(m_song.GetTrackCount(), 2);
     EXPECT_EQ(first, m_song.GetTrack(1));
     EXPECT_EQ(Describe(*m_song.GetTrack(0)),
@@ -50,10 +50,10 @@ TEST_F(Song, NewSongHasATempoTrackAndTrackOne) {
 }
 
 TEST_F(Song, CopySharesTracksUntilOneIsCopiedForEditing) {
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     m_song.SetCurrentTrack(1);
     CMusicScore snapshot;
-    snapshot.CopyFrom(m_song);
+    CSongBuilder(snapshot).CopyFrom(m_song);
     EXPECT_EQ(snapshot.GetTrack(0), m_song.GetTrack(0));
     EXPECT_EQ(snapshot.GetTrack(1), m_song.GetTrack(1));
     nvtest::CUndoRecorder history;
@@ -75,7 +75,7 @@ TEST_F(Song, CopyForEditRefusesIndicesOutsideTheSong) {
         EXPECT_EQ(edit.CurrentTrack(), nullptr);
         EXPECT_FALSE(edit.HasChanges()) << "a song without tracks";
     }
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     CSongEdit edit(m_song, history);
     EXPECT_EQ(edit.Track(2), nullptr);
     const midi::CMidiTrack* before = m_song.GetTrack(0);
@@ -93,17 +93,17 @@ TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
         CMusicScore song;
         for (int i = 0; i < 4; ++i)
             nvtest::AddTrack(song);
-        EXPECT_EQ(song.MoveTrackUp(index), result) << "up " << index;
+        EXPECT_EQ(CSongBuilder(song).MoveTrackUp(index), result) << "up " << index;
     }
     const std::pair<int, int> down[] = {{0, -1}, {1, 2}, {2, 3}, {3, -1}};
     for (const auto& [index, result] : down) {
         CMusicScore song;
         for (int i = 0; i < 4; ++i)
             nvtest::AddTrack(song);
-        EXPECT_EQ(song.MoveTrackDown(index), result) << "down " << index;
+        EXPECT_EQ(CSongBuilder(song).MoveTrackDown(index), result) << "down " << index;
     }
     const midi::CMidiTrack* moved = m_song.GetTrack(2);
-    EXPECT_EQ(m_song.MoveTrackDown(2), 3);
+    EXPECT_EQ(CSongBuilder(m_song).MoveTrackDown(2), 3);
     EXPECT_EQ(m_song.GetTrack(3), moved);
     EXPECT_EQ(moved->GetSymbols().front()->GetTrackIndex(), 3);
 }
@@ -138,14 +138,14 @@ TEST_F(Song, TrackListTextsNumberTheTracksAfterTheTempoTrackAndMarkHiddenOnes) {
 }
 
 TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
-    m_song.SetFormat(0);
+    CSongBuilder(m_song).SetFormat(0);
     midi::CMidiTrack& only = nvtest::AddTrack(m_song);
     only.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);
     only.InsertEvent(0, nvtest::ProgramEvent(3, 5), 1);
     only.InsertNote(10, nvtest::NoteOnEvent(0, 60, 100, 20));
     only.InsertNote(20, nvtest::NoteOnEvent(9, 36, 100, 20));
     only.InsertEvent(50, MetaEvent(0x51, "07 A1 20"), 1);
-    const platform::Reported<int> split = m_song.SplitFormat0();
+    const platform::Reported<int> split = CSongBuilder(m_song).SplitFormat0();
     EXPECT_EQ(split.value, 4);
     EXPECT_EQ(split.box, std::nullopt);
     EXPECT_EQ(m_song.GetFormat(), 1);
@@ -176,7 +176,7 @@ TEST_F(Song, DrumTracksWithAnAutomaticClefTakeThePercussionClef) {
         if (c.clef >= 0)
             track.Settings().GetClefs().SetInitialClef(c.clef);
     }
-    EXPECT_EQ(m_song.GiveDrumTracksPercussionClef(), 1);
+    EXPECT_EQ(CSongBuilder(m_song).GiveDrumTracksPercussionClef(), 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const midi::CTrackScoreSettings& settings = m_song.GetTrack(static_cast<int>(i))->Settings();
         SCOPED_TRACE("track " + std::to_string(i));
@@ -190,7 +190,7 @@ TEST_F(Song, DrumTracksWithAnAutomaticClefTakeThePercussionClef) {
 TEST_F(Song, SplitFormatZeroRefusesOtherSongs) {
     nvtest::CScriptedMessageBoxes boxes;
     nvtest::AddTrack(m_song);
-    const platform::Reported<int> split = m_song.SplitFormat0();
+    const platform::Reported<int> split = CSongBuilder(m_song).SplitFormat0();
     EXPECT_EQ(split.value, 0);
     EXPECT_EQ(split.box, (platform::MessageBoxRequest{QString::fromUtf8("不是格式0的Midi文件不能作转换!"), QString(),
                                                       platform::MsgButtons::Ok, platform::MsgIcon::None}));
@@ -203,7 +203,7 @@ TEST_F(Song, PreparingALoadedSongAddsATempoTrackInFrontOfMusic) {
     music.InsertEvent(0, MetaEvent(0x58, "03 02 18 08"), 1);
     music.InsertEvent(0, MetaEvent(0x51, "06 1A 80"), 1);
     music.InsertEvent(0, nvtest::NoteOnEvent(2, 60, 100, -1), 1);
-    EXPECT_EQ(m_song.PrepareLoadedSong(0), 1);
+    EXPECT_EQ(CSongBuilder(m_song).PrepareLoadedSong(0), 1);
     ASSERT_EQ(m_song.GetTrackCount(), 2);
     EXPECT_EQ(m_song.GetTrack(1), &music);
     EXPECT_EQ(music.GetChannel(), 2);
@@ -215,7 +215,7 @@ TEST_F(Song, PreparingALoadedSongAddsATempoTrackInFrontOfMusic) {
 TEST_F(Song, TitleMetasKeepAShortTracksName) {
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     track.InsertEvent(0, MetaEvent(0x03, "4F 6C 64 00"), 1);
-    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("Song"));
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kTitle, QStringLiteral("Song"));
     m_song.WriteTitleMetas(track);
     EXPECT_EQ(Describe(track), "0:name 0:name 0:text 0:text 0:other 0:text 0:name 0:eot");
     m_song.WriteTitleMetas(track);
@@ -246,7 +246,7 @@ TEST_F(Song, TitleEventsReplaceEveryTitleTextOfTheTrack) {
         for (auto& [tick, event] : c.events)
             track.InsertEvent(tick, std::move(event), 1);
         const bool withTempo = Describe(track).find("tempo") != std::string::npos;
-        song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("Ann"));
+        CSongBuilder(song).Title().SetText(CTitleTexts::kComposer, QStringLiteral("Ann"));
         const int changes = m_observer.changes;
         song.WriteTitleEvents(track);
         const std::string described = Describe(track);
@@ -264,11 +264,11 @@ TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
     m_song.WriteTitleMetas(track);
     EXPECT_EQ(m_observer.changes, 1) << "six texts written, one change";
     CMusicScore copy;
-    copy.CopyFrom(m_song);
+    CSongBuilder(copy).CopyFrom(m_song);
     copy.WriteTitleMetas(*CSongBuilder(copy).Track(0));
-    copy.ImportTitle(0);
+    CSongBuilder(copy).ImportTitle(0);
     EXPECT_EQ(m_observer.changes, 1) << "copying the content leaves the observer behind";
-    m_song.ImportTitle(0);
+    CSongBuilder(m_song).ImportTitle(0);
     EXPECT_EQ(m_observer.changes, 2);
     m_song.SetObserver(nullptr);
     m_song.WriteTitleMetas(track);
@@ -276,7 +276,7 @@ TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
 }
 
 TEST_F(Song, EachChangeOfTheCurrentTrackIsToldOnce) {
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     nvtest::AddTrack(m_song);
     ASSERT_EQ(m_song.GetCurrentTrack(), -1);
     m_song.SetCurrentTrack(1);
@@ -296,8 +296,8 @@ TEST_F(Song, ImportTitleReadsTrackZero) {
         tempo.InsertEvent(0, MetaEvent(0x01, text), 1);
     tempo.InsertEvent(0, MetaEvent(0x03, "54 31 00"), 1);
     tempo.InsertEvent(0, MetaEvent(0x02, "A9 20 32 30 32 36 00"), 1);
-    m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("kept"));
-    m_song.ImportTitle(0);
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kSecondTitle, QStringLiteral("kept"));
+    CSongBuilder(m_song).ImportTitle(0);
     const CTitleTexts& title = m_song.GetTitle();
     EXPECT_EQ(title.GetText(CTitleTexts::kTitle), QStringLiteral("T1"));
     EXPECT_EQ(title.GetText(CTitleTexts::kSecondTitle), QString()) << "defaults first, then no second name";
@@ -306,12 +306,12 @@ TEST_F(Song, ImportTitleReadsTrackZero) {
     EXPECT_EQ(title.GetText(CTitleTexts::kRemark), QStringLiteral("cd"));
     EXPECT_EQ(title.GetText(CTitleTexts::kRightsNotice).right(4), QStringLiteral("2026"));
 
-    m_song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("kept"));
-    m_song.ImportTitle(1);
+    CSongBuilder(m_song).Title().SetText(CTitleTexts::kComposer, QStringLiteral("kept"));
+    CSongBuilder(m_song).ImportTitle(1);
     EXPECT_EQ(m_song.GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("kept"));
 
     CMusicScore empty;
-    EXPECT_THROW(empty.ImportTitle(0), std::invalid_argument);
+    EXPECT_THROW(CSongBuilder(empty).ImportTitle(0), std::invalid_argument);
 }
 
 TEST_F(Song, BarCountsOfThisSong) {
@@ -344,8 +344,8 @@ TEST_F(Song, EachSongCountsBarsUpToItsOwnMeasureLimit) {
     EXPECT_EQ(m_song.GetTrack(1)->Events().GetBarCount(), 1) << "the grid has no measures yet";
     EXPECT_EQ(other.GetBarCount(), 5);
     EXPECT_EQ(other.GetUsedBarCount(), 4);
-    other.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(other).MeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
     EXPECT_EQ(other.GetTrack(1)->Events().GetBarCount(), 4);
     EXPECT_EQ(m_song.GetTrack(1)->Events().GetBarCount(), 10);
 }
@@ -357,7 +357,7 @@ TEST_F(Song, CopyingTheContentLeavesTheOptionsAndThePlayListsFlag) {
     m_song.ClearPlayListsDirty();
     CMusicScore other;
     EXPECT_TRUE(other.PlayListsDirty()) << "a new song's play lists are still to be built";
-    m_song.CopyFrom(other);
+    CSongBuilder(m_song).CopyFrom(other);
     EXPECT_EQ(m_song.GetOptions(), options);
     EXPECT_FALSE(m_song.PlayListsDirty());
     other.ClearPlayListsDirty();
@@ -366,13 +366,13 @@ TEST_F(Song, CopyingTheContentLeavesTheOptionsAndThePlayListsFlag) {
 }
 
 TEST_F(Song, RemovingAccompanimentLeavesSharedTracksIntact) {
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     midi::CMidiTrack& part = nvtest::AddTrack(m_song);
     part.Accompaniment().SetKind(0);
     part.InsertNote(0, nvtest::NoteOnEvent(9, 36, 100, 48));
     CMusicScore snapshot;
-    snapshot.CopyFrom(m_song);
-    m_song.RemoveAccompanimentTracks();
+    CSongBuilder(snapshot).CopyFrom(m_song);
+    CSongBuilder(m_song).RemoveAccompanimentTracks();
     EXPECT_EQ(m_song.GetTrackCount(), 2);
     EXPECT_EQ(snapshot.GetTrack(2)->GetEventCount(), 3) << "the snapshot still plays the part";
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1}));
@@ -382,7 +382,7 @@ TEST_F(Song, RescaleTicksMovesEveryEvent) {
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     track.InsertEvent(480, MetaEvent(0x06, "41"), 1);
     track.InsertEvent(960, nvtest::ControllerEvent(0, 7, 1), 1);
-    m_song.RescaleTicks(48);
+    CSongBuilder(m_song).RescaleTicks(48);
     EXPECT_EQ(m_song.GetPPQ(), 48);
     EXPECT_EQ(Describe(track), "240:other 480:cc7=1 480:eot");
     EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
@@ -418,12 +418,12 @@ TEST_F(Song, AMarkerGoesInAfterItsTickAndTellsItsPlace) {
 // Ticks are the reference: each goes to the nearest tick of the new resolution,
 // so that an event on the beat stays on it, and the deltas follow from them.
 TEST_F(Song, RescaledTicksAreRoundedAndTheDeltasFollow) {
-    ASSERT_TRUE(m_song.SetPPQ(1100));
+    ASSERT_TRUE(CSongBuilder(m_song).SetPPQ(1100));
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     for (int tick : {549, 1100, 2200})
         track.InsertEvent(tick, nvtest::ControllerEvent(0, 7, 1), 1);
     track.GetEvents()[1].SetDelta(0);
-    m_song.RescaleTicks(360);
+    CSongBuilder(m_song).RescaleTicks(360);
     EXPECT_EQ(Describe(track), "180:cc7=1 360:cc7=1 720:cc7=1 720:eot");
     EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
 }
@@ -432,25 +432,25 @@ TEST_F(Song, RescaledTicksAreRoundedAndTheDeltasFollow) {
 // preparation puts no tempo track in front of a track 0 that holds music.
 TEST_F(Song, AFullSongTakesNoMoreTracks) {
     for (int i = 0; i < CMusicScore::kMaxTrackCount; ++i)
-        ASSERT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), i);
+        ASSERT_EQ(CSongBuilder(m_song).AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), i);
     CSongBuilder(m_song).Track(0)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-    EXPECT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), -1);
+    EXPECT_EQ(CSongBuilder(m_song).AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), -1);
     EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kMaxTrackCount);
-    EXPECT_EQ(m_song.PrepareLoadedSong(0), 1);
+    EXPECT_EQ(CSongBuilder(m_song).PrepareLoadedSong(0), 1);
     EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kMaxTrackCount);
     EXPECT_EQ(Describe(*m_song.GetTrack(0)), "0:on60 96:off60 96:eot");
 }
 
 TEST_F(Song, RemovingATrackMovesTheLaterOnesDownAndLeavesItToItsOtherHolders) {
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     nvtest::AddTrack(m_song);
     nvtest::AddTrack(m_song);
-    const CMusicScore::TrackPtr removed = m_song.ShareTrack(1);
+    const CMusicScore::SharedTrack removed = m_song.ShareTrack(1);
     const midi::CMidiTrack* later = m_song.GetTrack(2);
     for (const int outside : {-1, 4})
-        EXPECT_FALSE(m_song.RemoveTrack(outside)) << outside;
+        EXPECT_FALSE(CSongBuilder(m_song).RemoveTrack(outside)) << outside;
     EXPECT_EQ(m_song.GetTrackCount(), 4);
-    EXPECT_TRUE(m_song.RemoveTrack(1));
+    EXPECT_TRUE(CSongBuilder(m_song).RemoveTrack(1));
     EXPECT_EQ(m_song.GetTrackCount(), 3);
     EXPECT_EQ(m_song.GetTrack(1), later);
     EXPECT_EQ(removed.use_count(), 1) << "the song let go of it; the holder keeps it";

@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -34,12 +35,12 @@ PatternEvent Controller(int number, int ticks) {
 // A song of ten bars in one time signature and key.
 struct PatternSong {
     PatternSong(int ticksPerQuarter, int key, int numerator = 4) {
-        song.SetPPQ(ticksPerQuarter);
-        song.GetMeasureInfo().ResetMeterKey(key, numerator, 4);
-        song.GetMeasureInfo().UpdateMeasureCount(1, 10);
+        CSongBuilder(song).SetPPQ(ticksPerQuarter);
+        CSongBuilder(song).MeasureInfo().ResetMeterKey(key, numerator, 4);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 10);
         track = &nvtest::AddTrack(song);
     }
-    CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(song).MeasureInfo(); }
     int BarTick(int bar) { return Grid().GetMeasure(bar).nTicks; }
 
     CMusicScore song;

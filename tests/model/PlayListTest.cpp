@@ -3,6 +3,7 @@
 #include "model/MeasureAnalyzer.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -68,7 +69,7 @@ protected:
         m_track->InsertEvent(0, nvtest::ControllerEvent(0, 7, 100), 1);
         m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         m_track->InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
     }
     // Bars 1 and 2, then bar 1 again.
     const std::vector<PlayRange> m_ranges = {{0, 2, 0, 768, 1}, {0, 1, 0, 384, 1}};
@@ -140,8 +141,8 @@ TEST_F(TrackCaches, BeatTableQueries) {
     EXPECT_EQ(m_track->RowExtents().GetStaffExtent(0, 3, true), 21);
     m_track->InsertNote(384, nvtest::NoteOnEvent(0, 60, 100, 96));
     m_track->InsertNote(384, nvtest::NoteOnEvent(0, 67, 100, 96));
-    m_song.GetMeasureInfo().UpdateMeasureCount(1, 3);
-    m_song.SetVisibleTracks({1});
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 3);
+    CSongBuilder(m_song).SetVisibleTracks({1});
     CMeasureAnalyzer(m_song).AnalyzeTrack(1);
     EXPECT_EQ(m_track->Analysis().IsBarEmpty(0), 1);
     EXPECT_EQ(m_track->Analysis().IsBarEmpty(1), 0);

@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -61,7 +62,7 @@ TEST(PlayRanges, FewerThanTwoRangesPlayTheWholeSong) {
     midi::CMidiTrack& melody = nvtest::AddTrack(song);
     melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     melody.InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
     const std::vector<PlayRange> whole{{0, 2, 0, 768, 1}};
 
     EXPECT_EQ(midi::PlayOrder({}, song), whole);
@@ -77,7 +78,7 @@ TEST(PlayRanges, BarsTakeTheirTicksFromTheGrid) {
     CMusicScore song;
     midi::CMidiTrack& melody = nvtest::AddTrack(song);
     melody.InsertNote(5 * 384, nvtest::NoteOnEvent(0, 60, 100, 96));
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.UpdateMeasureCount(0, 4);
     ASSERT_GE(grid.GetMeasureCount(), 9);
     EXPECT_EQ(BarsRange(song, 4, 8, 2), (PlayRange{4, 8, 4 * 384, 8 * 384, 2}));

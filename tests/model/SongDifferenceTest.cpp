@@ -55,11 +55,11 @@ TEST(SongDifference, TheEarliestChangedEventOfAnyTrackIsWhereTheSongsPart) {
     };
     for (const Case& c : cases) {
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         nvtest::AddTrack(song);
         for (int beat = 0; beat < 8; beat += 2)
             CSongBuilder(song).Track(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
-        std::vector<CMusicScore::TrackPtr> before;
+        std::vector<CMusicScore::SharedTrack> before;
         for (int i = 0; i < song.GetTrackCount(); ++i)
             before.push_back(song.ShareTrack(i));
         c.change(song);
@@ -116,7 +116,7 @@ TEST(SongDifference, AnEditsScopeSpansTheNotesItChangedAndThoseSoundingIntoThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMusicScore song;
-        song.NewSong();
+        CSongBuilder(song).NewSong();
         nvtest::AddTrack(song);
         for (int beat = 0; beat < 8; beat += 2)
             CSongBuilder(song).Track(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));

@@ -7,6 +7,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
 
@@ -27,7 +28,7 @@ protected:
         nvtest::AddTrack(m_song);
         for (int t = 1; t <= 2; ++t)
             nvtest::AddTrack(m_song).InsertNote(0, nvtest::NoteOnEvent(0, 59 + t, 100, 96));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 8);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 8);
         m_song.SetCurrentTrack(1);
         m_history.undo.AddStep(m_song, QString());
     }
@@ -72,9 +73,9 @@ TEST_F(SongEdit, ACommitIsOneStepThatSaysWhatChanged) {
          }, {0, 1, 2}, false},
         {"a track and the bar grid", [](CSongEdit& edit) {
              AddNote(*edit.Track(1));
-             edit.Song().GetMeasureInfo().UpdateMeasureCount(0, 12);
+             edit.Content().MeasureInfo().UpdateMeasureCount(0, 12);
          }, {1}, true},
-        {"a track removed", [](CSongEdit& edit) { edit.Song().RemoveTrack(2); }, {}, true},
+        {"a track removed", [](CSongEdit& edit) { edit.Content().RemoveTrack(2); }, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +114,8 @@ TEST_F(SongEdit, WithoutACommitTheSongIsAsItWas) {
          }},
         {"a track changed, then the grid and the tracks", [](CSongEdit& edit) {
              AddNote(*edit.Track(1));
-             edit.Song().GetMeasureInfo().UpdateMeasureCount(0, 20);
-             edit.Song().RemoveTrack(1);
+             edit.Content().MeasureInfo().UpdateMeasureCount(0, 20);
+             edit.Content().RemoveTrack(1);
              AddNote(*edit.Track(1));
          }},
         {"a failure midway", [](CSongEdit& edit) {

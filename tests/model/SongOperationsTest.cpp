@@ -25,10 +25,10 @@ TEST(TripletLengths, FollowTheTicksPerQuarter) {
 TEST(TripletLengths, EachSongHasTheLengthsOfItsOwnTicksPerQuarter) {
     CMusicScore song;
     CMusicScore other;
-    ASSERT_TRUE(other.SetPPQ(480));
+    ASSERT_TRUE(CSongBuilder(other).SetPPQ(480));
     EXPECT_EQ(song.GetTripletLengths()[1], 32);
     EXPECT_EQ(other.GetTripletLengths()[1], 160);
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     EXPECT_EQ(other.GetTripletLengths()[1], 160) << "a new song elsewhere leaves this one";
 }
 
@@ -56,9 +56,9 @@ protected:
             m_track->InsertNote(384 + i * 32, nvtest::NoteOnEvent(0, 62, 100, 32));
             m_track->InsertNote(768 + i * 128, nvtest::NoteOnEvent(0, 64, 100, 128));
         }
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
-        m_song.SetVisibleTracks({1});
-        m_song.GetMeasureInfo().AnalyzeTracks(0, 0);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 4);
+        CSongBuilder(m_song).SetVisibleTracks({1});
+        CSongBuilder(m_song).MeasureInfo().AnalyzeTracks(0, 0);
         ASSERT_EQ(m_track->Analysis().GetTripletGroups().GetGroups().size(), 3u);
     }
 
@@ -113,8 +113,8 @@ protected:
         m_melody->AssignChannel(0);
         for (std::size_t i = 0; i < keys.size(); ++i)
             m_melody->InsertNote(static_cast<int>(i) * 96, nvtest::NoteOnEvent(0, keys[i], 100, 96));
-        m_song.GetMeasureInfo().LoadMeterKeyFromSong();
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+        CSongBuilder(m_song).MeasureInfo().LoadMeterKeyFromSong();
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 60);
         m_song.ShowAllTracks();
         m_melody->Events().UpdateNotation();
     }
@@ -131,7 +131,7 @@ protected:
 TEST_F(AutoKey, ADMajorMelodyGetsTheKeyOfD) {
     const std::vector<int> scale = {62, 64, 66, 67, 69, 71, 73, 74};
     Build(scale);
-    EXPECT_EQ(m_song.AutoSelectKey(), 2);
+    EXPECT_EQ(CSongBuilder(m_song).AutoSelectKey(), 2);
     for (const MeterKeyEntry& entry : m_song.GetMeasureInfo().GetChanges())
         EXPECT_EQ(entry.key, 2);
     EXPECT_EQ(Keys(), scale) << "the pitches come back from the notation in D";
@@ -148,7 +148,7 @@ TEST_F(AutoKey, ADMajorMelodyGetsTheKeyOfD) {
 
 TEST_F(AutoKey, AMelodyWithoutAccidentalsChangesNothing) {
     Build({60, 62, 64, 65});
-    EXPECT_EQ(m_song.AutoSelectKey(), 0);
+    EXPECT_EQ(CSongBuilder(m_song).AutoSelectKey(), 0);
     EXPECT_EQ(m_melody->Properties().GetTransposition(), 0);
     EXPECT_EQ(m_song.GetMeasureInfo().GetChanges()[0].key, 0);
 }
@@ -156,16 +156,16 @@ TEST_F(AutoKey, AMelodyWithoutAccidentalsChangesNothing) {
 TEST_F(AutoKey, OffWithKeysFromTheFile) {
     Build({62, 66, 73});
     CSongBuilder(m_song).Track(0)->InsertEvent(0, nvtest::MetaEvent(0x59, "00 00"), 1);
-    m_song.GetMeasureInfo().LoadMeterKeyFromSong();
-    EXPECT_EQ(m_song.AutoSelectKey(), 0);
+    CSongBuilder(m_song).MeasureInfo().LoadMeterKeyFromSong();
+    EXPECT_EQ(CSongBuilder(m_song).AutoSelectKey(), 0);
 }
 
 TEST_F(SongOperations, ChannelsGoToTracksWithoutOne) {
     nvtest::AddTrack(m_song);
     nvtest::AddTrack(m_song).AssignChannel(4);
-    EXPECT_EQ(m_song.AssignTrackChannels(), 0);
+    EXPECT_EQ(CSongBuilder(m_song).AssignTrackChannels(), 0);
     midi::CMidiTrack& third = nvtest::AddTrack(m_song);
-    EXPECT_EQ(m_song.AssignTrackChannels(), 1);
+    EXPECT_EQ(CSongBuilder(m_song).AssignTrackChannels(), 1);
     EXPECT_EQ(third.GetChannel(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,11 @@ std::vector<std::string> OpenAndGrow(bool giveBack) {
     nvtest::AddTrack(song);
     midi::CMidiTrack& track = nvtest::AddTrack(song);
     track.AssignChannel(0);
-    song.GetMeasureInfo().ResetMeterKey(0, 4, 4);
+    CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     track.InsertNote(96, nvtest::NoteOnEvent(0, 64, 100, 48));
     song.ShowAllTracks();
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.UpdateMeasureCount(1, 2);
     grid.ResetStepWidths(0);
     grid.AnalyzeTracks(0, 0);

@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/SplitTicks.h"
 #include "model/StaffPosition.h"
 #include "tests/support/AnalysisSong.h"
@@ -239,7 +240,7 @@ TEST_F(StaffLayout, BarStemSettingOverridesTheDirection) {
     SetMeter(4, 4);
     m_track->Settings().SetTrackClef(0);
     Note(0, 96, 64);
-    m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 2);
     m_track->Settings().GetBarRecords().at(0).values[3] = 1;
     Analyze();
     EXPECT_EQ(Entry(0, 0, 0).StemUp, 0);

@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ protected:
         m_other = &nvtest::AddTrack(m_song);
         nvtest::AddTrack(m_song);
     }
-    CTempoMap& Map() { return m_song.GetTempoMap(); }
+    CTempoMap& Map() { return CSongBuilder(m_song).TempoMap(); }
 
     CMusicScore m_song;
     midi::CMidiTrack* m_tempo = nullptr;
@@ -110,7 +111,7 @@ TEST_F(TempoMap, ANewSongKnowsOnlyItsOwnTempo) {
         m_tempo->InsertEvent(tick * 10, MetaEvent(0x01, "41"), 1);
     m_tempo->InsertEvent(960, MetaEvent(0x51, "04 93 E0"), 1);
     EXPECT_EQ(Map().GetBpmAt(960, true), 200);
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     ASSERT_EQ(m_song.GetTempoEvents().size(), 1u);
     EXPECT_EQ(m_song.GetTempoEvents()[0].track, 0);
     for (int tick : {0, 960, 100000})

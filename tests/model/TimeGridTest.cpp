@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
 
 TEST_P(TickToPosition, RoundsToTheNearestStepOrTruncatesThePlayPosition) {
     const PositionCase& c = GetParam();
-    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
     MeasurePos pos;
     TickToMeasurePos(m_song.GetMeasureInfo(), pos, c.tick, c.rounding);
     EXPECT_EQ(pos, c.position);
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TimeGrid : public ::testing::Test {
 protected:
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
 
     CMusicScore m_song;
 };
@@ -77,7 +78,7 @@ TEST_F(TimeGrid, SixEightBeatsAreEighths) {
 }
 
 TEST_F(TimeGrid, StepsOfNonMultipleTicksPerQuarterDoNotRoundTrip) {
-    ASSERT_TRUE(m_song.SetPPQ(100));
+    ASSERT_TRUE(CSongBuilder(m_song).SetPPQ(100));
     Grid().UpdateMeasureCount(0, 60);
     EXPECT_EQ(MeasureBeatStepToTick(Grid(), 0, 2, 7), 287);
     MeasurePos pos;

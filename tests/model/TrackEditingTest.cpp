@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "platform/TextError.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
@@ -379,7 +380,7 @@ TEST_F(TrackEditing, AddDeltaOutsideTheTrackRaisesItsText) {
 }
 
 TEST_F(TrackEditing, NoteQueriesAndBarCount) {
-    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
     m_track.InsertNote(100, NoteOnEvent(0, 60, 100, 50));
     m_track.InsertNote(400, NoteOnEvent(0, 62, 100, 50));
     EXPECT_EQ(m_track.Events().HasNoteOnInRange(0, 100), 0);
@@ -395,7 +396,7 @@ TEST_F(TrackEditing, NoteQueriesAndBarCount) {
 }
 
 TEST_F(TrackEditing, DumpWritesOneLinePerEventWithItsGridPosition) {
-    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
     m_track.InsertEvent(500, ControllerEvent(0, 7, 1), 1);
     std::ostringstream os;
     m_track.Events().DumpEvents(os, -1, -1);

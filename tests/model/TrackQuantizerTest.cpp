@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ class Quantizer : public ::testing::Test {
 protected:
     Quantizer() : m_track(nvtest::AddTrack(m_song)) {}
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
 
     void AddNote(int tick, int key, int length) { m_track.InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length)); }
 

@@ -245,7 +245,7 @@ TEST_F(RowLyricExtents, RowTopExtentMakesRoomForTheLyricLinesOfTheBars) {
     };
     for (const Case& c : cases) {
         SetScoreType(c.scoreType);
-        m_song.SetPageRecords(c.rowSpacing != 0 ? std::make_unique<nvtest::CTestPageRecords>(false, c.rowSpacing)
+        CPageRecordsDoor(m_song).SetRecords(c.rowSpacing != 0 ? std::make_unique<nvtest::CTestPageRecords>(false, c.rowSpacing)
                                                 : nullptr);
         EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(c.first, c.last), c.expected) << c.what;
     }

@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,15 @@ protected:
         LookForTriplets(m_song, true);
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
-        m_song.SetVisibleTracks({1});
+        CSongBuilder(m_song).SetVisibleTracks({1});
     }
 
     void Note(int tick, int length, int key = 60) { m_track->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length)); }
 
     const std::vector<TripletGroup>& Analyze() {
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
-        m_song.GetMeasureInfo().ResetStepWidths(0);
-        m_song.GetMeasureInfo().AnalyzeTracks(0, 0);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 4);
+        CSongBuilder(m_song).MeasureInfo().ResetStepWidths(0);
+        CSongBuilder(m_song).MeasureInfo().AnalyzeTracks(0, 0);
         return m_track->Analysis().GetTripletGroups().GetGroups();
     }
 
@@ -150,18 +151,18 @@ TEST_F(Triplets, EachSongFindsTripletsOfItsOwnTicksPerQuarter) {
     // The same eighth triplet at 96 ticks per quarter here and at 480 in the
     // other song, analysed side by side.
     CMusicScore other;
-    ASSERT_TRUE(other.SetPPQ(480));
+    ASSERT_TRUE(CSongBuilder(other).SetPPQ(480));
     LookForTriplets(other, true);
     nvtest::AddTrack(other);
     midi::CMidiTrack& fine = nvtest::AddTrack(other);
-    other.SetVisibleTracks({1});
+    CSongBuilder(other).SetVisibleTracks({1});
     for (int i = 0; i < 3; ++i) {
         Note(i * 32, 32);
         fine.InsertNote(i * 160, nvtest::NoteOnEvent(0, 60, 100, 160));
     }
-    other.GetMeasureInfo().UpdateMeasureCount(1, 4);
-    other.GetMeasureInfo().ResetStepWidths(0);
-    other.GetMeasureInfo().AnalyzeTracks(0, 0);
+    CSongBuilder(other).MeasureInfo().UpdateMeasureCount(1, 4);
+    CSongBuilder(other).MeasureInfo().ResetStepWidths(0);
+    CSongBuilder(other).MeasureInfo().AnalyzeTracks(0, 0);
     const std::vector<TripletGroup>& groups = Analyze();
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(fine.Analysis().GetTripletGroups().GetGroups().size(), 1u);
@@ -184,7 +185,7 @@ class PlayedTriplets : public Triplets, public ::testing::WithParamInterface<Pla
 protected:
     void SetUp() override {
         Triplets::SetUp();
-        ASSERT_TRUE(m_song.SetPPQ(GetParam().ticksPerQuarter));
+        ASSERT_TRUE(CSongBuilder(m_song).SetPPQ(GetParam().ticksPerQuarter));
     }
     int Off() const { return GetParam().ticksPerQuarter / 32; }
     int Held() const { return GetParam().ticksPerQuarter / 48; }
@@ -256,7 +257,7 @@ TEST_F(Triplets, GridCellsCoveredByGroups) {
 }
 
 TEST_F(Triplets, TripletGridPositions) {
-    m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 4);
     const CMeasureInfo& grid = m_song.GetMeasureInfo();
     EXPECT_TRUE(IsOnTripletGrid(grid, 96 + 64, {1, 32}));
     EXPECT_TRUE(IsOnTripletGrid(grid, 96 + 32, {2, 32}));

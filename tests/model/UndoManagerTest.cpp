@@ -41,7 +41,7 @@ class Undo : public ::testing::Test {
 protected:
     void SetUp() override {
         m_song.SetObserver(&m_observer);
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         m_song.SetCurrentTrack(1);
         CSongBuilder(m_song).Track(1)->GetSymbols().push_back(std::make_unique<CLifeSymbol>(m_log));
         m_undo.Reset();
@@ -145,7 +145,7 @@ TEST_F(Undo, ResetLetsEverySnapshotTrackGo) {
     const int shown = CurrentTrackId();
     m_undo.Undo(m_song, 2);
     const int undoneTo = CurrentTrackId();
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     m_undo.Reset();
     EXPECT_TRUE(IsFreed(shown));
     EXPECT_TRUE(IsFreed(undoneTo));

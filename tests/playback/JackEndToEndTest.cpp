@@ -2,6 +2,7 @@
 // on a JACK server with the dummy driver, as the program plays to a synthesizer.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
@@ -39,7 +40,7 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     const std::vector<int> keys = {60, 62, 64, 65, 67};
     for (std::size_t i = 0; i < keys.size(); ++i)
         melody.InsertNote(static_cast<int>(i) * 48, nvtest::NoteOnEvent(0, keys[i], 100, 40));
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
     song.SetPlayListsDirty();
 
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());

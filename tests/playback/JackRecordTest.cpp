@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInPort.h"
 #include "playback/MidiRecorder.h"
 #include "playback/RecordingReceiver.h"
@@ -72,7 +73,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     nvtest::AddTrack(song);
     nvtest::AddTrack(song).AssignChannel(0);
     song.SetCurrentTrack(1);
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
 
     nvtest::CLoopbackEngine output;
     ASSERT_EQ(output.port.Open(0), 1);

@@ -4,6 +4,7 @@
 // Whatever happens, no note may be left sounding at the port.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
@@ -34,9 +35,9 @@ std::unique_ptr<CMusicScore> MakeSong(int key) {
             const int tick = n * kNoteSpacing + t * 6;
             track->InsertNote(tick, nvtest::NoteOnEvent(t, key + (n + t) % 12, 100, kNoteSpacing - 8, tick));
         }
-        song->AppendTrack(std::move(track));
+        CSongBuilder(*song).AppendTrack(std::move(track));
     }
-    song->GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(*song).MeasureInfo().UpdateMeasureCount(0, 60);
     song->SetPlayListsDirty();
     return song;
 }

@@ -5,6 +5,7 @@
 // start of playback on it plus the event's time in the song.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/SoftSynth.h"
@@ -48,7 +49,7 @@ std::unique_ptr<CMusicScore> MakeTimedSong(const std::vector<Note>& notes) {
         end = std::max(end, note.tick + note.length + 48);
     }
     track.InsertEvent(end, nvtest::ControllerEvent(0, 7, 100, end), 1);
-    song->GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(*song).MeasureInfo().UpdateMeasureCount(0, 60);
     song->SetPlayListsDirty();
     return song;
 }

@@ -5,6 +5,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongEdit.h"
 #include "playback/SpscRing.h"
 #include "tests/support/DeviceFakes.h"
@@ -66,7 +67,7 @@ protected:
         melody.AssignChannel(0);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
-        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(0, 60);
         m_song.SetPlayListsDirty();
         Engine().SetNotifier([this](const midi::EngineEvent& event) { m_events.Add(event); });
         Engine().SetSpeedFactor(4.0f);
@@ -203,7 +204,7 @@ TEST_F(SongPlayer, ASongEditedOrDroppedWhilePlayingPlaysOnAsItWasTaken) {
     CSongEdit edit(m_song, history);
     edit.Track(1)->Events().DeleteNote(0);
     edit.Commit();
-    m_song.ClearTracks();
+    CSongBuilder(m_song).ClearTracks();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 62}));
 }
@@ -311,7 +312,7 @@ TEST(SongPlayerAlone, LeavingTheLoopRangeInsideItGivesBackTheRangeEnd) {
     midi::CMidiTrack& melody = nvtest::AddTrack(song);
     melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     melody.InsertNote(1344, nvtest::NoteOnEvent(0, 62, 100, 96));
-    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
     struct Case {
         const char* name;
         bool leaveRange;

@@ -1,4 +1,5 @@
 #include "playback/MidiOutPort.h"
+#include "model/SongBuilder.h"
 #include "playback/TickGenerator.h"
 #include "playback/TimedOutput.h"
 #include "playback/TrackPlayer.h"
@@ -264,7 +265,7 @@ TEST_F(TrackPlayer, AClosedPortGetsNoStateAndTheTempoStays) {
 TEST_F(TrackPlayer, KeepsPlayingItsTrackAfterTheSongDropsIt) {
     m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     auto player = MakePlayer();
-    m_song.ClearTracks();
+    CSongBuilder(m_song).ClearTracks();
     m_track = nullptr;
     m_log->Clear();
     PlayUntil(*player, 200);

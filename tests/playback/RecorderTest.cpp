@@ -54,7 +54,7 @@ protected:
     }
 
     void SetGrid(int numerator, int denominator, int ticksPerQuarter) {
-        m_song.SetPPQ(ticksPerQuarter);
+        CSongBuilder(m_song).SetPPQ(ticksPerQuarter);
         Grid().ResetMeterKey(0, numerator, denominator);
         Grid().UpdateMeasureCount(1, 60);
     }
@@ -66,7 +66,7 @@ protected:
         m_recorder.NoteOff(key, offTick);
     }
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     midi::CTickGenerator& Generator() { return m_output.engine.Clock(); }
     midi::CMidiTrack& Track() { return *CSongBuilder(m_song).Track(1); }
     const midi::CNoteOnMessage& NoteAt(int index) {

@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
@@ -22,9 +23,9 @@ protected:
     void SetUp() override {
         m_track = &nvtest::AddTrack(m_song);
         m_track->Settings().SetNoteColor(0x00336699);
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 8);
-        m_song.GetMeasureInfo().ResetStepWidths(0);
-        m_song.GetMeasureInfo().UpdatePositions();
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 8);
+        CSongBuilder(m_song).MeasureInfo().ResetStepWidths(0);
+        CSongBuilder(m_song).MeasureInfo().UpdatePositions();
     }
 
     void SetClef(int measure, int kind) { m_track->Settings().GetClefs().SetClefAt(measure, {measure, kind, 0, 1, 0}); }
@@ -97,7 +98,7 @@ TEST_F(ClefChange, NothingWithoutAChangeOrAtTheRowsFirstBar) {
 TEST_F(ClefChange, ScrollViewSkipsTheOriginMeasure) {
     SetClef(2, ClefItem::kBass);
     EXPECT_EQ(Draw(2, nullptr).size(), 1u);
-    m_song.GetMeasureInfo().SetOriginMeasure(2);
+    CSongBuilder(m_song).MeasureInfo().SetOriginMeasure(2);
     EXPECT_TRUE(Draw(2, nullptr).empty());
 }
 

@@ -2,6 +2,7 @@
 // dots and augmentation dots, the duration lines under runs of short notes,
 // cells laid out by time, and note entry's drawing at a point.
 #include "model/NotationLayout.h"
+#include "model/SongBuilder.h"
 #include "model/TextMeasure.h"
 #include "render/NotationPainter.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -105,7 +106,7 @@ TEST_F(FreeNoteDrawing, PlacedAtTheRequestedCornerWithTheSizeOfItsContent) {
     EXPECT_EQ(onPage.GetPageRect(), (platform::Rect{40, 30, 40 + content.width(), 30 + content.height()}));
     EXPECT_EQ(onPage.GetBounds(m_scene, nullptr), onPage.GetPageRect());
 
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     MakeGrid(4, 4, 8);
     m_song.SetCurrentTrack(1);
     CFreeNoteCtrl onTick(kOnTick, kNumberedRows);

@@ -92,7 +92,7 @@ protected:
     FreeStaffNotes() {
         m_state.song = &document.Song();
         m_context.SetScene(m_scene);
-        document.Song().SetVisibleTracks({1});
+        CSongBuilder(document.Song()).SetVisibleTracks({1});
         Track().Settings().SetTrackClef(ClefItem::kTreble);
     }
 

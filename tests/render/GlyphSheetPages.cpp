@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/ScoreFont.h"
+#include "model/SongBuilder.h"
 #include "platform/gdi/DcState.h"
 #include "render/GlyphTable.h"
 #include "render/DrawContext.h"
@@ -59,7 +60,7 @@ void Caption(QPainter& painter, const QRect& band, const QString& text) {
 // every key, with one track in black.
 struct SheetSong {
     SheetSong() {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.ResetMeterKey(-7, 4, 4);
         for (int measure = 1; measure <= 14; ++measure)
             grid.SetMeterKey({4, 4, 0, measure - 7, 0, 1, measure, 0}, 0);
@@ -70,7 +71,7 @@ struct SheetSong {
         auto owned = std::make_shared<midi::CMidiTrack>(&song);
         track = owned.get();
         track->Settings().SetNoteColor(kBlack);
-        song.AppendTrack(std::move(owned));
+        CSongBuilder(song).AppendTrack(std::move(owned));
         state.song = &song;
     }
     CMusicScore song;

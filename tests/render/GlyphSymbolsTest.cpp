@@ -1,6 +1,7 @@
 // The glyph symbol and the user-defined glyph symbol: their measured size, where
 // they place themselves on the page and on a tick, what hits them and how they draw.
 #include "model/TextMeasure.h"
+#include "model/SongBuilder.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
 #include "tests/render/PainterHost.h"
@@ -61,7 +62,7 @@ class GlyphSymbols : public nvtest::PainterTest {
 protected:
     void SetUp() override {
         PainterTest::SetUp();
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         MakeGrid(4, 4, 8);
         m_song.SetCurrentTrack(1);
     }

@@ -1,5 +1,6 @@
 // The glyph painter's time-grid queries on small songs made in the tests.
 #include "model/MidiTrack.h"
+#include "model/SongBuilder.h"
 #include "model/TextDraw.h"
 #include "model/TripletGroups.h"
 #include "tests/render/PainterHost.h"
@@ -233,7 +234,7 @@ TEST_F(PainterTest, NoteXIsItsStartSplit) {
 TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
     midi::CMidiTrack& shown = nvtest::AddTrack(m_song);
     midi::CMidiTrack& hidden = nvtest::AddTrack(m_song);
-    m_song.SetVisibleTracks({0});
+    CSongBuilder(m_song).SetVisibleTracks({0});
     for (midi::CMidiTrack* track : {&shown, &hidden}) {
         midi::NotationSettings& notation = track->GetNotation();
         LogFont note = CScoreFont::PlainDescription(CScoreFont::DefaultNumberedFace(), 30);

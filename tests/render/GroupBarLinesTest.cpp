@@ -42,11 +42,11 @@ protected:
         PainterFixture::SetUp();
         for (int track = 0; track < 4; ++track)
             nvtest::AddTrack(Song());
-        Song().SetVisibleTracks({1, 2, 3});
+        CSongBuilder(Song()).SetVisibleTracks({1, 2, 3});
         SongOptions options = Song().GetOptions();
         options.scoreType = 1;
         Song().SetOptions(options);
-        CMeasureInfo& grid = Song().GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
         grid.ResetMeterKey(0, 4, 4);
         grid.UpdateMeasureCount(1, kMeasures + 2);
         grid.ResetStepWidths(0);

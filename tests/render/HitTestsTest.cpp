@@ -49,7 +49,7 @@ protected:
         SongOptions options = m_song.GetOptions();
         options.scoreType = 0;
         m_song.SetOptions(options);
-        m_song.SetVisibleTracks({1, 2});
+        CSongBuilder(m_song).SetVisibleTracks({1, 2});
         m_song.SetCurrentTrack(1);
     }
 
@@ -155,7 +155,7 @@ TEST_F(ScrollHits, AClickLaysTheRowsOutAndMakesTheTrackCurrent) {
         ASSERT_EQ(m_views.layouts.size(), 1u);
         EXPECT_EQ(m_views.layouts[0], std::make_pair(15, Painter().FirstTrackTopGap() + 32));
     }
-    m_song.SetVisibleTracks({});
+    CSongBuilder(m_song).SetVisibleTracks({});
     EXPECT_EQ(CScoreHitTests(Context()).SelectTrackRowAt({300, 260}), -1);
 }
 
@@ -232,10 +232,10 @@ TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder)
     other->SetTrackIndex(2);
     other->SetSelected(1);
     Track(2).InsertSymbol(std::move(other));
-    m_song.SetVisibleTracks({2, 1});
+    CSongBuilder(m_song).SetVisibleTracks({2, 1});
     EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), Track(2).GetSymbols()[0].get());
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(2, 0));
-    m_song.SetVisibleTracks({1});
+    CSongBuilder(m_song).SetVisibleTracks({1});
     EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), track.GetSymbols()[5].get());
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(1, 5));
 }
@@ -353,7 +353,7 @@ protected:
         PainterTest::SetUp();
         nvtest::AddTrack(m_song);
         nvtest::AddTrack(m_song);
-        m_song.SetVisibleTracks({1});
+        CSongBuilder(m_song).SetVisibleTracks({1});
         m_song.SetCurrentTrack(1);
         m_title = PagePlaced(1, kOver);
         m_layout.titleItems = {m_title.get()};

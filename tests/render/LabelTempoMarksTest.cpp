@@ -1,6 +1,7 @@
 // The text label and the tempo mark: where they place themselves and how they
 // draw, on the page and hung on a tick.
 #include "model/TempoMap.h"
+#include "model/SongBuilder.h"
 #include "model/TextMeasure.h"
 #include "render/NotationPainter.h"
 #include "symbols/LabelCtrl.h"
@@ -108,7 +109,7 @@ TEST_F(LabelTempoMarks, ALabelDrawnIntoARectangleTakesTheStateColour) {
 }
 
 TEST_F(LabelTempoMarks, ALabelOnATickStaysWithinThreeHundredPixelsOfIt) {
-    m_song.NewSong();
+    CSongBuilder(m_song).NewSong();
     MakeGrid(4, 4, 8);
     m_song.SetCurrentTrack(1);
     const int tickX = X(1, 0, 0);
@@ -153,10 +154,10 @@ TEST_F(LabelTempoMarks, TheTempoMarkShowsTheSignAndTheTempoAtTheSongsStart) {
                           {"a first tempo after the start", 96, 400000, "120"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_song.NewSong();
-        m_song.GetTempoMap().RemoveAllTempoEvents();
+        CSongBuilder(m_song).NewSong();
+        CSongBuilder(m_song).TempoMap().RemoveAllTempoEvents();
         if (c.tempoTick >= 0)
-            m_song.GetTempoMap().SetTempo(c.tempoTick, c.tempo, 0);
+            CSongBuilder(m_song).TempoMap().SetTempo(c.tempoTick, c.tempo, 0);
         CTempoCtrl tempo(kTempoItem, kNoRow);
         tempo.SetColor(0x00204060);
         tempo.SetBounds(m_scene, 30, 40, 0, 0, nullptr);

@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "render/DrawContext.h"
 #include "render/GridQueries.h"
 #include "render/HitTests.h"
@@ -65,7 +66,7 @@ protected:
         grid.ResetStepWidths(0);
         grid.UpdatePositions();
     }
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     CNotationPainter& Painter() { return m_glyphs; }
     CDrawContext& Context() { return m_context; }
     int Tick(int measure, int beat, int split) { return MeasureBeatStepToTick(Grid(), measure, beat, split); }

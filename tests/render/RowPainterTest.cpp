@@ -1,4 +1,5 @@
 #include "tests/render/RowPainterHost.h"
+#include "model/SongBuilder.h"
 #include "tests/support/SongTicks.h"
 
 #include "model/MusicScore.h"
@@ -111,7 +112,7 @@ TEST_F(RowPainterTest, ASecondSongIsDrawnThroughItsOwnContextWithoutTheOpenOne) 
     melody.AssignChannel(0);
     for (int beat = 0; beat < 3; ++beat)
         melody.InsertNote(beat * kQuarter, NoteOnEvent(0, 64, 100, kQuarter));
-    MakeGridOf(second.GetMeasureInfo(), 4, 4, 8);
+    MakeGridOf(CSongBuilder(second).MeasureInfo(), 4, 4, 8);
     ASSERT_NO_FATAL_FAILURE(AnalyzeMelody(second));
     const CDrawContext context(nvtest::SharedPainter(), second, m_state, m_views);
     m_state.songReads = 0;

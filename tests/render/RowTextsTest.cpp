@@ -3,6 +3,7 @@
 #include "model/BarChords.h"
 #include "model/ChordBase.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/TextDraw.h"
 #include "model/TimeGrid.h"
 #include "texts/LangTexts.h"
@@ -253,7 +254,7 @@ protected:
 
     void SetUp() override {
         LyricsTest::SetUp();
-        m_song.SetVisibleTracks({1});
+        CSongBuilder(m_song).SetVisibleTracks({1});
         for (int i = 0; i < kNotes; ++i)
             Note(kBar - 4 * kSixteenth + i * kSixteenth, kSixteenth, 60 + i);
         ASSERT_NO_FATAL_FAILURE(AnalyzeOnGrid());

@@ -2,6 +2,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
@@ -72,7 +73,7 @@ protected:
 
     static CNotationPainter& Painter() { return nvtest::SharedPainter(); }
     CDrawContext& Context() { return m_context; }
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     void Relayout() {
         Grid().ResetStepWidths(0);
         Grid().UpdatePositions();

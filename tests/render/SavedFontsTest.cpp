@@ -22,7 +22,7 @@ const CLabelCtrl& FirstLabel(CMusicScore& song) {
 
 TEST_F(SavedFonts, ASongSavedWithArialLabelsKeepsArialAfterDrawing) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     auto label = std::make_unique<CLabelCtrl>(0, 1);
     label->SetLabelText(QStringLiteral("Allegro"));
     CScoreFont arial(1.0f);
@@ -75,7 +75,7 @@ TEST_F(SavedFonts, ATrackFontGoesToEverySymbolOfItsKind) {
 
 TEST_F(SavedFonts, ATracksNoteFontDrawsInTheNoteColour) {
     CMusicScore song;
-    song.NewSong();
+    CSongBuilder(song).NewSong();
     midi::CMidiTrack& track = *CSongBuilder(song).Track(1);
     track.Settings().SetNoteColor(0x00C08040);
     gdi::CDcState graphics;

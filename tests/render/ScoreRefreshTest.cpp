@@ -1,6 +1,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
 #include "shell/Global.h"
@@ -152,7 +153,7 @@ TEST_F(ScoreRefresh, ANewSongForgetsThePageOfTheOldOne) {
 
 TEST_F(ScoreRefresh, ScrollingToATickOutsideTheViewMakesItsMeasureTheFirst) {
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
-    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
     grid.SetOriginMeasure(3);
     const int tick = 2 * kMeasureTicks + 96;
     ASSERT_LT(TickToX(grid, tick, GridRounding::kNearest, nullptr, 100, Context().XScale()), 100);
@@ -233,8 +234,8 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
          }, everyTrack, "relayout pages"},
         {"three-four time from the third measure, on the conductor track", [this](CSongEdit& edit) {
              edit.Track(0);
-             m_song.GetMeasureInfo().InsertTimeSignatureAt(2 * kMeasureTicks, 3, 4);
-             m_song.GetMeasureInfo().LoadMeterKeyFromSong();
+             CSongBuilder(m_song).MeasureInfo().InsertTimeSignatureAt(2 * kMeasureTicks, 3, 4);
+             CSongBuilder(m_song).MeasureInfo().LoadMeterKeyFromSong();
          }, everyTrack, "relayout pages"},
     };
     nvtest::CUndoRecorder history;

@@ -26,11 +26,11 @@ constexpr int kTop = 40;
 class ScrollTrackRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_song.NewSong();
+        CSongBuilder(m_song).NewSong();
         while (m_song.GetTrackCount() < 4)
             AddTrack(m_song);
         CSongBuilder(m_song).Track(2)->Settings().SetVisible(0);
-        m_song.SetVisibleTracks({1, 3});
+        CSongBuilder(m_song).SetVisibleTracks({1, 3});
     }
     void SetScoreType(int scoreType) {
         SongOptions options = m_song.GetOptions();
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
         CSongBuilder(m_song).Track(i)->Settings().SetVisible(0);
-    m_song.SetVisibleTracks({});
+    CSongBuilder(m_song).SetVisibleTracks({});
     EXPECT_EQ(LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop), kTop);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ScrollTrackRowsTest, TheListPlacesEveryTrackItNamesLessTheScrollPosition)
     SetScoreType(0);
     LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     const int withoutTempo = Rows(1).numberedY;
-    m_song.SetVisibleTracks({0, 1, 3});
+    CSongBuilder(m_song).SetVisibleTracks({0, 1, 3});
     LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
     EXPECT_GT(Rows(1).numberedY, withoutTempo);
     EXPECT_EQ(Rows(0).numberedY - Rows(0).numberedMargin, kTop);

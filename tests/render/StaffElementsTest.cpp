@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/TimeGrid.h"
 #include "tests/render/GlyphImages.h"
 #include "tests/render/PainterFixture.h"
@@ -30,7 +31,7 @@ protected:
     }
 
     CMusicScore& Song() { return document.Song(); }
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     void SetKey(int key) {
         Grid().ResetMeterKey(key, 4, 4);
         Grid().UpdateMeasureCount(1, 8);

@@ -2,6 +2,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SymbolBase.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
@@ -46,7 +47,7 @@ protected:
         m_song.SetCurrentTrack(1);
     }
 
-    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(m_song).MeasureInfo(); }
     int X(int tick) { return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, 100, m_scene.GetXScale()); }
     // The tick a symbol of the kind placed with its left edge at x hangs on.
     int PlacedTick(int x, SymbolKind kind) {

@@ -59,7 +59,7 @@ protected:
 
     // Analyses the melody track over a grid of eight measures or more.
     void Analyze() {
-        Song().GetMeasureInfo().UpdateMeasureCount(1, 8);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(1, 8);
         CMeasureAnalyzer analyzer(Song());
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
     }
@@ -293,7 +293,7 @@ TEST_F(NoteNavigation, FirstSelectedNoteSkipsNotesWhoseTrackIsGone) {
     view.selectionEnd = kMeasure;
     view.selectionTrack = 2;
     ASSERT_EQ(global.SelectedNotes().CollectSelectedNotes(), 1);
-    ASSERT_TRUE(Song().RemoveTrack(2));
+    ASSERT_TRUE(CSongBuilder(Song()).RemoveTrack(2));
     EXPECT_EQ(global.SelectedNotes().GetFirstSelectedNote(preview), 0);
     EXPECT_EQ(preview.GetKey(), 1);
 }

@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/TripletGroups.h"
 #include "shell/Global.h"
 #include "shell/NoteGlyphPlaces.h"
@@ -30,7 +31,7 @@ protected:
 
     // Four measures of 4/4 at 96 ticks per quarter: 384 ticks each.
     void MakeFourMeasures() {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.InsertTimeSignatureAt(0, 4, 4);
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 4);

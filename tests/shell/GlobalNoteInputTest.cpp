@@ -8,6 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
+#include "model/SongBuilder.h"
 #include "render/EmptyScoreHost.h"
 #include "shell/Global.h"
 #include "shell/NotePitch.h"
@@ -62,9 +63,9 @@ protected:
     void SetUp() override {
         global.Song().SetDocument(&document);
         global.Devices().SetMidiOutPort(&sent);
-        track = song.NewSong();
+        track = CSongBuilder(song).NewSong();
         song.SetCurrentTrack(1);
-        song.GetMeasureInfo().UpdateMeasureCount(0, 4);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 4);
         global.Work().StoreWorkMode(Global::kWorkNoteInput);
         global.Settings().SetNoteInputMode(1);
         global.Work().SetCursorTick(0);
@@ -76,7 +77,7 @@ protected:
 
     // The key signature from the tick on, in the bar grid.
     void SetKeyFrom(int tick, int key) {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.InsertKeySignatureAt(tick, key, 0);
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 4);
@@ -265,8 +266,8 @@ TEST_F(GlobalNoteInput, VelocityOfTheBeat) {
     EXPECT_EQ(global.NoteInput().GetInputVelocity(4 * kQuarter), 11) << "the next measure's first beat";
 
     // The table ends with beat 16: a later beat takes the constant velocity.
-    song.GetMeasureInfo().ResetMeterKey(0, 18, 4);
-    song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 18, 4);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 4);
     EXPECT_EQ(global.NoteInput().GetInputVelocity(15 * kQuarter), 26) << "beat 16";
     EXPECT_EQ(global.NoteInput().GetInputVelocity(16 * kQuarter), 10) << "beat 17";
     EXPECT_EQ(global.NoteInput().GetInputVelocity(17 * kQuarter + 5), 10) << "beat 18";
@@ -412,7 +413,7 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
         global.Settings().SetNoteInputMode(c.window);
         windows.keyboardShown = c.keyboardShown;
         global.Work().SetCursorTick(0);
-        track = song.NewSong();
+        track = CSongBuilder(song).NewSong();
         EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(1), track).value, c.inserted ? 1 : 0);
         EXPECT_EQ(Notes(), c.inserted ? "0:60 " : "");
         EXPECT_EQ(global.Work().CursorTick(), c.inserted ? kQuarter : 0);

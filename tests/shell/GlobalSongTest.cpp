@@ -149,7 +149,7 @@ TEST_F(GlobalSong, TheObserverIsToldOfEverySettingOfTheModifiedFlag) {
 TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
     EXPECT_EQ(global.Song().GetMeasureKey(3), 0) << "an empty grid";
     AddTracks(1);
-    CMeasureInfo& grid = host.song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(host.song).MeasureInfo();
     grid.InsertTimeSignatureAt(0, 4, 4);
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
@@ -283,7 +283,7 @@ TEST(GlobalState, TheLateDurationStateIsTakenOnlyInNoteInput) {
 // track's first event, as one undo step on a copy of the track; with the mode
 // off nothing changes, and after the cursor moved on only the cursor moves.
 TEST_F(GlobalSong, ALateDurationLengthensTheLastNoteAsOneUndoStep) {
-    host.song.NewSong();
+    CSongBuilder(host.song).NewSong();
     const int index = host.song.GetTrackCount();
     nvtest::AddTrack(host.song).AssignChannel(0);
     midi::CMidiTrack* track = CSongBuilder(host.song).Track(index);
@@ -347,7 +347,7 @@ TEST_F(GlobalSong, ALateDurationLengthensTheLastNoteAsOneUndoStep) {
 }
 
 TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
-    host.song.NewSong();
+    CSongBuilder(host.song).NewSong();
     ASSERT_EQ(global.Song().GetPPQ(), 96);
     struct Case {
         int duration;

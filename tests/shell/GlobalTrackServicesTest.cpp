@@ -30,7 +30,7 @@ protected:
         Grid().UpdateMeasureCount(0, 8);
     }
 
-    CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(song).MeasureInfo(); }
     midi::CMidiTrack& Track(int index) { return *CSongBuilder(song).Track(index); }
     void AddNote(int tick, int length = 96) { Track(1).InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, length)); }
     std::vector<int> Velocities() {

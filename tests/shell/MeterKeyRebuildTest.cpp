@@ -43,7 +43,7 @@ protected:
         midi::CMidiTrack& track = nvtest::AddTrack(song);
         track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kQuarter));
         track.InsertNote(kQuarter, nvtest::NoteOnEvent(0, 64, 100, kQuarter, kQuarter));
-        song.SetVisibleTracks({1});
+        CSongBuilder(song).SetVisibleTracks({1});
         song.SetCurrentTrack(1);
         Grid().ResetMeterKey(0, 4, 4);
         Analyse();
@@ -62,7 +62,7 @@ protected:
         CSongEdit edit = document.Edit();
         RebuildMeterKey(edit);
     }
-    CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(song).MeasureInfo(); }
     midi::CMidiTrack& Track() { return *CSongBuilder(song).Track(1); }
     std::vector<WrittenNote> Notes() {
         std::vector<WrittenNote> notes;

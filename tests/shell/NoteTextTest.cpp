@@ -43,8 +43,8 @@ protected:
         for (int channel = 0; channel < 2; ++channel)
             nvtest::AddTrack(Song()).AssignChannel(channel);
         Song().SetCurrentTrack(1);
-        Song().GetMeasureInfo().UpdateMeasureCount(1, 8);
-        Song().GetMeasureInfo().ResetStepWidths(0);
+        CSongBuilder(Song()).MeasureInfo().UpdateMeasureCount(1, 8);
+        CSongBuilder(Song()).MeasureInfo().ResetStepWidths(0);
     }
 
     CMusicScore& Song() { return document.Song(); }

@@ -37,7 +37,7 @@ protected:
             nvtest::AddTrack(song);
             Track(t).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kShortQuarter));
         }
-        song.GetMeasureInfo().UpdateMeasureCount(0, 8);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 8);
         document.Undo().AddStep(song, QString());
     }
 

@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,13 @@ protected:
         m_track->AssignChannel(0);
     }
 
-    void SetMeter(int numerator, int denominator) { m_song.GetMeasureInfo().ResetMeterKey(0, numerator, denominator); }
+    void SetMeter(int numerator, int denominator) { CSongBuilder(m_song).MeasureInfo().ResetMeterKey(0, numerator, denominator); }
 
     void Note(int tick, int length, int key = 60) { m_track->InsertNote(tick, NoteOnEvent(0, key, 100, length)); }
 
     // Analyses the melody track over a grid of two measures and more.
     void Analyze() {
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
+        CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 2);
         CMeasureAnalyzer analyzer(m_song);
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
     }

@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 
 #include <memory>
 #include <vector>
@@ -58,17 +59,17 @@ int FillTrack(midi::CMidiTrack& track, int channel, int bars, Density density) {
 } // namespace
 
 int BuildGeneratedSong(CMusicScore& song, int tracks, int bars, Density density) {
-    song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+    CSongBuilder(song).AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
     int notes = 0;
     std::vector<int> visible;
     for (int t = 1; t <= tracks; ++t) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
         track->AssignChannel((t - 1) % 16);
         notes += FillTrack(*track, (t - 1) % 16, bars, density);
-        visible.push_back(song.AppendTrack(std::move(track)));
+        visible.push_back(CSongBuilder(song).AppendTrack(std::move(track)));
     }
-    song.SetVisibleTracks(visible);
-    song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+    CSongBuilder(song).SetVisibleTracks(visible);
+    CSongBuilder(song).MeasureInfo().UpdateMeasureCount(1, 60);
     return notes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureInfo.h"
+#include "model/SongBuilder.h"
 
 namespace nvtest {
 
@@ -11,7 +12,7 @@ std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::p
     SongOptions options = content.song->GetOptions();
     options.measureLimit = measureLimit;
     content.song->SetOptions(options);
-    content.song->GetMeasureInfo().ResetWidths(0);
+    CSongBuilder(*content.song).MeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetStyleChunkReader(&content.casm);
     reader.SetPath(path);
@@ -19,7 +20,7 @@ std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::p
         return nullptr;
     document.Replace(std::move(content));
     document.PrepareReadMidiSong();
-    document.Song().GetMeasureInfo().AnalyzeAndPlace();
+    CSongBuilder(document.Song()).MeasureInfo().AnalyzeAndPlace();
     document.FinishReadMidiSong(true);
     document.StartHistory();
     return midi::CSongSnapshot::Take(document.Song(), {});

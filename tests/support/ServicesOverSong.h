@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
@@ -14,9 +15,9 @@ namespace nvtest {
 struct CServicesOverSong {
     CServicesOverSong() {
         services.Song().SetDocument(&document);
-        document.Song().NewSong();
+        CSongBuilder(document.Song()).NewSong();
         document.Song().SetCurrentTrack(1);
-        document.Song().GetMeasureInfo().UpdateMeasureCount(0, 4);
+        CSongBuilder(document.Song()).MeasureInfo().UpdateMeasureCount(0, 4);
         document.StartHistory();
         services.Work().StoreWorkMode(CWorkState::kWorkNoteInput);
         services.Settings().SetNoteInputMode(1);

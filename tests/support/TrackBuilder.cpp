@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "tests/support/Bytes.h"
 
 namespace nvtest {
@@ -47,7 +48,7 @@ int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene*) 
 midi::CMidiTrack& AddTrack(CMusicScore& song) {
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     midi::CMidiTrack& result = *track;
-    song.AppendTrack(std::move(track));
+    CSongBuilder(song).AppendTrack(std::move(track));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/NotationLayout.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/SongOptions.h"
 #include "model/SongPageRecords.h"
 #include "platform/gdi/ColorRef.h"
@@ -54,7 +55,7 @@ protected:
     // Four measures of 4/4 at 96 ticks per quarter: 384 ticks each.
     void SetUp() override {
         melody = &nvtest::AddTrack(song);
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 4);
         ASSERT_GE(grid.GetMeasureCount(), 4);
@@ -146,7 +147,7 @@ TEST_F(JpuRow, ShownByItsDisplayModeTheScoreTypeAndBlankRows) {
     for (const auto& c : cases) {
         melody->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         SetScoreType(c.scoreType);
-        song.SetPageRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
+        CPageRecordsDoor(song).SetRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
         row.SetDisplayMode(c.mode);
         EXPECT_EQ(row.IsShown(c.blankBars), c.shown) << c.mode << " type " << c.scoreType << " blank "
                                                      << c.blankBars << " hide " << c.hideBlankRows;
@@ -202,8 +203,8 @@ TEST_F(JpuRow, ChordLayersAreDigitBandsOneChordStepApart) {
     melody->GetNotation().noteHeight = 18;
     for (int key : {60, 62, 64, 65, 67, 69, 71})
         melody->InsertNote(0, nvtest::NoteOnEvent(0, key, 100, 96));
-    song.SetVisibleTracks({0});
-    song.GetMeasureInfo().AnalyzeTracks(0, 0);
+    CSongBuilder(song).SetVisibleTracks({0});
+    CSongBuilder(song).MeasureInfo().AnalyzeTracks(0, 0);
     const midi::AnalysisNote& chord = melody->GetNotationStructure().at(0).beats.at(0).entries.at(0);
     ASSERT_EQ(chord.members.size(), 6u);
     const midi::NumberedGlyphInk ink{2.0f, 16.0f, 3.0f};
@@ -230,8 +231,8 @@ TEST_F(JpuRow, NoteHitsLookAtTripletNotesFirstThenTheRowsNotes) {
     tuplets.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     for (int tick : {96, 128, 160})
         tuplets.InsertNote(tick, nvtest::NoteOnEvent(0, 62, 100, 32));
-    song.SetVisibleTracks({1});
-    song.GetMeasureInfo().AnalyzeTracks(0, 0);
+    CSongBuilder(song).SetVisibleTracks({1});
+    CSongBuilder(song).MeasureInfo().AnalyzeTracks(0, 0);
     const platform::Rect drawn{300, 240, 312, 258};
     for (midi::CMidiEvent& event : tuplets.GetEvents()) {
         if (midi::CNoteOnMessage* note = midi::NoteOnOf(event))
@@ -290,7 +291,7 @@ TEST_F(JpuRow, NoNoteHitsOnAnAccompanimentTrackOrWithoutATrack) {
 TEST_F(JpuRow, NoteSearchThatFailsFindsNothing) {
     AddNote(0, 96, {300, 240, 312, 258});
     // Without measures the row's first bar has no tick.
-    song.GetMeasureInfo().RemoveAllMeasures();
+    CSongBuilder(song).MeasureInfo().RemoveAllMeasures();
     int track = -2;
     int event = -2;
     EXPECT_FALSE(row.HitTestNote(305, 250, track, event));
@@ -360,7 +361,7 @@ TEST_F(JpuRow, CurrentRowMarksOnlyWhileEditingThePage) {
 
 TEST_F(JpuRow, SongStartShowsTheTrackKeyAndTheFirstFullMeter) {
     // A pickup measure of 1/4 before 3/4, in D major, on a track transposed a tone up.
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.InsertTimeSignatureAt(0, 1, 4);
     grid.InsertTimeSignatureAt(96, 3, 4);
     grid.InsertKeySignatureAt(0, 2, 0);

@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
 #include "model/SongOptions.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
@@ -55,7 +56,7 @@ protected:
 
     // The song's key from its start, shown as written.
     void SetKey(int key) {
-        CMeasureInfo& grid = song.GetMeasureInfo();
+        CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.InsertKeySignatureAt(0, key, 0);
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 4);
@@ -120,7 +121,7 @@ TEST_F(StaffRow, ShownByItsDisplayModeTheScoreTypeAndBlankRows) {
     for (const auto& c : cases) {
         melody->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         SetScoreType(c.scoreType);
-        song.SetPageRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
+        CPageRecordsDoor(song).SetRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
         row.SetDisplayMode(c.mode);
         EXPECT_EQ(row.IsShown(c.blankBars), c.shown) << c.accompaniment << " mode " << c.mode << " type " << c.scoreType
                                                      << " blank " << c.blankBars << " hide " << c.hideBlankRows;
@@ -230,8 +231,8 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
     tuplets.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     for (int tick : {96, 128, 160})
         tuplets.InsertNote(tick, nvtest::NoteOnEvent(0, 62, 100, 32));
-    song.SetVisibleTracks({1});
-    song.GetMeasureInfo().AnalyzeTracks(0, 0);
+    CSongBuilder(song).SetVisibleTracks({1});
+    CSongBuilder(song).MeasureInfo().AnalyzeTracks(0, 0);
     ASSERT_FALSE(tuplets.Analysis().GetTripletGroups().GetGroups().empty());
     const int note = tuplets.Events().FindEventIndex(0, 0);
     ASSERT_GE(note, 0);

@@ -5,6 +5,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
@@ -65,7 +66,7 @@ protected:
         midi::CMidiTrack& melody = nvtest::AddTrack(song);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
         melody.InsertNote(kSongEnd - 2 * kBeat, nvtest::NoteOnEvent(0, 62, 100, kBeat));
-        song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 60);
         m_panel.show();
     }
     ~TransportPanel() override { g_LangTexts().SetLanguage(m_language); }

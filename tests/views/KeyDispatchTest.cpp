@@ -1,6 +1,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "shell/Global.h"
 #include "shell/ScoreKeyEntry.h"
 #include "shell/SongDocument.h"
@@ -29,7 +30,7 @@ protected:
         nvtest::AddTrack(document.Song());
         nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         document.Song().SetCurrentTrack(1);
-        document.Song().GetMeasureInfo().UpdateMeasureCount(1, 4);
+        CSongBuilder(document.Song()).MeasureInfo().UpdateMeasureCount(1, 4);
     }
 
     // The calls one key in a work mode gives.

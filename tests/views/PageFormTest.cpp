@@ -2,6 +2,7 @@
 // opened through the main frame.
 #include "views/PageFormView.h"
 
+#include "model/SongBuilder.h"
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
@@ -76,7 +77,7 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     EXPECT_FALSE(Frame().Engine().Clock().GetTempoOverride());
     // The frame's tempo update reaches the form's tempo box through the page
     // view: the song's tempo while it does not play.
-    Frame().Document().Song().GetTempoMap().SetTempo(0, 600000, 0);
+    CSongBuilder(Frame().Document().Song()).TempoMap().SetTempo(0, 600000, 0);
     Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);

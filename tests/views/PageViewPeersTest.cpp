@@ -3,6 +3,7 @@
 // measure-width window, the duration cycle, the context menu, the on-screen
 // keyboard and the form's tool buttons and tempo, each through its interface.
 #include "tests/support/SongEdits.h"
+#include "model/SongBuilder.h"
 #include "tests/views/PageViewMouseFixture.h"
 
 #include "model/MidiTrack.h"
@@ -117,12 +118,12 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
 
 TEST_F(PageViewPeers, ANormalClickFollowsTheChordDialogsTheToolButtonsAndTheTempo) {
     // The tempo shown while the song does not play is the song's.
-    Frame().Document().Song().GetTempoMap().SetTempo(0, 600000, 0);
+    CSongBuilder(Frame().Document().Song()).TempoMap().SetTempo(0, 600000, 0);
     Click(EmptyPoint());
     for (const char* call : {"SyncSelectDialogs()", "RefreshDefineDialogs()", "ShowTempo(600000)",
                              "UpdateToolButtons()"})
         EXPECT_TRUE(m_peers.Called(call)) << call;
-    Frame().Document().Song().GetTempoMap().SetTempo(0, midi::CTickGenerator::kDefaultTempo, 0);
+    CSongBuilder(Frame().Document().Song()).TempoMap().SetTempo(0, midi::CTickGenerator::kDefaultTempo, 0);
 }
 
 TEST_F(PageViewPeers, ALyricClickMovesTheLyricCaretToTheCursor) {

@@ -4,6 +4,7 @@
 // line, and a tick that fails.
 #include "views/PianoRollViewCtrl.h"
 
+#include "model/SongBuilder.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/SongTicks.h"
 
@@ -134,7 +135,7 @@ TEST_F(PianoRollView, TheZoomButtonsChangeTheWhiteKeyHeightByOne) {
 // The input-mode box puts the bar grid into the equal-width layout and back;
 // cleared when it was never checked, it remembers the mode and changes none.
 TEST_F(PianoRollView, TheInputModeBoxSwitchesTheEqualWidthLayoutAndBack) {
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
     grid.SetLayoutMode(CMeasureInfo::kSplitMode);
     auto* box = m_dialog->findChild<QCheckBox*>(QString::number(CPianoRollDlg::kInputModeId));
     ASSERT_NE(box, nullptr);
@@ -244,7 +245,7 @@ TEST_F(PianoRollView, TheNoteUnderThePointerIsTheLanesDegreeInTheMeasuresKey) {
     Global& global = Global::Instance();
     global.Work().StoreWorkMode(Global::kWorkNoteInput);
     global.Settings().User().noteInputMode = 0;
-    CMeasureInfo& grid = Song().GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(Song()).MeasureInfo();
     grid.GetMeasure(1).key = 2;
     const platform::Rect lane = m_view->Keys().GetKeyLaneRect(62);
     const int y = (lane.top + lane.bottom) / 2;
@@ -320,7 +321,7 @@ TEST_F(PianoRollView, AFailedTickIsShownOnceAndFollowingStops) {
     EXPECT_EQ(m_view->GetPlaybackTick(), kQuarter);
     ASSERT_TRUE(m_boxes.Shown().empty());
 
-    Song().GetMeasureInfo().RemoveAllMeasures();
+    CSongBuilder(Song()).MeasureInfo().RemoveAllMeasures();
     TickMessage(timer, 2 * kQuarter);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("OnTickByPianoRollViewCtrl error!"));

@@ -2,6 +2,7 @@
 // main frame.
 #include "views/ScrollFormView.h"
 
+#include "model/SongBuilder.h"
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
@@ -60,7 +61,7 @@ TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("120"));
     // The frame's tempo update reaches the bar through the scroll view: the
     // song's tempo while it does not play.
-    Frame().Document().Song().GetTempoMap().SetTempo(0, 600000, 0);
+    CSongBuilder(Frame().Document().Song()).TempoMap().SetTempo(0, 600000, 0);
     Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CScrollFormView::kTempoSlider)->value(), 100);

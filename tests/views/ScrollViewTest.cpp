@@ -5,6 +5,7 @@
 // history.
 #include "views/ScrollViewCtrl.h"
 
+#include "model/SongBuilder.h"
 #include "render/HitTests.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/views/RecordedPeers.h"
@@ -165,7 +166,7 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
     EXPECT_EQ(Texts(QStringLiteral("2:") + Song().GetTrack(2)->GetName()), 1);
     const int firstRow = Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY;
 
-    Song().SetVisibleTracks({0, 1, 2});
+    CSongBuilder(Song()).SetVisibleTracks({0, 1, 2});
     Paint();
     EXPECT_EQ(m_view->GetRowPainter().DrawnTracks(), 2);
     EXPECT_GT(Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY, firstRow)
@@ -173,7 +174,7 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
     for (const gdi::DrawCommand& c : m_painted.Commands())
         EXPECT_FALSE(c.text.startsWith(QStringLiteral("0:"))) << "the tempo track has no header";
 
-    Song().SetVisibleTracks({});
+    CSongBuilder(Song()).SetVisibleTracks({});
     Paint();
     EXPECT_EQ(m_view->GetRowPainter().DrawnTracks(), 0);
     for (const gdi::DrawCommand& c : m_painted.Commands()) {

@@ -143,7 +143,7 @@ protected:
     void TearDown() override { Engine().Stop(); }
 
     CMusicScore& Song() { return m_document.Song(); }
-    CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
+    CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
     midi::CPlaybackEngine& Engine() { return m_output.engine; }
     // Where the rulers stop a song that ran out and tell the frame.
     CTimeRulerCtrl::RunOut RunOut() { return {m_transport, m_refreshes}; }

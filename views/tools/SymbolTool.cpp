@@ -89,7 +89,7 @@ void CBarLineTool::PlaceAt(CScoreToolHost& host, const ScoreMouseEvent& event) c
     if (!axis.has_value() || document == nullptr || document->Song().GetMeasureInfo().GetMeasureCount() == 0)
         return;
     CSongEdit edit = document->Edit();
-    edit.Song().GetMeasureInfo().SetBarLineAtX(event.point.x(), axis->row, axis->x0, axis->scale,
+    edit.Content().MeasureInfo().SetBarLineAtX(event.point.x(), axis->row, axis->x0, axis->scale,
                                                m_services.SymbolTools().CurrentSymbolCode());
     m_services.SymbolTools().SetBarLineToolArmed(0);
     edit.Commit();
