@@ -40,7 +40,7 @@ void BM_QuantizeTrack(benchmark::State& state) {
     auto owned = std::make_shared<midi::CMidiTrack>(&song);
     midi::CMidiTrack& track = *owned;
     CSongBuilder(song).AppendTrack(std::move(owned));
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.UpdateMeasureCount(0, kNotes * kEighth / 384 + 2);
     const QuantizeSwitches switches = {1, 1, 1, 1, 1, 0};
     std::vector<QuantizeRecord> list;

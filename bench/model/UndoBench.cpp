@@ -80,7 +80,7 @@ void BM_EditFullTrack(benchmark::State& state) {
     BuildSong(song, 16, true);
     song.ShowAllTracks();
     song.SetCurrentTrack(1);
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = song.DerivedMeasureInfo();
     grid.ResetStepWidths(0);
     grid.AnalyzeTracks(0, 1);
     nvtest::CUndoRecorder history;

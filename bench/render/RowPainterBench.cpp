@@ -7,6 +7,7 @@
 #include "bench/support/HandledCounters.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "render/DrawContext.h"
 #include "render/EmptyScoreHost.h"
 #include "render/RowPainter.h"
@@ -38,7 +39,7 @@ void BM_PaintRows(benchmark::State& state) {
     options.measureLimit = nvtest::kGeneratedBars;
     song.SetOptions(options);
     const int notes = nvtest::BuildGeneratedSong(song);
-    CMeasureInfo& grid = song.GetMeasureInfo();
+    CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.UpdateMeasureCount(0, 0);
     grid.AnalyzeTracks(0, 0);
     grid.ResetStepWidths(0);
