@@ -11,6 +11,8 @@
 // event; each view paints once, when the event is done.
 void CFrameScoreViews::RedrawScrollView() { m_scroll.RedrawLater(); }
 
+void CFrameScoreViews::RedrawScrollViewTracks(const std::vector<int>& tracks) { m_scroll.RedrawEditedTracks(tracks); }
+
 void CFrameScoreViews::RedrawPageView() { m_page.RedrawLater(); }
 
 int CFrameScoreViews::GetScrollClientWidth() const { return m_scroll.GetClientSize().width(); }

@@ -21,6 +21,7 @@ public:
           m_pianoRoll(pianoRoll), m_lane(lane) {}
 
     void RedrawScrollView() override;
+    void RedrawScrollViewTracks(const std::vector<int>& tracks) override;
     void RedrawPageView() override;
     // While the lane is shown: its values from the current track, drawn again.
     void UpdateLineEventsView() override;

@@ -8,6 +8,7 @@
 #include "shell/ShellServices.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
+#include "views/ScrollViewCtrl.h"
 
 void CFrameSongFollower::ModifiedChanged(bool modified) {
     if (modified)
@@ -64,8 +65,8 @@ void CFrameSongFollower::InputMarksChanged() {
     const int view = m_services.Work().GetEditingView();
     if (view == CWorkState::kPageView)
         m_frame.DrawContext().Views().RepaintPageViewNow();
-    else if (view == CWorkState::kScrollView)
-        m_frame.DrawContext().Views().RedrawScrollView();
+    else if (view == CWorkState::kScrollView && m_frame.Windows().ScrollView() != nullptr)
+        m_frame.Windows().ScrollView()->RedrawMarksLater();
 }
 
 void CFrameSongFollower::RefreshAll() { m_frame.RefreshAll(); }

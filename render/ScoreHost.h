@@ -137,6 +137,9 @@ class CScoreViews {
 public:
     virtual ~CScoreViews() = default;
     virtual void RedrawScrollView() = 0;
+    // An edit changed the notes of these tracks alone, so the scroll view may
+    // draw their rows alone again; by default it is drawn whole.
+    virtual void RedrawScrollViewTracks(const std::vector<int>&) { RedrawScrollView(); }
     virtual void RedrawPageView() = 0;
     // Rebuild and redraw the controller lane and the piano roll when shown.
     virtual void UpdateLineEventsView() = 0;

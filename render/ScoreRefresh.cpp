@@ -123,7 +123,12 @@ bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
         RelayoutPageSymbols(0);
         RelayoutPageNumbers(0);
         RelayoutStaffNoteGroups();
-        m_context.Views().RedrawScrollView();
+        // Listed tracks analysed on a grid that stood changed nothing else the
+        // scroll view shows.
+        if (analysis.kind == Analysis::kListedTracks)
+            m_context.Views().RedrawScrollViewTracks(*analysis.tracks);
+        else
+            m_context.Views().RedrawScrollView();
         m_context.Views().UpdateLineEventsView();
         m_context.Views().UpdatePianoRollView();
         m_context.Views().RedrawPageView();
@@ -225,8 +230,13 @@ int CScoreRefresh::SetCurrentPosition(int tick) {
         CPageRowAccess* row = pages->FindRowOfMeasure(pos.measure);
         if (row == nullptr)
             return 0;
+        const int origin = grid.GetOriginMeasure();
         grid.SetOriginMeasure(row->GetFirstBar());
-        m_context.Views().RedrawScrollView();
+        // The scroll view's rows only move with the origin.
+        if (grid.GetOriginMeasure() != origin)
+            m_context.Views().RedrawScrollView();
+        else
+            m_context.Views().RedrawScrollViewTracks({});
         m_context.State().ViewState().currentPositionX =
             TickToX(grid, tick, GridRounding::kNearest, row, kScrollViewOriginX, m_context.XScale());
         const int page = pages->GetCurrentPage();

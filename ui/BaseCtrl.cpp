@@ -59,10 +59,13 @@ void CBaseCtrl::SetFontFaceName(const QString& face, bool redraw) {
 }
 
 void CBaseCtrl::paintEvent(QPaintEvent*) {
-    if (m_bDirty != 0 || rect() != m_rcClient || m_bForceRebuild != 0) {
+    if (m_bForceRebuild != 0 || rect() != m_rcClient) {
         RebuildBackground();
         m_bForceRebuild = 0;
+    } else if (m_bDirty != 0 || m_stalePending) {
+        RedrawBackground(StaleBackground());
     }
+    m_stalePending = false;
     // The window's backing store is the copy the foreground is drawn on: it
     // reaches the screen whole when the paint ends.
     QPainter painter(this);
@@ -108,14 +111,41 @@ void CBaseCtrl::RebuildBackground() {
         m_background.setDevicePixelRatio(ratio);
     }
     QPainter painter(&m_background);
+    PrepareBackground(painter);
+    OnDrawBackground(painter);
+}
+
+void CBaseCtrl::RedrawBackground(const QRegion& stale) {
+    if ((QRegion(m_rcClient) - stale).isEmpty()) {
+        RebuildBackground();
+        return;
+    }
+    const qreal ratio = m_background.devicePixelRatio();
+    for (const QRect& part : stale.intersected(m_rcClient)) {
+        // Each part is drawn on a surface of its own size, so that what is
+        // drawn beyond it goes with that surface instead of over the rest.
+        QPixmap layer(part.size() * ratio);
+        layer.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&layer);
+            painter.translate(-part.topLeft());
+            PrepareBackground(painter);
+            OnDrawBackgroundPart(painter, part);
+        }
+        QPainter(&m_background).drawPixmap(part.topLeft(), layer);
+    }
+}
+
+void CBaseCtrl::PrepareBackground(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(m_rcClient, ColorFromColorRef(m_clrBack));
     painter.setPen(m_pen);
     painter.setFont(m_font);
-    OnDrawBackground(painter);
 }
 
 void CBaseCtrl::OnDrawBackground(QPainter&) {}
+
+void CBaseCtrl::OnDrawBackgroundPart(QPainter& painter, const QRect&) { OnDrawBackground(painter); }
 
 void CBaseCtrl::OnDrawForeground(QPainter&) {}
 
@@ -128,6 +158,11 @@ void CBaseCtrl::RepaintAll() {
     m_bForceRebuild = 1;
     repaint(OwnArea());
     m_bForceRebuild = 0;
+}
+
+void CBaseCtrl::InvalidateStale() {
+    m_stalePending = true;
+    update(OwnArea());
 }
 
 void CBaseCtrl::InvalidateAll() {

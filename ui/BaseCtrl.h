@@ -24,7 +24,8 @@ class QPaintEvent;
 //
 // The cache is out of date after every paint unless the control clears the dirty
 // flag first (RepaintForeground), when the size changed, or when the control
-// forces a rebuild (RepaintAll). A hidden control gives its surface back (a
+// forces a rebuild (RepaintAll). A rebuild nothing forced draws again only
+// what the control names stale (StaleBackground) over the surface it holds. A hidden control gives its surface back (a
 // view's is as large as the view) and rebuilds it when it next paints; so does
 // a control that has not painted for kIdleReleaseMs while no mouse button is
 // held (a playback cursor or a drag repaints far more often), as an idle window
@@ -65,6 +66,9 @@ protected:
 
     // Draws a new background surface at the client size.
     virtual void RebuildBackground();
+    // What of the held surface a rebuild that nothing forced draws again: the
+    // whole control, unless the control knows that less changed since it drew.
+    virtual QRegion StaleBackground() { return rect(); }
     // What the control's own repaints cover: the whole control, less what a
     // control leaves to child widgets that repaint themselves (scroll bars).
     virtual QRegion OwnArea() const { return rect(); }
@@ -72,6 +76,9 @@ protected:
     // font and antialiasing. A painter draws text with its pen: text takes
     // TextColor().
     virtual void OnDrawBackground(QPainter& painter);
+    // The background within the area alone, on a painter set up as above
+    // whose surface holds no more than the area: by default all of it is drawn.
+    virtual void OnDrawBackgroundPart(QPainter& painter, const QRect& area);
     // The painter works on a copy of the background and starts in its default
     // state (antialiased); nothing set up for the background is in effect.
     virtual void OnDrawForeground(QPainter& painter);
@@ -81,6 +88,9 @@ protected:
     // A synchronous repaint that rebuilds the background even if the dirty flag
     // was cleared.
     void RepaintAll();
+    // On the next paint Qt schedules, what StaleBackground names drawn again
+    // even when the control repaints its foreground alone.
+    void InvalidateStale();
     // The same rebuild on the next paint Qt schedules. Inside a resize a
     // synchronous repaint draws into a backing store about to be replaced, and
     // the newly exposed area stays blank on screen.
@@ -97,6 +107,10 @@ protected:
 
 private:
     void RepaintIf(bool redraw);
+    // The held surface drawn again within the stale area alone.
+    void RedrawBackground(const QRegion& stale);
+    // The fill, pen and font the background is drawn on.
+    void PrepareBackground(QPainter& painter) const;
     // The surface goes; the next paint draws a new one.
     void ReleaseBackground();
 
@@ -107,6 +121,7 @@ private:
     QRect m_rcClient;   // the client rectangle of the last rebuild
     int m_bDirty = 1;
     int m_bForceRebuild = 0;
+    bool m_stalePending = false;
     QPixmap m_background;
     // Runs from the last paint while the surface is held.
     QBasicTimer m_idle;

@@ -16,6 +16,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr int kMeterX = 50;
 constexpr int kWideKeyMeterX = 60;
 // A staff-only track's name stands under its staff.
 constexpr int kStaffNameBelow = 30;
+// What a row may draw past its band (see DrawnBand).
+constexpr int kOverflowSpaces = 8;
+constexpr int kMinOverflow = 64;
 
 // Whether the score type shows the part (1 numbered, 2 staff) of the track.
 bool ShowsPart(const midi::CMidiTrack& track, int scoreType, int part) {
@@ -51,19 +55,39 @@ QString CScrollRowPainter::HeaderName(int index, const QString& name) {
     return QString::number(index) + QLatin1Char(':') + shown;
 }
 
-bool CScrollRowPainter::IsTrackRowVisible(const midi::CMidiTrack& track, int scoreType, int clientHeight) {
+CScrollRowPainter::RowBand CScrollRowPainter::TrackBand(const midi::CMidiTrack& track, int scoreType) {
     const midi::ScrollRowMetrics& rows = track.Settings().GetScrollRowMetrics();
-    int top = clientHeight + 1;
-    int bottom = 0;
+    RowBand band{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
     if (ShowsPart(track, scoreType, 1)) {
-        top = rows.numberedY - rows.numberedMargin;
-        bottom = rows.numberedY + rows.numberedHeight;
+        band.top = rows.numberedY - rows.numberedMargin;
+        band.bottom = rows.numberedY + rows.numberedHeight;
     }
     if (ShowsPart(track, scoreType, 2)) {
-        top = std::min(top, rows.staffY - rows.staffMargin);
-        bottom = std::max(bottom, rows.staffY + rows.staffHeight);
+        band.top = std::min(band.top, rows.staffY - rows.staffMargin);
+        band.bottom = std::max(band.bottom, rows.staffY + rows.staffHeight);
     }
-    return bottom > CScrollViewCtrl::kRulerBand - 1 && top <= clientHeight;
+    return band;
+}
+
+CScrollRowPainter::RowBand CScrollRowPainter::DrawnBand(const midi::CMidiTrack& track, int scoreType) {
+    const RowBand band = TrackBand(track, scoreType);
+    if (band.top > band.bottom)
+        return band;
+    // Room for eight staff spaces past either edge, and a numbered row's own
+    // room over its base line.
+    const midi::ScrollRowMetrics& rows = track.Settings().GetScrollRowMetrics();
+    const int overflow = std::max({kOverflowSpaces * track.Settings().GetStaffLineSpacing(), rows.numberedMargin,
+                                   rows.staffMargin, kMinOverflow});
+    return {band.top - overflow, band.bottom + overflow};
+}
+
+int CScrollRowPainter::VisibleEndBar(const CMeasureInfo& grid, int width, const GridXScale& scale) {
+    return std::min(grid.GetMeasureAtX(width, scale) + 1, grid.GetDrawnMeasureEnd());
+}
+
+bool CScrollRowPainter::IsTrackRowVisible(const midi::CMidiTrack& track, int scoreType, int clientHeight) {
+    const RowBand band = TrackBand(track, scoreType);
+    return band.bottom > CScrollViewCtrl::kRulerBand - 1 && band.top <= clientHeight;
 }
 
 void CScrollRowPainter::FindVisibleTracks(const CMusicScore& song, int clientHeight) {
@@ -87,7 +111,7 @@ void CScrollRowPainter::FindVisibleTracks(const CMusicScore& song, int clientHei
 }
 
 void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymbolEditor& editor,
-                                 const QFont& nameFont) {
+                                 const QFont& nameFont, const QRect* area) {
     const QSize client = view.GetClientSize();
     dc.FillRectArgb(QRect(0, -1, kHeaderWidth, client.height() + 1), kHeaderColumn);
     m_drawnTracks = 0;
@@ -104,7 +128,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     // and flags drawn before them.
     dc.SetBkMode(gdi::kTransparent);
     m_firstBar = grid.GetOriginMeasure();
-    m_endBar = std::min(grid.GetMeasureAtX(client.width(), context.XScale()) + 1, grid.GetDrawnMeasureEnd());
+    m_endBar = VisibleEndBar(grid, client.width(), context.XScale());
     FindVisibleTracks(*song, client.height());
     if (m_firstTrack < 0)
         return;
@@ -113,7 +137,14 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     for (int p = m_firstTrack; p <= m_lastTrack; ++p) {
         const int index = list[static_cast<std::size_t>(p)];
         // Track 0 holds the tempo map: it takes its room but shows no row.
-        if (index <= 0 || index >= song->GetTrackCount() || m_painter.SetTrack(context, index) == 0)
+        if (index <= 0 || index >= song->GetTrackCount())
+            continue;
+        if (area != nullptr) {
+            const RowBand band = DrawnBand(*song->GetTrack(index), scoreType);
+            if (band.bottom < area->top() || band.top > area->bottom())
+                continue;
+        }
+        if (m_painter.SetTrack(context, index) == 0)
             continue;
         ++m_drawnTracks;
         const midi::CMidiTrack& track = *song->GetTrack(index);

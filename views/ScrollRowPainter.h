@@ -7,6 +7,8 @@
 #include <QString>
 
 class CDrawContext;
+class CMeasureInfo;
+struct GridXScale;
 class CMusicScore;
 class CScoreDrawing;
 class CScrollViewCtrl;
@@ -38,13 +40,28 @@ public:
     // The whole background of the rows of the song the view's drawing context
     // draws. The view lays the rows out and its first visible bar becomes the
     // grid's origin.
-    void DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymbolEditor& editor, const QFont& nameFont);
+    // With an area, only the tracks whose rows reach into it.
+    void DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymbolEditor& editor, const QFont& nameFont,
+                  const QRect* area = nullptr);
 
+    // The end of the bars a view of the width shows from the grid's origin.
+    static int VisibleEndBar(const CMeasureInfo& grid, int width, const GridXScale& scale);
     // "%d:" with the track's index and its name, cut as above.
     static QString HeaderName(int index, const QString& name);
     // Whether any of the track's parts shown by the score type lies in the
     // client height below the ruler band.
     static bool IsTrackRowVisible(const midi::CMidiTrack& track, int scoreType, int clientHeight);
+    // From the top of the room over the track's upper row shown by the score
+    // type to the bottom of its lower one (top past bottom when it shows none).
+    struct RowBand {
+        int top = 0;
+        int bottom = 0;
+    };
+    static RowBand TrackBand(const midi::CMidiTrack& track, int scoreType);
+    // The band widened by what a row may draw past the room the layout keeps
+    // it: ledger lines and stems beyond it, the digits of a numbered row that
+    // takes no room, symbols over it.
+    static RowBand DrawnBand(const midi::CMidiTrack& track, int scoreType);
 
     // The visible bars [first, end) and the list positions of the first and
     // last visible track, as the last DrawRows found them (-1 for none).

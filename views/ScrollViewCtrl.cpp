@@ -127,7 +127,7 @@ void CScrollViewCtrl::Redraw() {
     // The repaint lays the rows out (unless the view is hidden), and nothing
     // changes the song before the scroll bars take their bottom from it.
     m_lastLayout.reset();
-    RepaintAll();
+    RepaintRows();
     SyncScrollBars(std::exchange(m_lastLayout, std::nullopt));
     SetDirtyFlag(0);
 }
@@ -135,6 +135,81 @@ void CScrollViewCtrl::Redraw() {
 void CScrollViewCtrl::RedrawLater() {
     InvalidateAll();
     SyncScrollBars();
+}
+
+void CScrollViewCtrl::RedrawEditedTracks(const std::vector<int>& tracks) {
+    m_damage.Edited(tracks);
+    InvalidateStale();
+    SyncScrollBars();
+}
+
+void CScrollViewCtrl::RepaintRows() {
+    // A whole rebuild already due (InvalidateAll) stays whole.
+    SetDirtyFlag(1);
+    repaint(OwnArea());
+}
+
+ScrollRowsFrame CScrollViewCtrl::CurrentFrame() const {
+    ScrollRowsFrame frame;
+    frame.client = GetClientSize();
+    frame.vertPos = m_vertPos;
+    frame.zoom = DrawContext().XScale().zoom;
+    frame.firstBar = GetFirstVisibleBar();
+    const CMusicScore* song = DrawContext().Song();
+    if (song == nullptr)
+        return frame;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    frame.endBar = CScrollRowPainter::VisibleEndBar(grid, frame.client.width(), DrawContext().XScale());
+    for (int m = frame.firstBar; m <= frame.endBar && m < grid.GetMeasureCount(); ++m)
+        frame.barX.push_back(MeasureToX(grid, m, nullptr, kTimeAxisOffset, DrawContext().XScale()));
+    frame.scoreType = song->GetOptions().scoreType;
+    frame.currentTrack = song->GetCurrentTrack();
+    frame.rowPart = Services().Work().RowPart();
+    frame.batchMode = Services().Work().GetBatchMode();
+    frame.tracks = song->GetVisibleTracks();
+    for (const int index : frame.tracks) {
+        const midi::CMidiTrack* track = song->GetTrack(index);
+        if (track == nullptr)
+            continue;
+        const midi::ScrollRowMetrics& rows = track->Settings().GetScrollRowMetrics();
+        frame.rows.insert(frame.rows.end(), {rows.numberedY, rows.numberedHeight, rows.numberedMargin, rows.staffY,
+                                             rows.staffHeight, rows.staffMargin});
+    }
+    return frame;
+}
+
+int CScrollViewCtrl::RulerBottom() const {
+    if (m_chordLane != nullptr && m_chordLane->HasChords())
+        return std::max(kRulerBand, m_chordLane->StripRect().bottom() + 1);
+    return kRulerBand;
+}
+
+std::optional<QRegion> CScrollViewCtrl::StaleRowsArea() {
+    const CMusicScore* song = DrawContext().Song();
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return std::nullopt;
+    LayoutTrackRows(m_vertPos, DrawContext().Painter().FirstTrackTopGap() + kRulerBand);
+    // An edit of the bass or guitar part may change the chords the strip shows.
+    std::optional<QRect> strip;
+    if (m_chordLane != nullptr && m_chordLane->HasChords())
+        strip = QRect(0, 0, GetClientSize().width(), RulerBottom());
+    return m_damage.StaleArea(*song, CurrentFrame(), strip);
+}
+
+QRegion CScrollViewCtrl::StaleBackground() {
+    const std::optional<QRegion> stale = StaleRowsArea();
+    if (!stale)
+        return rect();
+    // Nothing drawn of the rows was stale: the drawing stands as it is.
+    if (stale->isEmpty())
+        m_damage.Drawn(CurrentFrame());
+    return *stale;
+}
+
+void CScrollViewCtrl::OnDrawBackgroundPart(QPainter& painter, const QRect& area) {
+    gdi::CDcState dc(&painter);
+    PaintBackground(dc, &area);
+    m_damage.Drawn(CurrentFrame());
 }
 
 void CScrollViewCtrl::SyncScrollBars(const std::optional<RowsLayout>& laidOut) {
@@ -211,7 +286,7 @@ int CScrollViewCtrl::ShowBar(int bar) {
     SetHorzScrollPos(first);
     grid.SetOriginMeasure(first);
     UpdateHScrollBar();
-    RepaintAll();
+    RepaintRows();
     DrawContext().Views().UpdateLineEventsView();
     return first;
 }
@@ -278,14 +353,16 @@ void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void CScrollViewCtrl::PaintBackground(gdi::CDcState& dc) {
-    m_rows.DrawRows(dc, *this, m_editor, font());
-    CRulerPainter(DrawContext()).DrawTimeRuler(dc, 0, 0, GetClientSize().width(), kTimeAxisOffset, false);
+void CScrollViewCtrl::PaintBackground(gdi::CDcState& dc, const QRect* area) {
+    m_rows.DrawRows(dc, *this, m_editor, font(), area);
+    if (area == nullptr || area->top() < RulerBottom())
+        CRulerPainter(DrawContext()).DrawTimeRuler(dc, 0, 0, GetClientSize().width(), kTimeAxisOffset, false);
 }
 
 void CScrollViewCtrl::OnDrawBackground(QPainter& painter) {
     gdi::CDcState dc(&painter);
     PaintBackground(dc);
+    m_damage.Drawn(CurrentFrame());
 }
 
 int CScrollViewCtrl::CursorX() const {

@@ -5,6 +5,7 @@
 #include "views/BarScrollPeer.h"
 #include "views/ScrollRangeDrag.h"
 #include "views/ScrollRowPainter.h"
+#include "views/ScrollRowsDamage.h"
 #include "views/ScrollViewMarks.h"
 #include "views/ScoreViewServices.h"
 #include "views/TimeRulerCtrl.h"
@@ -84,6 +85,16 @@ public:
     // The same on the next paint: for resizes (see CBaseCtrl::InvalidateAll),
     // and so that the redraws one event asks for come to one paint.
     void RedrawLater();
+    // The marks of the cursor and note input drawn again on the next paint:
+    // they lie over the rows, which stay drawn unless something else made them stale.
+    void RedrawMarksLater() { update(OwnArea()); }
+    // An edit changed the notes of these tracks alone: on the next paint their
+    // rows are drawn again over the cached drawing when every row stands where
+    // it was drawn; else, as after RedrawLater, all of it.
+    void RedrawEditedTracks(const std::vector<int>& tracks);
+    // The area the next paint draws again when less than the whole view (see
+    // CScrollRowsDamage::StaleArea); the rows are laid out for it.
+    std::optional<QRegion> StaleRowsArea();
     // The refresh after an edit: the current track's analysis (1) or every
     // visible track's (0), then both views.
     void RefreshAllViews(int currentOnly);
@@ -102,8 +113,9 @@ public:
     // notes or a range are dragged; returns the bottom of the rows.
     int LayoutTrackRows(int scrollPosition, int top);
 
-    // The cached background: the header column, the rows and the ruler band.
-    void PaintBackground(gdi::CDcState& dc);
+    // The cached background: the header column, the rows and the ruler band;
+    // with an area, only what reaches into it.
+    void PaintBackground(gdi::CDcState& dc, const QRect* area = nullptr);
     // The row painter, with the visible bars and tracks of the last painting.
     const CScrollRowPainter& GetRowPainter() const { return m_rows; }
 
@@ -230,6 +242,8 @@ protected:
     QString TickErrorText() const override { return QString::fromLatin1(kScrollTickErrorText); }
     void AttachEditor() override;
     void OnDrawBackground(QPainter& painter) override;
+    QRegion StaleBackground() override;
+    void OnDrawBackgroundPart(QPainter& painter, const QRect& area) override;
     void OnDrawForeground(QPainter& painter) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -262,6 +276,13 @@ private:
 
     // The x of the first visible bar.
     int FirstBarX() const;
+    // What the rows stand on now, as they are laid out.
+    ScrollRowsFrame CurrentFrame() const;
+    // The bottom of the ruler band, or of the chord strip under it when it shows chords.
+    int RulerBottom() const;
+    // A repaint that draws again what is stale of the cached drawing: all of
+    // it unless an edit told which tracks alone changed.
+    void RepaintRows();
 
     const ScoreViewServices m_peers;
     CScrollSymbolEditor m_editor;
@@ -269,6 +290,7 @@ private:
     CScrollRangeDrag m_rangeDrag;
     CScoreToolMouse m_mouse;
     CScrollRowPainter m_rows;
+    CScrollRowsDamage m_damage;
     CScrollViewMarks m_marks;
     // Bars across, kVLine and kVPage pixels down.
     CViewScrollBars m_bars;
