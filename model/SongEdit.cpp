@@ -42,7 +42,7 @@ midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
     if (held == nullptr || IsCopy(held))
         return held;
     KeepOriginal(index);
-    const CMusicScore::TrackPtr original = m_song.ShareTrack(index);
+    const CMusicScore::SharedTrack original = m_song.ShareTrack(index);
     m_song.CopyTrackForEdit(index, withSymbolEvents);
     m_copies.push_back(m_song.OwnTrack(index));
     m_song.Selection().CarryOver(*original, *m_copies.back(), withSymbolEvents);
@@ -56,7 +56,7 @@ midi::CMidiTrack* CSongEdit::CurrentTrack(bool withSymbolEvents) {
     if (withSymbolEvents || held == nullptr || IsCopy(held))
         return Track(index, withSymbolEvents);
     KeepOriginal(index);
-    const CMusicScore::TrackPtr original = m_song.ShareTrack(index);
+    const CMusicScore::SharedTrack original = m_song.ShareTrack(index);
     m_copies.push_back(m_song.CopyCurrentTrackForEdit());
     m_song.Selection().CarryOver(*original, *m_copies.back(), false);
     return m_copies.back();
@@ -69,7 +69,7 @@ void CSongEdit::AllTracks() {
             Track(i, true);
         return;
     }
-    std::vector<CMusicScore::TrackPtr> originals;
+    std::vector<CMusicScore::SharedTrack> originals;
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         KeepOriginal(i);
         originals.push_back(m_song.ShareTrack(i));
