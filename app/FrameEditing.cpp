@@ -183,6 +183,8 @@ void CFrameEditing::StepThroughHistory(bool redo) {
     FollowSlots(m_frame, kept);
     if (song.GetTrackCount() != tracks)
         m_frame.Windows().TracksManager().RebuildTrackRows();
+    else
+        m_frame.Windows().TracksManager().UpdateTrackNames();
     m_frame.Follower().InputCursorMoved(m_services.Work().CursorTick());
     // The scroll view stays where the user left it, unless what the step
     // changed lies outside it.

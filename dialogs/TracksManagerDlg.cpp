@@ -232,8 +232,12 @@ void CTracksManagerDlg::ReshowProperties(int row) {
 void CTracksManagerDlg::UpdateTrackNames() {
     CMusicScore& song = m_host.Song();
     for (int t = 1; t < song.GetTrackCount() && t <= RowCount(); ++t) {
-        Row(t - 1).SetCaption(song.GetTrack(t)->GetName());
-        Row(t - 1).PutStates();
+        const midi::CMidiTrack& track = *song.GetTrack(t);
+        Row(t - 1).SetCaption(track.GetName());
+        // The shown flag is the song's (an undo step may bring an old one back);
+        // muting is the player's and stays the row's own.
+        Row(t - 1).m_showState = track.Settings().GetVisible();
+        RefreshRow(Row(t - 1));
     }
 }
 

@@ -64,7 +64,8 @@ public:
     // Makes the row's track current and highlights the row; a row outside the
     // rows only clears every highlight.
     void SetCurrentTrack(int row);
-    // Each row's caption from its track's name, its boxes from its states.
+    // Each row's caption from its track's name and its show box from the
+    // track's shown flag; the mute boxes from the rows' own states.
     void UpdateTrackNames();
     void ShowAllTracks();
     void UnmuteAllTracks();

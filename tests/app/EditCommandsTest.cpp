@@ -8,6 +8,7 @@
 #include "dialogs/AddTrackDlg.h"
 #include "dialogs/DeleteOrCutDlg.h"
 #include "dialogs/InsertDurDlg.h"
+#include "dialogs/TrackCtrlDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
@@ -590,6 +591,28 @@ TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
     EXPECT_EQ(m_frame.Document().Song().GetTrackCount(), 3);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditRedo));
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A track's shown flag is song content: stepping through the history puts the
+// row's show box back with it.
+TEST_F(EditCommands, UndoAndRedoPutTheShowBoxesBack) {
+    OpenSong();
+    CTracksManagerDlg& manager = m_frame.Windows().TracksManager();
+    manager.RebuildTrackRows();
+    ASSERT_EQ(manager.RowCount(), 1);
+    ASSERT_EQ(manager.Row(0).m_showState, 1);
+    manager.ShowListedTracks({});
+    ASSERT_EQ(m_frame.Document().Song().GetTrack(1)->Settings().GetVisible(), 0);
+
+    m_frame.OnCommand(commands::kEditUndo);
+    EXPECT_EQ(m_frame.Document().Song().GetTrack(1)->Settings().GetVisible(), 1);
+    const auto showBox = [&] {
+        return manager.Row(0).findChild<QAbstractButton*>(QString::number(CTrackCtrlDlg::kShowId));
+    };
+    ASSERT_NE(showBox(), nullptr);
+    EXPECT_TRUE(showBox()->isChecked());
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_FALSE(showBox()->isChecked());
 }
 
 TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
