@@ -100,7 +100,7 @@ std::vector<std::unique_ptr<CSymbolBase>> EverySymbol() {
 // A tempo track and a melody with notes, a chord, a controller, lyrics and symbols.
 void FillSong(CMusicScore& song) {
     CSongBuilder(song).NewSong();
-    midi::CMidiTrack& melody = *song.GetTrack(1);
+    midi::CMidiTrack& melody = *CSongBuilder(song).Track(1);
     melody.InsertEvent(0, nvtest::ProgramEvent(0, 40), 0);
     melody.InsertEvent(0, nvtest::ControllerEvent(0, 7, 90), 0);
     melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
@@ -161,7 +161,7 @@ void WritePluginSongSeed() {
         nvfuzz::Require(fs::is_regular_file(record), "a plug-in's bank record is missing from the corpus");
         const QString path = QString::fromUtf8(plugin.path);
         host.ListPlugin(path, plugin.slot);
-        PluginSlot& slot = song.GetTrack(1)->GetPluginSlots().GetSlot(plugin.slot);
+        PluginSlot& slot = CSongBuilder(song).Track(1)->GetPluginSlots().GetSlot(plugin.slot);
         slot.effect = host.AddPlaying(nvfuzz::ReadBytes(record));
         slot.listIndex = 0;
         slot.loadedIndex = plugin.slot;
