@@ -90,6 +90,8 @@ measure "without a JACK server"
 
 jackd --no-realtime -d dummy -r 48000 -p 32 >"$scratch/jackd.log" 2>&1 &
 jack_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || { echo "the JACK server did not start" >&2; cat "$scratch/jackd.log" >&2; exit 1; }
+# jack_wait's own limit does not cover a server stuck at start (a stale lock of
+# JACK's metadata store in /dev/shm left by a killed client): bound it here.
+timeout 20 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "the JACK server did not start" >&2; cat "$scratch/jackd.log" >&2; exit 1; }
 measure "with a JACK server"
 echo "load after: $(uptime | sed 's/.*load average: //')"
