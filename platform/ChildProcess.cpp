@@ -1,5 +1,6 @@
 #include "platform/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -62,13 +63,18 @@ int WaitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the child ended by the deadline; it is not reaped.
-bool WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+// How often a wait for a child looks at the caller's cancel flag.
+constexpr std::chrono::milliseconds kCancelLook{20};
+
+bool IsSet(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
+
+// Whether the child ended by the deadline; it is not reaped. False once cancel is set.
+bool WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
     for (;;) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || IsSet(cancel))
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -76,7 +82,8 @@ bool WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-ChildOutput RunChildForOutput(const std::vector<std::string>& args, int limitMs, std::size_t keepBytes) {
+ChildOutput RunChildForOutput(const std::vector<std::string>& args, int limitMs, std::size_t keepBytes,
+                              const std::atomic<bool>* cancel) {
     ChildOutput result;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
@@ -93,17 +100,21 @@ ChildOutput RunChildForOutput(const std::vector<std::string>& args, int limitMs,
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     bool closed = false;
-    while (!closed) {
+    while (!closed && !IsSet(cancel)) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd readable{pipeFds[0], POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        const auto wait = cancel == nullptr ? left : std::min(left, kCancelLook);
+        const int ready = ::poll(&readable, 1, static_cast<int>(wait.count()));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0)
+        if (ready < 0)
             break;
+        // Nothing yet: the limit and the cancel flag are looked at again.
+        if (ready == 0)
+            continue;
         char buffer[4096];
         const ssize_t count = ::read(pipeFds[0], buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
@@ -118,9 +129,11 @@ ChildOutput RunChildForOutput(const std::vector<std::string>& args, int limitMs,
     }
     ::close(pipeFds[0]);
     // A child that closed its output may still run: it has what is left of the limit.
-    result.ended = closed && WaitUntil(pid, deadline);
-    if (!result.ended)
+    result.ended = closed && WaitUntil(pid, deadline, cancel);
+    if (!result.ended) {
         ::kill(pid, SIGKILL);
+        result.cancelled = IsSet(cancel);
+    }
     result.exitCode = WaitForExit(pid);
     return result;
 }
