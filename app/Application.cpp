@@ -247,8 +247,7 @@ int RunApplication(int argc, char** argv) {
     // The list lives for the whole run: the engine only borrows it.
     engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
     engineServices.stage = stage;
-    engineServices.probe = [runner = CPluginProbeRunner(QCoreApplication::applicationFilePath())](
-                               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+    engineServices.probe = ProbeInChildren(QCoreApplication::applicationFilePath());
     // Outlives the engine, whose worker reads the list file.
     platform::CUiPoster listFileBoxes;
     SetPluginListFile(engineServices, listFileBoxes);

@@ -146,6 +146,10 @@ void CPluginCatalog::StartPluginListing() {
             read(lists);
         else
             lists = scan(&m_stopListing, {});
+        // A stopped scan's lists lack what it never asked: handed over, they
+        // could be saved as the user's list and lose plug-ins at the next start.
+        if (m_stopListing.load())
+            return;
         {
             const std::lock_guard lock(m_listedLock);
             m_listed = std::move(lists);

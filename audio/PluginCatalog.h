@@ -26,8 +26,9 @@
 //   own; it touches nothing but the hand-over box, and hands the lists it made
 //   to the user-interface thread through the poster, which puts them in.
 //   FinishPluginListing takes them at once, waiting for the worker. The
-//   catalog's destruction stops it (probes not yet begun are left out) and
-//   waits for it.
+//   catalog's destruction stops it (the running probes' children are killed,
+//   probes not yet begun are left out, and it hands nothing over) and waits
+//   for it.
 // - Every scan (the start-up's, RescanPlugins, the plug-in settings dialog's
 //   Update Plugins) is FolderScan: the same folders, probe and rules give the
 //   same lists. Its job holds copies of them and runs on any thread.

@@ -53,14 +53,24 @@ CPluginProbeRunner::CPluginProbeRunner(QString program, int limitMs)
 
 PluginProbeResult CPluginProbeRunner::Probe(const std::string& path) const { return Probe(path, m_limitMs); }
 
-PluginProbeResult CPluginProbeRunner::Probe(const std::string& path, int limitMs) const {
+PluginProbeResult CPluginProbeRunner::Probe(const std::string& path, int limitMs,
+                                            const std::atomic<bool>* cancel) const {
     const platform::ChildOutput child = platform::RunChildForOutput(
-        {QFile::encodeName(m_program).toStdString(), kProbePluginArgument, path}, limitMs, kKeptOutputBytes);
+        {QFile::encodeName(m_program).toStdString(), kProbePluginArgument, path}, limitMs, kKeptOutputBytes, cancel);
     if (!child.started)
         return kProbeNotStarted;
+    if (child.cancelled)
+        return kProbeNotAPlugin;
     if (!child.ended)
         return kProbeTimedOut;
     if (child.exitCode != 0)
         return kProbeCrashed;
     return FindProbeAnswer(QByteArray::fromStdString(child.output)).value_or(kProbeCrashed);
+}
+
+PluginProbeFunction ProbeInChildren(QString program) {
+    return [runner = CPluginProbeRunner(std::move(program))](const std::string& path, int limitMs,
+                                                             const std::atomic<bool>* cancel) {
+        return runner.Probe(path, limitMs, cancel);
+    };
 }

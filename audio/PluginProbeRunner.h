@@ -1,9 +1,11 @@
 #pragma once
 
 #include "audio/PluginProbe.h"
+#include "audio/PluginScan.h"
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -22,7 +24,10 @@ void RunPluginProbeCommandIfAsked(int argc, char** argv);
 // outlives the limit gives kProbeTimedOut (it is killed), one that ends without
 // its answer line (a signal, an exit code, an exit before the answer)
 // kProbeCrashed, one that cannot be started kProbeNotStarted; an answer line
-// that names no plug-in type gives kProbeNotAPlugin.
+// that names no plug-in type gives kProbeNotAPlugin. A child still running
+// when the caller's cancel flag is set is killed at once, and the probe gives
+// kProbeNotAPlugin: the library was not asked to the end, so it is left out
+// without being reported.
 //
 // Threads: const and without shared state; any thread may probe, several at once.
 class CPluginProbeRunner {
@@ -34,13 +39,17 @@ public:
 
     // With the runner's own limit.
     PluginProbeResult Probe(const std::string& path) const;
-    // With the limit given (the scan's rules choose it).
-    PluginProbeResult Probe(const std::string& path, int limitMs) const;
+    // With the limit given (the scan's rules choose it), cut short once
+    // `cancel` (if any) is set.
+    PluginProbeResult Probe(const std::string& path, int limitMs, const std::atomic<bool>* cancel = nullptr) const;
 
 private:
     QString m_program;
     int m_limitMs;
 };
+
+// The scan's probe function: each library asked in a child of the program.
+PluginProbeFunction ProbeInChildren(QString program);
 
 // The answer on the last line of a child's standard output; none when that line
 // is no answer line. An answer that names no plug-in type is kProbeNotAPlugin.

@@ -51,7 +51,7 @@ std::vector<PluginProbeResult> ProbeAll(const std::vector<QString>& paths, const
         for (std::size_t i = next++; i < paths.size(); i = next++) {
             if (cancelled())
                 return;
-            results[i] = probe(native[i], rules.limitMs);
+            results[i] = probe(native[i], rules.limitMs, cancel);
             ended();
         }
     };
@@ -72,9 +72,13 @@ std::vector<PluginProbeResult> ProbeAll(const std::vector<QString>& paths, const
     for (const std::size_t i : again) {
         if (cancelled())
             break;
-        results[i] = probe(native[i], rules.aloneLimitMs);
+        results[i] = probe(native[i], rules.aloneLimitMs, cancel);
         ended();
     }
+    // A probe cut short by the cancel gave no answer, and the library was not
+    // tried again alone: it is no more left out than one never begun.
+    if (cancelled())
+        std::replace_if(results.begin(), results.end(), IsUnanswered, kProbeNotAPlugin);
     return results;
 }
 

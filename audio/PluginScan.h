@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
-// Asks what one library is, giving up after `limitMs`; any thread, several at once.
-using PluginProbeFunction = std::function<PluginProbeResult(const std::string& path, int limitMs)>;
+// Asks what one library is, giving up after `limitMs`, or soon after `cancel`
+// (which may be null) is set, answering then kProbeNotAPlugin as for a library
+// left out; any thread, several at once.
+using PluginProbeFunction =
+    std::function<PluginProbeResult(const std::string& path, int limitMs, const std::atomic<bool>* cancel)>;
 
 // How a scan probes. A library may answer in a few seconds alone and still
 // outlive the limit while every core probes another at once, or while the
@@ -62,8 +65,10 @@ bool FilePlugin(const QString& path, PluginProbeResult kind, int scanned, Plugin
 // Probes every path by the rules and gives the answers in the paths' order: up
 // to `rules.threads` at a time with `rules.limitMs`, then every path that got no
 // answer once more, one at a time after all the others have ended, with
-// `rules.aloneLimitMs`. Once `cancel` is set, the paths not yet begun are not
-// probed and answer kProbeNotAPlugin.
+// `rules.aloneLimitMs`. Once `cancel` is set, the probes running are told (the
+// probe function's cancel), the paths not yet begun are not probed, and every
+// path without an answer answers kProbeNotAPlugin: a cancelled scan reports no
+// library as left out.
 //
 // Threads: the calling thread waits for the probing threads it starts and runs
 // the second tries itself; the probe function runs on those.

@@ -44,8 +44,7 @@ public:
                 places.push_back(&m_song->DerivedTrack(i)->GetPluginSlots());
             return places;
         };
-        services.probe = [runner = CPluginProbeRunner(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM))](
-                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+        services.probe = ProbeInChildren(QStringLiteral(NV_PLUGIN_PROBE_PROGRAM));
         m_engine = std::make_unique<CVstManager>(std::move(services));
         m_ok = m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(kKars), 1) &&
                m_engine->Plugins().AddScannedPlugin(QString::fromUtf8(kFreeverb), 1);

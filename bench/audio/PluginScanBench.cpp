@@ -31,9 +31,9 @@ public:
     CTimedProbe() : m_runner(g_program) {}
 
     PluginProbeFunction Function() {
-        return [this](const std::string& path, int limitMs) {
+        return [this](const std::string& path, int limitMs, const std::atomic<bool>* cancel) {
             const auto start = std::chrono::steady_clock::now();
-            const PluginProbeResult result = m_runner.Probe(path, limitMs);
+            const PluginProbeResult result = m_runner.Probe(path, limitMs, cancel);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             const std::lock_guard guard(m_lock);
             m_probeMs.push_back(took.count());

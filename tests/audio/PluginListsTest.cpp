@@ -39,8 +39,7 @@ std::string Le32(std::uint32_t value) {
 std::string Entry(const std::string& text) { return Le32(static_cast<std::uint32_t>(text.size())) + text; }
 
 PluginProbeFunction ChildProbe() {
-    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+    return ProbeInChildren(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)));
 }
 
 QStringList Names(const std::vector<VstPluginInfo>& list) {

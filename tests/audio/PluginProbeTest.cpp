@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <fstream>
 #include <filesystem>
 #include <string>
@@ -97,6 +98,18 @@ TEST(PluginProbe, GivesUpOnALibraryThatNeverAnswers) {
     EXPECT_EQ(Runner(1500).Probe(FixturePlugin("nvpf_endless")), kProbeTimedOut);
     EXPECT_EQ(Runner().Probe(FixturePlugin("nvpf_endless"), 1500), kProbeTimedOut) << "the limit given";
     EXPECT_EQ(Runner().Probe(FixturePlugin("nvfx_synth")), kProbeInstrument) << "the runner goes on after a kill";
+}
+
+// A probe cancelled has its child killed and answers as for a library left
+// out, not as one that timed out (which a scan would report); a cancel flag
+// never set changes nothing.
+TEST(PluginProbe, ACancelledProbeAnswersNoPlugIn) {
+    const int generousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
+    const std::atomic<bool> cancelled{true};
+    const std::atomic<bool> going{false};
+    // A limit longer than the test would wait: only the cancel ends the child.
+    EXPECT_EQ(Runner().Probe(FixturePlugin("nvpf_endless"), 4 * generousMs, &cancelled), kProbeNotAPlugin);
+    EXPECT_EQ(Runner().Probe(FixturePlugin("nvfx_synth"), generousMs, &going), kProbeInstrument);
 }
 
 // A child that gives no answer line has crashed, whatever its exit code; one

@@ -3,6 +3,7 @@
 // no answer from is reported, never listed. Through an injected probe that
 // tells whether it runs alone, and through the probe's children with fixture
 // libraries (a slow one, one that crashes, one that never answers).
+#include "audio/PluginCatalog.h"
 #include "audio/PluginProbeRunner.h"
 #include "audio/PluginScan.h"
 #include "audio/VstManager.h"
@@ -26,6 +27,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -40,8 +42,7 @@ using nvtest::FixturePlugin;
 const int kGenerousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
 
 PluginProbeFunction ScanChildProbe() {
-    return [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-               const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+    return ProbeInChildren(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)));
 }
 
 QStringList ScannedNames(const std::vector<VstPluginInfo>& list) {
@@ -68,7 +69,9 @@ public:
     };
 
     PluginProbeFunction Function() {
-        return [this](const std::string& path, int limitMs) { return Probe(fs::path(path).filename().string(), limitMs); };
+        return [this](const std::string& path, int limitMs, const std::atomic<bool>*) {
+            return Probe(fs::path(path).filename().string(), limitMs);
+        };
     }
     std::vector<Call> Calls() {
         const std::lock_guard lock(m_lock);
@@ -114,6 +117,40 @@ private:
     // All of the first round have been running at once.
     bool m_met = false;
     std::vector<Call> m_calls;
+};
+
+// Longer than a test waits for anything: a probe of a library that hangs ends
+// within a test only when it is cancelled.
+const int kHangMs = 4 * kGenerousMs;
+
+// The probe's children, counting the probes begun; the test waits for them.
+class CCountedProbe {
+public:
+    PluginProbeFunction Function() {
+        return [this, probe = ScanChildProbe()](const std::string& path, int limitMs,
+                                                const std::atomic<bool>* cancel) {
+            {
+                const std::lock_guard lock(m_lock);
+                ++m_begun;
+            }
+            m_changed.notify_all();
+            return probe(path, limitMs, cancel);
+        };
+    }
+    // Whether that many probes had begun within the tests' wait limit.
+    bool WaitForBegun(std::size_t count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, nvtest::kEventWaitLimit, [&] { return m_begun >= count; });
+    }
+    std::size_t Begun() {
+        const std::lock_guard lock(m_lock);
+        return m_begun;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::size_t m_begun = 0;
 };
 
 class PluginScan : public ::testing::Test {
@@ -192,10 +229,86 @@ TEST_F(PluginScan, ACancelledScanAsksNothingMore) {
     std::atomic<bool> cancel{false};
     int calls = 0;
     const PluginLists lists = ScanPluginFolders(
-        {folder}, [&](const std::string&, int) { ++calls; cancel.store(true); return kProbeTimedOut; },
+        {folder},
+        [&](const std::string&, int, const std::atomic<bool>*) {
+            ++calls;
+            cancel.store(true);
+            return kProbeTimedOut;
+        },
         {.threads = 1}, &cancel);
     EXPECT_EQ(calls, 1) << "neither the next library nor a second try";
     EXPECT_TRUE(lists.instruments.empty());
+    EXPECT_TRUE(lists.dropped.empty()) << "the probe cut short is no library left out";
+}
+
+// Cancelled while the children of its probes hang, beside one another or alone,
+// a scan has them killed and ends long before their limit, and leaves the
+// libraries out without reporting them.
+TEST_F(PluginScan, ACancelledScanKillsTheChildrenOfItsProbes) {
+    struct Case {
+        const char* what;
+        PluginScanRules rules;
+        // The probes begun when the scan is cancelled.
+        std::size_t begun;
+    };
+    const Case cases[] = {
+        {"beside one another", {.threads = 2, .limitMs = kHangMs, .aloneLimitMs = kHangMs}, 2},
+        // Every first try times out at once; the first try alone hangs.
+        {"alone", {.threads = 3, .limitMs = 1, .aloneLimitMs = kHangMs}, 4},
+    };
+    const QString folder = MakeFolder({{"a.so", FixturePlugin("nvpf_endless")},
+                                       {"b.so", FixturePlugin("nvpf_endless")},
+                                       {"c.so", FixturePlugin("nvpf_endless")}});
+    for (const Case& c : cases) {
+        CCountedProbe probe;
+        std::atomic<bool> cancel{false};
+        auto scan = std::async(std::launch::async,
+                               [&] { return ScanPluginFolders({folder}, probe.Function(), c.rules, &cancel); });
+        const bool begun = probe.WaitForBegun(c.begun);
+        cancel.store(true);
+        ASSERT_TRUE(begun) << c.what;
+        ASSERT_EQ(scan.wait_for(nvtest::kEventWaitLimit), std::future_status::ready)
+            << c.what << ": the scan waits for its children";
+        const PluginLists lists = scan.get();
+        EXPECT_EQ(probe.Begun(), c.begun) << c.what << ": nothing begun after the cancel";
+        EXPECT_TRUE(lists.instruments.empty()) << c.what;
+        EXPECT_TRUE(lists.effects.empty()) << c.what;
+        EXPECT_TRUE(lists.dropped.empty()) << c.what << ": nothing reported left out";
+    }
+}
+
+// Destroyed while its start-up scan waits for children that hang, the catalog
+// has them killed and goes long before their limit; nothing of the cut scan
+// reaches the list file or whoever offers the lists.
+TEST_F(PluginScan, ACatalogDestroyedDuringItsListingGoesAtOnceAndWritesNothing) {
+    const QString folder = MakeFolder({{"a.so", FixturePlugin("nvpf_endless")},
+                                       {"b.so", FixturePlugin("nvpf_endless")},
+                                       {"c.so", FixturePlugin("nvpf_endless")}});
+    const fs::path listFile = m_scratch.Path() / "NvVstList.xml";
+    CCountedProbe probe;
+    int changed = 0;
+    CPluginCatalog::Services services;
+    services.probe = probe.Function();
+    services.scanRules = {.threads = 2, .limitMs = kHangMs, .aloneLimitMs = kHangMs};
+    services.foldersPath = QString::fromStdString((m_scratch.Path() / "NvVst.nvvs").string());
+    services.listPath = QString::fromStdString(listFile.string());
+    services.writePluginList = [&listFile](const PluginLists&) { return bool(std::ofstream(listFile) << "lists\n"); };
+    services.listsChanged = [&changed] { ++changed; };
+    auto catalog = std::make_unique<CPluginCatalog>(services);
+    for (const QString& old : std::vector<QString>(catalog->GetPluginFolders()))
+        catalog->RemovePluginFolder(old);
+    catalog->AddPluginFolder(folder);
+    catalog->StartPluginListing();
+    ASSERT_TRUE(probe.WaitForBegun(2));
+
+    const auto start = std::chrono::steady_clock::now();
+    catalog.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, nvtest::kEventWaitLimit)
+        << "the children's limit is " << kHangMs << " ms";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe.Begun(), 2u);
+    EXPECT_EQ(changed, 0);
+    EXPECT_FALSE(fs::exists(listFile));
 }
 
 // The probe's children: a library slower than the first try's limit is listed

@@ -51,8 +51,7 @@ protected:
                 places.push_back(&CSongBuilder(*m_song).Track(i)->GetPluginSlots());
             return places;
         };
-        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+        services.probe = ProbeInChildren(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)));
         auto engine = std::make_unique<CVstManager>(std::move(services));
         for (const char* path : instruments)
             EXPECT_TRUE(engine->Plugins().AddScannedPlugin(QString::fromUtf8(path), 1)) << path;

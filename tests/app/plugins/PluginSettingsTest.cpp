@@ -37,8 +37,7 @@ protected:
     // lists it writes kept by the test.
     CVstManager::Services Services() {
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
-        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+        services.probe = ProbeInChildren(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)));
         services.foldersPath = FoldersPath();
         services.writePluginList = [this](const PluginLists& lists) {
             m_written = lists;
@@ -235,8 +234,8 @@ TEST_F(PluginSettings, UpdatePluginsGivesTheStartUpsListsAndShowsWhatWasLeftOut)
     // The slow library's first try times out; a second try has a generous
     // limit, but for the endless library, which the test does not wait so long for.
     const int generousMs = static_cast<int>(std::chrono::milliseconds(nvtest::kEventWaitLimit).count());
-    services.probe = [probe = services.probe](const std::string& path, int limitMs) {
-        return probe(path, path.ends_with("/nvpf_endless.so") ? std::min(limitMs, 1500) : limitMs);
+    services.probe = [probe = services.probe](const std::string& path, int limitMs, const std::atomic<bool>* cancel) {
+        return probe(path, path.ends_with("/nvpf_endless.so") ? std::min(limitMs, 1500) : limitMs, cancel);
     };
     services.scanRules = {.limitMs = 500, .aloneLimitMs = generousMs};
     m_engine = std::make_unique<CVstManager>(std::move(services));

@@ -58,8 +58,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             m_tracks.push_back(std::make_unique<CTrackPluginSlots>());
         CVstManager::Services services = nvtest::EngineServices(m_system, m_tracks);
-        services.probe = [runner = CPluginProbeRunner(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)))](
-                             const std::string& path, int limitMs) { return runner.Probe(path, limitMs); };
+        services.probe = ProbeInChildren(QString::fromStdString(nvtest::BuildPath(NV_PLUGIN_PROBE_PROGRAM)));
         services.makeEditorWindow = [this] {
             return std::make_unique<CModalEditorWindow>(*m_engine, nullptr, nullptr);
         };
