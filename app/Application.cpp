@@ -116,6 +116,40 @@ void SetSongRoads(CVstManager::Services& engine, CShellServices& services) {
     };
 }
 
+// "不能创建程序文件夹 %1": without the folder there are no settings, so the
+// texts are still those the table starts with.
+void ReportNoProgramFolder() {
+    constexpr int kNoProgramFolderRow = 1426;
+    const CLangTexts& texts = g_LangTexts();
+    platform::CMessageBox::Show(
+        texts.Row(kNoProgramFolderRow).arg(QString::fromStdString(platform::ProgramFolder().string())),
+        texts.Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+}
+
+// What the audio engine is handed: the sound systems, the program's MIDI
+// outputs (which live for the whole run: the engine only borrows them), the
+// output stage, the plug-in probe and list file, the song's roads and the test
+// panel's modal editor, which asks for the engine once it is made.
+CVstManager::Services EngineServices(CShellServices& services, const std::shared_ptr<midi::CJackSession>& jack,
+                                     const std::shared_ptr<CDSoundDll>& pulse,
+                                     const std::shared_ptr<COutputStage>& stage, midi::CSystemMidiOutputs& outputs,
+                                     platform::CUiPoster& listFileBoxes, CVstManager*& madeEngine) {
+    CVstManager::Services engine;
+    engine.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse);
+    engine.dsound = pulse;
+    engine.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
+    engine.stage = stage;
+    engine.probe = ProbeInChildren(QCoreApplication::applicationFilePath());
+    SetPluginListFile(engine, listFileBoxes);
+    SetSongRoads(engine, services);
+    engine.makeEditorWindow = [&madeEngine]() -> std::unique_ptr<CEffectEditorWindow> {
+        if (madeEngine == nullptr)
+            return nullptr;
+        return std::make_unique<CModalEditorWindow>(*madeEngine, nullptr, QApplication::activeWindow());
+    };
+    return engine;
+}
+
 } // namespace
 
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
@@ -205,15 +239,8 @@ int RunApplication(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     const platform::CSessionBusWarmUp sessionBus;
     CShellServices& services = BuildSingleObjects();
-    if (!platform::CreateProgramFolders()) {
-        // "不能创建程序文件夹 %1": without the folder there are no settings, so
-        // the texts are still those the table starts with.
-        constexpr int kNoProgramFolderRow = 1426;
-        const CLangTexts& texts = g_LangTexts();
-        platform::CMessageBox::Show(
-            texts.Row(kNoProgramFolderRow).arg(QString::fromStdString(platform::ProgramFolder().string())),
-            texts.Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok, platform::MsgIcon::Error);
-    }
+    if (!platform::CreateProgramFolders())
+        ReportNoProgramFolder();
     // The sound libraries report a missing server or sound card to the debug log,
     // not on the terminal.
     midi::RouteSoundLibraryLogs();
@@ -241,25 +268,11 @@ int RunApplication(int argc, char** argv) {
         },
         [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
     midi::CSystemMidiInputs inputs(jack);
-    CVstManager::Services engineServices;
-    engineServices.waves = std::make_shared<mmsys::CRtAudioWaveSystem>(jack, pulse);
-    engineServices.dsound = pulse;
-    // The list lives for the whole run: the engine only borrows it.
-    engineServices.midiOutputs = std::shared_ptr<midi::CMidiOutputDeviceList>(std::shared_ptr<void>(), &outputs);
-    engineServices.stage = stage;
-    engineServices.probe = ProbeInChildren(QCoreApplication::applicationFilePath());
     // Outlives the engine, whose worker reads the list file.
     platform::CUiPoster listFileBoxes;
-    SetPluginListFile(engineServices, listFileBoxes);
-    SetSongRoads(engineServices, services);
     // The test panel's modal editor, made once the engine exists.
     CVstManager* madeEngine = nullptr;
-    engineServices.makeEditorWindow = [&madeEngine]() -> std::unique_ptr<CEffectEditorWindow> {
-        if (madeEngine == nullptr)
-            return nullptr;
-        return std::make_unique<CModalEditorWindow>(*madeEngine, nullptr, QApplication::activeWindow());
-    };
-    CVstManager audioEngine(std::move(engineServices));
+    CVstManager audioEngine(EngineServices(services, jack, pulse, stage, outputs, listFileBoxes, madeEngine));
     madeEngine = &audioEngine;
     // The karaoke panel's capture goes through the program's one JACK client too.
     return Run(services, painter, CommandLinePath(QApplication::arguments()), outputs, inputs, &audioEngine,
