@@ -202,7 +202,9 @@ void CPagesUndo::ReadStoredSystems(std::istream& is, const midi::FileContext& co
     if (!ReadCount(is, pageCount, 4))
         return;
     for (std::uint32_t p = 0; p < pageCount && is; ++p) {
-        std::vector<SystemLayoutEntry>& systems = m_storedSystems.emplace_back();
+        auto made = std::make_shared<std::vector<SystemLayoutEntry>>();
+        m_storedSystems.push_back(made);
+        std::vector<SystemLayoutEntry>& systems = *made;
         std::uint32_t systemCount = 0;
         if (!ReadCount(is, systemCount, kMinSystemRecord))
             return;
@@ -231,9 +233,9 @@ void CPagesUndo::ReadStoredSystems(std::istream& is, const midi::FileContext& co
 
 void CPagesUndo::WriteStoredSystems(std::ostream& os) const {
     WriteInt32(os, static_cast<std::int32_t>(m_storedSystems.size()));
-    for (const std::vector<SystemLayoutEntry>& systems : m_storedSystems) {
-        WriteInt32(os, static_cast<std::int32_t>(systems.size()));
-        for (SystemLayoutEntry system : systems) {
+    for (const StoredPage& systems : m_storedSystems) {
+        WriteInt32(os, static_cast<std::int32_t>(systems->size()));
+        for (SystemLayoutEntry system : *systems) {
             for (std::int32_t* word : SystemWords(system))
                 WriteInt32(os, *word);
             WriteInt32(os, system.nKeySigWidth);

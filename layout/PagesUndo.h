@@ -83,6 +83,12 @@ struct SystemLayoutEntry {
     friend bool operator==(const SystemLayoutEntry&, const SystemLayoutEntry&) = default;
 };
 
+// The systems of one laid-out page as the record keeps them, never changed
+// once made: the record and its copies in the undo steps share a page's list
+// while the page stays as it was, so a copy of the record costs a pointer a
+// page and a layout stores anew only the pages it changed.
+using StoredPage = std::shared_ptr<const std::vector<SystemLayoutEntry>>;
+
 // One page's own symbols and its page-number label.
 struct PageSymbolList {
     std::vector<std::unique_ptr<CSymbolBase>> symbols;
@@ -107,7 +113,7 @@ public:
     CPagesUndo(const CPagesUndo&) = delete;
     CPagesUndo& operator=(const CPagesUndo&) = delete;
 
-    // A deep copy: page symbols are cloned. Returns 1.
+    // Page symbols are cloned; the stored pages are shared. Returns 1.
     int CopyFrom(const CPagesUndo& other);
     // Appends empty pages until there are at least n; never removes any.
     void EnsurePageCount(int n);
@@ -121,15 +127,19 @@ public:
     // reaches further than it.
     void BoundLineTable(int measureLimit);
     // Copies the engine's line table and the settings of its laid-out systems
-    // and rows, and grows the page list to the engine's pages.
-    void StoreLayout(const CPagesManager& engine);
+    // and rows, and grows the page list to the engine's pages. A page whose
+    // stored record at its index still holds it keeps that record. Each
+    // engine page is told the record it was stored as.
+    void StoreLayout(CPagesManager& engine);
     // The same after a layout that made only the engine's pages from
     // `firstPage` up to `newEnd` anew, where the record held the pages up to
     // `oldEnd` of the layout before: their stored systems take the place of
-    // those, the others stay.
-    void StorePages(const CPagesManager& engine, int firstPage, int oldEnd, int newEnd);
+    // those (a made page the record held alike at its place keeps that
+    // record), the others stay.
+    void StorePages(CPagesManager& engine, int firstPage, int oldEnd, int newEnd);
     // Whether the record holds, `shift` pages before, the settings StoreLayout
-    // would store of the engine's pages from `firstPage` up to `endPage`.
+    // would store of the engine's pages from `firstPage` up to `endPage`. A
+    // page stored as the very record held there is not compared again.
     bool HoldsPages(const CPagesManager& engine, int firstPage, int endPage, int shift) const;
     // Gives the engine's new track rows their stored display modes, extra
     // heights and name flags, matched by line bars and visible index; a line
@@ -173,12 +183,13 @@ public:
     std::vector<LineEntry>& GetLines() { return m_lines; }
     const std::vector<LineEntry>& GetLines() const { return m_lines; }
     // One list of systems per page.
-    std::vector<std::vector<SystemLayoutEntry>>& GetStoredSystems() { return m_storedSystems; }
-    const std::vector<std::vector<SystemLayoutEntry>>& GetStoredSystems() const { return m_storedSystems; }
+    const std::vector<StoredPage>& GetStoredSystems() const { return m_storedSystems; }
+    // Gives a stored page other systems, in a record of its own.
+    void SetStoredPage(int page, std::vector<SystemLayoutEntry> systems);
 
 private:
     LayoutParams m_params;
     std::vector<PageSymbolList> m_pages;
     std::vector<LineEntry> m_lines;
-    std::vector<std::vector<SystemLayoutEntry>> m_storedSystems;
+    std::vector<StoredPage> m_storedSystems;
 };

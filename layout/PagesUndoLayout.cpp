@@ -86,12 +86,36 @@ bool Holds(const SystemLayoutEntry& entry, const CMultiRow& system) {
     return true;
 }
 
-std::vector<SystemLayoutEntry> EntriesOf(const CSinglePage& page) {
-    std::vector<SystemLayoutEntry> entries;
-    entries.reserve(page.GetSystems().size());
-    for (const CMultiRow& system : page.GetSystems())
-        entries.push_back(EntryOf(system));
-    return entries;
+// Whether the entries keep what the page's systems are, and, when asked,
+// where their rows' names were drawn, which the record stores too.
+bool HoldsPage(const std::vector<SystemLayoutEntry>& entries, const CSinglePage& page, bool namePlaces) {
+    const std::vector<CMultiRow>& systems = page.GetSystems();
+    if (entries.size() != systems.size())
+        return false;
+    for (std::size_t s = 0; s < systems.size(); ++s) {
+        if (!Holds(entries[s], systems[s]))
+            return false;
+        for (int r = 0; namePlaces && r < systems[s].GetTrackRowCount(); ++r) {
+            if (entries[s].rows[static_cast<std::size_t>(r)].NameLabel != systems[s].GetTrackRow(r).NamePlace())
+                return false;
+        }
+    }
+    return true;
+}
+
+// The record of the page: `kept` while it holds the page, else a new one.
+// The page is told which it was stored as.
+StoredPage StoreOf(CSinglePage& page, const StoredPage& kept) {
+    if (kept == nullptr || !HoldsPage(*kept, page, true)) {
+        auto entries = std::make_shared<std::vector<SystemLayoutEntry>>();
+        entries->reserve(page.GetSystems().size());
+        for (const CMultiRow& system : page.GetSystems())
+            entries->push_back(EntryOf(system));
+        page.SetStoredAs(std::move(entries));
+    } else {
+        page.SetStoredAs(kept);
+    }
+    return page.GetStoredAs();
 }
 
 // The line of the engine with the bars; -1 for none. Lines chain from bar 0,
@@ -133,24 +157,27 @@ BarSpan BarsOf(const std::vector<CSinglePage>& pages, int first, int end) {
 
 } // namespace
 
-void CPagesUndo::StoreLayout(const CPagesManager& engine) {
+void CPagesUndo::StoreLayout(CPagesManager& engine) {
     EnsurePageCount(engine.GetPageCount());
-    m_storedSystems.clear();
     m_lines = engine.GetLines();
-    m_storedSystems.reserve(engine.GetPages().size());
-    for (const CSinglePage& page : engine.GetPages())
-        m_storedSystems.push_back(EntriesOf(page));
+    std::vector<CSinglePage>& pages = engine.GetPages();
+    m_storedSystems.resize(pages.size());
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        m_storedSystems[p] = StoreOf(pages[p], m_storedSystems[p]);
 }
 
-void CPagesUndo::StorePages(const CPagesManager& engine, int firstPage, int oldEnd, int newEnd) {
+void CPagesUndo::StorePages(CPagesManager& engine, int firstPage, int oldEnd, int newEnd) {
     EnsurePageCount(engine.GetPageCount());
     m_lines = engine.GetLines();
+    std::vector<StoredPage> made;
+    made.reserve(static_cast<std::size_t>(newEnd - firstPage));
+    for (int page = firstPage; page < newEnd; ++page) {
+        // An edit mostly makes its pages again as they were.
+        const StoredPage kept = page < oldEnd ? m_storedSystems[static_cast<std::size_t>(page)] : nullptr;
+        made.push_back(StoreOf(engine.GetPages()[static_cast<std::size_t>(page)], kept));
+    }
     const auto first = m_storedSystems.begin() + firstPage;
     m_storedSystems.erase(first, m_storedSystems.begin() + oldEnd);
-    std::vector<std::vector<SystemLayoutEntry>> made;
-    made.reserve(static_cast<std::size_t>(newEnd - firstPage));
-    for (int page = firstPage; page < newEnd; ++page)
-        made.push_back(EntriesOf(engine.GetPages()[static_cast<std::size_t>(page)]));
     m_storedSystems.insert(m_storedSystems.begin() + firstPage, std::make_move_iterator(made.begin()),
                            std::make_move_iterator(made.end()));
 }
@@ -159,16 +186,19 @@ bool CPagesUndo::HoldsPages(const CPagesManager& engine, int firstPage, int endP
     if (firstPage - shift < 0 || endPage - shift > static_cast<int>(m_storedSystems.size()))
         return false;
     for (int p = firstPage; p < endPage; ++p) {
-        const std::vector<CMultiRow>& systems = engine.GetPages()[static_cast<std::size_t>(p)].GetSystems();
-        const std::vector<SystemLayoutEntry>& entries = m_storedSystems[static_cast<std::size_t>(p - shift)];
-        if (entries.size() != systems.size())
+        const CSinglePage& page = engine.GetPages()[static_cast<std::size_t>(p)];
+        const StoredPage& stored = m_storedSystems[static_cast<std::size_t>(p - shift)];
+        // A page left as it was stored, where the record holds that same
+        // list, needs no comparing: the lists never change.
+        if (stored == nullptr || (page.GetStoredAs() != stored && !HoldsPage(*stored, page, false)))
             return false;
-        for (std::size_t s = 0; s < systems.size(); ++s) {
-            if (!Holds(entries[s], systems[s]))
-                return false;
-        }
     }
     return true;
+}
+
+void CPagesUndo::SetStoredPage(int page, std::vector<SystemLayoutEntry> systems) {
+    m_storedSystems.at(static_cast<std::size_t>(page)) =
+        std::make_shared<const std::vector<SystemLayoutEntry>>(std::move(systems));
 }
 
 int CPagesUndo::ApplyStoredRows(CPagesManager& engine) { return ApplyStoredRows(engine, 0, engine.GetLineCount()); }
@@ -185,8 +215,12 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine, int firstLine, int endLin
     // without a search, as an edit makes few lines anew in a long song.
     const BarSpan bars{engine.GetLineFirstBar(firstLine),
                        engine.GetLineFirstBar(endLine - 1) + engine.GetLines()[endLine - 1].nBarCount};
-    for (std::vector<SystemLayoutEntry>& page : m_storedSystems) {
-        for (SystemLayoutEntry& stored : page) {
+    // The stored entries a line falls back on keeping shown, by page and system.
+    std::vector<std::pair<std::size_t, std::size_t>> shownFirst;
+    for (std::size_t p = 0; p < m_storedSystems.size(); ++p) {
+        const std::vector<SystemLayoutEntry>& page = *m_storedSystems[p];
+        for (std::size_t s = 0; s < page.size(); ++s) {
+            const SystemLayoutEntry& stored = page[s];
             if (!bars.Holds(stored.nFirstBar))
                 continue;
             const int index = LineOfBars(engine, stored.nFirstBar, stored.nBarCount);
@@ -209,9 +243,15 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine, int firstLine, int endLin
             if (!line->rows.empty() && !anyShown) {
                 line->rows.front().GetNumberedRow().SetDisplayMode(CRgnSelCtrl::kAlwaysShown);
                 if (!stored.rows.empty())
-                    stored.rows.front().nNumberedDisplayMode = CRgnSelCtrl::kAlwaysShown;
+                    shownFirst.emplace_back(p, s);
             }
         }
+    }
+    // Stored pages are shared with undo steps: a changed one is a new record.
+    for (const auto& [p, s] : shownFirst) {
+        std::vector<SystemLayoutEntry> page = *m_storedSystems[p];
+        page[s].rows.front().nNumberedDisplayMode = CRgnSelCtrl::kAlwaysShown;
+        SetStoredPage(static_cast<int>(p), std::move(page));
     }
     return 1;
 }
@@ -232,8 +272,8 @@ int CPagesUndo::ApplyStoredSystems(CPagesManager& engine, int firstPage, int end
     // entries of the pages' bars can match.
     const BarSpan bars = BarsOf(pages, firstPage, endPage);
     std::map<SystemKey, std::vector<const SystemLayoutEntry*>> stored;
-    for (const std::vector<SystemLayoutEntry>& page : m_storedSystems) {
-        for (const SystemLayoutEntry& entry : page) {
+    for (const StoredPage& page : m_storedSystems) {
+        for (const SystemLayoutEntry& entry : *page) {
             if (bars.Holds(entry.nFirstBar))
                 stored[{entry.nFirstBar, entry.nBarCount}].push_back(&entry);
         }

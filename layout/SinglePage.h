@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CLabelCtrl;
@@ -13,6 +14,7 @@ class CSongPages;
 class CSymbolScene;
 class CSystemHost;
 struct LayoutParams;
+struct SystemLayoutEntry;
 namespace gdi {
 class CDcState;
 }
@@ -74,6 +76,10 @@ public:
     float GetGapAdjust() const { return m_gapAdjust; }
     void SetGapAdjust(float adjust) { m_gapAdjust = adjust; }
     void SetPageIndex(int index) { m_pageIndex = index; }
+    // The song's layout record of the page as it was last stored (null for a
+    // page made since): a record holding that same list needs no comparing.
+    const std::shared_ptr<const std::vector<SystemLayoutEntry>>& GetStoredAs() const { return m_storedAs; }
+    void SetStoredAs(std::shared_ptr<const std::vector<SystemLayoutEntry>> stored) { m_storedAs = std::move(stored); }
 
     // The page as the painter's hit tests walk it.
     int GetSystemCount() const override { return static_cast<int>(m_systems.size()); }
@@ -94,4 +100,5 @@ private:
     float m_gapAdjust = 0.0f;
     int m_pageIndex = 0;
     std::optional<PageLayoutGeometry> m_laidOutFor;
+    std::shared_ptr<const std::vector<SystemLayoutEntry>> m_storedAs;
 };

@@ -78,9 +78,9 @@ std::vector<std::string> RecordPicture(CMusicScore& song) {
     std::vector<std::string> picture;
     for (const LineEntry& line : record.GetLines())
         picture.push_back("line " + std::to_string(line.nFirstBar) + "+" + std::to_string(line.nBarCount));
-    for (const std::vector<SystemLayoutEntry>& page : record.GetStoredSystems()) {
+    for (const StoredPage& page : record.GetStoredSystems()) {
         picture.push_back("page");
-        for (const SystemLayoutEntry& system : page)
+        for (const SystemLayoutEntry& system : *page)
             picture.push_back("system " + std::to_string(system.nFirstBar) + "+" + std::to_string(system.nBarCount) +
                               " rows " + std::to_string(system.rows.size()));
     }

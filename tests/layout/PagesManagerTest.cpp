@@ -457,17 +457,18 @@ TEST_F(PageLayout, EveryLineShowsARowEvenWhenEveryRowWouldHide) {
     SetScoreType(2);
     // Hide both rows of both tracks on line 0, as a stored layout would.
     engine.Relayout();
-    std::vector<SystemLayoutEntry>& stored = Record().GetStoredSystems().at(0);
+    std::vector<SystemLayoutEntry> stored = *Record().GetStoredSystems().at(0);
     for (RowLayoutEntry& row : stored.at(0).rows) {
         row.nNumberedDisplayMode = CRgnSelCtrl::kNeverShown;
         row.nStaffDisplayMode = CRgnSelCtrl::kNeverShown;
     }
+    Record().SetStoredPage(0, stored);
     engine.Relayout();
     CMonoRow& first = engine.GetLineRows()[0].rows[0];
     EXPECT_EQ(first.GetNumberedRow().GetDisplayMode(), CRgnSelCtrl::kAlwaysShown);
     EXPECT_EQ(first.GetStaffRow().GetDisplayMode(), CRgnSelCtrl::kNeverShown);
     EXPECT_EQ(engine.GetLineRows()[0].rows[1].ShownRowCount(), 0);
-    EXPECT_EQ(Record().GetStoredSystems()[0][0].rows[0].nNumberedDisplayMode, CRgnSelCtrl::kAlwaysShown);
+    EXPECT_EQ((*Record().GetStoredSystems()[0])[0].rows[0].nNumberedDisplayMode, CRgnSelCtrl::kAlwaysShown);
 }
 
 // Rows 100 high, one per line: each line asks a row spacing of 15 (at least
@@ -666,7 +667,7 @@ TEST_F(PageLayout, ThePartsOfASplitLineKeepTheirOwnStoredSettings) {
     ASSERT_GE(engine.GetPageCount(), 3);
     engine.GetPages()[1].GetSystems().at(0).SetIndents(40.0f, 25.0f);
     engine.StoreLayout();
-    ASSERT_EQ(Record().GetStoredSystems()[1].at(0).nFirstBar, 0) << "the line's second part";
+    ASSERT_EQ(Record().GetStoredSystems()[1]->at(0).nFirstBar, 0) << "the line's second part";
 
     SaveAndOpenRecord();
     RebuildPagesWithRowHeight(150);
