@@ -107,6 +107,23 @@ struct EditCase {
 
 int BarTick(const CMeasureInfo& grid, int bar) { return grid.GetMeasure(bar).nTicks; }
 
+// A note of the length put into the bar, as long after its start.
+std::function<void(midi::CMidiTrack&, const CMeasureInfo&)> InsertNote(int bar, int key, int length) {
+    return [=](midi::CMidiTrack& track, const CMeasureInfo& grid) {
+        const int tick = BarTick(grid, bar) + length;
+        track.InsertNote(tick, nvtest::NoteOnEvent(0, key, 90, length));
+    };
+}
+
+// Sixteen notes of the step fill the bar's first beats and widen it, so that
+// the lines after it break anew.
+std::function<void(midi::CMidiTrack&, const CMeasureInfo&)> CrowdBar(int bar, int step) {
+    return [=](midi::CMidiTrack& track, const CMeasureInfo& grid) {
+        for (int n = 0; n < 16; ++n)
+            track.InsertNote(BarTick(grid, bar) + n * step, nvtest::NoteOnEvent(0, 60 + n, 90, step));
+    };
+}
+
 // The index of the first note on in the bar.
 int FirstNoteIn(const midi::CMidiTrack& track, const CMeasureInfo& grid, int bar) {
     const midi::EventList& events = track.GetEvents();
@@ -193,6 +210,21 @@ protected:
         std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
         return static_cast<int>(added.size());
     }
+    // The edit made and recorded, the views following it.
+    void Edit(const EditCase& c) {
+        firstBar = c.firstBar;
+        lastBar = c.lastBar;
+        CSongEdit edit(song, recorder);
+        c.edit(*edit.Track(kEditedTrack), song.GetMeasureInfo());
+        edit.Commit();
+    }
+    // The edit undone or redone, the views following the step.
+    void Step(bool redo, const EditCase& c) {
+        redo ? recorder.undo.Redo(song, 1) : recorder.undo.Undo(song, 1);
+        Analyse();
+        engine.RelayoutBars(c.firstBar, c.lastBar);
+    }
+    int ThirtySecond() const { return song.GetPPQ() / 8; }
     void Remember() {
         m_lineKeys = LineKeys();
         m_pageKeys = PageKeys();
@@ -221,30 +253,17 @@ protected:
     int lastBar = 0;
     std::vector<std::string> m_lineKeys;
     std::vector<std::string> m_pageKeys;
+    // The frame stores the layout shown as it records a step.
     CRelayingRecorder recorder{[this] {
         Analyse();
         engine.RelayoutBars(firstBar, lastBar);
+        engine.StoreLayout();
     }};
 };
 
 TEST_F(BarsRelayout, EditUndoAndRedoLayOutOnlyWhatTheyReachAndMatchAWholeLayout) {
-    const auto insertNote = [](int bar, int key, int length) {
-        return [=](midi::CMidiTrack& track, const CMeasureInfo& grid) {
-            const int tick = BarTick(grid, bar) + length;
-            track.InsertNote(tick, nvtest::NoteOnEvent(0, key, 90, length));
-        };
-    };
-    // Sixteen 32nd notes fill the bar's first beats and widen it, so that the
-    // lines after it break anew.
-    const int step = song.GetPPQ() / 8;
-    const auto crowdBar = [step](int bar) {
-        return [=](midi::CMidiTrack& track, const CMeasureInfo& grid) {
-            for (int n = 0; n < 16; ++n)
-                track.InsertNote(BarTick(grid, bar) + n * step, nvtest::NoteOnEvent(0, 60 + n, 90, step));
-        };
-    };
     const EditCase cases[] = {
-        {"a note put into bar 400", insertNote(400, 84, 60), 400, 400},
+        {"a note put into bar 400", InsertNote(400, 84, 60), 400, 400},
         {"a note of bar 400 deleted",
          [](midi::CMidiTrack& track, const CMeasureInfo& grid) {
              track.Events().DeleteNote(FirstNoteIn(track, grid, 400));
@@ -260,29 +279,21 @@ TEST_F(BarsRelayout, EditUndoAndRedoLayOutOnlyWhatTheyReachAndMatchAWholeLayout)
              track.InsertNote(tick, nvtest::NoteOnEvent(0, key, 90, BarTick(grid, 403) - tick));
          },
          400, 403},
-        {"bar 400 crowded", crowdBar(400), 400, 400},
-        {"a note put into the last bar", insertNote(kBars - 1, 72, 120), kBars - 1, kBars - 1},
-        {"a note put into the first bar", insertNote(0, 72, 120), 0, 0},
+        {"bar 400 crowded", CrowdBar(400, ThirtySecond()), 400, 400},
+        {"a note put into the last bar", InsertNote(kBars - 1, 72, 120), kBars - 1, kBars - 1},
+        {"a note put into the first bar", InsertNote(0, 72, 120), 0, 0},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.what);
-        firstBar = c.firstBar;
-        lastBar = c.lastBar;
         Remember();
-        {
-            CSongEdit edit(song, recorder);
-            c.edit(*edit.Track(kEditedTrack), song.GetMeasureInfo());
-            edit.Commit();
-        }
+        Edit(c);
         ExpectOnlyWhatChanged("edit");
         ExpectSameAsWholeLayout();
 
         for (const bool redo : {false, true}) {
             SCOPED_TRACE(redo ? "redo" : "undo");
             Remember();
-            redo ? recorder.undo.Redo(song, 1) : recorder.undo.Undo(song, 1);
-            Analyse();
-            engine.RelayoutBars(firstBar, lastBar);
+            Step(redo, c);
             ExpectOnlyWhatChanged("step");
             ExpectSameAsWholeLayout();
         }
@@ -292,6 +303,81 @@ TEST_F(BarsRelayout, EditUndoAndRedoLayOutOnlyWhatTheyReachAndMatchAWholeLayout)
         Analyse();
         engine.Relayout();
     }
+}
+
+// The stored pages of the song's layout record, as the objects they are.
+std::vector<const void*> StoredPages(CMusicScore& song) {
+    std::vector<const void*> pages;
+    for (const StoredPage& page : SongPages(song).GetPagesUndo().GetStoredSystems())
+        pages.push_back(page.get());
+    return pages;
+}
+
+TEST_F(BarsRelayout, AStepSharesTheStoredPagesItLeftWithTheStepBefore) {
+    const EditCase cases[] = {
+        {"a note put into bar 400", InsertNote(400, 84, 60), 400, 400},
+        {"bar 400 crowded", CrowdBar(400, ThirtySecond()), 400, 400},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<const void*> before = StoredPages(song);
+        Edit(c);
+        const std::vector<const void*> after = StoredPages(song);
+        std::vector<const void*> sortedBefore = before;
+        std::sort(sortedBefore.begin(), sortedBefore.end());
+        const auto made = std::count_if(after.begin(), after.end(), [&sortedBefore](const void* page) {
+            return !std::binary_search(sortedBefore.begin(), sortedBefore.end(), page);
+        });
+        EXPECT_LE(made, engine.LastWork().pagesMade) << "only pages the edit made are stored anew";
+        EXPECT_LT(made, static_cast<std::ptrdiff_t>(after.size()));
+
+        // The steps hold the very records the layout stored, not copies.
+        recorder.undo.Undo(song, 1);
+        EXPECT_TRUE(StoredPages(song) == before) << "the step held copies of the stored pages";
+        Analyse();
+        engine.RelayoutBars(c.firstBar, c.lastBar);
+        ExpectSameAsWholeLayout();
+        recorder.undo.Redo(song, 1);
+        EXPECT_TRUE(StoredPages(song) == after) << "the step held copies of the stored pages";
+        Analyse();
+        engine.RelayoutBars(c.firstBar, c.lastBar);
+        ExpectSameAsWholeLayout();
+
+        recorder.undo.Undo(song, 1);
+        Analyse();
+        engine.Relayout();
+    }
+}
+
+TEST_F(BarsRelayout, EditsUndoneOneByOneBringBackTheFirstLayoutAndRedoneTheLast) {
+    const EditCase chain[] = {
+        {"bar 400 crowded", CrowdBar(400, ThirtySecond()), 400, 400},
+        {"a note put into bar 100", InsertNote(100, 84, 60), 100, 100},
+        {"bar 250 crowded", CrowdBar(250, ThirtySecond()), 250, 250},
+        {"bar 20 crowded", CrowdBar(20, ThirtySecond()), 20, 20},
+    };
+    const std::vector<std::string> first = Picture(engine);
+    const std::vector<std::string> firstRecord = RecordPicture(song);
+    for (const EditCase& c : chain)
+        Edit(c);
+    const std::vector<std::string> last = Picture(engine);
+    const std::vector<std::string> lastRecord = RecordPicture(song);
+
+    for (auto c = std::rbegin(chain); c != std::rend(chain); ++c) {
+        SCOPED_TRACE(std::string("undo of ") + c->what);
+        Step(false, *c);
+        ExpectSameAsWholeLayout();
+    }
+    ExpectSamePicture(Picture(engine), first);
+    ExpectSamePicture(RecordPicture(song), firstRecord);
+
+    for (const EditCase& c : chain) {
+        SCOPED_TRACE(std::string("redo of ") + c.what);
+        Step(true, c);
+        ExpectSameAsWholeLayout();
+    }
+    ExpectSamePicture(Picture(engine), last);
+    ExpectSamePicture(RecordPicture(song), lastRecord);
 }
 
 } // namespace
