@@ -74,6 +74,8 @@ std::unique_ptr<CSymbolBase> CSinglePage::RemoveSymbolAt(int index) {
 }
 
 void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
+    // Placing may widen the systems' signatures: the record compares the page again.
+    m_storedAs.reset();
     const PageLayoutGeometry geometry = PageLayoutGeometry::Of(Host());
     const VerticalScale pixel{geometry.zoom, static_cast<float>(geometry.page.top + geometry.margins.top)};
     const CMusicScore* song = Scene().GetLiveSong();

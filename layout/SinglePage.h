@@ -77,7 +77,8 @@ public:
     void SetGapAdjust(float adjust) { m_gapAdjust = adjust; }
     void SetPageIndex(int index) { m_pageIndex = index; }
     // The song's layout record of the page as it was last stored (null for a
-    // page made since): a record holding that same list needs no comparing.
+    // page made or placed since): a record holding that same list needs no
+    // comparing.
     const std::shared_ptr<const std::vector<SystemLayoutEntry>>& GetStoredAs() const { return m_storedAs; }
     void SetStoredAs(std::shared_ptr<const std::vector<SystemLayoutEntry>> stored) { m_storedAs = std::move(stored); }
 
