@@ -248,6 +248,106 @@ TEST_F(SelectionOverEdits, AStepThroughTheHistoryClearsTheMarksOfTheTracksItRepl
         << "the history's songs have no selection of their own";
 }
 
+// Whether each symbol of the track is marked, in order.
+std::vector<bool> SymbolMarks(const CMusicScore& song, const midi::CMidiTrack& track) {
+    std::vector<bool> marks;
+    for (const auto& symbol : track.GetSymbols())
+        marks.push_back(song.Selection().IsSelected(*symbol));
+    return marks;
+}
+
+// The symbols' marks follow the same rule as the events': the copy of an edit
+// takes them over symbol for symbol, the undo step's and the player's symbols
+// never carry one, a symbol deleted loses its mark, and a step through the
+// history clears the marks of the tracks it replaces.
+class SymbolSelectionOverEdits : public SelectionOverEdits {
+protected:
+    // Three symbols put into each track by one committed edit, a bar apart.
+    void SetUp() override {
+        CSongEdit edit(Song(), recorder);
+        for (const int track : {1, 2}) {
+            for (int i = 0; i < 3; ++i)
+                edit.Track(track)->InsertSymbol(nvtest::Symbol(10 * track + i, i * 4 * Song().GetPPQ()));
+        }
+        edit.Commit();
+    }
+    const CSymbolBase& SymbolOf(int track, int index) {
+        return *Track(track).GetSymbols()[static_cast<std::size_t>(index)];
+    }
+    void SelectSymbol(int track, int index) { Song().Selection().Select(Track(track), SymbolOf(track, index), true); }
+};
+
+TEST_F(SymbolSelectionOverEdits, ASelectedSymbolStaysSelectedInTheCopyAndTheSnapshotsSymbolsCarryNoMark) {
+    const CMusicScore& step = recorder.undo.GetSnapshot(recorder.undo.GetCurrent());
+    const std::shared_ptr<const midi::CSongSnapshot> playing = midi::CSongSnapshot::Take(Song(), {});
+    const midi::CMidiTrack* shared = &Track(1);
+    ASSERT_EQ(step.GetTrack(1), shared);
+    ASSERT_TRUE(playing->Holds(shared));
+
+    SelectSymbol(1, 1);
+    EXPECT_EQ(&Track(1), shared) << "selecting copies no track";
+    EXPECT_FALSE(step.Selection().HasSelection()) << "the step's song has no selection of its own";
+
+    InsertNote(1);
+
+    ASSERT_NE(&Track(1), shared) << "the edit copied the track";
+    EXPECT_EQ(SymbolMarks(Song(), Track(1)), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(SymbolMarks(Song(), *shared), (std::vector<bool>{false, false, false}))
+        << "the symbols the step and the player still hold carry no mark";
+    EXPECT_EQ(SymbolMarks(Song(), Track(2)), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(SymbolSelectionOverEdits, ADeletedSymbolLeavesNoMarkAndAnEditNotCommittedLeavesTheMarks) {
+    struct Case {
+        const char* what;
+        bool commit;
+        std::vector<bool> marksAfter;
+    };
+    const std::vector<Case> cases = {
+        {"not committed", false, {false, true, true}},
+        {"committed", true, {false, true}},
+    };
+    for (const Case& c : cases) {
+        Song().Selection().Clear();
+        SelectSymbol(1, 1);
+        SelectSymbol(1, 2);
+        const CSymbolBase* last = &SymbolOf(1, 2);
+        {
+            CSongEdit edit(Song(), recorder);
+            midi::CMidiTrack* copy = edit.Track(1);
+            copy->Symbols().Delete(2);
+            EXPECT_EQ(SymbolMarks(Song(), *copy), (std::vector<bool>{false, true})) << c.what;
+            if (c.commit)
+                edit.Commit();
+        }
+        EXPECT_EQ(SymbolMarks(Song(), Track(1)), c.marksAfter) << c.what;
+        EXPECT_EQ(Song().Selection().IsSelected(*last), !c.commit) << c.what;
+    }
+    Song().Selection().Clear();
+    SelectSymbol(2, 0);
+    {
+        CSongEdit edit(Song(), recorder);
+        edit.Track(2)->Symbols().Clear();
+        edit.Commit();
+    }
+    EXPECT_FALSE(Song().Selection().HasSelection()) << "every symbol of the track deleted";
+}
+
+TEST_F(SymbolSelectionOverEdits, AStepThroughTheHistoryClearsTheSymbolMarksOfTheTracksItReplaces) {
+    InsertNote(1);
+    SelectSymbol(1, 0);
+    SelectSymbol(2, 2);
+
+    ASSERT_EQ(recorder.undo.Undo(Song(), 1), 0);
+    EXPECT_EQ(SymbolMarks(Song(), Track(1)), (std::vector<bool>{false, false, false}))
+        << "track 1 is the older object again";
+    EXPECT_EQ(SymbolMarks(Song(), Track(2)), (std::vector<bool>{false, false, true})) << "track 2 is the same object";
+
+    ASSERT_EQ(recorder.undo.Redo(Song(), 1), 0);
+    EXPECT_EQ(SymbolMarks(Song(), Track(1)), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(SymbolMarks(Song(), Track(2)), (std::vector<bool>{false, false, true}));
+}
+
 // An edit's copy of the current track leaves out the events its symbols
 // generate: the marks go to the same events of the copy all the same.
 TEST_F(SelectionOverEdits, ACopyWithoutTheSymbolsEventsKeepsTheMarksOnTheirEvents) {
