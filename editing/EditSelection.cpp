@@ -89,7 +89,7 @@ int CEditSelection::EndDrag(CMusicScore& song, int tick) {
 }
 
 void CEditSelection::MarkSelected(CMusicScore& song, int flag) {
-    midi::CMidiTrack* track = SelectionTrack(song) != nullptr ? song.DerivedTrack(m_view.selectionTrack) : nullptr;
+    const midi::CMidiTrack* track = SelectionTrack(song);
     if (track == nullptr || m_view.selectionStart == m_view.selectionEnd)
         return;
     std::vector<int> events;
@@ -98,7 +98,7 @@ void CEditSelection::MarkSelected(CMusicScore& song, int flag) {
     for (const int index : events)
         song.Selection().Select(*track, *track->GetEvents()[static_cast<std::size_t>(index)].GetMessage(), flag != 0);
     for (const int index : symbols)
-        track->GetSymbols()[static_cast<std::size_t>(index)]->SetSelected(flag);
+        song.Selection().Select(*track, *track->GetSymbols()[static_cast<std::size_t>(index)], flag != 0);
 }
 
 std::optional<platform::MessageBoxRequest> CEditSelection::CopyToClipboard(const CMusicScore& song) {

@@ -44,6 +44,7 @@ std::optional<platform::Rect> CPageSymbolEditor::ClickPlacedRect(const CSymbolBa
 void CPageSymbolEditor::InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) {
     CPageLayout& pages = Services().Pages();
     if (pages.FreePagePlacement() == 1) {
+        symbol->SetOwnMark(true);
         pages.AddPageSymbol(std::move(symbol));
         return;
     }
@@ -100,7 +101,7 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
         }
         return;
     }
-    if (under.symbol->GetSelected() == 0)
+    if (!under.symbol->IsSelected(Scene()))
         return;
     if (under.track >= 0)
         TakeTrackForEdit(under.track);
@@ -110,7 +111,7 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
 int CPageSymbolEditor::EditSymbolAt(QPoint point) {
     SymbolRef ref;
     ref.symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(point.x(), point.y(), ref.track, ref.index);
-    if (ref.symbol == nullptr || ref.symbol->GetSelected() == 0)
+    if (ref.symbol == nullptr || !ref.symbol->IsSelected(Scene()))
         return 0;
     const SymbolKind kind = ref.symbol->GetKind();
     if ((kind == kSymbolFreeNote || kind == kSymbolFreeStaffNote) && ref.symbol->GetPageRole() == kOnTick) {

@@ -270,8 +270,8 @@ int CPianoRollModel::DeleteSelected() {
         if (track == nullptr)
             continue;
         const auto& symbols = track->GetSymbols();
-        const auto found =
-            std::find_if(symbols.begin(), symbols.end(), [](const auto& s) { return s->GetSelected() != 0; });
+        const auto found = std::find_if(symbols.begin(), symbols.end(),
+                                        [&song](const auto& s) { return song.Selection().IsSelected(*s); });
         if (found == symbols.end())
             continue;
         const int symbolIndex = static_cast<int>(found - symbols.begin());

@@ -68,9 +68,9 @@ void CScrollSymbolEditor::BandReleased() {
 void CScrollSymbolEditor::OnRButtonDown(int /*keyFlags*/, QPoint point) {
     if (CMusicScore* song = Song()) {
         for (int index : song->GetVisibleTracks()) {
-            if (midi::CMidiTrack* track = song->DerivedTrack(index)) {
-                for (auto& symbol : track->GetSymbols())
-                    symbol->SetSelected(symbol->HitTestPoint(Scene(), point) == kHitBody ? 1 : 0);
+            if (const midi::CMidiTrack* track = song->GetTrack(index)) {
+                for (const auto& symbol : track->GetSymbols())
+                    song->Selection().Select(*track, *symbol, symbol->HitTestPoint(Scene(), point) == kHitBody);
             }
         }
     }

@@ -39,6 +39,19 @@ void ForVisibleSymbols(CMusicScore& song, Action action) {
     }
 }
 
+// Marks the symbols of the visible tracks that the test picks in the song's selection.
+template <class Test>
+void SelectVisibleSymbols(CMusicScore& song, Test pick) {
+    for (int index : song.GetVisibleTracks()) {
+        if (const midi::CMidiTrack* track = song.GetTrack(index)) {
+            for (const auto& symbol : track->GetSymbols()) {
+                if (pick(*symbol))
+                    song.Selection().Select(*track, *symbol, true);
+            }
+        }
+    }
+}
+
 bool IsCentredKind(SymbolKind kind) { return kind == kSymbolSelf || kind == kSymbolSymbol; }
 
 // Which edges a handle moves.
@@ -148,7 +161,7 @@ void CSymbolEditor::SetAddSymbol(std::unique_ptr<CSymbolBase> symbol) {
 
 void CSymbolEditor::SelectAll() {
     if (CMusicScore* song = Song())
-        ForVisibleSymbols(*song, [](CSymbolBase& symbol) { symbol.SetSelected(1); });
+        SelectVisibleSymbols(*song, [](const CSymbolBase&) { return true; });
 }
 
 void CSymbolEditor::RefreshDocument(int withPage) {
@@ -160,7 +173,7 @@ void CSymbolEditor::RefreshDocument(int withPage) {
         return;
     CPagesManager& pages = m_services.Pages().GetPagesManager();
     for (CSymbolBase* item : pages.GetTitleItems())
-        item->SetSelected(0);
+        item->SetOwnMark(false);
     SongPages(*song).GetPagesUndo().DeselectPageSymbols(pages);
 }
 
@@ -347,11 +360,11 @@ bool CSymbolEditor::OnSetCursor() {
 }
 
 std::optional<QCursor> CSymbolEditor::CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
-                                                       const platform::Rect& bounds) {
+                                                       const platform::Rect& bounds) const {
     const int hit = symbol.HitTest(point, bounds);
     if (hit == kHitNone)
         return std::nullopt;
-    return symbol.GetHandleCursor(symbol.GetSelected() != 0 ? hit : kHitBody);
+    return symbol.GetHandleCursor(symbol.IsSelected(Scene()) ? hit : kHitBody);
 }
 
 std::optional<QCursor> CSymbolEditor::PageHandleCursorAt(int x, int y) const {
@@ -367,15 +380,15 @@ int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags
     const platform::Rect r = symbol->GetBounds(Scene(), row);
     const int hit = symbol->HitTest(QPoint(x, y), r);
     if (hit == kHitNone)
-        return symbol->GetSelected();
+        return symbol->IsSelected(Scene()) ? 1 : 0;
     m_pressMetSymbol = true;
     if ((keyFlags & kControlKey) != 0) {
-        symbol->SetSelected(symbol->GetSelected() != 0 ? 0 : 1);
+        symbol->SetSelected(Scene(), !symbol->IsSelected(Scene()));
         m_mode = kModeIdle;
-        return symbol->GetSelected();
+        return symbol->IsSelected(Scene()) ? 1 : 0;
     }
     RefreshDocument(1);
-    symbol->SetSelected(1);
+    symbol->SetSelected(Scene(), true);
     if (hit == kHitBody) {
         if (m_window != nullptr)
             m_window->SetCursor(symbol->GetHandleCursor(kHitBody).value_or(QCursor(Qt::ArrowCursor)));
@@ -385,20 +398,20 @@ int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags
         m_mode = kModeResize;
         m_subMode = hit;
     }
-    return symbol->GetSelected();
+    return 1;
 }
 
 void CSymbolEditor::SelectSymbolsInRange(int from, int to) {
     RefreshDocument(0);
     CMusicScore* song = Song();
-    midi::CMidiTrack* track = song != nullptr ? song->DerivedTrack(song->GetCurrentTrack()) : nullptr;
+    const midi::CMidiTrack* track = song != nullptr ? song->GetTrack(song->GetCurrentTrack()) : nullptr;
     if (track == nullptr)
         return;
     int first = -1;
     int last = -1;
     track->Symbols().FindInRange(from, to, first, last);
     for (int i = std::max(first, 0); i <= last; ++i)
-        track->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(1);
+        song->Selection().Select(*track, *track->GetSymbols()[static_cast<std::size_t>(i)], true);
 }
 
 void CSymbolEditor::DrawRowPartSymbols(gdi::CDcState& dc, midi::CMidiTrack& track, int part) {
@@ -475,8 +488,8 @@ std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() 
         if (track == nullptr)
             continue;
         const auto& symbols = track->GetSymbols();
-        const auto selected =
-            std::find_if(symbols.begin(), symbols.end(), [](const auto& s) { return s->GetSelected() != 0; });
+        const auto selected = std::find_if(symbols.begin(), symbols.end(),
+                                           [song](const auto& s) { return song->Selection().IsSelected(*s); });
         if (selected != symbols.end())
             found.push_back({selected->get(), index, static_cast<int>(selected - symbols.begin())});
     }
@@ -487,7 +500,9 @@ void CSymbolEditor::InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol) 
     midi::CMidiTrack* track = Song() != nullptr ? TakeTrackForEdit(Song()->GetCurrentTrack()) : nullptr;
     if (track == nullptr)
         return;
+    const CSymbolBase& inserted = *symbol;
     track->InsertSymbol(std::move(symbol));
+    Song()->Selection().Select(*track, inserted, true);
     RecordEditStep();
 }
 
@@ -597,7 +612,6 @@ void CSymbolEditor::PressInAddMode(QPoint point, bool& done) {
     const QPoint corner = PlacementCorner(*copy, point);
     const platform::Rect placed = whole.value_or(platform::Rect{corner.x(), corner.y(), corner.x(), corner.y()});
     copy->SetBoundsInt(Scene(), placed.left, placed.top, placed.right, placed.bottom, EditRow());
-    copy->SetSelected(1);
     const bool centred = IsCentredKind(copy->GetKind());
     InsertAddedSymbol(std::move(copy));
     if (whole) {
@@ -732,7 +746,7 @@ void CSymbolEditor::FinishResize(QPoint point) {
             const midi::CMidiTrack* track = song->GetTrack(index);
             for (int i = 0; track != nullptr && i < static_cast<int>(track->GetSymbols().size()); ++i) {
                 CSymbolBase* found = track->GetSymbols()[static_cast<std::size_t>(i)].get();
-                if (found->GetSelected() == 0)
+                if (!song->Selection().IsSelected(*found))
                     continue;
                 CSymbolBase* symbol = TakeSymbolForEdit({found, index, i});
                 track = song->GetTrack(index);
@@ -788,9 +802,7 @@ void CSymbolEditor::FinishBand() {
 
 void CSymbolEditor::SelectSymbolsInBand(const platform::Rect& band) {
     if (CMusicScore* song = Song()) {
-        ForVisibleSymbols(*song, [&](CSymbolBase& symbol) {
-            if (symbol.IntersectsRect(Scene(), band) != 0)
-                symbol.SetSelected(1);
-        });
+        SelectVisibleSymbols(*song,
+                             [&](const CSymbolBase& symbol) { return symbol.IntersectsRect(Scene(), band) != 0; });
     }
 }

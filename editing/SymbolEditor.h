@@ -201,7 +201,7 @@ protected:
         (void)point;
         return std::nullopt;
     }
-    // Adds the placed, selected copy of the symbol to add to the song.
+    // Adds the placed copy of the symbol to add to the song, selected.
     virtual void InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) = 0;
     // The symbol under a press in mode 0 goes to PressOnSymbol.
     virtual void PickSymbolAt(int x, int y, int keyFlags) = 0;
@@ -233,12 +233,13 @@ protected:
     void ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x, double y) const;
     // Over the symbol with its bounds: the cursor of the handle under the point
     // when the symbol is selected, of its body when not; none off the symbol.
-    static std::optional<QCursor> CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
-                                                   const platform::Rect& bounds);
+    std::optional<QCursor> CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
+                                            const platform::Rect& bounds) const;
     // The size cursor of the page handle under the point, after a press in a
     // grip band; none elsewhere.
     std::optional<QCursor> PageHandleCursorAt(int x, int y) const;
-    // Inserts an added symbol into a copy of the current track, as one undo step.
+    // Inserts an added symbol into a copy of the current track, as one undo
+    // step, and selects it there.
     void InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol);
     // The live song, or null.
     CMusicScore* Song() const;

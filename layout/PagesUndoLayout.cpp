@@ -324,9 +324,9 @@ void CPagesUndo::DeselectPageSymbols(const CPagesManager& engine) {
         return;
     PageSymbolList& page = m_pages[static_cast<std::size_t>(current)];
     for (const auto& symbol : page.symbols)
-        symbol->SetSelected(0);
+        symbol->SetOwnMark(false);
     if (page.MadeNumberLabel() != nullptr)
-        page.NumberLabel().SetSelected(0);
+        page.NumberLabel().SetOwnMark(false);
 }
 
 void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex) {

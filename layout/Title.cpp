@@ -219,7 +219,7 @@ CSymbolBase* CTitle::FindShownItem(const std::function<bool(CSymbolBase&)>& matc
 CSymbolBase* CTitle::GetSelectedItem(int& track, int& index) {
     track = -1;
     index = -1;
-    return FindShownItem([](CSymbolBase& symbol) { return symbol.GetSelected() != 0; });
+    return FindShownItem([](CSymbolBase& symbol) { return symbol.HasOwnMark(); });
 }
 
 CSymbolBase* CTitle::ItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index) {
@@ -234,7 +234,7 @@ CSymbolBase* CTitle::SelectItemAt(const CSymbolScene& scene, QPoint point, int& 
     DeselectAll();
     CSymbolBase* item = ItemAt(scene, point, track, index);
     if (item != nullptr)
-        item->SetSelected(1);
+        item->SetOwnMark(true);
     return item;
 }
 
@@ -245,7 +245,7 @@ int CTitle::EditProperties(const CSymbolScene& scene, QObject* parent) {
 
 void CTitle::DeselectAll() {
     for (CTextSymbol* item : ShownItems())
-        item->SetSelected(0);
+        item->SetOwnMark(false);
 }
 
 std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> CTitle::Items() {

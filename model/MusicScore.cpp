@@ -238,10 +238,8 @@ int CMusicScore::RenumberTrackSymbols() {
 
 void CMusicScore::DeselectVisibleSymbols() {
     for (int index : m_visibleTracks) {
-        if (midi::CMidiTrack* track = OwnTrack(index)) {
-            for (auto& symbol : track->GetSymbols())
-                symbol->SetSelected(0);
-        }
+        if (const midi::CMidiTrack* track = GetTrack(index))
+            m_selection.ClearSymbols(*track);
     }
 }
 

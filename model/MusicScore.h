@@ -76,8 +76,8 @@ public:
     // date and the observer is told.
     void StepRecorded();
 
-    // Which events the user selected, kept beside the tracks the snapshots
-    // share (see CSelectionMarks).
+    // Which events and symbols the user selected, kept beside the tracks the
+    // snapshots share (see CSelectionMarks).
     CSelectionMarks& Selection() { return m_selection; }
     const CSelectionMarks& Selection() const { return m_selection; }
 
@@ -101,11 +101,10 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // staff notes' layout, the symbols' selection flags, the play and export
-    // lists, the audio engine's hold on its plug-in slots, and the spare room
-    // of its lists; null outside the song. Never for its events or
-    // settings: the track is the one the undo history's and the player's
-    // snapshots share.
+    // staff notes' layout, the play and export lists, the audio engine's hold
+    // on its plug-in slots, and the spare room of its lists; null outside the
+    // song. Never for its events or settings: the track is the one the undo
+    // history's and the player's snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
     int GetTrackBarCount(int index) const;
     // The entries of a track list that starts at track 1: "%d:" and the name of

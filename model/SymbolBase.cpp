@@ -41,14 +41,14 @@ void CSymbolBase::SetEndTick(int tick) { (void)tick; }
 void CSymbolBase::Reset() {
     m_sizeLimits.SetHandleSize(6, 6);
     m_sizeLimits.SetSizeLimits(1, 1, -1, -1);
-    m_selected = 0;
+    m_ownMark = false;
     m_extraText.clear();
 }
 
 void CSymbolBase::CopyFrom(const CSymbolBase& other) {
     Reset();
     m_sizeLimits = other.m_sizeLimits;
-    SetSelected(other.GetSelected());
+    m_ownMark = other.m_ownMark;
     m_kind = other.m_kind;
     SetName(other.GetName());
     SetExtraText(other.GetExtraText());

@@ -107,10 +107,11 @@ double SymbolTickX(const CSymbolScene& scene, int tick, const CSymbolRow* row);
 int ClassifySpanInRow(double a, double c, double e, double f, double& cut);
 
 // The common state of every score symbol: where it sits (on a tick of a track or
-// on the page), its size and size limits, colour, selection and two texts, with
-// the base part of its score-file record and of its clipboard record. Each symbol
-// class adds its own part to both records and reads them back through a class
-// reader that fills a template object and returns a fresh copy of it.
+// on the page), its size and size limits, colour, its own selection mark where
+// it belongs to no track, and two texts, with the base part of its score-file
+// record and of its clipboard record. Each symbol class adds its own part to
+// both records and reads them back through a class reader that fills a template
+// object and returns a fresh copy of it.
 class CScoreFont;
 
 class CSymbolBase : public midi::CFileOperater {
@@ -226,17 +227,28 @@ public:
     // The track of the scene's song the symbol hangs on; null on the page or
     // without a track.
     const midi::CMidiTrack* GetTrack(const CSymbolScene& scene) const;
-    // The colour to draw in: with the state, the selection and not-printable
-    // colours; else the symbol's (or the font's) own.
-    std::uint32_t GetDrawColor(bool withState) const;
-    std::uint32_t GetFontDrawColor(const CScoreFont& font, bool withState) const;
+    // The colour to draw in: the selection colours while the scene tells the
+    // symbol selected, the not-printable colour, else the symbol's (or the
+    // font's) own.
+    std::uint32_t GetDrawColor(const CSymbolScene& scene) const;
+    std::uint32_t GetFontDrawColor(const CScoreFont& font, const CSymbolScene& scene) const;
     // 0 for a symbol that is not printed while the scene's pages are printed or
     // previewed.
     int IsShownInPreview(const CSymbolScene& scene) const;
     // A line's end handle (7), the line itself or its start handle (2), or nothing (0).
     int HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) const;
-    virtual void SetSelected(int selected) { m_selected = selected; }
-    virtual int GetSelected() const { return m_selected; }
+    // Whether the user selected the symbol. A symbol of a track of the scene's
+    // song is marked in the song's selection, never in itself, as the tracks
+    // are shared with the undo history's and the player's snapshots; a symbol
+    // of no track (the title block's items, page numbers and page symbols, a
+    // row's name label, a preview) keeps the mark itself.
+    bool IsSelected(const CSymbolScene& scene) const;
+    void SetSelected(const CSymbolScene& scene, bool selected);
+    // The mark the symbol keeps itself: the selection of a symbol of no track,
+    // and of the view objects made of symbols (page rows, piano-roll notes,
+    // lane values).
+    bool HasOwnMark() const { return m_ownMark; }
+    void SetOwnMark(bool selected) { m_ownMark = selected; }
     virtual QString GetName() const { return m_name; }
     virtual void SetName(const QString& name) { m_name = name; }
     virtual QString GetExtraText() const { return m_extraText; }
@@ -319,7 +331,10 @@ protected:
 private:
     // The row's base line less the extra pixels, by the page zoom for staff rows.
     int RowBaseLine(const CSymbolRow& row, float extra) const;
-    std::uint32_t StateColour(bool withState, std::uint32_t plain) const;
+    std::uint32_t StateColour(const CSymbolScene& scene, std::uint32_t plain) const;
+    // The track of the scene's song whose marks hold the symbol's selection;
+    // null for a symbol of no track.
+    const midi::CMidiTrack* SelectionTrack(const CSymbolScene& scene) const;
 
     SymbolKind m_kind = kSymbolSymbol;
     platform::Rect m_pageRect;
@@ -338,7 +353,7 @@ private:
     std::int32_t m_reserved2 = 0;
     std::int32_t m_printable = 1;
     SymbolSizeLimits m_sizeLimits;
-    std::int32_t m_selected = 0;
+    bool m_ownMark = false;
     QString m_name;
     QString m_extraText;
 };

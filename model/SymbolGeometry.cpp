@@ -381,18 +381,38 @@ void CSymbolBase::DrawAtBounds(const CSymbolScene& scene, gdi::CDcState& dc, dou
     DrawInRect(scene, dc, GetBounds(scene, nullptr));
 }
 
-std::uint32_t CSymbolBase::StateColour(bool withState, std::uint32_t plain) const {
-    if (withState && m_selected != 0)
+const midi::CMidiTrack* CSymbolBase::SelectionTrack(const CSymbolScene& scene) const {
+    const CMusicScore* song = scene.GetLiveSong();
+    if (song == nullptr || m_pageRole != kOnTick)
+        return nullptr;
+    return song->GetTrack(m_trackIndex);
+}
+
+bool CSymbolBase::IsSelected(const CSymbolScene& scene) const {
+    if (SelectionTrack(scene) != nullptr)
+        return scene.GetLiveSong()->Selection().IsSelected(*this);
+    return m_ownMark;
+}
+
+void CSymbolBase::SetSelected(const CSymbolScene& scene, bool selected) {
+    if (const midi::CMidiTrack* track = SelectionTrack(scene))
+        scene.GetLiveSong()->Selection().Select(*track, *this, selected);
+    else
+        m_ownMark = selected;
+}
+
+std::uint32_t CSymbolBase::StateColour(const CSymbolScene& scene, std::uint32_t plain) const {
+    if (IsSelected(scene))
         return m_printable != 0 ? kSelectedColour : kSelectedHiddenColour;
-    if (withState && m_printable == 0)
+    if (m_printable == 0)
         return kNotPrintableColour;
     return plain;
 }
 
-std::uint32_t CSymbolBase::GetDrawColor(bool withState) const { return StateColour(withState, m_colour); }
+std::uint32_t CSymbolBase::GetDrawColor(const CSymbolScene& scene) const { return StateColour(scene, m_colour); }
 
-std::uint32_t CSymbolBase::GetFontDrawColor(const CScoreFont& font, bool withState) const {
-    return StateColour(withState, font.GetTextColor());
+std::uint32_t CSymbolBase::GetFontDrawColor(const CScoreFont& font, const CSymbolScene& scene) const {
+    return StateColour(scene, font.GetTextColor());
 }
 
 int CSymbolBase::IsShownInPreview(const CSymbolScene& scene) const {

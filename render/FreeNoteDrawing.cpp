@@ -119,7 +119,7 @@ void CNotationPainter::DrawFreeNote(gdi::CDcState& graphics, const CSymbolScene&
     CScoreFont& textFont = note.TextFont();
     const FreeNoteSpacing spacing(scene.GetNotationLayout(), std::abs(textFont.GetDescription().height), false);
     const platform::Rect bounds = note.GetBounds(scene, row);
-    const std::uint32_t colour = note.GetFontDrawColor(textFont, true);
+    const std::uint32_t colour = note.GetFontDrawColor(textFont, scene);
     const std::uint32_t previousColour = dc.SetTextColor(colour);
 
     const CMusicScore* song = scene.GetLiveSong();

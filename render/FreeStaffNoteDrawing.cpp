@@ -54,7 +54,7 @@ struct OpenBar {
 
 void CNotationPainter::DrawFreeStaffNote(gdi::CDcState& graphics, const CSymbolScene& scene,
                                          CFreeStaffNoteCtrl& symbol, const CSymbolRow* row) {
-    const std::uint32_t colour = symbol.GetFontDrawColor(symbol.GetTextFont(), true);
+    const std::uint32_t colour = symbol.GetFontDrawColor(symbol.GetTextFont(), scene);
     if (symbol.GetGroups().empty())
         return;
     const CBracketIfNone bracket(*this, graphics);
@@ -63,7 +63,7 @@ void CNotationPainter::DrawFreeStaffNote(gdi::CDcState& graphics, const CSymbolS
         return;
     gdi::CDcState* dc = &bracket.Dc();
     const platform::Rect bounds = symbol.GetBounds(scene, row);
-    if (symbol.GetSelected() != 0)
+    if (symbol.IsSelected(scene))
         DrawRectFrame(dc, bounds.left, bounds.top, bounds.right, bounds.bottom, kSelectionFrame, 1);
     const int x0 = static_cast<int>(SymbolTickX(scene, symbol.GetTick(), row) + symbol.GetXOffset());
     const int clef = CFreeStaffNoteCtrl::StaffClef(*track);
@@ -139,7 +139,7 @@ void CNotationPainter::DrawBeamGroup(gdi::CDcState& graphics, const CSymbolScene
                                      int middleY, int x0, bool grace) {
     if (points.empty())
         return;
-    const std::uint32_t colourRef = symbol.GetDrawColor(true);
+    const std::uint32_t colourRef = symbol.GetDrawColor(scene);
     const std::uint32_t colour = OpaqueArgbFromColorRef(colourRef);
     const int headWidth = grace ? kGraceHeadWidth : scene.GetNoteHeadWidth();
     const int span = points.back().x - points.front().x;

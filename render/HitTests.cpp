@@ -55,7 +55,11 @@ bool HitsInRow(const CSymbolScene& scene, const CSymbolBase& symbol, QPoint poin
            (row.GetRowKind() == kNumberedRows && bounds.Contains(point.x(), point.y()));
 }
 
-bool IsSelected(const CSymbolBase& symbol) { return symbol.GetSelected() != 0; }
+// Whether the scene tells a symbol selected.
+struct SelectedIn {
+    const CSymbolScene& scene;
+    bool operator()(const CSymbolBase& symbol) const { return symbol.IsSelected(scene); }
+};
 
 // The first tick of a bar; past the grid, a tick past every symbol.
 int BarStartTick(const CMeasureInfo& grid, int bar) {
@@ -302,7 +306,7 @@ CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index)
             break;
         }
     }
-    if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, false), IsSelected))
+    if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, false), SelectedIn{m_context.Scene()}))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
     const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
@@ -313,20 +317,20 @@ CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index)
     int last = -1;
     owner->Symbols().FindInRange(BarStartTick(grid, row->AsSymbolRow().GetFirstBar()),
                                  BarStartTick(grid, row->AsSymbolRow().GetEndBar()), first, last);
-    return FindTrackSymbol(*owner, row->GetTrackIndex(), first, last, IsSelected, track, index);
+    return FindTrackSymbol(*owner, row->GetTrackIndex(), first, last, SelectedIn{m_context.Scene()}, track, index);
 }
 
 CSymbolBase* CScoreHitTests::FindSelectedSymbol(int& track, int& index) {
     track = index = -1;
     if (const auto [layout, page] = PageInView(m_context.Views()); page != nullptr) {
-        if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true), IsSelected))
+        if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true), SelectedIn{m_context.Scene()}))
             return object;
     }
     const CMusicScore* song = m_context.Song();
     const midi::CMidiTrack* current = song != nullptr ? song->GetTrack(song->GetCurrentTrack()) : nullptr;
     if (current == nullptr)
         return nullptr;
-    return FindTrackSymbol(*current, song->GetCurrentTrack(), IsSelected, track, index);
+    return FindTrackSymbol(*current, song->GetCurrentTrack(), SelectedIn{m_context.Scene()}, track, index);
 }
 
 CSymbolBase* CScoreHitTests::FindSelectedTrackSymbol(int& track, int& index) {
@@ -339,7 +343,7 @@ CSymbolBase* CScoreHitTests::FindSelectedTrackSymbol(int& track, int& index) {
         const midi::CMidiTrack* candidate = song->GetTrack(visible);
         if (candidate == nullptr)
             continue;
-        if (CSymbolBase* symbol = FindTrackSymbol(*candidate, visible, IsSelected, track, index))
+        if (CSymbolBase* symbol = FindTrackSymbol(*candidate, visible, SelectedIn{m_context.Scene()}, track, index))
             return symbol;
     }
     return nullptr;

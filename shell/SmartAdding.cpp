@@ -23,6 +23,13 @@
 
 namespace {
 
+// Puts a new symbol into an edit's copy of its track, selected there.
+void InsertSelected(CMusicScore& song, midi::CMidiTrack& track, std::unique_ptr<CSymbolBase> symbol) {
+    const CSymbolBase& placed = *symbol;
+    track.InsertSymbol(std::move(symbol));
+    song.Selection().Select(track, placed, true);
+}
+
 // How far style 53 moves a bent slur down for its depth.
 int Style53Drop(int depth) {
     if ((depth >= 1 && depth <= 4) || (depth >= 7 && depth <= 10))
@@ -167,8 +174,7 @@ int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntr
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(scene, placed.left, placed.top, placed.right, placed.bottom, row);
-        symbol->SetSelected(1);
-        edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
+        InsertSelected(m_song.GetMusicScore(), *edit.Track(trackIndex, false), std::move(symbol));
         ++added;
     }
     edit.Commit();
@@ -182,8 +188,7 @@ bool CSmartAdding::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntr
         return false;
     CSongEdit edit = m_song.OpenDocument().Edit();
     const int trackIndex = symbol->GetTrackIndex();
-    symbol->SetSelected(1);
-    edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
+    InsertSelected(m_song.GetMusicScore(), *edit.Track(trackIndex, false), std::move(symbol));
     edit.Commit();
     return true;
 }
@@ -193,7 +198,6 @@ bool CSmartAdding::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit
     std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, entry, make, first, last);
     if (symbol == nullptr)
         return false;
-    symbol->SetSelected(0);
     midi::CMidiTrack* track = edit.Track(symbol->GetTrackIndex(), false);
     if (track == nullptr)
         return false;

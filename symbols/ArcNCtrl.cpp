@@ -262,7 +262,7 @@ void CArcNCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbol
         DrawArcInRow(scene, dc, bounds, *row);
     else
         DrawArc(scene, dc, bounds);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, bounds);
 }
 
@@ -271,6 +271,6 @@ void CArcNCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const p
         DrawBracket(scene, dc, rect);
     else
         DrawArc(scene, dc, rect);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }

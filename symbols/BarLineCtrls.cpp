@@ -134,7 +134,7 @@ void CBarLineCtrls::DrawPiece(const CSymbolScene& scene, gdi::CDcState& dc, cons
     target.SelectPen(previous);
     if (!piece.text)
         return;
-    const std::uint32_t colour = GetSelected() != 0 ? kSelectedTextColour : m_font.GetTextColor();
+    const std::uint32_t colour = IsSelected(scene) ? kSelectedTextColour : m_font.GetTextColor();
     CScoreFont shown = HasDefaultFont()
                            ? MakePlainFont(kTextFace, static_cast<int>(thickness) + kDrawnHeightOverThickness, 1.0f)
                            : m_font;
@@ -175,13 +175,13 @@ void CBarLineCtrls::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSy
         if (const std::optional<Piece> piece = row != nullptr ? PieceInRow(scene, bounds, *row) : WholePiece(bounds))
             DrawPiece(scene, dc, bounds, *piece);
     }
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, bounds);
 }
 
 void CBarLineCtrls::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     if (m_catalogueCode == kEndingCode)
         DrawPiece(scene, dc, rect, WholePiece(rect));
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }

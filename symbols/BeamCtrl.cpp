@@ -37,7 +37,7 @@ void CBeamCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbol
     const QPen previous = dc.SelectPen(QPen(ColorFromColorRef(GetColor()), static_cast<double>(m_thickness)));
     dc.DrawLine(ends.left, ends.top, ends.right, ends.bottom);
     dc.SelectPen(previous);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, ends);
 }
 
@@ -47,7 +47,7 @@ void CBeamCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const p
                               static_cast<float>(rect.right), static_cast<float>(rect.bottom), kPreviewThickness,
                               OpaqueArgbFromColorRef(GetColor()));
     }
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 

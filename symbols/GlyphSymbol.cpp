@@ -91,7 +91,7 @@ void CGlyphSymbol::DrawAt(const CSymbolScene& scene, gdi::CDcState& graphics, in
     const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
     CScoreFont font = PointFontOf(m_spec);
-    const std::uint32_t colour = GetSelected() != 0 ? kSelectedGlyphColour : GetDrawColor(true);
+    const std::uint32_t colour = IsSelected(scene) ? kSelectedGlyphColour : GetDrawColor(scene);
     const std::uint32_t previousColour = dc.SetTextColor(colour);
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
     const auto previousFont = dc.SelectFont(font.Font());

@@ -159,7 +159,7 @@ int CGraphCtrls::EditProperties(const CSymbolScene& scene, QObject* parent, int)
 
 void CGraphCtrls::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     DrawShape(scene, dc, rect, std::nullopt);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 
@@ -167,7 +167,7 @@ void CGraphCtrls::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymb
     const platform::Rect rect = GetBounds(scene, row);
     const bool whole = m_catalogueCode == kHBar || m_catalogueCode == kBracketLeft || m_catalogueCode == kBracketRight;
     DrawShape(scene, dc, rect, whole ? std::nullopt : RowBarExtent(scene, row));
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 
@@ -181,7 +181,7 @@ void CGraphCtrls::DrawBracketGlyph(const CSymbolScene& scene, gdi::CDcState& gra
     description.SetFaceName(new_symbol::SymbolFace());
     const QFont font = CScoreFont::Realise(description);
     const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(font);
-    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
+    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(scene));
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
     if (beforeLeft)
         x = x - MeasureTextExtent(&dc, font, CharCodeToString(kBracketGlyph)).width() + 1;

@@ -69,7 +69,7 @@ void CKeyCtrl::DrawKeyAt(const CSymbolScene& scene, gdi::CDcState& graphics, int
 
 void CKeyCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
     const platform::Rect bounds = GetBounds(scene, row);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, bounds);
     DrawKeyAt(scene, dc, bounds.left, bounds.top, FirstMeasureKey(scene));
 }

@@ -89,9 +89,9 @@ void CLabelCtrl::DrawText(const CSymbolScene& scene, gdi::CDcState& graphics, co
 }
 
 void CLabelCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
-    DrawText(scene, dc, GetBounds(scene, row), GetSelected() != 0 ? kSelectedLabelColour : GetFont().GetTextColor());
+    DrawText(scene, dc, GetBounds(scene, row), IsSelected(scene) ? kSelectedLabelColour : GetFont().GetTextColor());
 }
 
 void CLabelCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
-    DrawText(scene, dc, rect, GetFontDrawColor(GetFont(), true));
+    DrawText(scene, dc, rect, GetFontDrawColor(GetFont(), scene));
 }

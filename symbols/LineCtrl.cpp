@@ -147,14 +147,14 @@ int CLineCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
 
 void CLineCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     DrawLine(scene, dc, rect, std::nullopt);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 
 void CLineCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
     const platform::Rect points = GetBounds(scene, row);
     DrawLine(scene, dc, points, RowBarExtent(scene, row));
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, points);
 }
 
@@ -177,7 +177,7 @@ void CLineCtrl::DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, con
         return;
     const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
-    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
+    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(scene));
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
     const bool dashed = m_catalogueCode == kDashedHookDown || m_catalogueCode == kDashedHookUp;
     const bool downward = m_catalogueCode >= kWavyDown && m_catalogueCode <= kWavyDownWithEnd;
@@ -198,7 +198,7 @@ void CLineCtrl::DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, con
         const int length = down ? p.right - c - p.left : static_cast<int>((p.right - p.left) - 0.6 * c);
         const int leadY = down ? static_cast<int>(p.top + 0.4 * extent.height()) : p.top;
         const QPen previousPen =
-            dc.SelectPen(QPen(ColorFromColorRef(GetDrawColor(true)), static_cast<double>(m_lineWidth)));
+            dc.SelectPen(QPen(ColorFromColorRef(GetDrawColor(scene)), static_cast<double>(m_lineWidth)));
         double cut = -1.0;
         const int piece =
             bars ? ClassifySpanInRow(p.left, p.right, bars->left, bars->right, cut) : static_cast<int>(kSpanInside);

@@ -91,6 +91,9 @@ public:
     // The selection, and for a velocity the selection of the note-on it stands
     // for in the track (none for a value of no event).
     void SetSelectedWithNote(int state, const midi::CMidiTrack* track, bool velocities, CSelectionMarks& marks);
+    // The view's own selection of the object.
+    int GetSelected() const { return HasOwnMark() ? 1 : 0; }
+    void SetSelected(int selected) { SetOwnMark(selected != 0); }
 
 private:
     friend CRecordSymbol<CLineEventCtrl>;

@@ -113,7 +113,7 @@ void CMeterCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const 
 
 void CMeterCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
     const platform::Rect bounds = GetBounds(scene, row);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, bounds);
     DrawMeterAt(scene, dc, bounds.left, bounds.top, m_numerator, m_denominator);
 }

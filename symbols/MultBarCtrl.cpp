@@ -35,7 +35,7 @@ void CMultBarCtrl::DrawShape(const CSymbolScene& scene, gdi::CDcState& dc, const
 
 void CMultBarCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     DrawShape(scene, dc, rect);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 
@@ -43,6 +43,6 @@ void CMultBarCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSym
     const platform::Rect rect = GetBounds(scene, row);
     if (GetGlyphCode() == kRowGlyphCode)
         DrawShape(scene, dc, rect);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }

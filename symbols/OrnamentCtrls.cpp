@@ -228,7 +228,7 @@ void COrnamentCtrls::DrawNumbered(const CSymbolScene& scene, gdi::CDcState& dc, 
     const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     gdi::CDcState& target = bracket.Dc();
     const GraceLayout layout = Measure(&target);
-    const std::uint32_t colour = GetSelected() != 0 ? kSelectionBlue : m_digitFont.GetTextColor();
+    const std::uint32_t colour = IsSelected(scene) ? kSelectionBlue : m_digitFont.GetTextColor();
     int lowest = kOrnamentMiddleOctave;
     for (const GraceNoteEntry& entry : m_entries)
         if (entry.used != 0 && entry.octave >= 0)
@@ -290,7 +290,7 @@ void COrnamentCtrls::DrawStaff(const CSymbolScene& scene, gdi::CDcState& dc, con
     const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     gdi::CDcState& target = bracket.Dc();
     const GraceLayout layout = Measure(&target);
-    const std::uint32_t colour = GetFontDrawColor(m_digitFont, true);
+    const std::uint32_t colour = GetFontDrawColor(m_digitFont, scene);
 
     const int xc = (rect.left + rect.right) / 2;
     const int widen = layout.used == 1 ? 1 : 0;
@@ -304,7 +304,7 @@ void COrnamentCtrls::DrawStaff(const CSymbolScene& scene, gdi::CDcState& dc, con
         target.DrawLine(xc, lastLine, xc, stemEnd);
         target.DrawLine(xc, stemEnd, m_side == kBack ? x1 : x2, stemEnd);
         // The frame shows the selection on screen; paper never carries it.
-        if (GetSelected() != 0 && !scene.IsPrintPreview()) {
+        if (IsSelected(scene) && !scene.IsPrintPreview()) {
             target.SelectPen(QPen(ColorFromColorRef(colour), 1, Qt::DotLine));
             const int r = rect.right - 1;
             const int b = rect.bottom - 1;

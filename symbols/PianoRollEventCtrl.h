@@ -83,6 +83,9 @@ public:
     // The note and its note-on in the track (when it stands for one there)
     // selected or not.
     void SetNoteSelected(int state, const midi::CMidiTrack* track, CSelectionMarks& marks);
+    // The view's own selection of the object.
+    int GetSelected() const { return HasOwnMark() ? 1 : 0; }
+    void SetSelected(int selected) { SetOwnMark(selected != 0); }
     // The note-on it stands for in the track; null for a copy or a track
     // that does not hold it.
     midi::CNoteOnMessage* FindNoteOn(const midi::CMidiTrack& track) const;

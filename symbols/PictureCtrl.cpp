@@ -48,7 +48,7 @@ void CPictureCtrl::DrawPicture(const CSymbolScene& scene, gdi::CDcState& dc, con
 
 void CPictureCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     DrawPicture(scene, dc, rect);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }
 
@@ -74,6 +74,6 @@ void CPictureCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSym
         else
             dc.ClearClip();
     }
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, dc, rect);
 }

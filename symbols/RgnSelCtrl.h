@@ -108,6 +108,9 @@ public:
     CMonoRow* GetTrackRow() const { return m_trackRow; }
     void SetTrackRow(CMonoRow* trackRow) { m_trackRow = trackRow; }
     void SetCurrentRow(std::int32_t flag) { m_currentRow = flag; }
+    // Whether the user selected the row, the view's own state.
+    int GetSelected() const { return HasOwnMark() ? 1 : 0; }
+    void SetSelected(int selected) { SetOwnMark(selected != 0); }
     // The height before the last resize by the user.
     std::int32_t GetBaseHeight() const { return m_baseHeight; }
     void SetBaseHeight(std::int32_t height) { m_baseHeight = height; }

@@ -49,11 +49,11 @@ int CTempoCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) 
 
 void CTempoCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& graphics, const CSymbolRow* row) {
     const platform::Rect bounds = GetBounds(scene, row);
-    if (GetSelected() != 0)
+    if (IsSelected(scene))
         DrawHandles(scene, graphics, bounds);
     const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
-    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
+    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(scene));
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
     const auto previousFont = dc.SelectFont(m_signFont.Font(), m_signFont.GetDescription().escapement);
     bracket.DrawGlyph(bounds.left, bounds.top, kNoteSignGlyph);

@@ -68,7 +68,7 @@ int CShapePropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModa
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent)
     : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
-                        line.GetDrawColor(false), parent),
+                        line.GetColor(), parent),
       m_line(&line), m_scene(scene) {
     WidthEdit()->setText(QString::number(line.GetLineWidth()));
     m_defaultButton = Named(new QPushButton(g_LangTexts().Row(kLineDefaultsRow), this), kIdMakeDefault);
@@ -95,7 +95,7 @@ void CLinePropertyDlg::accept() {
 CGraphPropertyDlg::CGraphPropertyDlg(CGraphCtrls& shape, QWidget* parent)
     : CShapePropertyDlg(
           {kGraphCaptionRow, kGraphWidthRow, kGraphColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
-          shape.GetDrawColor(false), parent),
+          shape.GetColor(), parent),
       m_shape(&shape) {
     WidthEdit()->setText(QString::asprintf("%.3f", static_cast<double>(shape.GetLineWidth())));
     m_offsetLabel = Named(new QLabel(g_LangTexts().Row(kRightEndOffsetRow), this), kIdOffsetLabel);

@@ -19,7 +19,7 @@ using symbol_dialogs::Named;
 } // namespace
 
 CSymbolsPropertyDlg::CSymbolsPropertyDlg(CSelfSymbolCtrls& symbol, QWidget* parent)
-    : QDialog(parent), m_symbol(symbol), m_colour(symbol.GetDrawColor(false)),
+    : QDialog(parent), m_symbol(symbol), m_colour(symbol.GetColor()),
       m_size(symbol.GetGlyphSpec().pointSize) {
     const CLangTexts& texts = g_LangTexts();
     setWindowTitle(texts.Row(kCaptionRow));

@@ -675,7 +675,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     });
     midi::CMidiTrack& track = *CSongBuilder(m_frame.Document().Song()).Track(1);
     CSymbolBase& symbol = *track.GetSymbols().back();
-    symbol.SetSelected(1);
+    symbol.SetSelected(m_frame.DrawContext().Scene(), true);
     Global& global = Global::Instance();
     global.Work().SetEditingView(Global::kScrollView);
     global.Work().SetWorkMode(Global::kWorkSymbols);
@@ -689,7 +689,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     EXPECT_EQ(after.bottom, before.bottom + 1);
     EXPECT_EQ(after.left, before.left);
 
-    symbol.SetSelected(0);
+    symbol.SetSelected(m_frame.DrawContext().Scene(), false);
     QTest::keyClick(scrollView, Qt::Key_Down);
     EXPECT_EQ(symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr).top, after.top)
         << "nothing selected, nothing moves";

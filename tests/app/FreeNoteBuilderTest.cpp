@@ -49,8 +49,7 @@ protected:
     // Puts a free note with the rows' texts on track 1 at the tick, alone
     // selected, as one undo step.
     void Place(std::vector<QString> texts, int tick = 0) {
-        for (const auto& symbol : Song().GetTrack(1)->GetSymbols())
-            symbol->SetSelected(0);
+        Song().Selection().ClearSymbols(*Song().GetTrack(1));
         auto note = std::make_unique<CFreeNoteCtrl>(kOnTick, kNumberedRows);
         note->ClearRows();
         for (const QString& text : texts) {
@@ -60,8 +59,9 @@ protected:
         }
         note->SetTrackIndex(1);
         note->SetTick(tick);
-        note->SetSelected(1);
+        const CSymbolBase& placed = *note;
         nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(note)); });
+        Song().Selection().Select(*Song().GetTrack(1), placed, true);
     }
     // The free notes of track 1 in the song.
     static std::vector<const CFreeNoteCtrl*> Notes(const CMusicScore& song) {

@@ -106,14 +106,14 @@ protected:
     }
     // Puts a group with the rows on track 1 at a tick, alone selected, as one undo step.
     void Place(const std::vector<RowValues>& rows) {
-        for (const auto& symbol : Song().GetTrack(1)->GetSymbols())
-            symbol->SetSelected(0);
+        Song().Selection().ClearSymbols(*Song().GetTrack(1));
         auto group = std::make_unique<CFreeStaffNoteCtrl>(kOnTick, kStaffRows);
         SetRows(*group, rows);
         group->SetTrackIndex(1);
         group->SetTick(2 * kQuarter);
-        group->SetSelected(1);
+        const CSymbolBase& placed = *group;
         nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(group)); });
+        Song().Selection().Select(*Song().GetTrack(1), placed, true);
     }
 
     std::unique_ptr<Dlg> Open(CFreeStaffNoteCtrl& group) {

@@ -39,13 +39,13 @@ protected:
     // An ornament that opens the dialog on track 1 at the tick, alone
     // selected, as one undo step.
     void Place(int tick = 2 * kQuarter) {
-        for (const auto& symbol : Song().GetTrack(1)->GetSymbols())
-            symbol->SetSelected(0);
+        Song().Selection().ClearSymbols(*Song().GetTrack(1));
         auto ornament = std::make_unique<COrnamentCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{kDialogCode, 0});
         ornament->SetTrackIndex(1);
         ornament->SetTick(tick);
-        ornament->SetSelected(1);
+        const CSymbolBase& placed = *ornament;
         nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(ornament)); });
+        Song().Selection().Select(*Song().GetTrack(1), placed, true);
     }
     static std::vector<const COrnamentCtrls*> Ornaments(const CMusicScore& song) {
         std::vector<const COrnamentCtrls*> found;

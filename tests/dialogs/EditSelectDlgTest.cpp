@@ -102,7 +102,7 @@ protected:
     std::vector<int> MarkedSymbols() const {
         std::vector<int> marked;
         for (const auto& symbol : m_melody->GetSymbols()) {
-            if (symbol->GetSelected() != 0)
+            if (m_song.Selection().IsSelected(*symbol))
                 marked.push_back(symbol->GetTick());
         }
         return marked;

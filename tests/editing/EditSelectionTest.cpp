@@ -181,7 +181,7 @@ TEST_F(EditSelection, ThePitchFilterDropsNotesButNotSymbols) {
     }
     EXPECT_EQ(marked, (std::vector<int>{62, 62}));
     for (const auto& symbol : m_track->GetSymbols())
-        EXPECT_EQ(symbol->GetSelected(), 1);
+        EXPECT_TRUE(m_song.Selection().IsSelected(*symbol));
 
     ASSERT_FALSE(m_selection.CopyToClipboard(m_song).has_value());
     ASSERT_EQ(m_selection.ReadClipboard().value, 1);
@@ -190,7 +190,7 @@ TEST_F(EditSelection, ThePitchFilterDropsNotesButNotSymbols) {
 
     m_selection.MarkSelected(m_song, 0);
     for (const auto& symbol : m_track->GetSymbols())
-        EXPECT_EQ(symbol->GetSelected(), 0);
+        EXPECT_FALSE(m_song.Selection().IsSelected(*symbol));
 }
 
 TEST_F(EditSelection, APasteRescalesToTheSongsTicksPerQuarter) {
@@ -291,10 +291,10 @@ TEST_F(EditSelection, ADragEndsInAnOrderedMarkedRange) {
     EXPECT_EQ(m_view.selectionEnd, 1920);
     EXPECT_EQ(m_selection.IsSelected(), 1);
     EXPECT_EQ(m_selection.IsDragging(), 0);
-    EXPECT_EQ(m_track->GetSymbols()[1]->GetSelected(), 1);
+    EXPECT_TRUE(m_song.Selection().IsSelected(*m_track->GetSymbols()[1]));
 
     m_selection.BeginAtCursor(m_song, 0);
-    EXPECT_EQ(m_track->GetSymbols()[1]->GetSelected(), 0) << "the old range is unmarked";
+    EXPECT_FALSE(m_song.Selection().IsSelected(*m_track->GetSymbols()[1])) << "the old range is unmarked";
     m_track->Accompaniment().SetKind(2);
     m_selection.SetDragging(1);
     m_view.selectionEnd = 480;

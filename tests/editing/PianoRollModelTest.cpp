@@ -238,7 +238,8 @@ TEST_F(PianoRollModelTest, DeleteTakesTheSelectedNotesOrASelectedSymbolFromItsOw
     const int otherIndex = CSongBuilder(Song()).AppendTrack(other);
     CSongBuilder(Song()).SetVisibleTracks({otherIndex, kRollTrack});
     for (const auto& symbol : Song().GetTrack(otherIndex)->GetSymbols())
-        symbol->SetSelected(static_cast<nvtest::CTestSymbol&>(*symbol).Id() == 8 ? 1 : 0);
+        Song().Selection().Select(*Song().GetTrack(otherIndex), *symbol,
+                                  static_cast<nvtest::CTestSymbol&>(*symbol).Id() == 8);
     document.StartHistory();
     model.SetNoteSelected(model.Note(0), 1);
     model.SetNoteSelected(model.Note(2), 1);

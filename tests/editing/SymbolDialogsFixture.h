@@ -42,9 +42,9 @@ protected:
     Symbol& Add(std::unique_ptr<Symbol> symbol) {
         symbol->SetTrackIndex(1);
         symbol->SetBounds(Context().Scene(), 400, 120, 520, 150, nullptr);
-        symbol->SetSelected(1);
         Symbol* added = symbol.get();
         EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(symbol)); });
+        Song().Selection().Select(*Song().GetTrack(1), *added, true);
         return *added;
     }
     // The one symbol of track 1.

@@ -16,6 +16,7 @@
 #include "model/UndoManager.h"
 #include "playback/MidiRecorder.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/SongSnapshot.h"
 #include "shell/SongDocument.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/GraphCtrls.h"
@@ -24,6 +25,7 @@
 #include "symbols/SymbolCtrls.h"
 #include "tests/support/SharedPainter.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <optional>
@@ -168,7 +170,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CSymbolBase& shape = AddShape(1, 400);
-        shape.SetSelected(c.selectedBefore ? 1 : 0);
+        shape.SetSelected(Context().Scene(), c.selectedBefore);
         const platform::Rect before = shape.GetBounds(Context().Scene(), nullptr);
         const QPoint press = c.where == kBody                ? Centre(before)
                              : c.where == kBottomRightHandle ? QPoint(before.right, before.bottom)
@@ -176,7 +178,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         scroll.OnLButtonDown(c.flags, press);
         EXPECT_EQ(scroll.GetMode(), c.modeAfterPress);
         EXPECT_EQ(scroll.GetSubMode(), c.subModeAfterPress);
-        EXPECT_EQ(shape.GetSelected() != 0, c.selectedAfterPress);
+        EXPECT_EQ(shape.IsSelected(Context().Scene()), c.selectedAfterPress);
         if (c.modeAfterPress == CSymbolEditor::kModeMove) {
             EXPECT_EQ(scroll.GetGrabOffset(), press - QPoint(before.left, before.top));
         }
@@ -301,7 +303,7 @@ TEST_F(SymbolEditing, AResizeStopsAtTheMinimumSize) {
 TEST_F(SymbolEditing, AClickOnEmptyPaperSelectsWhatTheBandInflatedByOnePixelMeets) {
     CSymbolBase& first = AddShape(1, 400);
     CSymbolBase& second = AddShape(2, 700);
-    second.SetSelected(1);
+    second.SetSelected(Context().Scene(), true);
     const platform::Rect bounds = first.GetBounds(Context().Scene(), nullptr);
 
     // Just right of the shape (its right edge lies outside it), between its
@@ -311,12 +313,12 @@ TEST_F(SymbolEditing, AClickOnEmptyPaperSelectsWhatTheBandInflatedByOnePixelMeet
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeBand);
     scroll.OnLButtonUp(0, at);
 
-    EXPECT_NE(first.GetSelected(), 0) << "the band, inflated, meets the shape";
-    EXPECT_EQ(second.GetSelected(), 0) << "the band replaces the selection";
+    EXPECT_TRUE(first.IsSelected(Context().Scene())) << "the band, inflated, meets the shape";
+    EXPECT_FALSE(second.IsSelected(Context().Scene())) << "the band replaces the selection";
 
     scroll.OnLButtonDown(0, at + QPoint(1, 0));
     scroll.OnLButtonUp(0, at + QPoint(1, 0));
-    EXPECT_EQ(first.GetSelected(), 0) << "a pixel further the band misses it";
+    EXPECT_FALSE(first.IsSelected(Context().Scene())) << "a pixel further the band misses it";
 }
 
 TEST_F(SymbolEditing, ABandSelectsEveryShapeItMeetsInEveryTrack) {
@@ -328,9 +330,9 @@ TEST_F(SymbolEditing, ABandSelectsEveryShapeItMeetsInEveryTrack) {
 
     Drag(scroll, from, to);
 
-    EXPECT_NE(SymbolOf(1, 0).GetSelected(), 0);
-    EXPECT_NE(SymbolOf(2, 0).GetSelected(), 0);
-    EXPECT_EQ(SymbolOf(2, 1).GetSelected(), 0);
+    EXPECT_TRUE(SymbolOf(1, 0).IsSelected(Context().Scene()));
+    EXPECT_TRUE(SymbolOf(2, 0).IsSelected(Context().Scene()));
+    EXPECT_FALSE(SymbolOf(2, 1).IsSelected(Context().Scene()));
 }
 
 TEST_F(SymbolEditing, WithTwoShapesSelectedADragMovesOnlyTheFirst) {
@@ -356,7 +358,7 @@ TEST_F(SymbolEditing, AMoveCommitsAStepForEachTrackHoldingASelectedShape) {
     const int steps = Steps();
 
     scroll.OnLButtonDown(0, Centre(first));
-    SymbolOf(2, 0).SetSelected(1);
+    SymbolOf(2, 0).SetSelected(Context().Scene(), true);
     scroll.OnMouseMove(kLeft, Centre(first) + QPoint(16, 0));
     scroll.OnLButtonUp(0, Centre(first) + QPoint(16, 0));
 
@@ -411,7 +413,7 @@ TEST_F(SymbolEditing, AnAddedShapeGoesIntoACopyOfTheCurrentTrackAndTheDragSizesI
     EXPECT_EQ(Undo().GetSnapshot(steps).GetTrack(2)->GetSymbols().size(), 0u);
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeResize);
     EXPECT_EQ(scroll.GetSubMode(), kHitBottomRight);
-    EXPECT_NE(SymbolOf(2, 0).GetSelected(), 0);
+    EXPECT_TRUE(SymbolOf(2, 0).IsSelected(Context().Scene()));
 
     scroll.OnMouseMove(kLeft, at + QPoint(80, 40));
     scroll.OnLButtonUp(0, at + QPoint(80, 40));
@@ -443,24 +445,24 @@ TEST_F(SymbolEditing, AnAddedGlyphIsCentredOnTheClickAndThePressGoesOnAsASelecti
     EXPECT_EQ(placed.top, at.y() - h / 2);
     EXPECT_EQ(scroll.GetSubMode(), CSymbolEditor::kSubModePlaced);
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeMove) << "the new glyph is under the click";
-    EXPECT_NE(SymbolOf(1, 0).GetSelected(), 0);
+    EXPECT_TRUE(SymbolOf(1, 0).IsSelected(Context().Scene()));
 }
 
 TEST_F(SymbolEditing, ARightPressSelectsExactlyTheShapesUnderItAndLeavesAddMode) {
     CSymbolBase& first = AddShape(1, 400);
     CSymbolBase& second = AddShape(2, 700);
-    first.SetSelected(1);
+    first.SetSelected(Context().Scene(), true);
     scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
 
     scroll.OnRButtonDown(0, Centre(second.GetBounds(Context().Scene(), nullptr)));
-    EXPECT_EQ(first.GetSelected(), 0);
-    EXPECT_NE(second.GetSelected(), 0);
+    EXPECT_FALSE(first.IsSelected(Context().Scene()));
+    EXPECT_TRUE(second.IsSelected(Context().Scene()));
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
     EXPECT_FALSE(scroll.IsAddArmed());
     EXPECT_NE(scroll.GetAddSymbol(), nullptr);
 
     scroll.OnRButtonDown(0, {1300, TrackTop(2) + 5});
-    EXPECT_EQ(second.GetSelected(), 0) << "a right press on empty paper deselects";
+    EXPECT_FALSE(second.IsSelected(Context().Scene())) << "a right press on empty paper deselects";
 }
 
 TEST_F(SymbolEditing, APressOnAShapeOfAnotherTrackMakesItCurrent) {
@@ -492,7 +494,7 @@ TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
         auto script = std::make_shared<DialogScript>();
         script->answer = c.answer;
         Song().SetCurrentTrack(1);
-        AddShape(1, 400, script).SetSelected(1);
+        AddShape(1, 400, script).SetSelected(Context().Scene(), true);
         const int steps = Steps();
         Global::Instance().Song().SetModified(0);
 
@@ -511,7 +513,7 @@ TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
 TEST_F(SymbolEditing, EditingAShapeOfAnotherTrackFirstMakesThatTrackCurrent) {
     auto script = std::make_shared<DialogScript>();
     Song().SetCurrentTrack(1);
-    AddShape(2, 400, script).SetSelected(1);
+    AddShape(2, 400, script).SetSelected(Context().Scene(), true);
 
     EXPECT_EQ(scroll.EditSelectedSymbol(), 0);
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
@@ -528,7 +530,7 @@ TEST_F(SymbolEditing, TheScrollCursorFollowsTheShapeUnderThePoint) {
 
     EXPECT_EQ(ShapeOf(scroll.GetCursorAt(handle.x(), handle.y())), Qt::PointingHandCursor)
         << "unselected: the body's";
-    shape.SetSelected(1);
+    shape.SetSelected(Context().Scene(), true);
     const std::optional<Qt::CursorShape> handleCursor = ShapeOf(shape.GetHandleCursor(kHitBottomRight));
     ASSERT_NE(handleCursor, Qt::PointingHandCursor);
     EXPECT_EQ(ShapeOf(scroll.GetCursorAt(handle.x(), handle.y())), handleCursor);
@@ -554,16 +556,16 @@ TEST_F(SymbolEditing, SelectingATickRangeSelectsTheCurrentTracksShapesInIt) {
     Song().SetCurrentTrack(1);
     AddShape(1, 200);
     AddShape(1, 900);
-    AddShape(2, 200).SetSelected(1);
+    AddShape(2, 200).SetSelected(Context().Scene(), true);
     const int firstTick = SymbolOf(1, 0).GetTick();
     const int secondTick = SymbolOf(1, 1).GetTick();
     ASSERT_LT(firstTick, secondTick);
 
     scroll.SelectSymbolsInRange(firstTick, secondTick);
 
-    EXPECT_NE(SymbolOf(1, 0).GetSelected(), 0);
-    EXPECT_EQ(SymbolOf(1, 1).GetSelected(), 0) << "the end is outside";
-    EXPECT_EQ(SymbolOf(2, 0).GetSelected(), 0);
+    EXPECT_TRUE(SymbolOf(1, 0).IsSelected(Context().Scene()));
+    EXPECT_FALSE(SymbolOf(1, 1).IsSelected(Context().Scene())) << "the end is outside";
+    EXPECT_FALSE(SymbolOf(2, 0).IsSelected(Context().Scene()));
 }
 
 TEST_F(SymbolEditing, AutoScrollMovesOnlyAsFarAsTheWindowScrolled) {
@@ -764,6 +766,66 @@ protected:
     }
 };
 
+// The undo step and the player hold the song's tracks themselves: selecting
+// symbols, by a click or a band in the scroll view or a click or a range on a
+// page, marks them in the open song alone. The tracks stay the objects the
+// snapshots hold, and the history's song sees nothing selected.
+TEST_F(PageSymbolEditing, SelectingSymbolsInEitherViewLeavesTheSnapshotsSymbolsAlone) {
+    CSymbolBase& onRow = AddRowShape(40);
+    const int rowTrack = Row().GetTrackIndex();
+    const int otherTrack = rowTrack == 1 ? 2 : 1;
+    CSymbolBase& inScroll = AddShape(otherTrack, 400);
+    const platform::Rect scrollBounds = inScroll.GetBounds(Context().Scene(), nullptr);
+    const QPoint onPage = Centre(RowBounds(onRow));
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        const CSymbolBase* selected;
+    };
+    const std::vector<Case> cases = {
+        {"a click in the scroll view",
+         [&] {
+             scroll.OnLButtonDown(0, Centre(scrollBounds));
+             scroll.OnLButtonUp(0, Centre(scrollBounds));
+         },
+         &inScroll},
+        {"a band in the scroll view",
+         [&] {
+             Drag(scroll, {scrollBounds.left - 10, scrollBounds.top - 3},
+                  {scrollBounds.right + 10, scrollBounds.bottom + 3});
+         },
+         &inScroll},
+        {"a click on the page",
+         [&] {
+             page.OnLButtonDown(0, onPage);
+             page.OnLButtonUp(0, onPage);
+         },
+         &onRow},
+        {"a range on the page", [&] { page.SelectSymbolsInRange(0, onRow.GetTick() + 1); }, &onRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Song().Selection().Clear();
+        Song().SetCurrentTrack(rowTrack);
+        const int steps = Steps();
+        const CMusicScore& step = Undo().GetSnapshot(steps);
+        const std::shared_ptr<const midi::CSongSnapshot> playing = midi::CSongSnapshot::Take(Song(), {});
+        const std::vector<const midi::CMidiTrack*> tracks = {Song().GetTrack(1), Song().GetTrack(2)};
+        ASSERT_EQ(step.GetTrack(1), tracks[0]);
+        ASSERT_EQ(step.GetTrack(2), tracks[1]);
+
+        c.select();
+
+        EXPECT_TRUE(c.selected->IsSelected(Context().Scene()));
+        EXPECT_FALSE(c.selected->HasOwnMark()) << "the shared symbol itself carries no mark";
+        EXPECT_EQ(Steps(), steps) << "selecting records no step";
+        EXPECT_EQ(Song().GetTrack(1), tracks[0]) << "selecting copies no track";
+        EXPECT_EQ(Song().GetTrack(2), tracks[1]) << "selecting copies no track";
+        EXPECT_TRUE(playing->Holds(tracks[0]) && playing->Holds(tracks[1]));
+        EXPECT_FALSE(step.Selection().HasSelection());
+    }
+}
+
 TEST_F(PageSymbolEditing, AnAddedSymbolGoesWhereThePlacementTargetSays) {
     struct Case {
         const char* what;
@@ -876,7 +938,7 @@ TEST_F(PageSymbolEditing, AClickThatMovesNothingRecordsNoStep) {
     page.OnLButtonUp(0, centre);
 
     EXPECT_EQ(Steps(), steps);
-    EXPECT_NE(SymbolOf(Row().GetTrackIndex(), 0).GetSelected(), 0) << "the click still selects";
+    EXPECT_TRUE(SymbolOf(Row().GetTrackIndex(), 0).IsSelected(Context().Scene())) << "the click still selects";
 }
 
 TEST_F(PageSymbolEditing, OnlyASelectedSymbolUnderThePointOpensItsDialog) {
@@ -890,7 +952,7 @@ TEST_F(PageSymbolEditing, OnlyASelectedSymbolUnderThePointOpensItsDialog) {
     EXPECT_EQ(page.EditSymbolAt(at), 0);
     EXPECT_EQ(script->opened, 0);
 
-    SymbolOf(track, 0).SetSelected(1);
+    SymbolOf(track, 0).SetSelected(Context().Scene(), true);
     EXPECT_EQ(page.EditSymbolAt(at), 1);
     EXPECT_EQ(script->opened, 1);
     EXPECT_EQ(Steps(), steps) << "a cancelled dialog leaves the history alone";
@@ -908,7 +970,7 @@ TEST_F(PageSymbolEditing, ARightPressWhileAddingSelectsTheSymbolUnderIt) {
 
     page.OnRButtonDown(0, at);
 
-    EXPECT_NE(SymbolOf(Row().GetTrackIndex(), 0).GetSelected(), 0);
+    EXPECT_TRUE(SymbolOf(Row().GetTrackIndex(), 0).IsSelected(Context().Scene()));
     EXPECT_EQ(page.GetMode(), CSymbolEditor::kModeIdle);
     EXPECT_FALSE(page.IsAddArmed());
     EXPECT_NE(page.GetAddSymbol(), nullptr);

@@ -57,14 +57,14 @@ protected:
 
     // Puts the mark on track 1, alone selected, as one undo step.
     void Place(std::unique_ptr<CSymbolBase> mark) {
-        for (const auto& symbol : Song().GetTrack(1)->GetSymbols())
-            symbol->SetSelected(0);
+        Song().Selection().ClearSymbols(*Song().GetTrack(1));
         mark->SetTrackIndex(1);
         mark->SetTick(0);
         mark->SetEndTick(4 * kQuarter);
         mark->SetExtent(80, 20);
-        mark->SetSelected(1);
+        const CSymbolBase& placed = *mark;
         nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(mark)); });
+        Song().Selection().Select(*Song().GetTrack(1), placed, true);
     }
     // The first mark of the class on track 1, or null.
     template <class Mark>

@@ -6,6 +6,7 @@
 #include "playback/SongSnapshot.h"
 #include "render/RowPainter.h"
 #include "render/ScoreRefresh.h"
+#include "symbols/LabelCtrl.h"
 #include "tests/support/LaidOutSong.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -262,14 +263,34 @@ std::vector<bool> SymbolMarks(const CMusicScore& song, const midi::CMidiTrack& t
 // history clears the marks of the tracks it replaces.
 class SymbolSelectionOverEdits : public SelectionOverEdits {
 protected:
-    // Three symbols put into each track by one committed edit, a bar apart.
+    // Three labels, "A", "B" and "C", put into each track by one committed
+    // edit, a bar apart.
     void SetUp() override {
         CSongEdit edit(Song(), recorder);
         for (const int track : {1, 2}) {
-            for (int i = 0; i < 3; ++i)
-                edit.Track(track)->InsertSymbol(nvtest::Symbol(10 * track + i, i * 4 * Song().GetPPQ()));
+            for (int i = 0; i < 3; ++i) {
+                auto label = std::make_unique<CLabelCtrl>();
+                label->SetLabelText(QString(QChar(u'A' + i)));
+                label->SetTrackIndex(track);
+                label->SetTick(i * 4 * Song().GetPPQ());
+                edit.Track(track)->InsertSymbol(std::move(label));
+            }
         }
         edit.Commit();
+    }
+    // The colour each of the track's labels is drawn in, by its text, as the
+    // scene of the open song draws it.
+    std::map<std::string, std::uint32_t> DrawnColours(const midi::CMidiTrack& track) {
+        std::map<std::string, std::uint32_t> colours;
+        for (const auto& symbol : track.GetSymbols()) {
+            gdi::CDcState dc;
+            symbol->Draw(laid.Context().Scene(), dc, nullptr);
+            for (const gdi::DrawCommand& command : dc.Commands()) {
+                if (command.kind == gdi::DrawCommand::Kind::Text)
+                    colours[command.text.toStdString()] = command.colour;
+            }
+        }
+        return colours;
     }
     const CSymbolBase& SymbolOf(int track, int index) {
         return *Track(track).GetSymbols()[static_cast<std::size_t>(index)];
@@ -295,6 +316,17 @@ TEST_F(SymbolSelectionOverEdits, ASelectedSymbolStaysSelectedInTheCopyAndTheSnap
     EXPECT_EQ(SymbolMarks(Song(), *shared), (std::vector<bool>{false, false, false}))
         << "the symbols the step and the player still hold carry no mark";
     EXPECT_EQ(SymbolMarks(Song(), Track(2)), (std::vector<bool>{false, false, false}));
+
+    // Drawn: the copy's "B" alone in a colour of its own; the shared track's
+    // labels all in one.
+    const std::map<std::string, std::uint32_t> copy = DrawnColours(Track(1));
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_NE(copy.at("B"), copy.at("A"));
+    EXPECT_EQ(copy.at("C"), copy.at("A"));
+    const std::map<std::string, std::uint32_t> snapshot = DrawnColours(*shared);
+    ASSERT_EQ(snapshot.size(), 3u);
+    EXPECT_EQ(snapshot.at("B"), copy.at("A"));
+    EXPECT_EQ(snapshot.at("C"), copy.at("A"));
 }
 
 TEST_F(SymbolSelectionOverEdits, ADeletedSymbolLeavesNoMarkAndAnEditNotCommittedLeavesTheMarks) {

@@ -242,10 +242,10 @@ TEST_F(TitleBlock, DeselectAllClearsTheShownItems) {
                                        &Label(CTitleTexts::kLyricist), &Label(CTitleTexts::kComposer),
                                        &m_title.GetKeyMark(), &m_title.GetMeter(), &m_title.GetTempo()};
     for (CSymbolBase* item : shown)
-        item->SetSelected(1);
+        item->SetOwnMark(true);
     m_title.DeselectAll();
     for (const CSymbolBase* item : shown)
-        EXPECT_EQ(item->GetSelected(), 0) << item->GetName().toStdString();
+        EXPECT_FALSE(item->HasOwnMark()) << item->GetName().toStdString();
 }
 
 TEST(PageNumbers, DefaultsAndSection) {

@@ -191,16 +191,16 @@ TEST_F(TitleLayout, APointFindsTheFirstShownItemUnderIt) {
     int track = 0;
     int index = 0;
 
-    Item(CTitle::kShownTitle).SetSelected(1);
+    Item(CTitle::kShownTitle).SetOwnMark(true);
     EXPECT_EQ(Title().ItemAt(m_scene, onTempo, track, index), &Item(CTitle::kShownTempo));
     EXPECT_EQ(track, -1);
     EXPECT_EQ(index, -1);
-    EXPECT_EQ(Item(CTitle::kShownTitle).GetSelected(), 1) << "ItemAt leaves the selection";
+    EXPECT_TRUE(Item(CTitle::kShownTitle).HasOwnMark()) << "ItemAt leaves the selection";
     EXPECT_EQ(Title().GetSelectedItem(track, index), &Item(CTitle::kShownTitle));
 
     EXPECT_EQ(Title().SelectItemAt(m_scene, onTempo, track, index), &Item(CTitle::kShownTempo));
-    EXPECT_EQ(Item(CTitle::kShownTitle).GetSelected(), 0);
-    EXPECT_EQ(Item(CTitle::kShownTempo).GetSelected(), 1);
+    EXPECT_FALSE(Item(CTitle::kShownTitle).HasOwnMark());
+    EXPECT_TRUE(Item(CTitle::kShownTempo).HasOwnMark());
     EXPECT_EQ(Title().GetSelectedItem(track, index), &Item(CTitle::kShownTempo));
 
     // A hidden tempo marking is neither found nor selectable.
@@ -209,7 +209,7 @@ TEST_F(TitleLayout, APointFindsTheFirstShownItemUnderIt) {
     EXPECT_EQ(Title().ItemAt(m_scene, onTempo, track, index), nullptr);
     EXPECT_EQ(Title().SelectItemAt(m_scene, onTempo, track, index), nullptr);
     for (int item = 0; item < CTitle::kShownItemCount; ++item)
-        EXPECT_EQ(Item(static_cast<CTitle::ShownItem>(item)).GetSelected(), 0) << item;
+        EXPECT_FALSE(Item(static_cast<CTitle::ShownItem>(item)).HasOwnMark()) << item;
     EXPECT_EQ(track, -1);
     EXPECT_EQ(index, -1);
 

@@ -488,12 +488,13 @@ TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
     nvtest::AddTrack(m_song);
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     track.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
-    track.GetSymbols().front()->SetSelected(1);
+    const CSymbolBase& symbol = *track.GetSymbols().front();
+    m_song.Selection().Select(track, symbol, true);
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(track.GetSymbols().front()->GetSelected(), 1);
+    EXPECT_TRUE(m_song.Selection().IsSelected(symbol));
     m_song.ShowAllTracks();
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(track.GetSymbols().front()->GetSelected(), 0);
+    EXPECT_FALSE(m_song.Selection().IsSelected(symbol));
 }
 
 TEST(DrumKeyLabel, NamesTheGeneralMidiPercussionKeysInTheInterfaceLanguage) {

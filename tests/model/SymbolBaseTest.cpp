@@ -258,14 +258,14 @@ TEST(SymbolBaseMemory, RecordPastTheBufferChangesNothing) {
 TEST(SymbolBaseCopy, LeavesTheClassValueAndFirstReservedWord) {
     CTestSymbol source(1, kSymbolArc, 200);
     source.SetClassValue(3);
-    source.SetSelected(1);
+    source.SetOwnMark(true);
     source.SetExtent(50.0, 10.0);
     CTestSymbol target(2);
     target.SetClassValue(7);
     target.CopyFrom(source);
     EXPECT_EQ(target.GetClassValue(), 7);
     EXPECT_EQ(target.GetKind(), kSymbolArc);
-    EXPECT_EQ(target.GetSelected(), 1);
+    EXPECT_TRUE(target.HasOwnMark());
     EXPECT_EQ(target.IsEqual(source), 1);
 }
 

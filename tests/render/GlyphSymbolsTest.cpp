@@ -180,7 +180,7 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
             glyph->SetBounds(m_scene, 70, 90, 0, 0, nullptr);
             glyph->SetColor(0x00204060);
             for (const int selected : {0, 1}) {
-                glyph->SetSelected(selected);
+                glyph->SetSelected(m_scene, selected != 0);
                 gdi::CDcState dc;
                 glyph->Draw(m_scene, dc, nullptr);
                 const std::vector<DrawCommand> texts = DrawnGlyphs(dc);
@@ -196,7 +196,7 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
                 EXPECT_EQ(texts[0].face, QStringLiteral("Notavera Symbol"));
             }
             gdi::CDcState dc;
-            glyph->SetSelected(0);
+            glyph->SetSelected(m_scene, 0 != 0);
             glyph->DrawInRect(m_scene, dc, {5, 6, 7, 8});
             const std::vector<DrawCommand> texts = DrawnGlyphs(dc);
             ASSERT_EQ(texts.size(), c.drawn ? 1u : 0u);

@@ -227,11 +227,11 @@ TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder)
     int index = 0;
     EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), nullptr);
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(-1, -1));
-    track.GetSymbols()[5]->SetSelected(1);
+    track.GetSymbols()[5]->SetSelected(Context().Scene(), true);
     auto other = nvtest::Symbol(40, 0);
     other->SetTrackIndex(2);
-    other->SetSelected(1);
     Track(2).InsertSymbol(std::move(other));
+    Track(2).GetSymbols()[0]->SetSelected(Context().Scene(), true);
     CSongBuilder(m_song).SetVisibleTracks({2, 1});
     EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), Track(2).GetSymbols()[0].get());
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(2, 0));
@@ -500,7 +500,7 @@ TEST_F(PageHits, APressFindsTheTitleItemElseTheSelectedObjectInOrder) {
     const int inside = AddTrackSymbol(9, Tick(1, 2, 0), kStaffRows);
     const int outside = AddTrackSymbol(8, Tick(3, 0, 0), kNumberedRows);
     for (int i : {outside, inside})
-        m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(1);
+        m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(Context().Scene(), true);
     EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestSymbol(50, 120, track, index)), 9) << "within the row's bars only";
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(1, inside));
     EXPECT_EQ(CScoreHitTests(Context()).HitTestSymbol(50, 280, track, index), nullptr) << "no row under the point";
@@ -508,12 +508,12 @@ TEST_F(PageHits, APressFindsTheTitleItemElseTheSelectedObjectInOrder) {
     // Selected page objects come first, in order, wherever they are.
     for (int id : {4, 3, 2})
         for (CTestSymbol* object : Objects(id))
-            object->SetSelected(1);
+            object->SetSelected(Context().Scene(), true);
     for (int expected : {2, 3, 4}) {
         EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestSymbol(50, 120, track, index)), expected);
         EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
         for (CTestSymbol* object : Objects(expected))
-            object->SetSelected(0);
+            object->SetSelected(Context().Scene(), false);
     }
 }
 
@@ -523,14 +523,14 @@ TEST_F(PageHits, TheSelectedSymbolOfThePageElseOfTheCurrentTrack) {
     EXPECT_EQ(CScoreHitTests(Context()).FindSelectedSymbol(track, index), nullptr);
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
     const int later = AddTrackSymbol(8, Tick(6, 0, 0), kStaffRows);
-    m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(later)]->SetSelected(1);
+    m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(later)]->SetSelected(Context().Scene(), true);
     EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 8) << "anywhere in the current track";
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(1, later));
-    Row(0).name->SetSelected(1);
+    Row(0).name->SetSelected(Context().Scene(), true);
     EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 4);
-    Page(0).symbols[1]->SetSelected(1);
+    Page(0).symbols[1]->SetSelected(Context().Scene(), true);
     EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 2);
-    m_title->SetSelected(1);
+    m_title->SetSelected(Context().Scene(), true);
     EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 1);
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
 

@@ -96,7 +96,7 @@ TEST_F(KeyMeterMarks, TheMarkingShowsTheFirstMeasuresKeyWithHandlesOnlyWhenSelec
     key.SetBounds(m_scene, 40, 30, 0, 0, nullptr);
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
-        key.SetSelected(selected);
+        key.SetSelected(m_scene, selected != 0);
         gdi::CDcState dc;
         const int flushes = dc.FlushCount();
         key.Draw(m_scene, dc, nullptr);

@@ -55,7 +55,7 @@ TEST_F(LabelTempoMarks, ALabelDrawsItsTextAtItsBoundsInItsColourOrBlueWhenSelect
         SCOPED_TRACE(c.what);
         CLabelCtrl label = PageLabel(QStringLiteral("Andante"), 120, 80);
         label.SetColor(0x00123456);
-        label.SetSelected(c.selected);
+        label.SetSelected(m_scene, c.selected != 0);
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
         label.Draw(m_scene, dc, nullptr);
@@ -97,7 +97,7 @@ TEST_F(LabelTempoMarks, ALabelDrawnIntoARectangleTakesTheStateColour) {
     };
     // Selected and hidden-in-print colours of the symbol base.
     for (const Case& c : {Case{0, 1, 0x00123456u}, Case{1, 1, 0x00E83824u}, Case{0, 0, 0x00989898u}}) {
-        label.SetSelected(c.selected);
+        label.SetSelected(m_scene, c.selected != 0);
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
         label.DrawInRect(m_scene, dc, {300, 400, 380, 430});
@@ -183,7 +183,7 @@ TEST_F(LabelTempoMarks, ASelectedTempoMarkShowsItsHandlesAndTheSelectionColour) 
     tempo.SetBounds(m_scene, 30, 40, 0, 0, nullptr);
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
-        tempo.SetSelected(selected);
+        tempo.SetSelected(m_scene, selected != 0);
         gdi::CDcState dc;
         tempo.Draw(m_scene, dc, nullptr);
         EXPECT_EQ(CommandsOfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);

@@ -148,8 +148,8 @@ TEST_F(LineShapeDrawing, GlyphsTakeTheStateColourAndPlainLinesKeepTheirOwn) {
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
         for (CSymbolBase* symbol : std::initializer_list<CSymbolBase*>{&wavy, &dashed, &plain, &bracket})
-            symbol->SetSelected(selected);
-        const std::uint32_t state = wavy.GetDrawColor(true);
+            symbol->SetSelected(m_scene, selected != 0);
+        const std::uint32_t state = wavy.GetDrawColor(m_scene);
         EXPECT_EQ(state == kRed, selected == 0);
         for (CSymbolBase* symbol : std::initializer_list<CSymbolBase*>{&wavy, &dashed, &bracket}) {
             const std::vector<DrawCommand> glyphs = GlyphCommands(DrawnIn(*symbol, {100, 200, 300, 240}));

@@ -184,7 +184,7 @@ TEST_F(Ornaments, NumberedGroupsDrawDigitsLinesDotsAndTheSlur) {
 TEST_F(Ornaments, AccidentalsStandBeforeTheirDigitsAndSelectionTurnsTheGroupBlue) {
     COrnamentCtrls ornament = Made({Note(3, 3, 3)});
     ornament.SetColor(0x00123456);
-    ornament.SetSelected(1);
+    ornament.SetSelected(m_scene, true);
     gdi::CDcState dc;
     ornament.DrawInRect(m_scene, dc, kBox);
     const std::vector<DrawCommand> glyphs = Glyphs(dc);
@@ -216,8 +216,8 @@ TEST_F(Ornaments, StaffGroupsHangFromTheTopWithAStemAndHookAndFrameOnlyOnScreen)
         COrnamentCtrls ornament = Made({Note(0), Note(2)}, kStaffRows);
         ornament.SetTrackIndex(1);
         ornament.SetSide(c.side);
-        ornament.SetSelected(c.selected);
         nvtest::CNoteInputScene scene{services, &nvtest::SharedPainter()};
+        ornament.SetSelected(scene, c.selected != 0);
         scene.preview = c.printing;
         gdi::CDcState dc;
         ornament.DrawInRect(scene, dc, kBox);

@@ -388,7 +388,7 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
             mark.SetFont(font);
         }
         mark.SetColor(0x00000080);
-        mark.SetSelected(c.selected);
+        mark.SetSelected(m_scene, c.selected != 0);
         gdi::CDcState dc;
         mark.DrawInRect(m_scene, dc, rect);
         const auto texts = nvtest::CommandsOfKind(dc, DrawCommand::Kind::Text);

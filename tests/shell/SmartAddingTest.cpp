@@ -154,7 +154,7 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
     std::vector<QPoint> expected;
     for (int k = 0; k < 3; ++k) {
         const CSymbolBase& symbol = *Song().GetTrack(2)->GetSymbols()[static_cast<std::size_t>(k)];
-        EXPECT_EQ(symbol.GetSelected(), 1);
+        EXPECT_TRUE(Song().Selection().IsSelected(symbol));
         EXPECT_EQ(symbol.GetTrackIndex(), 2);
         corners.emplace_back(symbol.GetBounds(scene, nullptr).left, symbol.GetBounds(scene, nullptr).top);
         const platform::Rect placed = PlaceAtNote({100 * k, 50, 100 * k + 10, 62}, entry);
@@ -244,7 +244,7 @@ TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {
     const int top = static_cast<int>(185 - SlurHeight(106) * 0.6);
     EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr), (platform::Rect{0, top + 4, 106, 195}));
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
-    EXPECT_EQ(Shape(2, 0).GetSelected(), 1);
+    EXPECT_TRUE(Song().Selection().IsSelected(Shape(2, 0)));
     EXPECT_EQ(Shape(2, 0).GetTrackIndex(), 2);
     EXPECT_NE(Song().GetTrack(2), before);
     EXPECT_TRUE(Song().GetTrack(1)->GetSymbols().empty());
@@ -331,7 +331,7 @@ TEST_F(SmartAddingSpans, TheQuietPathAddsInsideTheCallersEditUnselected) {
     CSongEdit edit = document.Edit();
     ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
     ASSERT_EQ(SymbolCount(2), 1U);
-    EXPECT_EQ(Shape(2, 0).GetSelected(), 0);
+    EXPECT_FALSE(Song().Selection().IsSelected(Shape(2, 0)));
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
     EXPECT_EQ(observer.edits, 0);

@@ -397,13 +397,13 @@ TEST_F(TextSymbols, ShortClipboardRecordLeavesTheClassPartAlone) {
 TEST_F(TextSymbols, ClonesCopyEverythingStoredButTheClassValue) {
     for (const Kind& kind : kTextKinds) {
         const std::unique_ptr<CTextSymbol> symbol = Dressed(kind);
-        symbol->SetSelected(1);
+        symbol->SetOwnMark(true);
         const std::unique_ptr<CSymbolBase> clone = symbol->Clone();
         const CSymbolBase& copied = *clone;
         const CSymbolBase& original = *symbol;
         EXPECT_EQ(typeid(copied), typeid(original)) << kind.what;
         EXPECT_EQ(FileRecord(*clone), FileRecord(*symbol)) << kind.what;
-        EXPECT_EQ(clone->GetSelected(), 1) << kind.what;
+        EXPECT_TRUE(clone->HasOwnMark()) << kind.what;
 
         symbol->SetClassValue(9);
         EXPECT_EQ(symbol->Clone()->GetClassValue(), 0) << kind.what;

@@ -347,7 +347,7 @@ TEST_F(PageViewZoom, AClickOnATitleItemOrAPageSymbolSelectsItAtTwiceTheSize) {
         PointAt(shown->center().toPoint());
         EXPECT_EQ(m_view->GetSymbolHover(), 1) << c.what;
         ClickAt(shown->center().toPoint());
-        EXPECT_NE(c.symbol.GetSelected(), 0) << c.what;
+        EXPECT_TRUE(c.symbol.IsSelected(Context().Scene())) << c.what;
     }
 }
 
