@@ -3,6 +3,7 @@
 #include "fileio/SafeFileWrite.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/TrackMidiExport.h"
 
 #include <sstream>
 #include <vector>
@@ -16,7 +17,7 @@ platform::Reported<bool> CMidiFileWriter::WriteSong(const std::filesystem::path&
     return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, true);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
-            WriteTrackChunk(os, *m_song.DerivedTrack(i));
+            WriteTrackChunk(os, *m_song.GetTrack(i));
     });
 }
 
@@ -36,9 +37,9 @@ void CMidiFileWriter::WriteHeader(std::ostream& os, bool multiTrack) const {
     WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetPPQ()));
 }
 
-void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
+void CMidiFileWriter::WriteTrackChunk(std::ostream& os, const CMidiTrack& track) {
     std::ostringstream events;
-    track.Export().Write(events, m_order);
+    CTrackMidiExport(track).Write(events, m_order);
     const std::string bytes = events.str();
     WriteBytes(os, "MTrk", 4);
     WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));

@@ -31,7 +31,7 @@ public:
     platform::Reported<bool> WriteSingleTrack(const std::filesystem::path& path, const QString& caption);
 
     void WriteHeader(std::ostream& os, bool multiTrack) const;
-    void WriteTrackChunk(std::ostream& os, CMidiTrack& track);
+    void WriteTrackChunk(std::ostream& os, const CMidiTrack& track);
 
 private:
     CMusicScore& m_song;

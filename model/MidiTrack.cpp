@@ -6,7 +6,7 @@ namespace midi {
 
 CMidiTrack::CMidiTrack(CMusicScore* song)
     : m_song(song), m_events(*this), m_properties(m_events, *this), m_symbols(*this), m_lyrics(*this),
-      m_settings(*this), m_analysis(*this), m_playback(*this), m_export(*this), m_accompaniment(*this),
+      m_settings(*this), m_analysis(*this), m_playback(*this), m_accompaniment(*this),
       m_import(*this) {
     ApplyNotationDefaults();
 }

@@ -7,7 +7,6 @@
 #include "model/TrackEvents.h"
 #include "model/TrackImport.h"
 #include "model/TrackLyrics.h"
-#include "model/TrackMidiExport.h"
 #include "model/TrackPlayback.h"
 #include "model/TrackPluginSlots.h"
 #include "model/TrackProperties.h"
@@ -30,10 +29,9 @@ namespace midi {
 // events, always closed by an End of Track event (Events), the channel, name,
 // instrument and mixer values kept in its header events (Properties), its score
 // symbols (Symbols), lyric verses (Lyrics), how it is drawn (Settings), what the
-// beat analysis left in it (Analysis), its play list (Playback), its chunk of a
-// standard MIDI file (Export), its accompaniment patterns (Accompaniment), what
-// a MusicXML import left on it (Import), its plug-in slots and its transposing
-// instrument. The track owns its events' messages and its symbols.
+// beat analysis left in it (Analysis), its play list (Playback), its
+// accompaniment patterns (Accompaniment), what a MusicXML import left on it
+// (Import), its plug-in slots and its transposing instrument. The track owns its events' messages and its symbols.
 class CMidiTrack {
 public:
     explicit CMidiTrack(CMusicScore* song);
@@ -71,8 +69,6 @@ public:
     const CTrackAnalysis& Analysis() const { return m_analysis; }
     CTrackPlayback& Playback() { return m_playback; }
     const CTrackPlayback& Playback() const { return m_playback; }
-    CTrackMidiExport& Export() { return m_export; }
-    const CTrackMidiExport& Export() const { return m_export; }
     CTrackAccompaniment& Accompaniment() { return m_accompaniment; }
     const CTrackAccompaniment& Accompaniment() const { return m_accompaniment; }
     CTrackImport& Import() { return m_import; }
@@ -122,7 +118,6 @@ private:
     CTrackScoreSettings m_settings;
     CTrackAnalysis m_analysis;
     CTrackPlayback m_playback;
-    CTrackMidiExport m_export;
     CTrackAccompaniment m_accompaniment;
     CTrackImport m_import;
     CTrackPluginSlots m_pluginSlots;

@@ -4,6 +4,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/TrackMidiExport.h"
 #include "platform/MessageBox.h"
 
 #include <fstream>
@@ -198,9 +199,9 @@ void CMusicScore::DumpPlayLists(const std::filesystem::path& path, const std::ve
     const std::vector<PlayRange> order = midi::PlayOrder(ranges, *this);
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
-        midi::CMidiTrack& track = *DerivedTrack(t);
-        track.Export().Build(order);
-        track.Export().Dump(out);
+        midi::CTrackMidiExport exporter(*GetTrack(t));
+        exporter.Build(order);
+        exporter.Dump(out);
         out << "Track" << t << " end---\n\n";
     }
 }

@@ -21,11 +21,12 @@ void AddExportEntry(std::vector<ExportEventRef>& list, int tick, int event, bool
 
 } // namespace
 
-CTrackMidiExport::CTrackMidiExport(CMidiTrack& track) : m_track(track) {}
+CTrackMidiExport::CTrackMidiExport(const CMidiTrack& track) : m_track(track), m_events(track) {}
 
 void CTrackMidiExport::Build(const std::vector<PlayRange>& order) {
-    CTrackEvents& edits = m_track.Events();
-    edits.Normalize();
+    // The copy pairs its notes.
+    m_events.CopyFrom(m_track.Events(), true);
+    const CTrackEvents& edits = m_events;
     const EventList& events = edits.List();
     m_exportList.clear();
     int offset = 0;
@@ -67,8 +68,8 @@ void CTrackMidiExport::Build(const std::vector<PlayRange>& order) {
 
 void CTrackMidiExport::Write(std::ostream& os, const std::vector<PlayRange>& order) {
     MidiWriteState state;
-    const EventList& events = m_track.Events().List();
     if (order.size() < 2) {
+        const EventList& events = m_track.GetEvents();
         // Ticks are the reference: the deltas written are their distances. An
         // event before the one written last (the tempo track's end of track
         // stands at tick 0) is written at its tick, as a file can only go on.
@@ -82,11 +83,13 @@ void CTrackMidiExport::Write(std::ostream& os, const std::vector<PlayRange>& ord
         return;
     }
     Build(order);
+    const EventList& events = m_events.List();
     for (const ExportEventRef& entry : m_exportList) {
         CFileOperater::WriteVarLen(os, entry.delta);
         events.at(static_cast<std::size_t>(entry.event)).GetMessage()->WriteMidi(os, state);
     }
     m_exportList.clear();
+    m_events.Clear();
 }
 
 void CTrackMidiExport::Dump(std::ostream& os) const {

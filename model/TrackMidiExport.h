@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PlayRange.h"
+#include "model/TrackEvents.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -20,17 +21,21 @@ struct ExportEventRef {
 
 // A track's chunk of a standard MIDI file: its events in the song's play order
 // (PlayOrder, which the caller finds once for all tracks), each repeat written
-// out.
+// out. The track only is read: it is the one the undo history's and the
+// player's snapshots share, which a player may be reading meanwhile, so the
+// notes are paired in the export's own copy of the events.
 class CTrackMidiExport {
 public:
-    explicit CTrackMidiExport(CMidiTrack& track);
+    explicit CTrackMidiExport(const CMidiTrack& track);
     CTrackMidiExport(const CTrackMidiExport&) = delete;
     CTrackMidiExport& operator=(const CTrackMidiExport&) = delete;
 
-    // The export order of the events over the play order; normalises the
-    // track's notes first.
+    // The export order over the play order, of the export's copy of the
+    // track's events with their notes paired (Events).
     void Build(const std::vector<PlayRange>& order);
     const std::vector<ExportEventRef>& List() const { return m_exportList; }
+    // The events the export list indexes, once built.
+    const EventList& Events() const { return m_events.List(); }
     // The body of the chunk, which starts without a running status: the events
     // in the play order when it holds two or more ranges, else the edit list as
     // it stands.
@@ -39,7 +44,8 @@ public:
     void Dump(std::ostream& os) const;
 
 private:
-    CMidiTrack& m_track;
+    const CMidiTrack& m_track;
+    CTrackEvents m_events;
     std::vector<ExportEventRef> m_exportList;
 };
 

@@ -4,12 +4,15 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SongBuilder.h"
+#include "model/TrackMidiExport.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,35 +79,37 @@ protected:
 };
 
 TEST_F(Export, TwoRangesRepeatNotesButNotControllers) {
-    m_track->Export().Build(m_ranges);
+    midi::CTrackMidiExport exporter(*m_track);
+    exporter.Build(m_ranges);
     std::vector<std::pair<int, int>> entries;
-    for (const midi::ExportEventRef& entry : m_track->Export().List())
+    for (const midi::ExportEventRef& entry : exporter.List())
         entries.emplace_back(entry.tick, entry.event);
     const std::vector<std::pair<int, int>> expected = {{0, 0},   {0, 1},   {96, 2},  {384, 3},
                                                        {480, 4}, {768, 1}, {864, 2}, {864, 5}};
     EXPECT_EQ(entries, expected);
-    EXPECT_EQ(m_track->Export().List()[5].delta, 288);
-    EXPECT_EQ(m_track->Export().List()[7].delta, 0);
+    EXPECT_EQ(exporter.List()[5].delta, 288);
+    EXPECT_EQ(exporter.List()[7].delta, 0);
 
     std::ostringstream os;
-    m_track->Export().Write(os, m_ranges);
+    exporter.Write(os, m_ranges);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
               "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 82 20 3C 64 60 3C 00 00 FF 2F 00");
-    EXPECT_TRUE(m_track->Export().List().empty()) << "the export list lives only while writing";
+    EXPECT_TRUE(exporter.List().empty()) << "the export list lives only while writing";
 }
 
 TEST_F(Export, OneRangeWritesTheEditListAsItIs) {
     std::ostringstream os;
     const std::vector<PlayRange> one = {{0, 1, 0, 384, 1}};
-    m_track->Export().Write(os, one);
+    midi::CTrackMidiExport(*m_track).Write(os, one);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
               "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 00 FF 2F 00");
 }
 
 TEST_F(Export, WithoutRangesTheWholeSongIsOneRange) {
-    m_track->Export().Build(midi::PlayOrder({}, m_song));
-    ASSERT_EQ(m_track->Export().List().size(), 6u);
-    EXPECT_EQ(m_track->Export().List().back().tick, 480);
+    midi::CTrackMidiExport exporter(*m_track);
+    exporter.Build(midi::PlayOrder({}, m_song));
+    ASSERT_EQ(exporter.List().size(), 6u);
+    EXPECT_EQ(exporter.List().back().tick, 480);
 }
 
 TEST_F(Export, ANoteWithoutItsNoteOffIsLeftOut) {
@@ -112,12 +117,53 @@ TEST_F(Export, ANoteWithoutItsNoteOffIsLeftOut) {
     midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(0, 72, 100, 48);
     symbolNote.GetMessage()->SetSymbol(1);
     m_track->InsertNote(192, std::move(symbolNote));
-    m_track->Export().Build(m_ranges);
-    for (const midi::ExportEventRef& entry : m_track->Export().List()) {
-        const midi::CMidiEvent& event = m_track->GetEvents()[static_cast<std::size_t>(entry.event)];
+    midi::CTrackMidiExport exporter(*m_track);
+    exporter.Build(m_ranges);
+    for (const midi::ExportEventRef& entry : exporter.List()) {
+        const midi::CMidiEvent& event = exporter.Events()[static_cast<std::size_t>(entry.event)];
         EXPECT_NE(event.AsChannelMessage() != nullptr ? event.AsChannelMessage()->GetData1() : -1, 72);
     }
-    EXPECT_EQ(m_track->Export().List().size(), 8u);
+    EXPECT_EQ(exporter.List().size(), 8u);
+}
+
+// Every event of the track as the export could change it: its message object,
+// tick, delta, bytes, a note's length and a note off's pairing.
+std::vector<std::string> EventStates(const midi::CMidiTrack& track) {
+    std::vector<std::string> states;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        std::ostringstream out;
+        out << event.GetMessage() << ' ' << event.GetTick() << ' ' << event.GetDelta() << ' '
+            << int{event.GetMessage()->GetStatus()};
+        if (const midi::CChannelMessage* channel = event.AsChannelMessage())
+            out << ' ' << channel->GetData1() << ' ' << channel->GetData2() << " link" << channel->GetLink();
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            out << " len" << note->GetNoteLength();
+        states.push_back(out.str());
+    }
+    return states;
+}
+
+// The track is the one the snapshots share and a player may be reading: the
+// export pairs the notes in its own copy. A note on without its note off (as a
+// file may leave one) is written as if it had one two quarters on, and the
+// track keeps it unpaired.
+TEST_F(Export, TheTrackIsLeftAsItWasAndAnUnpairedNoteIsWrittenWithItsNoteOff) {
+    m_track->InsertEvent(96, nvtest::NoteOnEvent(0, 64, 100, 0), 1);
+    midi::CMidiTrack& paired = nvtest::AddTrack(m_song);
+    paired.AssignChannel(0);
+    paired.InsertEvent(0, nvtest::ControllerEvent(0, 7, 100), 1);
+    paired.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    paired.InsertNote(96, nvtest::NoteOnEvent(0, 64, 100, 2 * m_song.GetPPQ()));
+    paired.InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
+    const std::vector<std::string> before = EventStates(*m_track);
+
+    std::ostringstream written;
+    midi::CTrackMidiExport(*m_track).Write(written, m_ranges);
+
+    EXPECT_EQ(EventStates(*m_track), before);
+    std::ostringstream expected;
+    midi::CTrackMidiExport(paired).Write(expected, m_ranges);
+    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(written)), nvtest::ToHex(nvtest::BytesOf(expected)));
 }
 
 TEST_F(TrackCaches, PitchesFollowNotationOnlyForPairedNotes) {
