@@ -118,8 +118,11 @@ CMidiTrack* CPartTracks::GetOrCreatePartTrack(CSongEdit& edit, int part) {
     }
     const int kind = IsPart(part) ? part : kPianoPart;
     CMidiTrack* track = AddPartTrackTo(edit.Content(), kind, kPartChannels[At(kind)]);
-    if (track != nullptr)
+    if (track != nullptr) {
+        // Shown with the others, in the step that adds it.
+        edit.Content().ShowAllTracks();
         m_hosts.song->PartTrackAdded(edit.ReadSong().GetTrackCount() - 1);
+    }
     return track;
 }
 

@@ -271,7 +271,7 @@ platform::Reported<int> CStyleFromSong::OpenStyleAsSong(const std::filesystem::p
     }
     state.rows.clear();
     WriteStyleSectionsToSong(*song, state.rows);
-    song->ShowAllTracks();
+    builder.ShowAllTracks();
     m_hosts.styleSong->InstallSongAsDocument(std::move(song), QString::fromStdString(path.string()));
     RefreshViews();
     return {1, std::nullopt};

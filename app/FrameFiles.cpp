@@ -199,7 +199,7 @@ void CFrameFiles::SetUpNewDocument() {
     m_frame.Engine().SetSong(&Document().Song(), 0);
     SetUntitledFile();
     ResetTitleLayout();
-    Document().Song().ShowAllTracks();
+    CSongBuilder(Document().Song()).ShowAllTracks();
     m_frame.Windows().RebuildTrackRows();
     m_frame.RefreshScore(0, 1);
 }
@@ -367,7 +367,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     pages.GetTitle().KeepItemsOnPage(m_frame.DrawContext().Scene(), page);
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
-        Document().Song().ShowAllTracks();
+        CSongBuilder(Document().Song()).ShowAllTracks();
     progress.SetPos(700);
     CSongBuilder(Document().Song()).PrepareLoadedSong(1);
     progress.SetPos(980);

@@ -45,7 +45,6 @@ void CFramePartTracks::PartTrackAdded(int index) {
         m_frame.Engine().SetSong(&m_frame.Document().Song(), 0);
         CScoreRefresh refresh(m_frame.DrawContext());
         refresh.ScrollToTick(m_frame.Engine().GetCurrentTick());
-        refresh.ShowAllTracks();
         m_frame.RefreshScore(0, 0);
         m_frame.UpdateCommandUI();
         m_frame.Windows().TracksManager().SetCurrentTrack(index - 1);

@@ -19,7 +19,6 @@ public:
     void MuteAllTracks(int muted) override;
     bool IsPlayingOrRecording() const override;
     void RebindPlayer() override;
-    void ShowAllTracks() override;
     CSongEdit EditSong() override;
     void RefreshViews() override;
     // The scroll window's rows follow the visible tracks once the score is

@@ -40,6 +40,13 @@ QString TrackLimitText() {
     return g_LangTexts().Row(kTrackLimitRow);
 }
 
+// The caption of a track's row: its name, or for a track without one the name
+// a read song would give it. The rows only read the song.
+QString TrackRowName(const CMusicScore& song, int track) {
+    const QString name = song.GetTrack(track)->GetName();
+    return name.isEmpty() ? UnnamedTrackName(track) : name;
+}
+
 } // namespace
 
 CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, CWorkState& work, QWidget* parent)
@@ -135,11 +142,9 @@ void CTracksManagerDlg::RebuildTrackRows() {
         m_list->RemoveRow(i);
     m_list->LayoutRows();
     m_lastRow = nullptr;
-    CMusicScore& song = m_host.Song();
-    // After a rebuild every track carries a name.
-    song.NameUnnamedTracks();
+    const CMusicScore& song = m_host.Song();
     for (int t = 1; t < song.GetTrackCount(); ++t) {
-        AddRowFor(t, song.GetTrack(t)->GetName(), false);
+        AddRowFor(t, TrackRowName(song, t), false);
         m_list->RowWindow(RowCount() - 1)->Collapse();
         m_list->LayoutRows();
     }
@@ -230,10 +235,10 @@ void CTracksManagerDlg::ReshowProperties(int row) {
 }
 
 void CTracksManagerDlg::UpdateTrackNames() {
-    CMusicScore& song = m_host.Song();
+    const CMusicScore& song = m_host.Song();
     for (int t = 1; t < song.GetTrackCount() && t <= RowCount(); ++t) {
         const midi::CMidiTrack& track = *song.GetTrack(t);
-        Row(t - 1).SetCaption(track.GetName());
+        Row(t - 1).SetCaption(TrackRowName(song, t));
         // The shown flag is the song's (an undo step may bring an old one back);
         // muting is the player's and stays the row's own.
         Row(t - 1).m_showState = track.Settings().GetVisible();
@@ -243,13 +248,20 @@ void CTracksManagerDlg::UpdateTrackNames() {
 
 void CTracksManagerDlg::ShowAllTracks() {
     m_showAll = 1;
-    m_host.ShowAllTracks();
     for (int i = 0; i < RowCount(); ++i) {
         Row(i).m_showState = 1;
         RefreshRow(Row(i));
     }
-    StoreShownStates(nullptr);
+    const std::vector<int> all = AllTracks();
+    StoreShownStates(&all);
     PutAllStates();
+}
+
+std::vector<int> CTracksManagerDlg::AllTracks() const {
+    std::vector<int> all;
+    for (int t = 1; t < m_host.Song().GetTrackCount(); ++t)
+        all.push_back(t);
+    return all;
 }
 
 void CTracksManagerDlg::UnmuteAllTracks() {
@@ -391,7 +403,7 @@ void CTracksManagerDlg::OnAddTrack() {
         return;
     RebindPlayer();
     m_host.ScrollToPlayPosition();
-    m_host.ShowAllTracks();
+    edit.Content().ShowAllTracks();
     edit.Commit();
     m_host.UpdateToolButtons();
     SetCurrentTrack(song.GetTrackCount() - 2);
@@ -412,7 +424,7 @@ void CTracksManagerDlg::OnDeleteTrack() {
     const auto mutes = MuteStatesByTrack();
     CSongEdit edit = m_host.EditSong();
     edit.Content().RemoveTrack(m_currentRow + 1);
-    m_host.ShowAllTracks();
+    edit.Content().ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
     FinishTrackChange(edit, tracks::RowAfterDelete(m_currentRow));
@@ -427,7 +439,7 @@ void CTracksManagerDlg::OnTrackUp() {
     CSongEdit edit = m_host.EditSong();
     if (edit.Content().MoveTrackUp(track) == -1)
         return;
-    m_host.ShowAllTracks();
+    edit.Content().ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
     FinishTrackChange(edit, m_currentRow - 1);
@@ -442,7 +454,7 @@ void CTracksManagerDlg::OnTrackDown() {
     CSongEdit edit = m_host.EditSong();
     if (edit.Content().MoveTrackDown(track) == -1)
         return;
-    m_host.ShowAllTracks();
+    edit.Content().ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
     FinishTrackChange(edit, m_currentRow + 1);
@@ -495,8 +507,8 @@ void CTracksManagerDlg::OnShowAllClicked() {
     for (int i = 0; i < RowCount(); ++i)
         Row(i).m_showState = m_showAll;
     if (m_showAll != 0) {
-        m_host.ShowAllTracks();
-        StoreShownStates(nullptr);
+        const std::vector<int> all = AllTracks();
+        StoreShownStates(&all);
     } else {
         const std::vector<int> none;
         StoreShownStates(&none);

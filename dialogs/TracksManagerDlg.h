@@ -142,6 +142,8 @@ private:
     // (a track without a row follows it): one undo step, none when nothing
     // changes.
     void StoreShownStates(const std::vector<int>* listed);
+    // Every track after the tempo track, in order.
+    std::vector<int> AllTracks() const;
     // The property form shows the row's track again when it shows it now.
     void ReshowProperties(int row);
     // The end of every change of the track set: the rows again, the row that

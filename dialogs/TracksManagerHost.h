@@ -25,8 +25,6 @@ public:
     // The player takes the live song again, from tick 0.
     virtual void RebindPlayer() = 0;
 
-    // Every track but the tempo track becomes visible (the glyph painter's).
-    virtual void ShowAllTracks() = 0;
     // An edit of the live song: a change of the track set is one, committed
     // as its undo step.
     virtual CSongEdit EditSong() = 0;

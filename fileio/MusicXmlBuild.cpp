@@ -639,7 +639,7 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
                                      g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::Ok,
                                      platform::MsgIcon::Warning});
     // The notes' beat table, on which the verses and slurs of the import are laid.
-    song.ShowAllTracks();
+    CSongBuilder(song).ShowAllTracks();
     grid.AnalyzeTracks(0, 1);
     return 1;
 }

@@ -130,6 +130,8 @@ int CMusicScore::GetTrackBarCount(int index) const {
 
 QString NumberedTrackName(int number) { return QStringLiteral("%1 %2").arg(g_LangTexts().Row(kTrackRow)).arg(number); }
 
+QString UnnamedTrackName(int index) { return QStringLiteral("Track %1").arg(index); }
+
 midi::CMidiTrack* CMusicScore::NewSong() {
     ClearTracks();
     m_ticksPerQuarter = 96;

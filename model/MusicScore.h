@@ -28,6 +28,8 @@ class CSongObserver;
 
 // The name of a new track without one: "音轨 N" in the interface's language.
 QString NumberedTrackName(int number);
+// The name a read track without one goes by: "Track N", N its index.
+QString UnnamedTrackName(int index);
 
 // The song: its tracks (track 0 is the tempo track), the title texts, the bar
 // grid, the tempo map, the markers, the default notation settings of new tracks,
@@ -101,7 +103,7 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // staff notes' layout, the play and export lists, the audio engine's hold
+    // staff notes' layout, the play lists, the audio engine's hold
     // on its plug-in slots, and the spare room of its lists; null outside the
     // song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
@@ -119,7 +121,6 @@ public:
     int SetCurrentTrack(int index);
     // No track is current.
     void ClearCurrentTrack() { m_currentTrack = -1; }
-    void ShowAllTracks();
 
     // The largest tick of a last event before the End of Track over all tracks.
     int GetLastTick() const;
@@ -182,10 +183,6 @@ public:
     void GetBeatGroupsWithTriplets(const midi::CMidiTrack& track, std::vector<int>& groups, int numerator,
                                    int beatUnit, const std::vector<int>& starts) const;
     int FindMelodyTrack() const;
-    // Gives every track without a name (the tempo track aside) "Track N", N its
-    // index. A name is an event at the track's start, which moves every later
-    // event's index: name before the measures are analysed. How many were named.
-    int NameUnnamedTracks();
     void UpdateAllNotation();
     // Developer dumps of every track's events and of its export order.
     // A file that cannot be opened gives the box.
@@ -243,6 +240,13 @@ private:
     // Rescales every event's tick and delta to another ticks per quarter.
     void RescaleTicks(int ticksPerQuarter);
     void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
+    // Every track but the tempo track shown, in order; track 1 current when none is.
+    void ShowAllTracks();
+    // Gives every track without a name (the tempo track aside) its
+    // UnnamedTrackName. A name is an event at the track's start, which moves
+    // every later event's index: name before the measures are analysed. How
+    // many were named.
+    int NameUnnamedTracks();
     // What a read or imported song is prepared with, and the defaults of its new tracks.
     void SetDefaultNotation();
     // New tracks take the settings part of the given ones, fonts included.

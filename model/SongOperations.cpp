@@ -168,7 +168,7 @@ int CMusicScore::NameUnnamedTracks() {
     for (int t = 1; t < GetTrackCount(); ++t) {
         midi::CMidiTrack& track = *OwnTrack(t);
         if (track.GetName().isEmpty())
-            named += track.Properties().SetName(QStringLiteral("Track %1").arg(t));
+            named += track.Properties().SetName(UnnamedTrackName(t));
     }
     return named;
 }

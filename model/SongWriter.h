@@ -38,6 +38,7 @@ public:
     int MoveTrackUp(int index) { return m_song.MoveTrackUp(index); }
     int RenumberTrackSymbols() { return m_song.RenumberTrackSymbols(); }
     void SetVisibleTracks(std::vector<int> tracks) { m_song.SetVisibleTracks(std::move(tracks)); }
+    void ShowAllTracks() { m_song.ShowAllTracks(); }
 
     void SetDefaultNotationFrom(const midi::NotationSettings& settings) { m_song.SetDefaultNotationFrom(settings); }
     int PrepareLoadedSong(int noticeOnly) { return m_song.PrepareLoadedSong(noticeOnly); }
@@ -47,6 +48,7 @@ public:
     int AutoSelectKey() { return m_song.AutoSelectKey(); }
     int AssignTrackChannels() { return m_song.AssignTrackChannels(); }
     int GiveDrumTracksPercussionClef() { return m_song.GiveDrumTracksPercussionClef(); }
+    int NameUnnamedTracks() { return m_song.NameUnnamedTracks(); }
 
     CMeasureInfo& MeasureInfo() { return m_song.m_measureInfo; }
     CTempoMap& TempoMap() { return m_song.m_tempoMap; }

@@ -273,7 +273,3 @@ void CScoreRefresh::ScrollToTick(int tick) {
     m_context.Views().UpdateHorizontalScroll();
 }
 
-void CScoreRefresh::ShowAllTracks() {
-    if (CMusicScore* song = m_context.Song())
-        song->ShowAllTracks();
-}

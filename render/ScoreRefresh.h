@@ -57,7 +57,6 @@ public:
     int SetCurrentPosition(int tick);
     // Scrolls the scroll view and its ruler to the tick when it lies outside.
     void ScrollToTick(int tick);
-    void ShowAllTracks();
     // The scroll view and the page view drawn again.
     void RedrawBothViews();
 

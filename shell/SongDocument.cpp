@@ -176,10 +176,9 @@ void CSongDocument::PrepareReadMidiSong() {
     // The channels are known once a format-0 song is split by them; the
     // clefs are set before the analysis would choose one.
     builder.GiveDrumTracksPercussionClef();
-    song.ShowAllTracks();
-    // The tracks window names unnamed tracks; named now, the analysis that
-    // follows sees the events where they stay.
-    song.NameUnnamedTracks();
+    builder.ShowAllTracks();
+    // Named now, the analysis that follows sees the events where they stay.
+    builder.NameUnnamedTracks();
     song.UpdateAllNotation();
 }
 

@@ -78,7 +78,7 @@ BENCHMARK(BM_EditEmptyTrackWithUndoStep)->Arg(4)->Arg(16)->Arg(64)->Unit(benchma
 void BM_EditFullTrack(benchmark::State& state) {
     CMusicScore song;
     BuildSong(song, 16, true);
-    song.ShowAllTracks();
+    CSongBuilder(song).ShowAllTracks();
     song.SetCurrentTrack(1);
     CMeasureInfo& grid = song.DerivedMeasureInfo();
     grid.ResetStepWidths(0);

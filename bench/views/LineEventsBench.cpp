@@ -11,6 +11,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "shell/SongAccess.h"
@@ -84,7 +85,7 @@ public:
         nvbench::LimitToContent(m_song);
         m_services.Song().SetDocument(&m_document);
         m_song.SetCurrentTrack(1);
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         m_state.song = &m_song;
         m_views.width = kLaneWidth;
         m_context.SetZoom(1.0f);

@@ -10,6 +10,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "render/ScoreRefresh.h"
@@ -55,7 +56,7 @@ public:
         }
         nvbench::LimitToLength(m_song, kBars);
         m_song.SetCurrentTrack(1);
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         m_state.song = &m_song;
         m_views.width = 1280;
         m_views.height = 400;

@@ -6,6 +6,7 @@
 // is its length; "bars" and "notes" are what the view's song holds.
 #include "bench/support/HandledCounters.h"
 #include "model/MusicScore.h"
+#include "model/SongBuilder.h"
 #include "model/SongOptions.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
@@ -41,7 +42,7 @@ public:
         options.measureLimit = kBars;
         m_song.SetOptions(options);
         nvtest::BuildGeneratedSong(m_song, kTracks, kBars, nvtest::Density::kTypical);
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         m_state.song = &m_song;
         m_views.width = 1280;
         m_views.height = 800;

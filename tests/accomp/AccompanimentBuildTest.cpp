@@ -427,6 +427,26 @@ TEST_F(Builder, TheFillsFirstAndLastBarsPlayTheTonic) {
     EXPECT_EQ(m_engine.Builder().IsFixedChordBar(7, 16), 0);
 }
 
+// The part tracks a build adds are shown with the others in the build's one
+// step, which undo takes back with the list it showed before.
+TEST_F(Builder, ThePartTracksAreShownInTheBuildsStepAndUndoHidesThemAgain) {
+    Plan() = {{0, 0, 5, 0, 0, 8}, {0, 1, 7, 0, 8, 8}};
+    const std::vector<int> shownBefore = Song().GetVisibleTracks();
+    const int tracksBefore = Song().GetTrackCount();
+    const int steps = Steps();
+    ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);
+    ASSERT_GT(Song().GetTrackCount(), tracksBefore) << "part tracks were added";
+    EXPECT_EQ(Steps(), steps + 1);
+    std::vector<int> every;
+    for (int t = 1; t < Song().GetTrackCount(); ++t)
+        every.push_back(t);
+    EXPECT_EQ(Song().GetVisibleTracks(), every);
+
+    EXPECT_EQ(m_host.recorder.undo.Undo(Song(), 1), 1) << "the track count changed back";
+    EXPECT_EQ(Song().GetTrackCount(), tracksBefore);
+    EXPECT_EQ(Song().GetVisibleTracks(), shownBefore);
+}
+
 TEST_F(Builder, VariationsPastTheStyleTakeTheOrdinal) {
     Plan() = {{0, 0, 5, 0, 0, 8}, {0, 1, 7, 0, 8, 8}};
     ASSERT_EQ(m_engine.Builder().BuildAccompaniment(1), 1);

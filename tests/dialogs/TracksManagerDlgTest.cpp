@@ -48,7 +48,6 @@ public:
         return output.engine.IsPlaying() || output.engine.IsRecording();
     }
     void RebindPlayer() override { output.engine.SetSong(&song, 0); }
-    void ShowAllTracks() override { song.ShowAllTracks(); }
     void RefreshViews() override {}
     void UpdateVScrollBar() override {}
     void UpdateToolButtons() override {}
@@ -412,7 +411,7 @@ TEST_F(TracksManager, ShowingOrHidingTracksIsOneUndoStepThatUndoTakesBack) {
     for (const Case& c : cases) {
         CSongBuilder(Song()).NewSong();
         GrowTo(4);
-        Song().ShowAllTracks();
+        CSongBuilder(Song()).ShowAllTracks();
         m_manager.RebuildTrackRows();
         m_host.undo.AddStep(Song(), QString());
         m_host.document.SetModified(false);
@@ -474,12 +473,28 @@ TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
     EXPECT_EQ(RowBox(0, CTrackCtrlDlg::kShowId)->text(), QStringLiteral("显示"));
 }
 
-TEST_F(TracksManager, ARebuildNamesTheUnnamedTracksAndAppendingChecksItsTrack) {
+// The rows only read the song: a track without a name shows the name a read
+// song would give it, and the song stays as it was (the same track objects,
+// no undo step, not modified), whether the rows are built or their names
+// brought up to date.
+TEST_F(TracksManager, ARowShowsAnUnnamedTrackByItsDefaultNameAndAppendingChecksItsTrack) {
     nvtest::AddTrack(Song());
-    m_manager.RebuildTrackRows();
-    ASSERT_EQ(m_manager.RowCount(), 2);
-    EXPECT_EQ(Song().GetTrack(2)->GetName(), QStringLiteral("Track 2")) << "written to the track";
-    EXPECT_EQ(m_manager.Row(1).Caption(), QStringLiteral(" 2: Track 2"));
+    m_host.undo.AddStep(Song(), QString());
+    m_host.document.SetModified(false);
+    const int steps = UndoSteps();
+    const std::vector<CMusicScore::SharedTrack> held = {Song().ShareTrack(1), Song().ShareTrack(2)};
+    const std::vector<std::function<void()>> rowUpdates = {[this] { m_manager.RebuildTrackRows(); },
+                                                          [this] { m_manager.UpdateTrackNames(); }};
+    for (const auto& update : rowUpdates) {
+        update();
+        ASSERT_EQ(m_manager.RowCount(), 2);
+        EXPECT_EQ(m_manager.Row(1).Caption(), QStringLiteral(" 2: Track 2"));
+        EXPECT_TRUE(Song().GetTrack(2)->GetName().isEmpty()) << "the track keeps no name";
+        EXPECT_EQ(Song().GetTrack(1), held[0].get());
+        EXPECT_EQ(Song().GetTrack(2), held[1].get());
+        EXPECT_EQ(UndoSteps(), steps);
+        EXPECT_FALSE(m_host.document.IsModified());
+    }
 
     m_manager.AppendTrackRow(nullptr, 3);
     m_manager.AppendTrackRow(CSongBuilder(Song()).Track(1), 65);

@@ -308,7 +308,7 @@ TEST_F(Analysis, LaterRunsOverAllTracksAnalyseInTheRoomTheFirstGave) {
     SetMeter(4, 4);
     Note(0, 96);
     Note(96, 48, 64);
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
     grid.UpdateMeasureCount(1, 2);
     grid.ResetStepWidths(0);

@@ -110,16 +110,16 @@ TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
 
 TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
     nvtest::AddTrack(m_song);
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     EXPECT_TRUE(m_song.GetVisibleTracks().empty());
     EXPECT_EQ(m_song.GetCurrentTrack(), -1);
     nvtest::AddTrack(m_song);
     nvtest::AddTrack(m_song);
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 2}));
     EXPECT_EQ(m_song.GetCurrentTrack(), 1);
     EXPECT_EQ(m_song.SetCurrentTrack(2), 0);
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     EXPECT_EQ(m_song.GetCurrentTrack(), 2) << "the last track stays current";
     EXPECT_EQ(m_song.SetCurrentTrack(7), 7);
     EXPECT_EQ(m_song.GetCurrentTrack(), 2);
@@ -492,7 +492,7 @@ TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
     m_song.Selection().Select(track, symbol, true);
     m_song.DeselectVisibleSymbols();
     EXPECT_TRUE(m_song.Selection().IsSelected(symbol));
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     m_song.DeselectVisibleSymbols();
     EXPECT_FALSE(m_song.Selection().IsSelected(symbol));
 }

@@ -115,7 +115,7 @@ protected:
             m_melody->InsertNote(static_cast<int>(i) * 96, nvtest::NoteOnEvent(0, keys[i], 100, 96));
         CSongBuilder(m_song).MeasureInfo().LoadMeterKeyFromSong();
         CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 60);
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         m_melody->Events().UpdateNotation();
     }
     std::vector<int> Keys() const {

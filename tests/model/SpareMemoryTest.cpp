@@ -51,7 +51,7 @@ std::vector<std::string> OpenAndGrow(bool giveBack) {
     CSongBuilder(song).MeasureInfo().ResetMeterKey(0, 4, 4);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     track.InsertNote(96, nvtest::NoteOnEvent(0, 64, 100, 48));
-    song.ShowAllTracks();
+    CSongBuilder(song).ShowAllTracks();
     CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     grid.UpdateMeasureCount(1, 2);
     grid.ResetStepWidths(0);

@@ -31,7 +31,7 @@ protected:
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_track->AssignChannel(0);
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         // Three page rows of four measures, a hundred pixels apart.
         for (int row = 0; row < 3; ++row)
             m_rows.emplace_back(platform::Rect{0, row * 100, 600, row * 100 + 80}, kNumberedRows, 1, row * 4, 4,
@@ -205,7 +205,7 @@ std::string ScoreText(const CMusicScore& song) {
 TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhatAFullRefreshWould) {
     midi::CMidiTrack& second = nvtest::AddTrack(m_song);
     second.AssignChannel(1);
-    m_song.ShowAllTracks();
+    CSongBuilder(m_song).ShowAllTracks();
     NoteInMeasure(1);
     second.InsertNote(2 * kMeasureTicks, nvtest::NoteOnEvent(1, 64, 100, 192));
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));

@@ -1,4 +1,6 @@
 #include "tests/render/RowPainterHost.h"
+
+#include "model/SongBuilder.h"
 #include "tests/render/StaffReadBack.h"
 #include "tests/support/SongTicks.h"
 
@@ -34,7 +36,7 @@ protected:
     void DrawStaffBar() {
         Analyze();
         // The bar gets the widths its notes need, as an opened song's bars do.
-        m_song.ShowAllTracks();
+        CSongBuilder(m_song).ShowAllTracks();
         Grid().UpdateMinWidths();
         Grid().UpdatePositions();
         AnalyzeOnGrid();

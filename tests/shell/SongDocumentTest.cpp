@@ -150,6 +150,21 @@ TEST(UntitledSong, IsTitledInTheInterfaceLanguage) {
     }
 }
 
+// A read MIDI file's preparation is part of its load: every track shown,
+// the unnamed ones named, and no undo step, the song not modified.
+TEST(ReadMidiSong, IsPreparedWithEveryTrackShownAndNamedOutsideTheHistory) {
+    CSongDocument read;
+    nvtest::AddTrack(read.Song());
+    nvtest::AddTrack(read.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    nvtest::AddTrack(read.Song()).Properties().SetName(QStringLiteral("Bass"));
+    read.PrepareReadMidiSong();
+    EXPECT_EQ(read.Song().GetVisibleTracks(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(read.Song().GetTrack(1)->GetName(), QStringLiteral("Track 1"));
+    EXPECT_EQ(read.Song().GetTrack(2)->GetName(), QStringLiteral("Bass"));
+    EXPECT_EQ(read.Undo().GetLast(), -1) << "the history holds no step";
+    EXPECT_FALSE(read.IsModified());
+}
+
 } // namespace
 
 namespace {
