@@ -65,7 +65,10 @@ private:
     platform::CMessageBoxPresenter* m_previous;
 };
 
-// The plug-in slots of the song's tracks, in track order; none without a song.
+// The plug-in slots of the song's tracks, in track order; none without a
+// song. The engine binds its loaded plug-ins to them (each slot's handle and
+// loaded index), run-time state that the undo steps' copies of the slots may
+// carry but that names nothing once its plug-in is unloaded.
 std::vector<CTrackPluginSlots*> SongPluginSlots(CMusicScore* song) {
     std::vector<CTrackPluginSlots*> trackSlots;
     for (int track = 0; song != nullptr && track < song->GetTrackCount(); ++track)

@@ -60,8 +60,8 @@ void CFramePlugins::InstallWindowMaker(CToolWindows& windows) {
         auto* window = new CToolWindow(plugin, frame);
         CVstEffWndDlg::Services services;
         services.engine = m_frame.AudioEngine();
-        services.trackSlots = [this](int track) -> CTrackPluginSlots* {
-            midi::CMidiTrack* found = m_frame.Document().Song().DerivedTrack(track);
+        services.trackSlots = [this](int track) -> const CTrackPluginSlots* {
+            const midi::CMidiTrack* found = m_frame.Document().Song().GetTrack(track);
             return found == nullptr ? nullptr : &found->GetPluginSlots();
         };
         services.bankFiles = &m_frame.Files().FileChooser();

@@ -107,8 +107,8 @@ bool CVstEffWndDlg::CanEmbed() const {
     return QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
-PluginSlot* CVstEffWndDlg::ShownSlotRecord() const {
-    CTrackPluginSlots* places = m_services.trackSlots ? m_services.trackSlots(m_track) : nullptr;
+const PluginSlot* CVstEffWndDlg::ShownSlotRecord() const {
+    const CTrackPluginSlots* places = m_services.trackSlots ? m_services.trackSlots(m_track) : nullptr;
     if (places == nullptr || m_slot < 0 || m_slot >= static_cast<int>(places->GetSlots().size()))
         return nullptr;
     return &places->GetSlot(m_slot);
@@ -244,7 +244,7 @@ void CVstEffWndDlg::OnIdleTimer() {
 }
 
 void CVstEffWndDlg::OnProgramChosen(int position) {
-    PluginSlot* place = ShownSlotRecord();
+    const PluginSlot* place = ShownSlotRecord();
     if (place == nullptr || m_services.engine == nullptr)
         return;
     if (m_services.engine->SetEffectProgram(place->loadedIndex, position) && m_services.storeProgram)

@@ -69,8 +69,9 @@ public:
 
     struct Services {
         CVstManager* engine = nullptr;
-        // The slots of the song's track; null for a track the song does not have.
-        std::function<CTrackPluginSlots*(int track)> trackSlots;
+        // The slots of the song's track, to read (a program chosen is stored
+        // through storeProgram); null for a track the song does not have.
+        std::function<const CTrackPluginSlots*(int track)> trackSlots;
         // Asks for the bank files of the bank buttons; null: they do nothing.
         CFileChooser* bankFiles = nullptr;
         // Whether editors can be embedded; null: on the xcb platform.
@@ -139,7 +140,7 @@ private:
     int BandWidth() const;
     void OpenEditor(CSmpEffect& plugin);
     bool CanEmbed() const;
-    PluginSlot* ShownSlotRecord() const;
+    const PluginSlot* ShownSlotRecord() const;
     // The bank buttons: the shown slot's plug-in's bank loaded from a file
     // (save false) or saved to one; a failure is told in a box.
     void RunBankDialog(bool save);
