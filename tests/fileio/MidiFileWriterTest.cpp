@@ -199,6 +199,32 @@ TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
     EXPECT_LT(events.find("on64"), events.find("on60")) << events;
 }
 
+// The song's tracks are the ones the undo history and the player share: an
+// export in play order pairs a note on left without its note off (as a file
+// may leave one) in its own copy, and the tracks stay the same objects with
+// the same events.
+TEST_F(MidiFileWriter, AnExportInPlayOrderLeavesTheSongsTracksAsTheyWere) {
+    CSongBuilder(m_song).Track(2)->InsertEvent(192, nvtest::NoteOnEvent(1, 65, 100, 0), 1);
+    std::vector<CMusicScore::SharedTrack> held;
+    std::vector<std::string> before;
+    for (int t = 0; t < m_song.GetTrackCount(); ++t) {
+        held.push_back(m_song.ShareTrack(t));
+        before.push_back(nvtest::Describe(*m_song.GetTrack(t)));
+    }
+    midi::CPlayRanges ranges;
+    ranges.Add({1, 2, 384, 768, 1});
+    ranges.Add({0, 1, 0, 384, 1});
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &ranges).WriteSong(path, "Export").value);
+
+    for (int t = 0; t < m_song.GetTrackCount(); ++t) {
+        EXPECT_EQ(m_song.GetTrack(t), held[static_cast<std::size_t>(t)].get()) << t;
+        EXPECT_EQ(nvtest::Describe(*m_song.GetTrack(t)), before[static_cast<std::size_t>(t)]) << t;
+    }
+    const std::string events = nvtest::Describe(*ReadBack(path)->GetTrack(2));
+    EXPECT_NE(events.find("off65"), std::string::npos) << "written with a note off: " << events;
+}
+
 TEST_F(MidiFileWriter, AFailedWriteIsReportedAndKeepsTheOldFile) {
     const std::filesystem::path missing = nvtest::TestFilePath("") / "no-folder" / "song.mid";
     const platform::Reported<bool> failed = midi::CMidiFileWriter(m_song).WriteSong(missing, "Export");
