@@ -32,7 +32,6 @@ bool CFrameTracksHost::IsPlayingOrRecording() const {
 
 void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.Document().Song(), 0); }
 
-
 CSongEdit CFrameTracksHost::EditSong() { return m_frame.Document().Edit(); }
 
 void CFrameTracksHost::RefreshViews() { m_frame.RefreshScore(0, 0); }
