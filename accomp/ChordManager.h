@@ -31,7 +31,7 @@ class CChordManager final {
 public:
     // The output (the frame's MIDI output port) and the poster outlive the engine.
     CChordManager(CMidiOutSink& out, platform::CUiPoster& poster)
-        : m_libraries(m_preview), m_cursor(m_hosts), m_styles(m_hosts, m_settings), m_parts(m_hosts, m_settings),
+        : m_libraries(&m_preview), m_cursor(m_hosts), m_styles(m_hosts, m_settings), m_parts(m_hosts, m_settings),
           m_placed(m_hosts, m_parts, m_libraries), m_planner(m_hosts, m_settings, m_styles),
           m_builder(m_hosts, m_settings, m_styles, m_parts), m_styleFromSong(m_hosts, m_settings, m_styles, m_parts),
           m_preview(out, poster, m_hosts) {}

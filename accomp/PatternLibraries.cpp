@@ -31,12 +31,12 @@ platform::Reported<int> CPatternLibraries::SaveDrumLibrary(const std::filesystem
 }
 
 void CPatternLibraries::ClearChordList(std::vector<CChord>& list) {
-    m_preview.StopPatternPreview();
+    m_preview->StopPatternPreview();
     list.clear();
 }
 
 void CPatternLibraries::ClearDrumList(std::vector<CDrum>& list) {
-    m_preview.StopPatternPreview();
+    m_preview->StopPatternPreview();
     list.clear();
 }
 

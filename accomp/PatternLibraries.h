@@ -14,8 +14,9 @@ class CPatternPreview;
 // User-interface thread only.
 class CPatternLibraries {
 public:
-    // The preview outlives the libraries.
-    explicit CPatternLibraries(CPatternPreview& preview) : m_preview(preview) {}
+    // The preview (never null) outlives the libraries; its owner may hand it
+    // over before making it.
+    explicit CPatternLibraries(CPatternPreview* preview) : m_preview(preview) {}
 
     ChordPatternList ChordLibrary;
     DrumPatternList DrumLibrary;
@@ -40,7 +41,7 @@ public:
     int FindLibraryPair(int libraryIndex, int& majorIndex, int& minorIndex) const;
 
 private:
-    CPatternPreview& m_preview;
+    CPatternPreview* m_preview;
 };
 
 } // namespace midi
