@@ -177,9 +177,8 @@ void CMeasurePropertyDlg::OnInitDialog() {
         m_widthFactor = measure.widthFactor;
         m_fields.factorText = QString::asprintf("%.2f", static_cast<double>(measure.widthFactor));
     }
-    const std::vector<midi::TrackBarRecord>& bars = track.Settings().GetBarRecords();
-    if (m < static_cast<int>(bars.size())) {
-        const midi::TrackBarRecord& bar = bars[static_cast<std::size_t>(m)];
+    if (m >= 0 && m < track.Settings().GetBarRecordCount()) {
+        const midi::TrackBarRecord& bar = track.Settings().GetBarRecord(m);
         m_stem->setCurrentIndex(bar.values[kStemWord]);
         m_fields.hideMeasure = bar.values[midi::TrackBarRecord::kHiddenWord];
         m_fields.hideBarLine = bar.values[kBarLineHiddenWord];
@@ -232,12 +231,13 @@ void CMeasurePropertyDlg::WriteMeasures(int first, int end, const MeasureWrite& 
             if (!SameSettings(before, after))
                 edit.Content().MeasureInfo().GetMeasure(i) = std::move(after);
         }
-        const std::vector<midi::TrackBarRecord>& bars = song.GetTrack(m_track)->Settings().GetBarRecords();
-        if (bar && i < static_cast<int>(bars.size())) {
-            midi::TrackBarRecord after = bars[static_cast<std::size_t>(i)];
+        const midi::CTrackScoreSettings& bars = song.GetTrack(m_track)->Settings();
+        if (bar && i < bars.GetBarRecordCount()) {
+            const midi::TrackBarRecord& before = bars.GetBarRecord(i);
+            midi::TrackBarRecord after = before;
             bar(after);
-            if (!SameSettings(bars[static_cast<std::size_t>(i)], after))
-                edit.Track(m_track)->Settings().GetBarRecords()[static_cast<std::size_t>(i)] = after;
+            if (!SameSettings(before, after))
+                edit.Track(m_track)->Settings().SetBarRecord(i, after);
         }
     }
     edit.Commit();
@@ -245,7 +245,7 @@ void CMeasurePropertyDlg::WriteMeasures(int first, int end, const MeasureWrite& 
 
 void CMeasurePropertyDlg::ApplyForward(const MeasureWrite& measure, const BarWrite& bar) {
     const int m = CursorMeasure();
-    const int bars = static_cast<int>(m_document.Song().GetTrack(m_track)->Settings().GetBarRecords().size());
+    const int bars = m_document.Song().GetTrack(m_track)->Settings().GetBarRecordCount();
     if (m_fields.count > 0)
         WriteMeasures(m, std::min(m + m_fields.count, bars - 1), measure, bar);
 }

@@ -109,21 +109,21 @@ void CScoreRowProertyDlg::SetBarWords(int first, int end, std::size_t word,
     const midi::CMidiTrack* shown = m_services.document.Song().GetTrack(m_track);
     if (!m_gap.Read(*this) || shown == nullptr)
         return;
-    // A track may keep fewer records than the song has bars. The values come
-    // from the track as analysed, before the edit takes its copy.
+    // The values come from the track as analysed, before the edit takes its copy.
     first = std::max(first, 0);
-    const int last = std::min(end, static_cast<int>(shown->Settings().GetBarRecords().size()));
+    const int last = std::min(end, shown->Settings().GetBarRecordCount());
     std::vector<int> wanted;
     for (int bar = first; bar < last; ++bar)
         wanted.push_back(value(*shown, bar));
     CSongEdit edit = m_services.document.Edit();
-    std::vector<midi::TrackBarRecord>& records = edit.Track(m_track)->Settings().GetBarRecords();
+    midi::CTrackScoreSettings& records = edit.Track(m_track)->Settings();
     bool changed = false;
     for (int bar = first; bar < last; ++bar) {
-        std::int32_t& stored = records[static_cast<std::size_t>(bar)].values[word];
         const int next = wanted[static_cast<std::size_t>(bar - first)];
-        changed = changed || stored != next;
-        stored = next;
+        if (records.GetBarRecord(bar).values[word] == next)
+            continue;
+        records.SetBarWord(bar, word, next);
+        changed = true;
     }
     if (!changed)
         return;

@@ -163,8 +163,13 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     for (const CChord& pattern : track.Accompaniment().GetChordPatterns())
         pattern.Write(os, context);
 
-    WriteInt32(os, static_cast<std::int32_t>(track.Settings().GetBarRecords().size()));
-    for (const TrackBarRecord& record : track.Settings().GetBarRecords()) {
+    // One record per bar, with each bar's slur level as last drawn.
+    const CTrackScoreSettings& settings = track.Settings();
+    const int bars = settings.GetBarRecordCount();
+    WriteInt32(os, static_cast<std::int32_t>(bars));
+    for (int bar = 0; bar < bars; ++bar) {
+        TrackBarRecord record = settings.GetBarRecord(bar);
+        record.values[TrackBarRecord::kArcLevelWord] = settings.GetArcLevel(bar);
         for (std::int32_t value : record.values)
             WriteInt32(os, value);
         WriteInt32(os, record.rowOffset);

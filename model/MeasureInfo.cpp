@@ -244,7 +244,6 @@ int CMeasureInfo::UpdateMeasureCount(int clearFirst, int extra, int layoutMeasur
     // The final bar line stays at the last measure in use.
     if (songMeasures >= 1 && !m_barLines.empty())
         m_barLines.back().measure = songMeasures - 1;
-    m_song.ExtendTrackBarRecords();
     return result;
 }
 

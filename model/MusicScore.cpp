@@ -303,15 +303,6 @@ int CMusicScore::GetUsedBarCount() const {
     return m_options.LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(LastTickOf(true)));
 }
 
-void CMusicScore::ExtendTrackBarRecords() {
-    const std::size_t measures = static_cast<std::size_t>(m_measureInfo.GetMeasureCount());
-    for (const TrackPtr& track : m_tracks) {
-        std::vector<midi::TrackBarRecord>& records = track->Settings().GetBarRecords();
-        if (records.size() < measures)
-            records.resize(measures);
-    }
-}
-
 CMusicScore::TrackPtr CMusicScore::CreateTempoTrack() {
     TrackPtr tempo = NewTrack();
     m_title.SetDefaults(m_untitledTitle);

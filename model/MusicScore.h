@@ -103,7 +103,7 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // staff notes' layout, the play lists, the audio engine's hold
+    // slur levels its bars were drawn with, the staff notes' layout, the play lists, the audio engine's hold
     // on its plug-in slots, and the spare room of its lists; null outside the
     // song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
@@ -128,8 +128,6 @@ public:
     int GetBarCount() const;
     // The bars the ordinary (not accompaniment) tracks need, at most the measure limit.
     int GetUsedBarCount() const;
-    // Appends zeroed bar records to every track that has fewer than the grid's measures.
-    void ExtendTrackBarRecords();
 
     // The page-layout records, to read; null until page layout makes them for
     // the song (through CPageRecordsDoor).

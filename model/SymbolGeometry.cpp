@@ -169,7 +169,7 @@ int CSymbolBase::GetBarYOffset(const CSymbolScene& scene, const CSymbolRow* row)
     int beat = 0;
     int step = 0;
     TickToMeasureBeatStep(grid, m_tick, GridRounding::kNearest, measure, beat, step);
-    if (measure < 0 || measure >= static_cast<int>(track->Settings().GetBarRecords().size()))
+    if (measure < 0 || measure >= track->Settings().GetBarRecordCount())
         return 0;
     return track->Settings().GetBarYOffset(measure, m_placement);
 }

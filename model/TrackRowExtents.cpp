@@ -69,7 +69,6 @@ int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
 int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const NotationLayout& layout,
                                             const NumberedGlyphInk& ink) const {
     const NotationStructure& structure = m_track.Analysis().GetStructure();
-    const std::vector<TrackBarRecord>& records = m_track.Settings().GetBarRecords();
     const int bars = static_cast<int>(structure.size());
     const int digit = m_track.GetNotation().noteHeight;
     const CChordLayerSpacing spacing(digit, layout, ink);
@@ -83,13 +82,15 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
         reach = std::max(reach, chord.reach);
         chordSize = std::max(chordSize, chord.layers);
     }
+    const CTrackScoreSettings& settings = m_track.Settings();
+    const int recordCount = settings.GetBarRecordCount();
     int arcLevels = 0;
     for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
-        if (bar >= static_cast<int>(records.size())) {
+        if (bar >= recordCount) {
             arcLevels = 0;
             break;
         }
-        arcLevels = std::max(arcLevels, records[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
+        arcLevels = std::max(arcLevels, settings.GetArcLevel(bar));
     }
     // A slur stands over the top digit: room for the part of it above the chord.
     if (arcLevels >= static_cast<int>(chordSize))

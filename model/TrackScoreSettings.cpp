@@ -3,6 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace midi {
@@ -22,6 +23,7 @@ void CTrackScoreSettings::CopyFrom(const CTrackScoreSettings& source) {
     m_clefs.CopyFrom(source.m_clefs);
     m_scrollRows = source.m_scrollRows;
     m_barRecords = source.m_barRecords;
+    m_arcLevels = source.m_arcLevels;
 }
 
 int CTrackScoreSettings::StaffGap() const {
@@ -52,18 +54,55 @@ int CTrackScoreSettings::GetClefChange(int bar) const {
     return item.change != 0 ? item.kind : -1;
 }
 
+int CTrackScoreSettings::GetBarRecordCount() const {
+    const CMusicScore* song = m_track.GetSong();
+    const int grid = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
+    return std::max(static_cast<int>(m_barRecords.size()), grid);
+}
+
+const TrackBarRecord& CTrackScoreSettings::GetBarRecord(int bar) const {
+    static const TrackBarRecord kZero;
+    if (bar < 0 || bar >= static_cast<int>(m_barRecords.size()))
+        return kZero;
+    return m_barRecords[static_cast<std::size_t>(bar)];
+}
+
+void CTrackScoreSettings::SetBarRecord(int bar, const TrackBarRecord& record) {
+    if (bar < 0)
+        throw std::invalid_argument("no record for the bar");
+    if (bar >= static_cast<int>(m_barRecords.size()))
+        m_barRecords.resize(static_cast<std::size_t>(bar) + 1);
+    m_barRecords[static_cast<std::size_t>(bar)] = record;
+}
+
+void CTrackScoreSettings::SetBarWord(int bar, std::size_t word, std::int32_t value) {
+    TrackBarRecord record = GetBarRecord(bar);
+    record.values.at(word) = value;
+    SetBarRecord(bar, record);
+}
+
 int CTrackScoreSettings::GetBarYOffset(int bar, int mode) const {
     if (mode != 1)
         return 0;
-    if (bar < 0 || bar >= static_cast<int>(m_barRecords.size()))
+    if (bar < 0 || bar >= GetBarRecordCount())
         throw std::invalid_argument("no record for the bar");
-    return m_barRecords[static_cast<std::size_t>(bar)].rowOffset;
+    return GetBarRecord(bar).rowOffset;
 }
 
-int CTrackScoreSettings::GetBarStemSetting(int bar) const {
-    if (bar < 0 || bar >= static_cast<int>(m_barRecords.size()))
-        return 0;
-    return m_barRecords[static_cast<std::size_t>(bar)].values[3];
+int CTrackScoreSettings::GetBarStemSetting(int bar) const { return GetBarRecord(bar).values[3]; }
+
+int CTrackScoreSettings::GetArcLevel(int bar) const {
+    if (bar >= 0 && bar < static_cast<int>(m_arcLevels.size()) && m_arcLevels[static_cast<std::size_t>(bar)] >= 0)
+        return m_arcLevels[static_cast<std::size_t>(bar)];
+    return GetBarRecord(bar).values[TrackBarRecord::kArcLevelWord];
+}
+
+void CTrackScoreSettings::SetArcLevel(int bar, int level) {
+    if (bar < 0)
+        return;
+    if (bar >= static_cast<int>(m_arcLevels.size()))
+        m_arcLevels.resize(static_cast<std::size_t>(bar) + 1, -1);
+    m_arcLevels[static_cast<std::size_t>(bar)] = level;
 }
 
 void CTrackScoreSettings::PlaceScrollRows(const ScrollRowMetrics& metrics) {

@@ -81,14 +81,30 @@ public:
     // The clef in effect at the bar when a change is drawn there, else -1.
     int GetClefChange(int bar) const;
 
+    // The records the track keeps. It may keep fewer than the song has bars: a
+    // bar without one reads as the zero record, and a save writes one per bar.
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
+    // The bars the track has a record for, kept or read as zero: at least the
+    // song's bar grid.
+    int GetBarRecordCount() const;
+    // The bar's record; the zero record for a bar the track keeps none for.
+    const TrackBarRecord& GetBarRecord(int bar) const;
+    // Stores the bar's record, or one word of it, adding zero records before it
+    // (in an edit or a load).
+    void SetBarRecord(int bar, const TrackBarRecord& record);
+    void SetBarWord(int bar, std::size_t word, std::int32_t value);
     // The bar's stem setting (values[3]): 1 stems down, 2 stems up, else
     // automatic; 0 for a bar without a record.
     int GetBarStemSetting(int bar) const;
-    // The bar's row offset in mode 1, else 0; std::invalid_argument for a bar
-    // without a record in mode 1.
+    // The bar's row offset in mode 1, else 0; std::invalid_argument in mode 1
+    // for a bar outside the record count.
     int GetBarYOffset(int bar, int mode) const;
+    // How many chord layers the bar's highest slur stands over, as the row
+    // painter last drew it; before it has drawn the bar, the level of its record.
+    int GetArcLevel(int bar) const;
+    // Derived data the row painter writes while it draws, never the records.
+    void SetArcLevel(int bar, int level);
 
     // Written by the scroll view's layout of the track rows.
     const ScrollRowMetrics& GetScrollRowMetrics() const { return m_scrollRows; }
@@ -123,6 +139,8 @@ private:
     CClef m_clefs;
     ScrollRowMetrics m_scrollRows;
     std::vector<TrackBarRecord> m_barRecords;
+    // The drawn slur levels by bar; -1 for a bar not drawn yet.
+    std::vector<std::int32_t> m_arcLevels;
 };
 
 } // namespace midi

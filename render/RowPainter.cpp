@@ -22,7 +22,6 @@ namespace {
 constexpr int kSplitKind = 4;
 enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
 constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
-constexpr std::size_t kArcLevelWord = midi::TrackBarRecord::kArcLevelWord;
 
 } // namespace
 
@@ -219,7 +218,7 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
 
 void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff) {
     if (PageRow() != nullptr) {
-        if (m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
+        if (m_track->Settings().GetBarRecord(measure).values[kHiddenWord] != 0 ||
             measure >= Context().State().GetLastMeasureToDraw())
             return;
     }
@@ -385,14 +384,14 @@ void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int 
     };
     const auto y = static_cast<float>(BaseY(measure));
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
-    ArcLevel(measure) = 1;
+    SetArcLevel(measure, 1);
     DrawNoteArc(dc, *span, arcY(NoteAt(entry.EvIndex), y), false, argb);
     const std::vector<float> layers = ChordLayerYs(ChordLayers(entry), y);
     for (const midi::AnalysisChordNote& member : entry.members) {
         if (member.DurSplit == -1)
             continue;
         DrawNoteArc(dc, *span, arcY(NoteAt(member.EvIndex), LayerY(layers, member.UpLayer)), false, argb);
-        ArcLevel(measure) = member.UpLayer + 1;
+        SetArcLevel(measure, member.UpLayer + 1);
     }
     m_tie.lastX = span->x;
 }
@@ -534,9 +533,7 @@ int CRowPainter::BaseY(int measure) const {
            m_track->Settings().GetBarYOffset(measure, 1);
 }
 
-int& CRowPainter::ArcLevel(int measure) {
-    return m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
-}
+void CRowPainter::SetArcLevel(int measure, int level) { m_track->Settings().SetArcLevel(measure, level); }
 
 midi::CChordLayerSpacing CRowPainter::ChordSpacing() const {
     const RowMetrics& metrics = Painter().Metrics();

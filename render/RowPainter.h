@@ -316,9 +316,9 @@ private:
     // The base line of the measure's notes: the page row's less its bar offset,
     // or the scroll view's row of the track.
     int BaseY(int measure) const;
-    // The bar's arc level: how many levels of arcs its notes carry, in the
-    // track's bar record.
-    int& ArcLevel(int measure);
+    // The bar's arc level, as drawn: how many chord layers its highest slur
+    // stands over. Derived data of the track, which the row extents read.
+    void SetArcLevel(int measure, int level);
     // The spacing of the bound track's chords by the row metrics.
     midi::CChordLayerSpacing ChordSpacing() const;
     // A chord's notes by layer from the lowest (null where a layer has none),

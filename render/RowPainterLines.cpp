@@ -116,7 +116,7 @@ int CRowPainter::GetTupletArcY(const TripletGroup& group) {
         if (!notes.empty())
             dots = std::max(dots, GetHighOctaveDots(NoteAt(notes.back().event)));
     }
-    ArcLevel(group.bar) = static_cast<int>(chord) + 1;
+    SetArcLevel(group.bar, static_cast<int>(chord) + 1);
     const RowMetrics& metrics = Painter().Metrics();
     const NotationLayout& layout = Context().State().GetNotationLayout();
     float y = (chord == 0 ? base : top - ChordSpacing().EvenStep()) +

@@ -83,8 +83,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
                 break;
             if (syllable.measure < firstBar || syllable.measure >= measures)
                 continue;
-            if (page && m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(syllable.measure))
-                                .values[midi::TrackBarRecord::kHiddenWord] != 0)
+            if (page && m_track->Settings().GetBarRecord(syllable.measure).values[midi::TrackBarRecord::kHiddenWord] != 0)
                 continue;
             const QString text = syllable.ShownText();
             if (text.isEmpty())

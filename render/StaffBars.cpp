@@ -176,13 +176,13 @@ void CRowPainter::DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int not
     const auto tieY = [&](int step) { return y0 - half * step + (below ? kTieBelow : -kTieAbove); };
     // Chord members' ties take the note's colour like the lowest note's.
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
-    ArcLevel(measure) = 1;
+    SetArcLevel(measure, 1);
     DrawNoteArc(dc, *span, tieY(entry.nY1hStf), below, argb);
     for (const midi::AnalysisChordNote& member : entry.members) {
         if (member.DurSplit == -1)
             continue;
         DrawNoteArc(dc, *span, tieY(member.nY1hStf), below, argb);
-        ArcLevel(measure) = member.UpLayer + 1;
+        SetArcLevel(measure, member.UpLayer + 1);
     }
     m_tie.lastX = span->x;
     Painter().BeginDraw(dc);

@@ -75,9 +75,9 @@ void DrawGroupBarLine(const CDrawContext& context, gdi::CDcState& graphics, cons
 int FirstTrackOf(const InstrumentGroup& group) { return std::min(group.topRow, group.bottomRow) + 1; }
 
 const midi::TrackBarRecord* BarRecordOf(const midi::CMidiTrack* track, int bar) {
-    if (track == nullptr || bar < 0 || bar >= static_cast<int>(track->Settings().GetBarRecords().size()))
+    if (track == nullptr || bar < 0 || bar >= track->Settings().GetBarRecordCount())
         return nullptr;
-    return &track->Settings().GetBarRecords()[static_cast<std::size_t>(bar)];
+    return &track->Settings().GetBarRecord(bar);
 }
 
 // A hidden bar, or one whose row hides its bar lines, ends without a bar line.

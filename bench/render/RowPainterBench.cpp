@@ -45,7 +45,6 @@ void BM_PaintRows(benchmark::State& state) {
     grid.ResetStepWidths(0);
     grid.UpdateMinWidths();
     grid.UpdatePositions();
-    song.ExtendTrackBarRecords();
     nvtest::CTestScoreState scoreState;
     scoreState.song = &song;
     scoreState.lastMeasure = song.GetMeasureInfo().GetMeasureCount();

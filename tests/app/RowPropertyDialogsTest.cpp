@@ -338,9 +338,10 @@ TEST_F(RowPropertyDialogs, TheGroupsButtonOpensTheInstrumentGroupDialogOverTheSy
 TEST_F(RowPropertyDialogs, HidingEmptyBarsOfTheWholeTrack) {
     const int track = FirstSystem().GetTrackRow(0).GetNumberedRow().GetTrackIndex();
     const auto hidden = [&] {
+        const midi::CTrackScoreSettings& records = Frame().Document().Song().GetTrack(track)->Settings();
         std::vector<int> words;
-        for (const midi::TrackBarRecord& record : Frame().Document().Song().GetTrack(track)->Settings().GetBarRecords())
-            words.push_back(record.values[midi::TrackBarRecord::kHiddenWord]);
+        for (int bar = 0; bar < records.GetBarRecordCount(); ++bar)
+            words.push_back(records.GetBarRecord(bar).values[midi::TrackBarRecord::kHiddenWord]);
         return words;
     };
     const std::vector<int> before = hidden();
@@ -389,10 +390,10 @@ TEST_F(RowPropertyDialogs, BarLinesOnTheLineAndTheNameOnTheWholeTrack) {
         EXPECT_EQ(Steps(), steps + 2);
         Click(dialog, 2);
     });
-    const auto& records = Frame().Document().Song().GetTrack(track)->Settings().GetBarRecords();
+    const midi::CTrackScoreSettings& records = Frame().Document().Song().GetTrack(track)->Settings();
     for (int b = 0; b < kBars; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(records.at(static_cast<std::size_t>(b)).values[CScoreRowProertyDlg::kBarLineHiddenWord],
+        EXPECT_EQ(records.GetBarRecord(b).values[CScoreRowProertyDlg::kBarLineHiddenWord],
                   b < lineEnd ? 1 : 0);
     }
     for (int s = 0; s < SystemCount(); ++s) {

@@ -56,7 +56,6 @@ protected:
         CMeasureAnalyzer analyzer(m_song);
         ASSERT_EQ(analyzer.AnalyzeTrack(0), 1);
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
-        m_song.ExtendTrackBarRecords();
         m_state.lastMeasure = Grid().GetMeasureCount();
         m_lines.SetLines({{0, 4, 0}});
     }

@@ -52,8 +52,8 @@ protected:
 
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return CSongBuilder(Song()).MeasureInfo(); }
-    std::vector<midi::TrackBarRecord>& Bars() { return CSongBuilder(Song()).Track(kTrack)->Settings().GetBarRecords(); }
-    midi::TrackBarRecord& Bar(int index) { return Bars().at(static_cast<std::size_t>(index)); }
+    midi::CTrackScoreSettings& Bars() { return CSongBuilder(Song()).Track(kTrack)->Settings(); }
+    const midi::TrackBarRecord& Bar(int index) { return Bars().GetBarRecord(index); }
     int Step() { return m_document.Undo().GetCurrent(); }
 
     // The dialog shown with the cursor in the measure (0-based).
@@ -81,9 +81,11 @@ TEST_F(MeasureDialog, OpensOnTheCursorsMeasureOfTheCurrentTrack) {
     measure.meterDisplayMode = 2;
     measure.leftMargin = 100;
     measure.rightMargin = 70;
-    Bar(6).values[midi::TrackBarRecord::kHiddenWord] = 1;
-    Bar(6).values[3] = 2;
-    Bar(6).rowOffset = -7;
+    midi::TrackBarRecord bar;
+    bar.values[midi::TrackBarRecord::kHiddenWord] = 1;
+    bar.values[3] = 2;
+    bar.rowOffset = -7;
+    Bars().SetBarRecord(6, bar);
 
     const auto dialog = Open(6);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Measure Property"));
@@ -140,6 +142,9 @@ TEST_F(MeasureDialog, OkWritesTheFieldsIntoTheMeasureAndTheTrackAsOneUndoStep) {
 }
 
 TEST_F(MeasureDialog, UndoAfterApplyRestoresGridAndTrackAndTheOlderSnapshotStaysIntact) {
+    // The track keeps no record for the bar yet: the edit adds it.
+    const std::size_t recordsBefore = Bars().GetBarRecords().size();
+    ASSERT_LE(recordsBefore, 2u);
     const int stepBefore = Step();
     const auto dialog = Open(2);
     Type(*dialog, Dlg::kStartGap, "120");
@@ -152,11 +157,12 @@ TEST_F(MeasureDialog, UndoAfterApplyRestoresGridAndTrackAndTheOlderSnapshotStays
 
     const CMusicScore& older = m_document.Undo().GetSnapshot(stepBefore);
     EXPECT_EQ(older.GetMeasureInfo().GetMeasure(2).leftMargin, 80);
-    EXPECT_EQ(older.GetTrack(kTrack)->Settings().GetBarRecords().at(2).values[midi::TrackBarRecord::kHiddenWord], 0);
+    EXPECT_EQ(older.GetTrack(kTrack)->Settings().GetBarRecord(2).values[midi::TrackBarRecord::kHiddenWord], 0);
 
     m_document.StepThroughHistory(false);
     EXPECT_EQ(Grid().GetMeasure(2).leftMargin, 80);
     EXPECT_EQ(Bar(2).values[midi::TrackBarRecord::kHiddenWord], 0);
+    EXPECT_EQ(Bars().GetBarRecords().size(), recordsBefore);
 }
 
 // The forward buttons write one value over count measures from the cursor's,
@@ -168,29 +174,29 @@ TEST_F(MeasureDialog, ForwardButtonsWriteOneValueOverCountMeasures) {
         int measure;
         const char* count;
         std::function<void(const Dlg&)> set;
-        std::function<bool(CMeasureInfo&, midi::TrackBarRecord&, int)> written; // measure index
+        std::function<bool(CMeasureInfo&, const midi::TrackBarRecord&, int)> written; // measure index
         std::vector<int> expected;                                              // the measures written
     };
-    const int last = static_cast<int>(Bars().size()) - 1;
+    const int last = Bars().GetBarRecordCount() - 1;
     const Case cases[] = {
         {"offset 12, three from bar 10", Dlg::kOffsetForward, 9, "3",
          [](const Dlg& d) { Type(d, Dlg::kOffset, "12"); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.rowOffset == 12; }, {9, 10, 11}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.rowOffset == 12; }, {9, 10, 11}},
         {"count 0 writes nothing", Dlg::kOffsetForward, 9, "0", [](const Dlg& d) { Type(d, Dlg::kOffset, "12"); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.rowOffset == 12; }, {}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.rowOffset == 12; }, {}},
         {"a negative count writes nothing", Dlg::kStemForward, 9, "-2",
          [](const Dlg& d) { Combo(d, Dlg::kStem).setCurrentIndex(2); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.values[3] == 2; }, {}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.values[3] == 2; }, {}},
         {"width factor", Dlg::kFactorForward, 0, "2", [](const Dlg& d) { Type(d, Dlg::kWidthFactor, "2.5"); },
-         [](CMeasureInfo& grid, midi::TrackBarRecord&, int m) { return grid.GetMeasure(m).widthFactor == 2.5f; },
+         [](CMeasureInfo& grid, const midi::TrackBarRecord&, int m) { return grid.GetMeasure(m).widthFactor == 2.5f; },
          {0, 1}},
         {"stem up", Dlg::kStemForward, 4, "2", [](const Dlg& d) { Combo(d, Dlg::kStem).setCurrentIndex(2); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.values[3] == 2; }, {4, 5}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.values[3] == 2; }, {4, 5}},
         {"hidden measures", Dlg::kHideMeasureForward, 5, "3", [](const Dlg& d) { Button(d, Dlg::kHideMeasure).click(); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.values[0] == 1; }, {5, 6, 7}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.values[0] == 1; }, {5, 6, 7}},
         {"hidden bar lines stop short of the last bar record", Dlg::kHideBarLineForward, last - 2, "10",
          [](const Dlg& d) { Button(d, Dlg::kHideBarLine).click(); },
-         [](CMeasureInfo&, midi::TrackBarRecord& bar, int) { return bar.values[2] == 1; }, {last - 2, last - 1}},
+         [](CMeasureInfo&, const midi::TrackBarRecord& bar, int) { return bar.values[2] == 1; }, {last - 2, last - 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,8 +223,8 @@ TEST_F(MeasureDialog, DefaultFillsTheFieldsOnlyAndCancelChangesNothing) {
     measure.leftMargin = 100;
     measure.rightMargin = 70;
     measure.widthFactor = 1.25f;
-    Bar(4).values[2] = 1;
-    Bar(4).values[3] = 2;
+    Bars().SetBarWord(4, 2, 1);
+    Bars().SetBarWord(4, 3, 2);
     m_document.Undo().AddStep(Song(), QString());
     const int stepBefore = Step();
 

@@ -238,6 +238,31 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
 }
 
+// A track keeps records only for the bars given settings; the file holds one
+// per bar of the grid, each with the slur level the bar was last drawn with,
+// and the song's own records stay as they were.
+TEST_F(JpFileWriter, EveryBarOfTheGridIsSavedWithItsDrawnSlurLevel) {
+    CMeasureInfo& grid = CSongBuilder(m_song).MeasureInfo();
+    grid.UpdateMeasureCount(0, 5);
+    const int bars = grid.GetMeasureCount();
+    ASSERT_GT(bars, 4);
+    midi::CTrackScoreSettings& melody = CSongBuilder(m_song).Track(1)->Settings();
+    melody.SetBarWord(1, midi::TrackBarRecord::kHiddenWord, 1);
+    melody.SetBarWord(1, midi::TrackBarRecord::kArcLevelWord, 4);
+    melody.SetArcLevel(3, 2);
+
+    CMusicScore song;
+    ASSERT_EQ(Read(Write(m_song), song), fileio::ReadStatus::kRead);
+    const std::vector<midi::TrackBarRecord>& read = song.GetTrack(1)->Settings().GetBarRecords();
+    ASSERT_EQ(static_cast<int>(read.size()), bars);
+    EXPECT_EQ(read[1].values[midi::TrackBarRecord::kHiddenWord], 1);
+    EXPECT_EQ(read[1].values[midi::TrackBarRecord::kArcLevelWord], 4) << "a bar not drawn keeps its stored level";
+    EXPECT_EQ(read[3].values[midi::TrackBarRecord::kArcLevelWord], 2) << "a drawn bar saves what it was drawn with";
+    EXPECT_EQ(read[4].values, (std::array<std::int32_t, 4>{})) << "a bar without a record saves the zero record";
+    EXPECT_EQ(melody.GetBarRecords().size(), 2u);
+    EXPECT_EQ(melody.GetBarRecord(3).values[midi::TrackBarRecord::kArcLevelWord], 0);
+}
+
 // A drum track keeps the clef its score file holds, whichever it is, through
 // the read and the preparation of the score-file open: only a MIDI file's drum
 // tracks are given the percussion clef.

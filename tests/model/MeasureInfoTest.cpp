@@ -186,7 +186,8 @@ TEST_F(BarGrid, UpdateMeasureCountOnlyGrows) {
     track.InsertEvent(384 * 10 + 5, nvtest::ControllerEvent(0, 7, 1), 1);
     EXPECT_EQ(Grid().UpdateMeasureCount(0, 60), 0);
     EXPECT_EQ(Grid().GetMeasureCount(), 71) << "11 measures in use and 60 more";
-    EXPECT_EQ(track.Settings().GetBarRecords().size(), 71u);
+    EXPECT_TRUE(track.Settings().GetBarRecords().empty()) << "the grid writes no track";
+    EXPECT_EQ(track.Settings().GetBarRecordCount(), 71) << "every bar reads a record";
     EXPECT_EQ(Grid().UpdateMeasureCount(0, 60), 71);
     EXPECT_EQ(Grid().UpdateMeasureCount(0, 5), -1);
     EXPECT_EQ(Grid().GetMeasureCount(), 71);

@@ -241,7 +241,7 @@ TEST_F(StaffLayout, BarStemSettingOverridesTheDirection) {
     m_track->Settings().SetTrackClef(0);
     Note(0, 96, 64);
     CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 2);
-    m_track->Settings().GetBarRecords().at(0).values[3] = 1;
+    m_track->Settings().SetBarWord(0, 3, 1);
     Analyze();
     EXPECT_EQ(Entry(0, 0, 0).StemUp, 0);
     EXPECT_FLOAT_EQ(Entry(0, 0, 0).StemEnd, -11.0f);

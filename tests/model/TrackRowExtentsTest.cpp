@@ -31,7 +31,7 @@ protected:
         Note(384, 96, 67);
         Analyze();
         ASSERT_EQ(Structure().size(), 4u);
-        ASSERT_EQ(m_track->Settings().GetBarRecords().size(), 4u);
+        ASSERT_EQ(m_track->Settings().GetBarRecordCount(), 4);
         // Every bar's notes within the staff: it needs 4 x 4 + 5 above and
         // 4 x 4 + 2 below (4 for half a line spacing of 8).
         for (midi::AnalysisMeasure& bar : m_track->GetNotationStructure()) {
@@ -78,8 +78,7 @@ protected:
     }
 
     void SetArcLevel(int bar, int levels) {
-        midi::TrackBarRecord& record = m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(bar));
-        record.values[midi::TrackBarRecord::kArcLevelWord] = levels;
+        m_track->Settings().SetBarWord(bar, midi::TrackBarRecord::kArcLevelWord, levels);
     }
 
     // The starting proportions of the notation, and a note font's ink: digits

@@ -51,7 +51,6 @@ protected:
         grid.UpdateMeasureCount(1, kMeasures + 2);
         grid.ResetStepWidths(0);
         grid.UpdatePositions();
-        Song().ExtendTrackBarRecords();
         for (int track = 1; track <= 3; ++track) {
             midi::ScrollRowMetrics rows;
             rows.staffY = kStaffY[static_cast<std::size_t>(track - 1)];
@@ -195,11 +194,11 @@ TEST_F(SystemGroupBarLines, AHiddenBarOrHiddenBarLineGetsNoLineInItsTrackAndItsN
     const int middle = StaffMiddles()[1];
     for (const std::size_t word : {midi::TrackBarRecord::kHiddenWord, midi::TrackBarRecord::kBarLineHiddenWord}) {
         SCOPED_TRACE(word);
-        std::vector<midi::TrackBarRecord>& records = CSongBuilder(Song()).Track(2)->Settings().GetBarRecords();
-        records[4].values[word] = 1;
+        midi::CTrackScoreSettings& records = CSongBuilder(Song()).Track(2)->Settings();
+        records.SetBarWord(4, word, 1);
         gdi::CDcState hidden;
         global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
-        records[4].values[word] = 0;
+        records.SetBarWord(4, word, 0);
         const auto after = UprightLinesByX(hidden);
         ASSERT_EQ(before.size(), after.size());
         int changed = 0;
@@ -218,7 +217,7 @@ TEST_F(SystemGroupBarLines, AJoinedGroupLeavesOutTheBarLinesItsFirstTrackHides) 
     GroupAllTracks(1);
     gdi::CDcState shown;
     global.Drawing().DrawSystemGroupBarLines(Context(), shown, m_system);
-    CSongBuilder(Song()).Track(1)->Settings().GetBarRecords()[5].values[midi::TrackBarRecord::kBarLineHiddenWord] = 1;
+    CSongBuilder(Song()).Track(1)->Settings().SetBarWord(5, midi::TrackBarRecord::kBarLineHiddenWord, 1);
     gdi::CDcState hidden;
     global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
     const auto before = UprightLinesByX(shown);

@@ -56,7 +56,6 @@ protected:
         song.SetOptions(options);
         CMeasureAnalyzer analyzer(song);
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
-        song.ExtendTrackBarRecords();
     }
     // Analyses the melody over the grid as it stands.
     void AnalyzeOnGrid() {

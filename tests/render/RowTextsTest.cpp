@@ -142,7 +142,7 @@ TEST_F(LyricsTest, StaffScoreTypesLeaveTheNumberedRowWithoutLyrics) {
 }
 
 TEST_F(LyricsTest, HiddenBarsOfAPageRowHaveNoLyrics) {
-    m_track->Settings().GetBarRecords().at(1).values[0] = 1;
+    m_track->Settings().SetBarWord(1, 0, 1);
     Verse(0, {{0, 0, 0, "shown"}, {1, 0, 0, "hidden"}});
     DrawRow(0, 2);
     EXPECT_EQ(Texts("shown").size(), 1u);
@@ -165,7 +165,7 @@ TEST_F(LyricsTest, ScrollLyricsAreCentredOverTheMeasuresFirstToLast) {
     midi::ScrollRowMetrics metrics;
     metrics.numberedY = kScrollBase;
     m_track->Settings().SetScrollRowMetrics(metrics);
-    m_track->Settings().GetBarRecords().at(2).values[0] = 1;
+    m_track->Settings().SetBarWord(2, 0, 1);
     Verse(0, {{1, 0, 0, "first"}, {2, 1, 0, "last"}, {3, 0, 0, "after"}}, kVerseOffset);
     Verse(1, {{1, 0, 0, "below"}});
     m_dc.ClearCommands();
@@ -202,7 +202,7 @@ TEST_P(StaffLyrics, StandUnderTheStaffCentredOnTheirNotes) {
     metrics.staffY = kStaffY;
     m_track->Settings().SetScrollRowMetrics(metrics);
     m_track->GetNotation().lyricFont.SetTextColor(kLyricColour);
-    m_track->Settings().GetBarRecords().at(2).values[0] = 1;
+    m_track->Settings().SetBarWord(2, 0, 1);
     Verse(0, {{1, 2, 0, "la"}, {2, 1, 0, "hid"}, {3, 0, 0, "after"}}, kVerseOffset);
     Verse(1, {{1, 0, 0, "below"}});
     if (scroll) {

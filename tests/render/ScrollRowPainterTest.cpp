@@ -53,7 +53,7 @@ TEST_F(RowPainterTest, ScrollRowDrawsHiddenBarsAndBarsPastTheLastMeasure) {
     for (int bar = 0; bar < 3; ++bar)
         Note(bar * 4 * kQuarter, kQuarter);
     Analyze();
-    m_track->Settings().GetBarRecords()[1].values[0] = 1;
+    m_track->Settings().SetBarWord(1, 0, 1);
     m_state.lastMeasure = 2;
     DrawScrollRow(0, 2);
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 3);

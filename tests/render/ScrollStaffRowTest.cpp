@@ -113,7 +113,7 @@ TEST_F(ScrollStaffRowTest, ShowsItsNotesWhateverTheNumberedRowShows) {
     Grid().GetMeasure(0).keyDisplayMode = 1;
     Grid().GetMeasure(0).meterDisplayMode = 1;
     m_track->GetNotation().dialogSettings[0] = 0;
-    m_track->Settings().GetBarRecords()[1].values[0] = 1;
+    m_track->Settings().SetBarWord(1, 0, 1);
     m_state.lastMeasure = 1;
     DrawScrollStaff(0, 2);
     EXPECT_EQ(Stems(), 3);
