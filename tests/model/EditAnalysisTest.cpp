@@ -204,27 +204,27 @@ TEST_P(EditAnalysis, TheMeasuresAroundTheEditAloneGiveTheWholeTracksAnalysis) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, EditAnalysis,
     ::testing::Values(
-        EditCase{"NoteAtTheStart", kMelody, 0, 0, [](auto& t) { AddNote(t, 24, 24, 50); }},
-        EditCase{"NoteInTheMiddleOfALongSong", kMelody, 400, 400, [](auto& t) { AddNote(t, 400 * kBar + 24, 24, 50); }},
+        EditCase{"NoteAtTheStart", kMelody, 0, 0, [](auto& track) { AddNote(track, 24, 24, 50); }},
+        EditCase{"NoteInTheMiddleOfALongSong", kMelody, 400, 400, [](auto& track) { AddNote(track, 400 * kBar + 24, 24, 50); }},
         EditCase{"NoteInTheLastBar", kMelody, kBars - 1, kBars - 1,
-                 [](auto& t) { AddNote(t, (kBars - 1) * kBar + 3 * kBeat, kBeat, 50); }},
+                 [](auto& track) { AddNote(track, (kBars - 1) * kBar + 3 * kBeat, kBeat, 50); }},
         EditCase{"NoteAcrossABarLine", kMelody, 200, 201,
-                 [](auto& t) { AddNote(t, 200 * kBar + 3 * kBeat + 48, 2 * kBeat, 50); }},
-        EditCase{"NoteTakenOut", kMelody, 250, 250, [](auto& t) { DeleteNote(t, 250 * kBar + 3 * 48, 60 + 253 % 12); }},
+                 [](auto& track) { AddNote(track, 200 * kBar + 3 * kBeat + 48, 2 * kBeat, 50); }},
+        EditCase{"NoteTakenOut", kMelody, 250, 250, [](auto& track) { DeleteNote(track, 250 * kBar + 3 * 48, 60 + 253 % 12); }},
         // The lower note takes the chord's rhythm from the note held over the
         // two bars after, which no longer reaches into them.
         EditCase{"NoteUnderANoteHeldPastTheEdit", kMelody, 305, 307,
-                 [](auto& t) { AddNote(t, 305 * kBar + 2 * kBeat, 48, 40); }},
+                 [](auto& track) { AddNote(track, 305 * kBar + 2 * kBeat, 48, 40); }},
         // The note held over the two bars after the triplet is analysed with them.
-        EditCase{"TripletNoteTakenOut", kMelody, 105, 107, [](auto& t) { DeleteNote(t, 105 * kBar + 32, 65); }},
+        EditCase{"TripletNoteTakenOut", kMelody, 105, 107, [](auto& track) { DeleteNote(track, 105 * kBar + 32, 65); }},
         EditCase{"TripletPutIn", kMelody, 300, 300,
-                 [](auto& t) {
+                 [](auto& track) {
                      for (int i = 0; i < 3; ++i)
-                         AddNote(t, 300 * kBar + kBeat + i * 32, 32, 40 + i);
+                         AddNote(track, 300 * kBar + kBeat + i * 32, 32, 40 + i);
                  }},
         EditCase{"AccompanimentNote", kAccompaniment, 400, 400,
-                 [](auto& t) { AddNote(t, 400 * kBar + 24, 24, 50); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 [](auto& track) { AddNote(track, 400 * kBar + 24, 24, 50); }}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // An analysis that a copy took over from its track knows nothing of an edit
 // made to the copy before it: an edit of that copy, as two edits told together
