@@ -27,39 +27,44 @@ public:
     CFrameSymbols(const CFrameSymbols&) = delete;
     CFrameSymbols& operator=(const CFrameSymbols&) = delete;
 
-    // The tool state over both score views' symbol editors and the palette,
-    // hidden, once the frame's windows exist.
-    void CreatePalette();
+    // The tool state over both score views' symbol editors, once the frame's
+    // windows exist. The palette and its font symbol window are made when
+    // they are first needed: most sessions never add a symbol.
+    void StartSymbolTools();
     // The dialogs of the palette and the picture symbol (not owned).
     void SetFileChooser(CFileChooser& chooser);
     void ShowPalette(bool shown);
+    // The palette, made hidden the first time.
+    CSymbolsSmartAddingDlg& MakePalette();
     // The texts of the current language.
     void ApplyTexts();
 
     CSymbolStateManager& State() { return m_state; }
     // The symbol palette's commands on the selected notes.
     CPaletteCommands& PaletteCommands() { return m_paletteCommands; }
-    // Null before CreatePalette.
+    // Null until the palette is first needed.
     CSymbolsSmartAddingDlg* Palette() const { return m_palette.get(); }
     // The palette's keys as the score views reach them, there before the palette is.
     CSymbolPaletteKeys& PaletteKeys() { return m_paletteKeys; }
 
 private:
-    // Hands the keys to the palette once it is made; before that a key chooses nothing.
+    // Hands the keys to the palette, which a key makes; before that nothing is chosen.
     class CPaletteKeysLink final : public CSymbolPaletteKeys {
     public:
-        explicit CPaletteKeysLink(const CFrameSymbols& symbols) : m_symbols(symbols) {}
+        explicit CPaletteKeysLink(CFrameSymbols& symbols) : m_symbols(symbols) {}
         void HandleKey(int key) override;
         bool GetChosenEntry(int& shortcutKey, int& kind) const override;
         void AddChosenToNotes() override;
 
     private:
-        const CFrameSymbols& m_symbols;
+        CFrameSymbols& m_symbols;
     };
 
     CMainFrame& m_frame;
     CShellServices& m_services;
     CPictureFileDialogs m_pictureDialogs;
+    // The palette's file dialogs, handed over when it is made.
+    CFileChooser* m_paletteChooser;
     CSymbolStateManager m_state;
     CPaletteCommands m_paletteCommands;
     CRenameDlgPrompt m_namePrompt;

@@ -228,7 +228,7 @@ int CMainFrame::InitFrame() {
     m_toolWindows.MakeMiddleGroup();
     StartDocument();
     m_toolWindows.MakeLastGroup();
-    m_symbols.CreatePalette();
+    m_symbols.StartSymbolTools();
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
     m_toolWindows.MakeWindowCommands(*m_mdiArea);
     FinishStart();

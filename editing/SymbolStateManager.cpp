@@ -52,8 +52,7 @@ CSymbolStateManager::~CSymbolStateManager() {
         QFontDatabase::removeApplicationFont(id);
 }
 
-void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor,
-                               const FontSymbolWindowMaker& makeFontWindow) {
+void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor) {
     m_scrollEditor = &scrollEditor;
     m_pageEditor = &pageEditor;
     if (m_fontFiles.empty()) {
@@ -66,9 +65,13 @@ void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scro
                 m_fontIds.push_back(id);
         }
     }
-    if (makeFontWindow && m_fontWindow == nullptr)
-        m_fontWindow = makeFontWindow();
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+}
+
+CFontSymbolWindow& CSymbolStateManager::MakeFontWindow(const FontSymbolWindowMaker& makeFontWindow) {
+    if (m_fontWindow == nullptr)
+        m_fontWindow = makeFontWindow();
+    return *m_fontWindow;
 }
 
 void CSymbolStateManager::RefreshTexts() {

@@ -53,14 +53,14 @@ public:
 
     // Loads the program folder's "Notavera.ttf" and "NotaveraFont1.ttf" (a file
     // that cannot be loaded is passed over), takes the views' editors (not
-    // owned), makes the font symbol window with the maker when one is given,
-    // and sets work mode 0. Once.
+    // owned) and sets work mode 0. Once.
+    void Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor);
+    // Makes the font symbol window with the maker, unless it is made.
     using FontSymbolWindowMaker = std::function<std::unique_ptr<CFontSymbolWindow>()>;
-    void Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor,
-              const FontSymbolWindowMaker& makeFontWindow = {});
+    CFontSymbolWindow& MakeFontWindow(const FontSymbolWindowMaker& makeFontWindow);
     // The font symbol window sets its texts again.
     void RefreshTexts();
-    // Null before Init, or when Init was given no maker.
+    // Null until MakeFontWindow.
     CFontSymbolWindow* FontSymbolWindow() const { return m_fontWindow.get(); }
     // Hands the symbol of a tool (an entry type + 1, or 61 for the chosen text
     // entry) to the editing view's editor, which places it at the next click; no

@@ -447,14 +447,18 @@ TEST_F(FrameWindows, ToolWindowCommandsAreOfferedOnlyForWindowsWithControls) {
 
 TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAdding) {
     Global& global = Global::Instance();
-    CSymbolsSmartAddingDlg* palette = nullptr;
-    for (QDialog* dialog : Frame().findChildren<QDialog*>())
-        if (auto* found = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog))
-            palette = found;
-    ASSERT_NE(palette, nullptr);
-    EXPECT_TRUE(palette->isHidden());
+    const auto palettes = [this] {
+        int count = 0;
+        for (QDialog* dialog : Frame().findChildren<QDialog*>())
+            count += dynamic_cast<CSymbolsSmartAddingDlg*>(dialog) != nullptr ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(palettes(), 0) << "the palette is made when symbols are first added";
 
     global.Work().SetWorkMode(Global::kWorkSymbols);
+    CSymbolsSmartAddingDlg* palette = Frame().Symbols().Palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palettes(), 1);
     EXPECT_FALSE(palette->isHidden());
     palette->findChild<QPushButton*>(QStringLiteral("1"))->click();  // "关闭"
     EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
@@ -470,7 +474,7 @@ TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAddin
 // where the user put it.
 TEST_F(FrameWindows, TheSymbolPaletteKeepsWhereTheUserPutIt) {
     auto& work = Global::Instance().Work();
-    CSymbolsSmartAddingDlg& palette = *Frame().Symbols().Palette();
+    CSymbolsSmartAddingDlg& palette = Frame().Symbols().MakePalette();
     work.SetWorkMode(Global::kWorkSymbols);
     ASSERT_TRUE(palette.isVisible());
     const QPoint first = palette.pos();

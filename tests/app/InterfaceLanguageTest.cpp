@@ -207,15 +207,10 @@ protected:
     QString Home(const char* name) const { return QString::fromStdString((m_home.Folder() / name).string()); }
     // The frame's symbol palette, shown for adding symbols.
     CSymbolsSmartAddingDlg& Palette() {
-        CSymbolsSmartAddingDlg* palette = nullptr;
-        for (QDialog* dialog : Frame().findChildren<QDialog*>()) {
-            if (auto* found = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog))
-                palette = found;
-        }
-        EXPECT_NE(palette, nullptr);
-        palette->SetFileChooser(&m_files);
+        CSymbolsSmartAddingDlg& palette = Frame().Symbols().MakePalette();
+        palette.SetFileChooser(&m_files);
         Global::Instance().Work().SetWorkMode(Global::kWorkSymbols);
-        return *palette;
+        return palette;
     }
     // Clicks the palette's button with the first group of the catalogue listed
     // and its first glyph entry chosen.

@@ -117,20 +117,16 @@ TEST_F(WindowLanguage, TheWindowsSpeakTheChosenLanguageAndShowEveryControlWhole)
             window->hide();
         }
         {
-            SCOPED_TRACE("symbol palette");
-            for (QDialog* dialog : Frame().findChildren<QDialog*>()) {
-                auto* palette = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog);
-                if (palette == nullptr)
-                    continue;
-                const std::vector<SymbolGroup>& groups = Global::Instance().SymbolTools().SymbolsLibrary().Groups();
-                ASSERT_FALSE(groups.empty());
-                QStringList described;
-                for (const SymbolGroup& group : groups) {
-                    for (const SymbolEntry& entry : group.entries)
-                        described << CSymbolsSmartAddingDlg::DescribeEntry(entry, true);
-                }
-                ExpectOwnLanguage(foreign, nvtest::WindowTexts(*palette) + described);
+            SCOPED_TRACE("symbol palette, made in the language of the moment");
+            CSymbolsSmartAddingDlg& palette = Frame().Symbols().MakePalette();
+            const std::vector<SymbolGroup>& groups = Global::Instance().SymbolTools().SymbolsLibrary().Groups();
+            ASSERT_FALSE(groups.empty());
+            QStringList described;
+            for (const SymbolGroup& group : groups) {
+                for (const SymbolEntry& entry : group.entries)
+                    described << CSymbolsSmartAddingDlg::DescribeEntry(entry, true);
             }
+            ExpectOwnLanguage(foreign, nvtest::WindowTexts(palette) + described);
         }
         {
             SCOPED_TRACE("generated labels");

@@ -565,12 +565,18 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     EXPECT_EQ(missing.FontFiles().size(), 2u);
 }
 
-// The frame gives the palette its font symbol window and its entry dialog:
-// both buttons work, each opening its window on the palette's group and entry,
-// and the font symbol window follows the interface's language.
+// The palette and its font symbol window are made once, when first needed (a
+// palette key makes them too). The frame gives the palette its font symbol
+// window and its entry dialog: both buttons work, each opening its window on
+// the palette's group and entry, and the font symbol window follows the
+// interface's language.
 TEST_F(SymbolTools, ThePalettesGlyphAndEntryButtonsOpenTheirWindows) {
+    EXPECT_EQ(Frame().Symbols().Palette(), nullptr) << "nothing made before it is needed";
+    EXPECT_EQ(State().FontSymbolWindow(), nullptr);
+    Frame().Symbols().PaletteKeys().HandleKey(Qt::Key_A);
     CSymbolsSmartAddingDlg* palette = Frame().Symbols().Palette();
     ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(&Frame().Symbols().MakePalette(), palette) << "made once";
     auto* fontSymbols = dynamic_cast<CFontSymbolDlg*>(State().FontSymbolWindow());
     ASSERT_NE(fontSymbols, nullptr);
     EXPECT_FALSE(fontSymbols->isVisible());
