@@ -1,21 +1,13 @@
 #include "app/ProgramIcon.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
 
 std::vector<CFileTypeAccess::IconPicture> ProgramIconPictures() {
+    // "notavera-<size>.png", one for each size the build draws.
     std::vector<CFileTypeAccess::IconPicture> pictures;
-    // "notavera-<size>.png"
-    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("notavera-*.png")}, QDir::Files);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        bool isNumber = false;
-        const int size = QFileInfo(path).completeBaseName().section(QLatin1Char('-'), 1).toInt(&isNumber);
-        if (isNumber)
-            pictures.push_back({size, path});
-    }
+    for (const int size : {NV_ICON_SIZES})
+        pictures.push_back({size, QStringLiteral(":/icons/notavera-%1.png").arg(size)});
     return pictures;
 }
 
