@@ -21,7 +21,7 @@
 // reads after the last switch and before the next. The rows are not guarded.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1862;
+    static constexpr int kRowCount = 1865;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.

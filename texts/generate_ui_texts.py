@@ -9,7 +9,7 @@ fault stops the build with the line it was found on.
 """
 import sys
 
-ROW_COUNT = 1862
+ROW_COUNT = 1865
 LANGUAGES = ("English", "SimplifiedChinese", "TraditionalChinese")
 NOT_COVERED = "\\-"
 ESCAPES = {"t": "\t", "r": "\r", "n": "\n", "\\": "\\", "s": " "}

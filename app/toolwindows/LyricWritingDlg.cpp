@@ -40,10 +40,12 @@ constexpr std::array<CDialogImpl::ControlText, 7> kTexts = {{
 constexpr int kStartSpacing = 5;
 constexpr int kStartOffset = 10;
 
-const char* const kAutoFormatQuestion =
-    "当前操作，将清除已添加的分隔符，然后自动添加分隔符，你确定要执行此操作吗？";
-const char* const kClearFormatQuestion = "当前操作，将清除已添加的分隔符，你确定要执行此操作吗？";
-const char* const kQuestionCaption = "注意！";
+// "第%1行", "当前操作，将清除已添加的分隔符，然后自动添加分隔符，你确定要执行此操作吗？",
+// "当前操作，将清除已添加的分隔符，你确定要执行此操作吗？" and "注意！".
+constexpr int kLineRow = 1862;
+constexpr int kAutoFormatQuestionRow = 1863;
+constexpr int kClearFormatQuestionRow = 1864;
+constexpr int kQuestionCaptionRow = 1273;
 
 } // namespace
 
@@ -60,8 +62,9 @@ void CLyricWritingDlg::BuildControls() {
     m_rows = Named(new QComboBox(this), kRowBox);
     m_rows->setEditable(true);
     m_rows->setInsertPolicy(QComboBox::NoInsert);
-    for (int row = 1; row <= kRowCount; ++row)
-        m_rows->addItem(QString::asprintf("第%d行", row));
+    // Named in the interface's language by LoadTexts.
+    for (int row = 0; row < kRowCount; ++row)
+        m_rows->addItem(QString());
     m_rows->setCurrentIndex(0);
     connect(m_rows, &QComboBox::currentIndexChanged, this, [this](int row) { OnRowChanged(row); });
 
@@ -152,6 +155,8 @@ void CLyricWritingDlg::LayOutControls() {
 
 void CLyricWritingDlg::LoadTexts() {
     LoadControlTexts(kTexts);
+    for (int row = 0; row < kRowCount; ++row)
+        m_rows->setItemText(row, g_LangTexts().Row(kLineRow).arg(row + 1));
     if (auto* close = Control<QAbstractButton>(kClose))
         SetCommonText(*close, kCloseButton);
     QString caption = g_LangTexts().Row(kLyricCaptionRow);
@@ -284,17 +289,18 @@ void CLyricWritingDlg::MoveCaretToCursor() {
     m_edit->ensureCursorVisible();
 }
 
-bool CLyricWritingDlg::Confirm(const char* question) {
-    return platform::CMessageBox::Show(QString::fromUtf8(question), QString::fromUtf8(kQuestionCaption),
+bool CLyricWritingDlg::Confirm(int questionRow) {
+    const CLangTexts& texts = g_LangTexts();
+    return platform::CMessageBox::Show(texts.Row(questionRow), texts.Row(kQuestionCaptionRow),
                                        platform::MsgButtons::YesNo) == platform::MsgResult::Yes;
 }
 
-void CLyricWritingDlg::OnAutoFormat() { ReformatText(kAutoFormatQuestion, &LyricText::AutoSeparate); }
+void CLyricWritingDlg::OnAutoFormat() { ReformatText(kAutoFormatQuestionRow, &LyricText::AutoSeparate); }
 
-void CLyricWritingDlg::OnClearFormat() { ReformatText(kClearFormatQuestion, &LyricText::RemoveSeparators); }
+void CLyricWritingDlg::OnClearFormat() { ReformatText(kClearFormatQuestionRow, &LyricText::RemoveSeparators); }
 
-void CLyricWritingDlg::ReformatText(const char* question, QString (*reformat)(const QString&)) {
-    if (ShownTrack() == nullptr || !Confirm(question))
+void CLyricWritingDlg::ReformatText(int questionRow, QString (*reformat)(const QString&)) {
+    if (ShownTrack() == nullptr || !Confirm(questionRow))
         return;
     m_text = reformat(m_edit->toPlainText());
     ShowText();

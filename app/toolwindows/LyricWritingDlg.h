@@ -97,9 +97,9 @@ private:
     // (and the song marked modified) on the first change.
     midi::CMidiTrack* TrackForEdit();
     // On Yes to the question, the text reformatted, shown and applied.
-    void ReformatText(const char* question, QString (*reformat)(const QString&));
+    void ReformatText(int questionRow, QString (*reformat)(const QString&));
     // A question with Yes and No; true on Yes.
-    static bool Confirm(const char* question);
+    static bool Confirm(int questionRow);
 
     CShellServices& m_services;
     Actions m_actions;

@@ -109,7 +109,17 @@ TEST_F(LyricWriting, TheLyricModeShowsTheCurrentTrack) {
     Frame().ToolWindows().ApplyTexts();
     EXPECT_EQ(m_dialog->windowTitle(), U("Input Lyric: [ ") + Track().GetName() + U(" ]"));
     EXPECT_EQ(Control<QPushButton>(*m_dialog, CLyricWritingDlg::kClearFormat).text(), U("Clear Format"));
-    EXPECT_EQ(Rows().itemText(1), U("第2行")) << "the same in every language";
+    EXPECT_EQ(Rows().itemText(1), U("Line 2")) << "the rows are named in the interface's language";
+    EXPECT_EQ(Rows().count(), CLyricWritingDlg::kRowCount);
+
+    m_boxes.QueueAnswer(platform::MsgResult::No);
+    Click(CLyricWritingDlg::kClearFormat);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, U("This clears the separators already added. Are you sure you want to do this?"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, U("Notice!"));
+    EXPECT_EQ(Steps(), m_startStep) << "No changes nothing";
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    Frame().ToolWindows().ApplyTexts();
 }
 
 // Typed syllables land on the notes at once, on a copy of the track the undo
@@ -125,7 +135,9 @@ TEST_F(LyricWriting, TypingAutoFormatAndCloseAreOneUndoStep) {
     EXPECT_EQ(Verse(0), U("我爱你/"));
 
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Click(CLyricWritingDlg::kAutoFormat);
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, U("当前操作，将清除已添加的分隔符，然后自动添加分隔符，你确定要执行此操作吗？"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, U("注意！"));

@@ -136,7 +136,9 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
 }
 
 TEST_F(LangTexts, HoldsRowsZeroTo1456) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1862);
+    EXPECT_EQ(CLangTexts::kRowCount, 1865);
+    EXPECT_EQ(Text(1862), "第%1行");
+    EXPECT_EQ(Text(1864), "当前操作，将清除已添加的分隔符，你确定要执行此操作吗？");
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
