@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; fuzzes every file reader for 20 seconds; then builds the
+# runs every test; fuzzes every file reader (20 seconds each on 8 cores); then builds the
 # playback, recording and frame suites with ThreadSanitizer and runs them. Exits
 # non-zero on any failure.
 set -euo pipefail
@@ -34,8 +34,11 @@ step AddressSanitizer tests
 )
 
 # Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
+# The readers share the cores, so the fuzzing takes about a minute on any
+# machine: 20 s each on 8 cores, 5 s on 2.
+fuzz_seconds=$(( cores >= 8 ? 20 : (20 * cores + 7) / 8 ))
 step fuzz build and run
-tests/fuzz/run.sh 20 1
+tests/fuzz/run.sh "$(( fuzz_seconds < 5 ? 5 : fuzz_seconds ))" 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
 # JACK threads, the user-interface thread of the frame and of the views that

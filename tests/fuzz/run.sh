@@ -12,11 +12,14 @@ seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
 seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
-# Batches of 16 sources: the song model, which the generated catalogue and most
-# readers wait for, would otherwise compile as one unit of 40 s while the other
-# cores idle (one unit per target: 78 s on 8 cores; batches: 55 s for 12% more CPU).
+# Batches of 16 sources on many cores: the song model, which the generated
+# catalogue and most readers wait for, would otherwise compile as one unit of
+# 40 s while the other cores idle (one unit per target: 78 s on 8 cores;
+# batches: 55 s for 12% more CPU). On a few cores, which are all busy anyway,
+# one unit per target costs the least.
+batch=$(( $(nproc) > 4 ? 16 : 0 ))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH=16
+    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF -DNV_UNITY_BATCH="$batch"
 cmake --build build/fuzz
 
 # In memory where the system has it: the readers write a file for every input,
