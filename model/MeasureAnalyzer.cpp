@@ -67,13 +67,6 @@ int CMeasureAnalyzer::SplitLength() const {
 
 int CMeasureAnalyzer::SplitsPerBeat(int measure) const { return m_grid.GetMeasure(measure).nSplitsPerBeat; }
 
-int CMeasureAnalyzer::RankOf(const BeatItem& item) const {
-    if (item.event < 0)
-        return 0;
-    const midi::CNoteOnMessage* note = midi::NoteOnOf(m_track->GetEvents().at(static_cast<std::size_t>(item.event)));
-    return note != nullptr ? note->GetChordOrder() : 0;
-}
-
 int CMeasureAnalyzer::AnalyzeTrack(int index) { return Analyze(index, std::nullopt); }
 
 int CMeasureAnalyzer::AnalyzeTrackWithin(int index, const TickSpan& ticks) { return Analyze(index, ticks); }
@@ -281,7 +274,7 @@ void CMeasureAnalyzer::RankChordNotes() {
         int start;
         int key;
         int placed;
-        midi::CNoteOnMessage* note;
+        BeatItem* item;
     };
     constexpr int kMaxStart = 32;
     const midi::EventList& events = m_track->GetEvents();
@@ -289,13 +282,13 @@ void CMeasureAnalyzer::RankChordNotes() {
     for (WorkMeasure& work : m_work) {
         for (ItemList& items : work.beats) {
             members.clear();
-            for (const BeatItem& item : items) {
+            for (BeatItem& item : items) {
                 if (item.event < 0)
                     continue;
                 if (item.start < 0 || item.start >= kMaxStart)
                     throw std::out_of_range("a note starts past its beat");
-                midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(item.event)));
-                members.push_back({item.start, note->GetKey(), static_cast<int>(members.size()), note});
+                const midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(item.event)));
+                members.push_back({item.start, note->GetKey(), static_cast<int>(members.size()), &item});
             }
             std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
                 if (a.start != b.start)
@@ -305,7 +298,7 @@ void CMeasureAnalyzer::RankChordNotes() {
             for (std::size_t first = 0; first < members.size();) {
                 std::size_t end = first;
                 for (; end < members.size() && members[end].start == members[first].start; ++end)
-                    members[end].note->SetChordOrder(static_cast<int>(end - first));
+                    members[end].item->rank = static_cast<int>(end - first);
                 first = end;
             }
         }
@@ -336,7 +329,7 @@ void CMeasureAnalyzer::TrimOverlaps() {
         const int measureStart = m_grid.GetMeasure(m_firstMeasure + w).firstSplit;
         for (std::size_t b = 0; b < m_work[static_cast<std::size_t>(w)].beats.size(); ++b) {
             for (BeatItem& item : m_work[static_cast<std::size_t>(w)].beats[b]) {
-                if (item.event < 0 || RankOf(item) != 0)
+                if (item.event < 0 || item.rank != 0)
                     continue;
                 const int start = item.start + static_cast<int>(b) * spb + measureStart;
                 if (previous != nullptr && previousStart + previous->length > start)
@@ -367,7 +360,7 @@ void CMeasureAnalyzer::SplitAtBeats() {
                 continue;
             BeatItem* last = nullptr;
             for (BeatItem& item : items) {
-                if (RankOf(item) == 0)
+                if (item.rank == 0)
                     last = &item;
             }
             if (last != nullptr && last->start + last->length > spb) {
@@ -473,12 +466,11 @@ void CMeasureAnalyzer::BuildResultInto(midi::NotationStructure& structure) {
                     continue;
                 chord.clear();
                 for (const BeatItem& other : items) {
-                    const int rank = RankOf(other);
-                    if (other.event < 0 || other.start != item.start || rank == 0)
+                    if (other.event < 0 || other.start != item.start || other.rank == 0)
                         continue;
                     const midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(other.event)));
                     midi::AnalysisChordNote member;
-                    member.UpLayer = rank;
+                    member.UpLayer = other.rank;
                     member.DurSplit =
                         std::max(static_cast<int>((note->GetNoteLength() + splitLength / 2) / splitLength), 1);
                     member.EvIndex = other.event;
@@ -739,7 +731,7 @@ void CMeasureAnalyzer::DumpWorkMeasures(const std::filesystem::path& path, int t
             out << "  Beat=" << k << ":\n";
             for (const BeatItem& item : m_work[i].beats[k]) {
                 out << "         EvIndex=" << item.event << ",    StartSplit=" << item.start
-                    << ",    DurSplit=" << item.length << ",    Layer=" << RankOf(item) << "\n";
+                    << ",    DurSplit=" << item.length << ",    Layer=" << item.rank << "\n";
             }
         }
     }

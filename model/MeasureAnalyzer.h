@@ -103,6 +103,10 @@ private:
         std::int32_t event = -1;
         std::int32_t start = 0;
         std::int32_t length = 0;
+        // The note's rank in its chord from the lowest (RankChordNotes); 0 for
+        // a rest. Kept here, not in the note, whose message the song's
+        // snapshots share.
+        std::int32_t rank = 0;
     };
     using ItemList = std::vector<BeatItem>;
     struct WorkMeasure {
@@ -130,9 +134,7 @@ private:
         int splits = 0;
     };
     std::optional<PlacedNote> PlaceOf(const midi::CMidiEvent& event, int splitLength) const;
-    // The chord rank of a placed note; 0 for a rest.
-    int RankOf(const BeatItem& item) const;
-    bool IsMainItem(const BeatItem& item) const { return item.event == -1 || RankOf(item) == 0; }
+    static bool IsMainItem(const BeatItem& item) { return item.rank == 0; }
     // Orders a chord's members as the painters draw them.
     static void SortChordMembers(std::vector<midi::AnalysisChordNote>& members);
 

@@ -70,6 +70,8 @@ private:
 
 // One upper note of a chord.
 struct AnalysisChordNote {
+    // The note's rank in its chord: 1 and up from the lowest, whose entry
+    // holds the chord (rank 0). The painters place and dot a note by it.
     std::int32_t UpLayer = 0;
     std::int32_t DurSplit = 0;
     std::int32_t EvIndex = -1;

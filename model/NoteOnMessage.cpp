@@ -118,7 +118,6 @@ int CNoteOnMessage::CopyAllFrom(const CNoteOnMessage* other) {
 
 std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CloneNote() const {
     std::unique_ptr<CNoteOnMessage> copy(new CNoteOnMessage(*this));
-    copy->m_chordOrder = 0;
     copy->m_link = -1;
     return copy;
 }

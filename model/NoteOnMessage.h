@@ -28,7 +28,7 @@ public:
     CNoteOnMessage(int command, int channel, int key, int velocity, int length);
 
     // Copies content and notation; the symbol flag, the beat-analysis fields,
-    // chord order, link and rectangles stay.
+    // link and rectangles stay.
     CNoteOnMessage& CopyFrom(const CNoteOnMessage& other);
     // CopyFrom plus key shift, display key and octave correction; 0 for null.
     int CopyAllFrom(const CNoteOnMessage* other);
@@ -91,8 +91,6 @@ public:
     // Ticks to the paired note-off; -1 until the track pairs the note.
     std::int32_t GetNoteLength() const { return m_length; }
     void SetNoteLength(std::int32_t length) { m_length = length; }
-    int GetChordOrder() const { return m_chordOrder; }
-    void SetChordOrder(int order) { m_chordOrder = static_cast<std::uint8_t>(order); }
     std::int32_t GetShowNote() const { return m_showNote; }
     void SetShowNote(std::int32_t show) { m_showNote = static_cast<std::uint8_t>(show); }
     std::int32_t GetSubstitute() const { return m_substitute; }
@@ -122,7 +120,6 @@ private:
     std::int8_t m_displayKey = 0;
     std::int8_t m_octaveCorrection = 0;
     std::int32_t m_length = -1;
-    std::uint8_t m_chordOrder = 0;
     // Flags, stored as the score file's bytes.
     std::uint8_t m_showNote = 1;
     std::uint8_t m_substitute = 0;

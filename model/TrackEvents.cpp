@@ -45,11 +45,7 @@ void CTrackEvents::CopyFrom(const CTrackEvents& source, bool withSymbolEvents) {
     for (const CMidiEvent& event : source.m_events) {
         if (!withSymbolEvents && event.GetMessage()->GetSymbol() != 0)
             continue;
-        CMidiEvent& copy = m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
-        // The notes keep their ranks in their chords, which the track's analysis
-        // gave them and which the copy takes over with it.
-        if (const CNoteOnMessage* note = NoteOnOf(event))
-            NoteOnOf(copy)->SetChordOrder(note->GetChordOrder());
+        m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
     }
     Normalize();
 }

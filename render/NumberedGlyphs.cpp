@@ -52,7 +52,7 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
 }
 
 void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind,
-                                    int lines, int& textWidth, CScoreFont& mainFont,
+                                    int lines, bool main, int& textWidth, CScoreFont& mainFont,
                                     const CScoreRowGeometry* system) {
     if (note != nullptr && note->GetSubstitute() != 0) {
         DrawNoteText(dc, x, y, note, kind, lines, textWidth, system);
@@ -73,7 +73,7 @@ void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::C
         DrawDash(dc, x, y, static_cast<float>(metrics.DigitWidth), *colour);
         return;
     }
-    DrawDigitBody(dc, x, y, *note, lines, *colour, note->GetChordOrder() == 0, mainFont);
+    DrawDigitBody(dc, x, y, *note, lines, *colour, main, mainFont);
     DrawAugmentationDots(dc, x, y, kind, lines, false, system, mainFont);
     if (note->GetShowNote() == 0)
         dc.SetTextColor(kTextBlack);
@@ -219,7 +219,7 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
     const float q = static_cast<float>(Queries().GetStepWidth(measure, 0, System())) * 8.0f / static_cast<float>(spb);
     const int step = static_cast<int>(q);
     CScoreFont& mainFont = m_track->GetNotation().noteFont;
-    DrawNumberedDigit(dc, x, y, note, 0, 0, textWidth, mainFont, System());
+    DrawNumberedDigit(dc, x, y, note, 0, 0, main, textWidth, mainFont, System());
     // The lines and ties take the note's colour; a note left out of the preview
     // leaves them out too.
     const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
@@ -240,14 +240,14 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
             break;
         const float xk = x + static_cast<float>(k * step);
         if (part == 8) {
-            DrawNumberedDigit(dc, xk, y, note, note != nullptr ? kDashKind : 0, 0, textWidth, mainFont, System());
+            DrawNumberedDigit(dc, xk, y, note, note != nullptr ? kDashKind : 0, 0, main, textWidth, mainFont, System());
             continue;
         }
         const auto [dots, lines] = CMusicScore::DecodeBeatSplit(part);
-        DrawNumberedDigit(dc, xk, y, note, dots, lines, textWidth, mainFont, System());
+        DrawNumberedDigit(dc, xk, y, note, dots, lines, main, textWidth, mainFont, System());
         const float x5 = xk + static_cast<float>(4 * splitWidth);
         if (part == 5)
-            DrawNumberedDigit(dc, x5, y, note, 0, 3, textWidth, mainFont, System());
+            DrawNumberedDigit(dc, x5, y, note, 0, 3, main, textWidth, mainFont, System());
         if (!colour)
             continue;
         if (main) {

@@ -341,7 +341,7 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
             DrawSplitNote(dc, measure, x, atY, message, durSplit, splitWidth, main ? followingLines : 0, main,
                           textWidth);
         else
-            DrawNumberedDigit(dc, x, atY, message, glyphKind, entry.Lines, textWidth, mainFont, System());
+            DrawNumberedDigit(dc, x, atY, message, glyphKind, entry.Lines, main, textWidth, mainFont, System());
     };
     drawOne(NoteAt(entry.EvIndex), kind, entry.DurSplit, y, true);
     const std::vector<float> layers = ChordLayerYs(ChordLayers(entry), y);

@@ -227,9 +227,11 @@ public:
 
     // Note glyphs. Positions are the note's left and its base line.
     // A note or rest ("0") of a glyph kind: -1 nothing, 0 plain, 1 and 2 with
-    // dots, 3 an extension dash; with its accidental and octave dots.
+    // dots, 3 an extension dash; with its accidental and octave dots. Main: the
+    // analysis ranks the note lowest in its chord (an entry, not a chord
+    // member), so its low dots go under the duration lines.
     void DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
-                           int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
+                           bool main, int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
     // The note's own text in place of its digit.
     void DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
                       int& textWidth, const CScoreRowGeometry* system);

@@ -54,7 +54,7 @@ std::string EventFields(const midi::CMidiTrack& track) {
             out << " step" << note->GetStep() << " oct" << note->GetOctave() << " acc" << note->GetAccidental() << '/'
                 << note->GetAccidentalDisplay() << " keys" << note->GetEntryKey() << '/' << note->GetKeyShift() << '/'
                 << note->GetDisplayKey() << '/' << note->GetOctaveCorrection() << " len" << note->GetNoteLength()
-                << " chord" << note->GetChordOrder() << " show" << note->GetShowNote() << '/'
+                << " show" << note->GetShowNote() << '/'
                 << note->GetSubstitute() << " rects" << numbered.left << ',' << numbered.top << ',' << numbered.right
                 << ',' << numbered.bottom << ';' << staff.left << ',' << staff.top << ',' << staff.right << ','
                 << staff.bottom;

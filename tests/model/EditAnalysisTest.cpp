@@ -60,7 +60,7 @@ std::string Analysed(const midi::CMidiTrack& track) {
     const midi::EventList& events = track.GetEvents();
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (const midi::CNoteOnMessage* note = midi::NoteOnOf(events[i]))
-            text << "n" << i << " " << note->GetChordOrder() << " " << note->GetEntryKey() << " "
+            text << "n" << i << " " << note->GetEntryKey() << " "
                  << note->GetKeyShift() << " " << note->GetDisplayKey() << " " << note->GetOctaveCorrection() << " "
                  << note->GetOctave() << " " << note->GetStep() << " " << note->GetAccidental() << "\n";
     }

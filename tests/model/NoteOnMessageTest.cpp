@@ -170,7 +170,6 @@ std::unique_ptr<CNoteOnMessage> RichNote() {
     note->SetKeyShift(3);
     note->SetDisplayKey(1);
     note->SetOctaveCorrection(-1);
-    note->SetChordOrder(2);
     note->SetShowNote(0);
     note->SetSubstitute(1);
     note->SetSubstituteText(QString::fromUtf8("音"));
@@ -195,7 +194,7 @@ void ExpectSameNotation(const CNoteOnMessage& a, const CNoteOnMessage& b) {
     EXPECT_EQ(a.GetValues(), b.GetValues());
 }
 
-TEST(NoteCopies, CloneCarriesEverythingButChordOrderAndLink) {
+TEST(NoteCopies, CloneCarriesEverythingButLink) {
     const auto note = RichNote();
     const auto clone = note->CloneNote();
     ExpectSameNotation(*clone, *note);
@@ -206,7 +205,6 @@ TEST(NoteCopies, CloneCarriesEverythingButChordOrderAndLink) {
     EXPECT_EQ(clone->GetSymbol(), 1);
     EXPECT_EQ(clone->GetNumberedRect(), (platform::Rect{1, 2, 3, 4}));
     EXPECT_EQ(clone->GetStaffRect(), (platform::Rect{5, 6, 7, 8}));
-    EXPECT_EQ(clone->GetChordOrder(), 0);
     EXPECT_EQ(clone->GetLink(), -1);
 }
 
@@ -214,7 +212,6 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     const auto source = RichNote();
     CNoteOnMessage target(0x90, 0, 60, 1, -1);
     target.SetLink(5);
-    target.SetChordOrder(1);
     target.CopyFrom(*source);
     ExpectSameNotation(target, *source);
     EXPECT_EQ(target.GetNoteLength(), 96);
@@ -222,7 +219,6 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     EXPECT_EQ(target.GetKeyShift(), 0);
     EXPECT_EQ(target.GetDisplayKey(), 0);
     EXPECT_EQ(target.GetOctaveCorrection(), 0);
-    EXPECT_EQ(target.GetChordOrder(), 1);
     EXPECT_EQ(target.GetLink(), 5);
     EXPECT_EQ(target.GetNumberedRect(), platform::Rect{});
 
