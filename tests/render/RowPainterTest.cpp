@@ -2,12 +2,16 @@
 #include "model/SongBuilder.h"
 #include "tests/support/SongTicks.h"
 
+#include "model/MeasureAnalyzer.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "tests/support/SharedPainter.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace nvtest {
@@ -295,6 +299,43 @@ TEST_F(RowPainterTest, ChordNotesStackAndTieWithTheLowest) {
     EXPECT_LT(ties[1].path.boundingRect().bottom(), ties[0].path.boundingRect().top())
         << "the upper note's tie stands above the lower's";
     EXPECT_EQ(m_track->Settings().GetArcLevel(1), 2) << "the bar's arc level counts the chord";
+}
+
+// A chord's low octave dots go under the duration lines for its lowest note
+// alone, by the ranks the analysis gave its notes. An edit of a later bar
+// copies the track and analyses only the bars around it: the copy keeps those
+// ranks, so the chord is drawn as before.
+TEST_F(RowPainterTest, AChordDrawsAsBeforeAfterAnEditOfALaterBar) {
+    for (const int key : {36, 43})
+        Note(0, kEighth, key);
+    // The edit's ticks reach back to the note before the one put in.
+    Note(4 * kBar, kQuarter);
+    Analyze();
+    // The digits and dots of the first bar, each text where it is drawn.
+    const auto firstBar = [this] {
+        DrawRow(0, 1);
+        std::vector<std::tuple<std::string, int, int>> texts;
+        for (const gdi::DrawCommand& text : Of(Kind::Text))
+            texts.emplace_back(text.text.toStdString(), text.pos.x(), text.pos.y());
+        return texts;
+    };
+    const auto before = firstBar();
+    ASSERT_EQ(Dots().size(), 4u) << "two low dots under each digit";
+
+    CUndoRecorder history;
+    {
+        CSongEdit edit(m_song, history);
+        edit.Track(1, false)->InsertNote(6 * kBar, NoteOnEvent(0, 60, 100, kQuarter));
+        edit.Commit();
+    }
+    ASSERT_EQ(history.scopes.size(), 1u);
+    ASSERT_TRUE(history.scopes[0].ticks.has_value());
+    CMeasureAnalyzer analyzer(m_song);
+    ASSERT_EQ(analyzer.AnalyzeTrackWithin(1, *history.scopes[0].ticks), 1);
+    ASSERT_GT(analyzer.AnalysedMeasures().first, 0) << "the chord's bar kept from before the edit";
+    m_track = m_song.DerivedTrack(1);
+    ASSERT_EQ(m_painter.SetTrack(m_context, 1), 1);
+    EXPECT_EQ(firstBar(), before);
 }
 
 TEST_F(RowPainterTest, SplitNotePartsStandAtTheRowsOwnScale) {
