@@ -30,7 +30,8 @@ constexpr int kMelody = 1;
 constexpr int kAccompaniment = 2;
 
 // Everything the analysis leaves in a track, as text: the notation structure
-// with every field, the chord size, the triplet groups, the clef and the fields
+// with every field (each note's rank in its chord is its entry's, 0, or its
+// member's layer), the chord size, the triplet groups, the clef and the fields
 // it writes into the notes.
 std::string Analysed(const midi::CMidiTrack& track) {
     std::ostringstream text;
