@@ -51,12 +51,12 @@ int CSymbolSceneHost::OpenPageNumberDialog(QObject* parent) const {
     return RunPageNumberDialog(m_services.Song().OpenDocument(), qobject_cast<QWidget*>(parent)) ? 1 : 0;
 }
 
-int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
-                                      int ignoreKey) const {
+int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track,
+                                      midi::CTrackPlayList& list, int ignoreKey) const {
     // Note input moves the cursor to each note it puts in; a play list built
     // from symbols leaves it where the user put it.
     const std::int32_t cursor = m_services.Work().CursorTick();
-    const int result = m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
+    const int result = m_services.NoteInput().InsertInputNote(tick, item, track, list, ignoreKey);
     m_services.Work().SetCursorTick(cursor);
     return result;
 }

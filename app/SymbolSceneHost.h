@@ -42,7 +42,8 @@ public:
     // The page-number dialog over the open document.
     int OpenPageNumberDialog(QObject* parent) const override;
     // Note input's insertion into the play list; the cursor stays where it was.
-    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
+    int InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CTrackPlayList& list,
+                        int ignoreKey) const override;
     int MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CNoteOnMessage& out,
                              int ignoreKey) const override;
     // The glyph painter's label font and default text colour.

@@ -6,7 +6,7 @@ namespace midi {
 
 CMidiTrack::CMidiTrack(CMusicScore* song)
     : m_song(song), m_events(*this), m_properties(m_events, *this), m_symbols(*this), m_lyrics(*this),
-      m_settings(*this), m_analysis(*this), m_playback(*this), m_accompaniment(*this),
+      m_settings(*this), m_analysis(*this), m_accompaniment(*this),
       m_import(*this) {
     ApplyNotationDefaults();
 }
@@ -30,8 +30,6 @@ void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
 }
 
 int CMidiTrack::Clear() {
-    // The play list shares the events.
-    m_playback.Clear();
     m_events.Clear();
     m_symbols.Clear();
     m_settings.ReleaseFonts();
@@ -49,7 +47,6 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_accompaniment.CopyFrom(source.m_accompaniment);
     m_transpose.CopyFrom(source.m_transpose);
     m_analysis.CopyFrom(source.m_analysis);
-    m_playback.Clear();
     return 1;
 }
 

@@ -7,7 +7,6 @@
 #include "model/TrackEvents.h"
 #include "model/TrackImport.h"
 #include "model/TrackLyrics.h"
-#include "model/TrackPlayback.h"
 #include "model/TrackPluginSlots.h"
 #include "model/TrackProperties.h"
 #include "model/TrackRowExtents.h"
@@ -29,9 +28,10 @@ namespace midi {
 // events, always closed by an End of Track event (Events), the channel, name,
 // instrument and mixer values kept in its header events (Properties), its score
 // symbols (Symbols), lyric verses (Lyrics), how it is drawn (Settings), what the
-// beat analysis left in it (Analysis), its play list (Playback), its
-// accompaniment patterns (Accompaniment), what a MusicXML import left on it
-// (Import), its plug-in slots and its transposing instrument. The track owns its events' messages and its symbols.
+// beat analysis left in it (Analysis), its accompaniment patterns
+// (Accompaniment), what a MusicXML import left on it (Import), its plug-in
+// slots and its transposing instrument. The track owns its events' messages and
+// its symbols; its play list is the player's (see CSongPlayLists).
 class CMidiTrack {
 public:
     explicit CMidiTrack(CMusicScore* song);
@@ -67,8 +67,6 @@ public:
     const CTrackScoreSettings& Settings() const { return m_settings; }
     CTrackAnalysis& Analysis() { return m_analysis; }
     const CTrackAnalysis& Analysis() const { return m_analysis; }
-    CTrackPlayback& Playback() { return m_playback; }
-    const CTrackPlayback& Playback() const { return m_playback; }
     CTrackAccompaniment& Accompaniment() { return m_accompaniment; }
     const CTrackAccompaniment& Accompaniment() const { return m_accompaniment; }
     CTrackImport& Import() { return m_import; }
@@ -117,7 +115,6 @@ private:
     CTrackLyrics m_lyrics;
     CTrackScoreSettings m_settings;
     CTrackAnalysis m_analysis;
-    CTrackPlayback m_playback;
     CTrackAccompaniment m_accompaniment;
     CTrackImport m_import;
     CTrackPluginSlots m_pluginSlots;

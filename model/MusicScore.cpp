@@ -61,7 +61,7 @@ void CMusicScore::ReportModified() const {
 void CMusicScore::StepRecorded() {
     if (m_observer != nullptr)
         m_observer->StepRecording();
-    m_playListsDirty = true;
+    m_playLists.MarkOutOfDate();
     ReportModified();
 }
 

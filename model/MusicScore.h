@@ -7,6 +7,7 @@
 #include "model/SelectionMarks.h"
 #include "model/SongOptions.h"
 #include "model/SongPageRecords.h"
+#include "model/SongPlayLists.h"
 #include "model/TempoMap.h"
 #include "model/TitleTexts.h"
 #include "platform/Reported.h"
@@ -83,12 +84,16 @@ public:
     CSelectionMarks& Selection() { return m_selection; }
     const CSelectionMarks& Selection() const { return m_selection; }
 
-    // Set when the tracks' play lists no longer match their edit lists; the song
-    // player rebuilds every play list before playing while it is set. A new
-    // song's play lists are out of date.
-    bool PlayListsDirty() const { return m_playListsDirty; }
-    void SetPlayListsDirty() { m_playListsDirty = true; }
-    void ClearPlayListsDirty() { m_playListsDirty = false; }
+    // The player's play lists of the tracks, kept with the song object, not
+    // its content (CopyFrom leaves them, the undo steps hold none).
+    CSongPlayLists& PlayLists() { return m_playLists; }
+    const CSongPlayLists& PlayLists() const { return m_playLists; }
+    // Set when the tracks' play lists no longer match what they were made
+    // from; the next snapshot makes every play list again while it is set. A
+    // new song's play lists are out of date.
+    bool PlayListsDirty() const { return m_playLists.OutOfDate(); }
+    void SetPlayListsDirty() { m_playLists.MarkOutOfDate(); }
+    void ClearPlayListsDirty() { m_playLists.MarkUpToDate(); }
 
     int GetPPQ() const { return m_ticksPerQuarter; }
     int GetFormat() const { return static_cast<std::uint16_t>(m_format); }
@@ -103,8 +108,8 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // slur levels its bars were drawn with, the staff notes' layout, the play lists, the audio engine's hold
-    // on its plug-in slots, and the spare room of its lists; null outside the
+    // slur levels its bars were drawn with, the staff notes' layout, the audio
+    // engine's hold on its plug-in slots, and the spare room of its lists; null outside the
     // song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
@@ -312,7 +317,7 @@ private:
     PatchLookup m_patchLookup;
     CSongObserver* m_observer = nullptr;
     CSelectionMarks m_selection;
-    bool m_playListsDirty = true;
+    CSongPlayLists m_playLists;
 };
 
 // Page layout's road to the records it keeps with the song (derived from the

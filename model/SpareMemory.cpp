@@ -13,10 +13,11 @@ void ReleaseSpareMemory(CMusicScore& song) {
         if (track == nullptr)
             continue;
         ReleaseUnusedRoom(track->GetEvents());
-        ReleaseUnusedRoom(track->Playback().List());
         // The tracks analysed together share one arena; releasing it again is harmless.
         track->GetNotationStructure().ReleaseSpare();
     }
+    // The play lists never change once made: their spare room stays unused.
+    song.PlayLists().ReleaseSpareRoom();
     CMessagePool::Shared().ReleaseSpare();
     CBulkPool::Shared().ReleaseSpare();
     malloc_trim(0);

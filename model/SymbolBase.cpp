@@ -28,7 +28,9 @@ int CSymbolBase::IsEqual(const CSymbolBase& other) const {
                : 0;
 }
 
-int CSymbolBase::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
+int CSymbolBase::AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                                  const CSymbolScene* scene) const {
+    (void)list;
     (void)track;
     (void)scene;
     return 1;

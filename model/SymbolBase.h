@@ -19,7 +19,8 @@
 
 namespace midi {
 class CMidiTrack;
-}
+class CTrackPlayList;
+} // namespace midi
 namespace gdi {
 class CDcState;
 }
@@ -132,9 +133,11 @@ public:
     virtual void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
     // 1 when track, tick, offsets, size, placement and the sounds flag are equal.
     virtual int IsEqual(const CSymbolBase& other) const;
-    // Symbols that sound (free notes, ornaments) add their notes to the track's
-    // play list, through the scene where they need it (none: they add nothing).
-    virtual int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene);
+    // Symbols that sound (free notes, ornaments) add their notes to the play
+    // list being built for their track, through the scene where they need it
+    // (none: they add nothing).
+    virtual int AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                                 const CSymbolScene* scene) const;
     // The start tick; spanning symbols end at an end tick of their own.
     virtual int GetEndTick() const;
     virtual void SetEndTick(int tick);

@@ -17,6 +17,7 @@ class CPictureCache;
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
+class CTrackPlayList;
 } // namespace midi
 
 // What score symbols read of the program around them while they are laid out,
@@ -78,13 +79,16 @@ public:
         return 1;
     }
 
-    // Puts a note that a symbol sounds into the track's play list at the tick,
-    // as note input builds it (in the bar's key; key 0 when ignoreKey is 1).
-    // Where the scene has no note input nothing goes in and the result is 0.
-    virtual int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const {
+    // Puts a note that a symbol of the track sounds into the play list being
+    // built for it, at the tick, as note input builds it (in the bar's key; key
+    // 0 when ignoreKey is 1). Where the scene has no note input nothing goes in
+    // and the result is 0.
+    virtual int InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track,
+                                midi::CTrackPlayList& list, int ignoreKey) const {
         (void)tick;
         (void)item;
         (void)track;
+        (void)list;
         (void)ignoreKey;
         return 0;
     }

@@ -21,15 +21,6 @@ CMidiPlayer::CMidiPlayer(CTimedOutput& port, CTickGenerator& clock) : m_port(por
 
 CMidiPlayer::~CMidiPlayer() = default;
 
-int CMidiPlayer::RefreshPlayLists(CMusicScore& song, const CSymbolScene* scene) {
-    if (!song.PlayListsDirty())
-        return 0;
-    for (int t = 0; t < song.GetTrackCount(); ++t)
-        song.DerivedTrack(t)->Playback().Build(scene);
-    song.ClearPlayListsDirty();
-    return 1;
-}
-
 void CMidiPlayer::SetSong(std::shared_ptr<const CSongSnapshot> song, int startTick) {
     // The old song's notes end; the new one is set up even when they cannot.
     CFirstFailure silence;
@@ -47,7 +38,7 @@ void CMidiPlayer::SetSong(std::shared_ptr<const CSongSnapshot> song, int startTi
         return;
     for (std::size_t t = 0; t < m_song->tracks.size(); ++t)
         m_trackPlayers.push_back(
-            std::make_unique<CTrackPlayer>(m_song->tracks[t], static_cast<int>(t), m_port, m_clock));
+            std::make_unique<CTrackPlayer>(m_song->tracks[t], m_song->playLists[t], static_cast<int>(t), m_port, m_clock));
     if (m_active == 0 || StartFromTick(startTick) == 0)
         SetPosition(startTick);
     silence.Rethrow();

@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-class CMusicScore;
-class CSymbolScene;
-
 namespace midi {
 
 class CTickGenerator;
@@ -31,11 +28,6 @@ public:
     ~CMidiPlayer() override;
     CMidiPlayer(const CMidiPlayer&) = delete;
     CMidiPlayer& operator=(const CMidiPlayer&) = delete;
-
-    // On the user-interface thread: rebuilds every track's play list when they
-    // no longer match the tracks, the symbols sounding through the scene; 1
-    // when it did.
-    static int RefreshPlayLists(CMusicScore& song, const CSymbolScene* scene = nullptr);
 
     // The song to play from now on, with its play order, placed at the start
     // tick; a playing player goes on there.

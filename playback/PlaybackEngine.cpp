@@ -240,14 +240,9 @@ std::shared_ptr<const CSongSnapshot> CPlaybackEngine::TakeSnapshot() {
     ForgetReplacedSnapshots();
     if (m_song == nullptr)
         return nullptr;
-    // Play lists are rebuilt in place: never while the timer thread may read them.
-    const bool pause = !OwnsParts() && HandedOver(*m_song);
-    if (pause)
-        StopClock();
+    // The clock runs on: a snapshot shares with the one playing only what never changes.
     const int leftOut = IsRecording() ? m_recorder.GetRecordingTrack() : -1;
     std::shared_ptr<const CSongSnapshot> snapshot = CSongSnapshot::Take(*m_song, m_ranges, leftOut, m_symbolScene);
-    if (pause)
-        StartClockIfNeeded();
     m_handed.push_back({++m_snapshotsHanded, snapshot});
     return snapshot;
 }
@@ -256,16 +251,6 @@ void CPlaybackEngine::ForgetReplacedSnapshots() {
     const std::uint64_t live = m_snapshotsApplied.load();
     while (!m_handed.empty() && m_handed.front().number < live)
         m_handed.pop_front();
-}
-
-bool CPlaybackEngine::HandedOver(const CMusicScore& song) const {
-    for (const HandedSnapshot& handed : m_handed) {
-        for (int t = 0; t < song.GetTrackCount(); ++t) {
-            if (handed.song->Holds(song.GetTrack(t)))
-                return true;
-        }
-    }
-    return false;
 }
 
 bool CPlaybackEngine::OnPeriodStart() {

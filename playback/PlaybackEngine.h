@@ -52,13 +52,15 @@ struct EngineEvent {
 // Threads and what each owns:
 // - The user-interface thread calls every public function (but the state
 //   getters, which any thread may call). It owns the live song (it only reads
-//   it, to take snapshots), the ports' opening and closing, the recorder's
+//   it, to take snapshots, and makes its play lists, see CSongPlayLists), the
+//   ports' opening and closing, the recorder's
 //   track and input queue (see CMidiRecorder), and the settings it last asked
 //   for (start tick, loop, ranges), which it keeps for itself.
 // - The timer thread runs the clock. While it runs it owns the player, the
 //   track players, the tick generator's counters and the metronome. It reads
 //   the song only through immutable snapshots (CSongSnapshot) that hold their
-//   tracks, so the song may be edited or replaced at any time.
+//   tracks and play lists, so the song may be edited or replaced, and its
+//   play lists made again, at any time.
 // - The pattern preview's timer thread (the accompaniment engine's
 //   CChordPlayer, on a tick generator and timer of its own) sends to the output
 //   port at once, as track 0, never timed; it opens and closes nothing, and
@@ -98,8 +100,10 @@ struct EngineEvent {
 // - A failure on the timer thread stops playback there (every sounding note is
 //   ended where the output allows) and reaches the notifier as kError.
 // - Snapshots handed over are kept on the user-interface thread until the timer
-//   thread has replaced them, so they are freed there and a play list is never
-//   rebuilt while the timer thread reads it.
+//   thread has replaced them, so they are freed there. A snapshot's tracks and
+//   play lists never change once taken (an edit copies a track, a play list is
+//   made anew, see CSongPlayLists), so the user-interface thread takes the
+//   next one while the clock runs on.
 // - Devices open and close on the user-interface thread only; a closed output
 //   drops what it is sent.
 class CPlaybackEngine {
@@ -193,7 +197,6 @@ private:
     void StartClockIfNeeded();
     std::shared_ptr<const CSongSnapshot> TakeSnapshot();
     void ForgetReplacedSnapshots();
-    bool HandedOver(const CMusicScore& song) const;
 
     // On the owner of the clock.
     bool OnPeriodStart();

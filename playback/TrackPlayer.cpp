@@ -1,7 +1,7 @@
 #include "playback/TrackPlayer.h"
 
 #include "model/MetaMessage.h"
-#include "model/MidiTrack.h"
+#include "model/TrackPlayList.h"
 #include "platform/TextError.h"
 #include "playback/FirstFailure.h"
 #include "playback/TickGenerator.h"
@@ -65,8 +65,10 @@ private:
 
 } // namespace
 
-CTrackPlayer::CTrackPlayer(CMusicScore::SharedTrack track, int trackIndex, CTimedOutput& port, CTickGenerator& generator)
-    : m_track(std::move(track)), m_trackIndex(trackIndex), m_port(port), m_generator(generator) {}
+CTrackPlayer::CTrackPlayer(CMusicScore::SharedTrack track, std::shared_ptr<const CTrackPlayList> playList,
+                           int trackIndex, CTimedOutput& port, CTickGenerator& generator)
+    : m_track(std::move(track)), m_playList(std::move(playList)), m_trackIndex(trackIndex), m_port(port),
+      m_generator(generator) {}
 
 void CTrackPlayer::Send(const CChannelMessage& message) { message.Send(m_port, m_trackIndex); }
 
@@ -100,9 +102,9 @@ void CTrackPlayer::PlayEvent(const CMidiEvent& event) {
 }
 
 void CTrackPlayer::OnTick(CMMTimer& timer) {
-    if (m_finished != 0 || m_track == nullptr)
+    if (m_finished != 0 || m_playList == nullptr)
         return;
-    const PlayList& events = m_track->Playback().List();
+    const PlayList& events = m_playList->List();
     if (events.empty())
         return;
     try {
@@ -120,10 +122,10 @@ void CTrackPlayer::OnTick(CMMTimer& timer) {
 }
 
 void CTrackPlayer::SeekTo(int tick) {
-    if (tick < 0 || m_track == nullptr)
+    if (tick < 0 || m_playList == nullptr)
         return;
     m_finished = 0;
-    const PlayList& events = m_track->Playback().List();
+    const PlayList& events = m_playList->List();
     if (events.empty())
         return;
     try {

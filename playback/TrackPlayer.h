@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace midi {
 
@@ -14,13 +15,15 @@ class CChannelMessage;
 class CMidiTrack;
 class CTickGenerator;
 class CTimedOutput;
+class CTrackPlayList;
 
 // Plays one track's play list: on every tick it sends the events that have
 // become due, and it remembers the sounding notes and the sustain pedal so that
 // pause, stop, mute and seek can silence the track. A seek replays each
 // channel's state (program, controllers, pitch bend, pressures, tempo) up to the
-// new position. It holds its track for as long as it plays, so the song may drop
-// the track meanwhile; a null track plays nothing.
+// new position. It holds the list and its track, whose events the list points
+// to, for as long as it plays, so the song may drop both meanwhile; a null list
+// plays nothing.
 //
 // Threads: the song player calls it on the thread that owns the clock (see
 // CPlaybackEngine); the mute flag may be read anywhere. What it sends is due at
@@ -28,7 +31,8 @@ class CTimedOutput;
 class CTrackPlayer : public CMMTimerListener {
 public:
     // Starts before the track's first event; the song player seeks it.
-    CTrackPlayer(CMusicScore::SharedTrack track, int trackIndex, CTimedOutput& port, CTickGenerator& generator);
+    CTrackPlayer(CMusicScore::SharedTrack track, std::shared_ptr<const CTrackPlayList> playList, int trackIndex,
+                 CTimedOutput& port, CTickGenerator& generator);
     CTrackPlayer(const CTrackPlayer&) = delete;
     CTrackPlayer& operator=(const CTrackPlayer&) = delete;
 
@@ -50,6 +54,7 @@ private:
     void Send(const CChannelMessage& message);
 
     CMusicScore::SharedTrack m_track;
+    std::shared_ptr<const CTrackPlayList> m_playList;
     int m_trackIndex;
     CTimedOutput& m_port;
     CTickGenerator& m_generator;

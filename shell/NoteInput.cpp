@@ -10,6 +10,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
+#include "model/TrackPlayList.h"
 #include "model/TripletGroups.h"
 #include "render/GridQueries.h"
 #include "render/NotationPainter.h"
@@ -380,19 +381,18 @@ std::unique_ptr<midi::CNoteOnMessage> BuildInputNote(const CSongAccess& songAcce
 
 } // namespace
 
-int CNoteInput::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int ignoreKey) {
-    if (track == nullptr || item.skip != 0)
+int CNoteInput::InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track,
+                                midi::CTrackPlayList& list, int ignoreKey) {
+    if (item.skip != 0)
         return 0;
     SetTripletInput(item.triplet);
     const CInputDurationScope duration(*this, item.duration);
     m_work.SetCursorTick(tick);
-    if (item.step >= 1) {
-        const int event = track->Playback().AddPlayNote(
-            tick,
-            midi::CMidiEvent(BuildInputNote(m_song, m_drawing, GetInputVelocity(tick), *track, tick, item, ignoreKey),
-                             0, tick));
-        LateDurationInput().SetNote(track, event);
-    }
+    // A sounded note is no entered note: the note a late duration lengthens stays.
+    if (item.step >= 1)
+        list.AddPlayNote(tick, midi::CMidiEvent(BuildInputNote(m_song, m_drawing, GetInputVelocity(tick), track, tick,
+                                                               item, ignoreKey),
+                                                0, tick));
     return duration.Saved();
 }
 

@@ -17,6 +17,7 @@ class CWorkState;
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
+class CTrackPlayList;
 } // namespace midi
 
 // Note input at the cursor: the input durations, dots, triplets, accidentals
@@ -119,9 +120,11 @@ public:
     // A note read from a MusicXML file at the tick, written as the item says
     // (the extra accidental of the import included); no undo step.
     void InsertNoteRecord(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int extra);
-    // A note the track's score symbols sound, into its play list (key 0 when
-    // ignoreKey is 1). The input duration, restored.
-    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int ignoreKey);
+    // A note the track's score symbols sound, into the play list being built
+    // for it (key 0 when ignoreKey is 1); the track and its edit list stay as
+    // they are. The input duration, restored.
+    int InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CTrackPlayList& list,
+                        int ignoreKey);
     // The note InsertInputNote would build, copied into out; nothing is
     // inserted and a rest builds nothing. Returns 1.
     int MakeInputNoteMessage(const midi::CMidiTrack* track, int tick, const NoteCodeItem& item, midi::CNoteOnMessage& out,

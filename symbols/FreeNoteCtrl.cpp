@@ -174,13 +174,14 @@ std::vector<NoteCodeItem> CFreeNoteCtrl::PlayedNotes(const CSymbolScene& scene) 
     return items;
 }
 
-int CFreeNoteCtrl::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
+int CFreeNoteCtrl::AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                                const CSymbolScene* scene) const {
     if (GetSounds() == 0 || scene == nullptr)
         return 0;
     const std::vector<NoteCodeItem> items = PlayedNotes(*scene);
     if (items.empty())
         return 0;
-    note_play::InsertItems(*scene, track, items, GetTick(), GetSoundBefore() == 1, 0);
+    note_play::InsertItems(*scene, track, list, items, GetTick(), GetSoundBefore() == 1, 0);
     return 1;
 }
 

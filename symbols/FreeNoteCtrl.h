@@ -125,7 +125,8 @@ public:
     // through the scene: from the symbol's tick on, or (sound-before) ending
     // there, never before tick 0; a tuplet's notes share the first row's value.
     // 0 when nothing sounds.
-    int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) override;
+    int AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                         const CSymbolScene* scene) const override;
     // The scene's property dialog, on the symbol handed to it; its answer.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 

@@ -136,7 +136,8 @@ void CFreeStaffNoteCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc
     DrawGroups(scene, dc, nullptr);
 }
 
-int CFreeStaffNoteCtrl::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
+int CFreeStaffNoteCtrl::AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                                     const CSymbolScene* scene) const {
     if (GetSounds() == 0 || scene == nullptr)
         return 0;
     const CMusicScore* song = scene->GetLiveSong();
@@ -148,7 +149,7 @@ int CFreeStaffNoteCtrl::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolS
         return 0;
     if (GetTuplet() == 1)
         note_play::ShareTupletTicks(items, m_group.rows.front().duration, song->GetPPQ());
-    note_play::InsertItems(*scene, track, items, GetTick(), GetPlayBefore() == 1, m_flags.fixedKey);
+    note_play::InsertItems(*scene, track, list, items, GetTick(), GetPlayBefore() == 1, m_flags.fixedKey);
     return 1;
 }
 

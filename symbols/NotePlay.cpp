@@ -16,17 +16,17 @@ void ShareTupletTicks(std::vector<NoteCodeItem>& items, int firstDuration, int t
         item.ticks = ticks;
 }
 
-void InsertItems(const CSymbolScene& scene, midi::CMidiTrack& track, const std::vector<NoteCodeItem>& items,
-                 int tick, bool before, int ignoreKey) {
+void InsertItems(const CSymbolScene& scene, const midi::CMidiTrack& track, midi::CTrackPlayList& list,
+                 const std::vector<NoteCodeItem>& items, int tick, bool before, int ignoreKey) {
     if (before) {
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             tick = std::max(0, tick - item->ticks);
-            scene.InsertInputNote(tick, *item, track, ignoreKey);
+            scene.InsertInputNote(tick, *item, track, list, ignoreKey);
         }
         return;
     }
     for (const NoteCodeItem& item : items) {
-        scene.InsertInputNote(tick, item, track, ignoreKey);
+        scene.InsertInputNote(tick, item, track, list, ignoreKey);
         tick += item.ticks;
     }
 }

@@ -327,7 +327,8 @@ void COrnamentCtrls::ReleaseFonts() {
     m_ornamentFont.DeleteFont();
 }
 
-int COrnamentCtrls::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
+int COrnamentCtrls::AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                                 const CSymbolScene* scene) const {
     if (GetSounds() == 0 || scene == nullptr || GetTrack(*scene) == nullptr)
         return 0;
     const int ticksPerQuarter = scene->GetLiveSong()->GetPPQ();
@@ -337,7 +338,7 @@ int COrnamentCtrls::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene
             items.push_back(GraceItem(entry, ticksPerQuarter));
     if (items.empty())
         return 0;
-    note_play::InsertItems(*scene, track, items, GetTick(), true, 0);
+    note_play::InsertItems(*scene, track, list, items, GetTick(), true, 0);
     return 1;
 }
 

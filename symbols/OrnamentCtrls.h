@@ -95,7 +95,8 @@ public:
     // notes go one after another into the play list through the scene, the
     // last ending at the symbol's tick (before the main note whichever side
     // they are drawn on). 0 when nothing sounds.
-    int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) override;
+    int AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack& track,
+                         const CSymbolScene* scene) const override;
     // The scene's grace-note dialog for the glyph code that opens it, its
     // answer; other ornaments open nothing and answer 1.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;

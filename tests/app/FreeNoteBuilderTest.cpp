@@ -404,7 +404,8 @@ TEST_F(FreeNoteBuilder, ABuiltFreeNoteSoundsWhenTheSongPlays) {
 
     // The song is in C: the free note's quarter and two eighths between the song's own notes.
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 67, 69, 71, 64}));
-    EXPECT_EQ(nvtest::PlayListNotes(*Song().GetTrack(1)), (std::vector<nvtest::PlayedNote>{{0, 60, kQuarter},
+    ASSERT_NE(Song().PlayLists().Find(Song().GetTrack(1)), nullptr);
+    EXPECT_EQ(nvtest::PlayListNotes(*Song().PlayLists().Find(Song().GetTrack(1))), (std::vector<nvtest::PlayedNote>{{0, 60, kQuarter},
                                                {2 * kQuarter, 67, kQuarter},
                                                {3 * kQuarter, 69, kQuarter / 2},
                                                {3 * kQuarter + kQuarter / 2, 71, kQuarter / 2},

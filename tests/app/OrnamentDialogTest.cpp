@@ -298,9 +298,9 @@ TEST_F(OrnamentDialog, AScoreFileKeepsTheEditedOrnamentAndItSoundsBeforeItsNote)
     // The song's notes and the two sixteenths ending at the ornament's tick.
     midi::CMidiTrack& track = *CSongBuilder(Song()).Track(1);
     const int cursor = Global::Instance().Work().CursorTick();
-    track.Playback().Build(&Context().Scene());
+    const auto list = midi::CTrackPlayList::Build(track, &Context().Scene());
     EXPECT_EQ(Global::Instance().Work().CursorTick(), cursor) << "playing leaves the cursor";
-    std::vector<nvtest::PlayedNote> grace = nvtest::PlayListNotes(track);
+    std::vector<nvtest::PlayedNote> grace = nvtest::PlayListNotes(*list);
     std::erase_if(grace, [](const nvtest::PlayedNote& n) { return n.length != kQuarter / 4; });
     EXPECT_EQ(grace, (std::vector<nvtest::PlayedNote>{{4 * kQuarter - 48, 60, 24}, {4 * kQuarter - 24, 67, 24}}));
 }

@@ -121,7 +121,6 @@ protected:
         m_source.Settings().GetBarRecords().resize(2);
         m_source.Settings().GetBarRecords()[1].rowOffset = 5;
         m_source.Properties().RebuildProgramList();
-        m_source.Playback().Build();
     }
     CMidiTrack m_source{&m_song};
 };
@@ -159,7 +158,6 @@ TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
     EXPECT_NE(copy.GetSymbols()[0].get(), m_source.GetSymbols()[0].get());
     EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*copy.GetSymbols()[0]).Id(), 7);
     EXPECT_EQ(copy.Settings().GetBarRecords()[1].rowOffset, 5);
-    EXPECT_TRUE(copy.Playback().List().empty());
     EXPECT_TRUE(copy.Properties().GetProgramList().empty());
 }
 
@@ -207,7 +205,6 @@ TEST_F(TrackCopy, ClearFreesEventsAndSymbolsButKeepsTheRest) {
     m_source.Clear();
     EXPECT_EQ(m_source.GetEventCount(), 0);
     EXPECT_TRUE(m_source.GetSymbols().empty());
-    EXPECT_TRUE(m_source.Playback().List().empty()) << "the play list shared the events";
     EXPECT_EQ(m_source.Lyrics().GetVerses()[3].offset, 12);
 }
 

@@ -5,6 +5,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/SongBuilder.h"
 #include "model/TrackMidiExport.h"
+#include "model/TrackPlayList.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -35,11 +36,12 @@ TEST_F(TrackCaches, PlayListSharesTheEditListAndAddsTheSymbolsNotes) {
     auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
     symbol->SetSound(48, 72);
     m_track->GetSymbols().push_back(std::move(symbol));
-    EXPECT_EQ(m_track->Playback().Build(), 5);
-    EXPECT_EQ(Describe(m_track->Playback().List()), "0:on60 48:on72 96:off60 144:off72 144:eot");
-    EXPECT_EQ(m_track->Playback().List()[0], &m_track->GetEvents()[0]) << "the track's own events are shared";
+    const auto list = midi::CTrackPlayList::Build(*m_track);
+    EXPECT_EQ(Describe(list->List()), "0:on60 48:on72 96:off60 144:off72 144:eot");
+    EXPECT_EQ(list->List()[0], &m_track->GetEvents()[0]) << "the track's own events are shared";
     EXPECT_EQ(m_track->GetEvents().back().GetTick(), 96) << "the track's End of Track stays where it was";
-    EXPECT_EQ(m_track->Playback().Build(), 5) << "rebuilding starts afresh";
+    EXPECT_EQ(Describe(midi::CTrackPlayList::Build(*m_track)->List()), Describe(list->List()))
+        << "building again starts afresh";
 }
 
 TEST_F(TrackCaches, ASymbolsNoteOffGoesBeforeANoteStartingAtItsTick) {
@@ -47,9 +49,8 @@ TEST_F(TrackCaches, ASymbolsNoteOffGoesBeforeANoteStartingAtItsTick) {
     auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
     symbol->SetSound(0, 72);
     m_track->GetSymbols().push_back(std::move(symbol));
-    m_track->Playback().Build();
     // The symbol's note lasts 96 ticks; its note off comes before the track's at 96.
-    EXPECT_EQ(Describe(m_track->Playback().List()), "0:on72 48:on60 96:off72 96:off60 96:eot");
+    EXPECT_EQ(Describe(midi::CTrackPlayList::Build(*m_track)->List()), "0:on72 48:on60 96:off72 96:off60 96:eot");
 }
 
 TEST_F(TrackCaches, EventsInRangeLeadByASixteenthOfAQuarter) {

@@ -6,6 +6,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongBuilder.h"
+#include "model/TrackPlayList.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@
 namespace {
 
 // The melody track's events and play list, and its analysis entry by entry.
-std::string SongState(const midi::CMidiTrack& track) {
-    std::string text = nvtest::Describe(track) + " / " + nvtest::Describe(track.Playback().List()) + " /";
+std::string SongState(const CMusicScore& song, const midi::CMidiTrack& track) {
+    std::string text =
+        nvtest::Describe(track) + " / " + nvtest::Describe(song.PlayLists().Find(&track)->List()) + " /";
     const auto put = [&text](char mark, auto value) {
         text += mark;
         text += std::to_string(value);
@@ -56,16 +58,17 @@ std::vector<std::string> OpenAndGrow(bool giveBack) {
     grid.UpdateMeasureCount(1, 2);
     grid.ResetStepWidths(0);
     grid.AnalyzeTracks(0, 0);
-    track.Playback().Build();
-    std::vector<std::string> states{SongState(track)};
+    song.PlayLists().Current(song, nullptr);
+    std::vector<std::string> states{SongState(song, track)};
     if (giveBack)
         ReleaseSpareMemory(song);
-    states.push_back(SongState(track));
+    states.push_back(SongState(song, track));
     for (int key : {67, 69, 71, 72})
         track.InsertNote(192, nvtest::NoteOnEvent(0, key, 100, 96));
     grid.AnalyzeTracks(0, 0);
-    track.Playback().Build();
-    states.push_back(SongState(track));
+    song.SetPlayListsDirty();
+    song.PlayLists().Current(song, nullptr);
+    states.push_back(SongState(song, track));
     return states;
 }
 

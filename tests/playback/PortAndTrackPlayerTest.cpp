@@ -6,6 +6,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/TrackPlayList.h"
 #include "platform/TextError.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -166,8 +167,8 @@ protected:
         m_port.Open(0);
     }
     std::unique_ptr<midi::CTrackPlayer> MakePlayer() {
-        m_track->Playback().Build();
-        return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), 0, m_output, m_generator);
+        return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), midi::CTrackPlayList::Build(*m_track), 0,
+                                                    m_output, m_generator);
     }
     // Lets the clock reach the tick: every event before it is sent.
     void PlayUntil(midi::CTrackPlayer& player, int tick) {
@@ -280,9 +281,8 @@ TEST_F(TrackPlayer, SilencingTriesEveryNoteAndReportsTheFirstFailure) {
         m_log, [](std::uint32_t message) { return (message & 0xFFF0) == 0x3C80; }, nvtest::CFaultyOutputs::kRefuse);
     CMIDIOutPort port(stuck);
     ASSERT_EQ(port.Open(0), 1);
-    m_track->Playback().Build();
     midi::CTimedOutput output(port, m_generator);
-    midi::CTrackPlayer player(m_song.ShareTrack(0), 0, output, m_generator);
+    midi::CTrackPlayer player(m_song.ShareTrack(0), midi::CTrackPlayList::Build(*m_track), 0, output, m_generator);
     PlayUntil(player, 10);
     m_log->Clear();
     EXPECT_THROW(player.AllNotesOff(), platform::CTextError);

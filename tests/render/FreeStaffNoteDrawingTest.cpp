@@ -359,9 +359,8 @@ TEST_F(FreeStaffNotes, NotesSoundFromTheTickEndingThereAsTupletsOrNotAtAll) {
         symbol.SetSounds(c.sounds);
         symbol.SetTuplet(c.tuplet);
         symbol.SetPlayBefore(c.before);
-        Track().Playback().Build(&m_scene);
         // Notes that start together may lie in either order.
-        std::vector<PlayedNote> played = nvtest::PlayListNotes(Track());
+        std::vector<PlayedNote> played = nvtest::PlayListNotes(*midi::CTrackPlayList::Build(Track(), &m_scene));
         std::ranges::sort(played, {}, [](const PlayedNote& note) { return std::pair(note.tick, note.key); });
         EXPECT_EQ(played, c.played);
         Track().Symbols().Clear();

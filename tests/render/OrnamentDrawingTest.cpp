@@ -82,9 +82,9 @@ protected:
         placed->SetTrackIndex(1);
         placed->SetTick(tick);
         Track().InsertSymbol(std::move(placed));
-        Track().Playback().Build(&m_scene);
+        const auto list = midi::CTrackPlayList::Build(Track(), &m_scene);
         Track().Symbols().Clear();
-        return nvtest::PlayListNotes(Track());
+        return nvtest::PlayListNotes(*list);
     }
 
     nvtest::CNoteInputScene m_scene{services, &nvtest::SharedPainter()};
@@ -285,12 +285,15 @@ TEST_F(Ornaments, GraceNotesSoundJustBeforeTheirTick) {
         EXPECT_EQ(Played(ornament, t), c.played);
         ornament.SetTrackIndex(1);
         ornament.SetTick(t);
-        EXPECT_EQ(ornament.AppendPlayEvents(Track(), &m_scene), c.played.empty() ? 0 : 1);
+        midi::CTrackPlayList alone;
+        EXPECT_EQ(ornament.AppendPlayEvents(alone, Track(), &m_scene), c.played.empty() ? 0 : 1);
     }
 
     COrnamentCtrls unbound = Made({Note(0)});
     unbound.SetSounds(1);
-    EXPECT_EQ(unbound.AppendPlayEvents(Track(), &m_scene), 0) << "no track, nothing sounds";
+    midi::CTrackPlayList alone;
+    EXPECT_EQ(unbound.AppendPlayEvents(alone, Track(), &m_scene), 0) << "no track, nothing sounds";
+    EXPECT_TRUE(alone.List().empty());
 }
 
 // A scene that counts the property dialogs asked for.

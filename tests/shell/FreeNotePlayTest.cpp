@@ -35,8 +35,7 @@ protected:
 
     // The note-ons the symbols added to the rebuilt play list.
     std::vector<PlayedNote> Played(const CSymbolScene* sceneOrNone) {
-        Track().Playback().Build(sceneOrNone);
-        return nvtest::PlayListNotes(Track());
+        return nvtest::PlayListNotes(*midi::CTrackPlayList::Build(Track(), sceneOrNone));
     }
 
     CNoteInputScene scene{services};
@@ -98,7 +97,8 @@ TEST_F(FreeNotePlay, NotesGoInFromTheTickEndingThereAsTupletsOrNotAtAll) {
         CFreeNoteCtrl& placed = *note;
         Track().InsertSymbol(std::move(note));
         EXPECT_EQ(Played(&scene), c.played);
-        EXPECT_EQ(placed.AppendPlayEvents(Track(), &scene), c.played.empty() ? 0 : 1);
+        midi::CTrackPlayList alone;
+        EXPECT_EQ(placed.AppendPlayEvents(alone, Track(), &scene), c.played.empty() ? 0 : 1);
         EXPECT_EQ(Played(nullptr), std::vector<PlayedNote>{}) << "nothing sounds without a scene";
         Track().Symbols().Clear();
     }

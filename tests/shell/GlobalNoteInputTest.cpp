@@ -9,6 +9,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "model/SongBuilder.h"
+#include "model/TrackPlayList.h"
 #include "render/EmptyScoreHost.h"
 #include "shell/Global.h"
 #include "shell/NotePitch.h"
@@ -454,18 +455,21 @@ TEST_F(GlobalNoteInput, NotesByValuesAndPlayNotes) {
     EXPECT_EQ(inserted->GetNoteLength(), 48);
     EXPECT_EQ(global.Audition().PreviewNote().GetKey(), 70);
 
-    // A play note goes into the play list only; the input duration comes back.
+    // A play note goes into the play list only; the input duration comes back,
+    // and the note a late duration lengthens is still the entered one.
     global.NoteInput().SetInputDuration(4);
-    track->Playback().Build();
-    const std::size_t played = track->Playback().List().size();
+    const CLateDurationInput entered = global.NoteInput().LateDurationInput();
+    midi::CTrackPlayList list;
     NoteCodeItem item = Typed(2, 5, 2);
-    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, track, 0), 4);
+    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, *track, list, 0), 4);
     EXPECT_EQ(global.NoteInput().InputDuration(), 4);
     EXPECT_EQ(global.Work().CursorTick(), 2 * kQuarter);
-    EXPECT_EQ(track->Playback().List().size(), played + 2);
+    EXPECT_EQ(nvtest::Describe(list.List()), "192:on67 240:off67") << "re of F major, an eighth";
     EXPECT_EQ(Notes(), "96:70 ");
+    EXPECT_EQ(global.NoteInput().LateDurationInput().track, entered.track);
+    EXPECT_EQ(global.NoteInput().LateDurationInput().event, entered.event);
     item.skip = 1;
-    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, track, 0), 0);
+    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, *track, list, 0), 0);
 }
 
 TEST_F(GlobalNoteInput, PreviewNoteOfAPlayNote) {

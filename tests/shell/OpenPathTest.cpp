@@ -9,6 +9,7 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "model/StaffPosition.h"
+#include "model/TrackPlayList.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/OpenPath.h"
@@ -162,9 +163,9 @@ std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapsho
         digest.Add(range.endTick);
     digest.Add(document.Undo().GetLast());
     digest.Add(snapshot.endTick);
-    for (const auto& track : snapshot.tracks) {
-        digest.Add(static_cast<std::int64_t>(track->Playback().List().size()));
-        for (const midi::CMidiEvent* event : track->Playback().List())
+    for (const auto& list : snapshot.playLists) {
+        digest.Add(static_cast<std::int64_t>(list->List().size()));
+        for (const midi::CMidiEvent* event : list->List())
             AddMessage(digest, *event);
     }
     return digest.Hex();

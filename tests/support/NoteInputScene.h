@@ -19,8 +19,9 @@ public:
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override { return preview; }
     CSymbolPainter* GetPainter() const override { return m_painter; }
-    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override {
-        return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
+    int InsertInputNote(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CTrackPlayList& list,
+                        int ignoreKey) const override {
+        return m_services.NoteInput().InsertInputNote(tick, item, track, list, ignoreKey);
     }
     int MakeInputNoteMessage(int tick, const NoteCodeItem& item, const midi::CMidiTrack& track, midi::CNoteOnMessage& out,
                              int ignoreKey) const override {

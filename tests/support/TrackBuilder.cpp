@@ -4,6 +4,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SongBuilder.h"
+#include "model/TrackPlayList.h"
 #include "tests/support/Bytes.h"
 
 namespace nvtest {
@@ -36,12 +37,12 @@ std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind, int endTi
     return symbol;
 }
 
-int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene*) {
+int CTestSymbol::AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack&, const CSymbolScene*) const {
     if (m_soundTick < 0)
         return 1;
     midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);
     note.GetMessage()->SetSymbol(1);
-    track.Playback().AddPlayNote(m_soundTick, std::move(note));
+    list.AddPlayNote(m_soundTick, std::move(note));
     return 1;
 }
 

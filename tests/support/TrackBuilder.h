@@ -30,7 +30,7 @@ public:
     int GetEndTick() const override { return m_endTick; }
     void SetEndTick(int tick) override { m_endTick = tick; }
     // Sounds a quarter note of the key at the tick.
-    int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) override;
+    int AppendPlayEvents(midi::CTrackPlayList& list, const midi::CMidiTrack&, const CSymbolScene*) const override;
     void SetFontSize(int size) override { m_size = size; }
     void SetSound(int tick, int key) {
         m_soundTick = tick;

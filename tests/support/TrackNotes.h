@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/TrackPlayList.h"
 
 #include <ostream>
 #include <string>
@@ -32,10 +33,10 @@ inline std::ostream& operator<<(std::ostream& os, const PlayedNote& note) {
     return os << note.tick << ":" << note.key << "/" << note.length;
 }
 
-// The notes of the track's play list as it was last built, in its order.
-inline std::vector<PlayedNote> PlayListNotes(const midi::CMidiTrack& track) {
+// The notes of the play list, in its order.
+inline std::vector<PlayedNote> PlayListNotes(const midi::CTrackPlayList& list) {
     std::vector<PlayedNote> notes;
-    for (const midi::CMidiEvent* event : track.Playback().List()) {
+    for (const midi::CMidiEvent* event : list.List()) {
         const midi::CNoteOnMessage* on = midi::NoteOnOf(*event);
         if (on != nullptr && on->GetNoteLength() > 0)
             notes.push_back({event->GetTick(), on->GetKey(), on->GetNoteLength()});

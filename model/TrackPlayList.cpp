@@ -1,4 +1,4 @@
-#include "model/TrackPlayback.h"
+#include "model/TrackPlayList.h"
 
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
@@ -22,29 +22,22 @@ std::size_t PlayListIndex(const PlayList& list, int tick, bool afterEqual) {
 
 } // namespace
 
-CTrackPlayback::CTrackPlayback(CMidiTrack& track) : m_track(track) {}
-
-void CTrackPlayback::Clear() {
-    m_playList.clear();
-    m_symbolPlayEvents.clear();
-}
-
-int CTrackPlayback::Build(const CSymbolScene* scene) {
-    Clear();
-    const EventList& events = m_track.Events().List();
-    m_playList.reserve(events.size());
+std::shared_ptr<const CTrackPlayList> CTrackPlayList::Build(const CMidiTrack& track, const CSymbolScene* scene) {
+    auto built = std::make_shared<CTrackPlayList>();
+    const EventList& events = track.Events().List();
+    built->m_playList.reserve(events.size());
     for (const CMidiEvent& event : events)
-        m_playList.push_back(&event);
-    for (const auto& symbol : m_track.Symbols().List())
-        symbol->AppendPlayEvents(m_track, scene);
-    return static_cast<int>(m_playList.size());
+        built->m_playList.push_back(&event);
+    for (const auto& symbol : track.Symbols().List())
+        symbol->AppendPlayEvents(*built, track, scene);
+    return built;
 }
 
-const CMidiEvent* CTrackPlayback::KeepPlayEvent(CMidiEvent&& event) {
+const CMidiEvent* CTrackPlayList::KeepPlayEvent(CMidiEvent&& event) {
     return m_symbolPlayEvents.emplace_back(std::make_unique<CMidiEvent>(std::move(event))).get();
 }
 
-int CTrackPlayback::AddPlayNote(int tick, CMidiEvent&& note) {
+int CTrackPlayList::AddPlayNote(int tick, CMidiEvent&& note) {
     const CNoteOnMessage* noteOn = NoteOnOf(note);
     if (noteOn == nullptr)
         return -1;
