@@ -37,10 +37,10 @@ const CMidiEvent* CTrackPlayList::KeepPlayEvent(CMidiEvent&& event) {
     return m_symbolPlayEvents.emplace_back(std::make_unique<CMidiEvent>(std::move(event))).get();
 }
 
-int CTrackPlayList::AddPlayNote(int tick, CMidiEvent&& note) {
+void CTrackPlayList::AddPlayNote(int tick, CMidiEvent&& note) {
     const CNoteOnMessage* noteOn = NoteOnOf(note);
     if (noteOn == nullptr)
-        return -1;
+        return;
     const int length = noteOn->GetNoteLength();
     const auto add = [this](int at, CMidiEvent&& event, bool afterEqual) {
         event.SetTick(at);
@@ -48,9 +48,8 @@ int CTrackPlayList::AddPlayNote(int tick, CMidiEvent&& note) {
         const std::size_t index = PlayListIndex(m_playList, at, afterEqual);
         const CMidiEvent* added = KeepPlayEvent(std::move(event));
         m_playList.insert(m_playList.begin() + static_cast<std::ptrdiff_t>(index), added);
-        return index;
     };
-    const std::size_t index = add(tick, std::move(note), true);
+    add(tick, std::move(note), true);
     // A note off with a length goes before the events of its tick, so that a note
     // of the same key starting there sounds.
     add(tick + length, CMidiEvent(noteOn->MakeNoteOff(), 0, 0), length <= 0);
@@ -61,7 +60,6 @@ int CTrackPlayList::AddPlayNote(int tick, CMidiEvent&& note) {
         m_playList.back() =
             KeepPlayEvent(CMidiEvent(endOfTrack.GetMessage()->Clone(), 0, m_playList[m_playList.size() - 2]->GetTick()));
     }
-    return static_cast<int>(index);
 }
 
 } // namespace midi

@@ -29,9 +29,9 @@ public:
 
     const PlayList& List() const { return m_playList; }
     // For a score symbol while the list is built: adds a note on (and its note
-    // off, its length later) that the list keeps; the note on's index in the
-    // list, or -1 (adding nothing) when the event is not a note on.
-    int AddPlayNote(int tick, CMidiEvent&& note);
+    // off, its length later) that the list keeps; nothing when the event is not
+    // a note on.
+    void AddPlayNote(int tick, CMidiEvent&& note);
 
 private:
     // Keeps an event a symbol added to the play list; where it stays.
