@@ -28,6 +28,8 @@ constexpr int kStaffLineGap = 8;
 
 const CSymbolScene& CFrameScoreRowHost::GetScene() const { return m_context.Scene(); }
 
+const CDrawnNotes& CFrameScoreRowHost::GetDrawnNotes() const { return m_context.PageNotes(); }
+
 float CFrameScoreRowHost::GetPageZoom() const { return m_services.Pages().PageZoom(); }
 
 platform::Rect CFrameScoreRowHost::GetPageRect() const { return m_services.Pages().PageRect(); }

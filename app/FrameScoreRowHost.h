@@ -24,6 +24,8 @@ public:
         : m_services(services), m_pageRows(pageRows), m_context(context) {}
 
     const CSymbolScene& GetScene() const override;
+    // The page view's, which its drawing context keeps.
+    const CDrawnNotes& GetDrawnNotes() const override;
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
     bool IsPlaying() const override;

@@ -158,7 +158,8 @@ void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
     m_services.SymbolTools().SetCurrentSymbolCode(entry.code);
 }
 
-bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene) {
+bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene,
+                                                const CDrawnNotes& drawn) {
     if (m_services.SelectedNotes().SmartAddNoteList().empty() || entry.type == kEntryBarLine)
         return false;
     TakeEntry(entry);
@@ -167,6 +168,6 @@ bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry, const 
             return MakeTextSymbol(entry);
         return MakeToolSymbol(entry.type + 1).symbol;
     };
-    m_services.SmartAdding().AddAtSelectedNotes(scene, entry, make);
+    m_services.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, make);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CDrawnNotes;
 class CNotationPainter;
 class CShellServices;
 class CSymbolEditor;
@@ -71,10 +72,10 @@ public:
     void TakeEntry(const SymbolEntry& entry);
     // Smart adding: the entry's symbols at the notes listed for it (a glyph or
     // a text at every note, any other entry spanning the first and the last),
-    // as one undo step, placed in the scene of the song they go into. False,
-    // with nothing done, when no note is listed or the entry is the bar-line
-    // tool.
-    bool AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene);
+    // as one undo step, placed in the scene of the song they go into where the
+    // view's store says the notes were drawn. False, with nothing done, when no
+    // note is listed or the entry is the bar-line tool.
+    bool AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene, const CDrawnNotes& drawn);
 
     // The palette that answers for tool 61, and the picture chooser of tool 9 (not owned).
     void SetChosenEntrySource(CChosenEntrySource* source) { m_chosenEntries = source; }

@@ -80,10 +80,6 @@ void CNoteOnMessage::SetHeadType(std::int32_t type) {
     SetValues(values);
 }
 
-void CNoteOnMessage::SetNumberedRect(const platform::Rect& rect) { m_extras.Set(&Extras::numberedRect, rect); }
-
-void CNoteOnMessage::SetStaffRect(const platform::Rect& rect) { m_extras.Set(&Extras::staffRect, rect); }
-
 CNoteOnMessage::CNoteOnMessage(std::uint32_t packed) : CChannelMessage(Kind::kNoteOn, packed) {}
 
 CNoteOnMessage::CNoteOnMessage(int command, int channel, int key, int velocity, int length)

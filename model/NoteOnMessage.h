@@ -2,7 +2,6 @@
 
 #include "model/MidiMessage.h"
 #include "model/SongOptions.h"
-#include "platform/Rect.h"
 
 #include <array>
 #include <memory>
@@ -15,11 +14,12 @@ inline constexpr int kNoteOnCommand = 0x90;
 // A message of command 0x90 (a note-off when its velocity is 0) with the note's
 // numbered notation: movable-do step, octave and accidental relative to the key
 // signature, how the accidental is shown, the key it was entered in, its length
-// in ticks, display flags, a substitute text and where it was last drawn.
+// in ticks, display flags and a substitute text. Where a note was drawn is the
+// drawing view's (symbols/DrawnNotes.h), not the note's.
 // A song holds hundreds of thousands of these, so what few notes carry (the
-// substitute text, the four values and the drawn rectangles) is held apart,
-// allocated when first set to anything but its starting value; a note without
-// it reads empty text, zero values and empty rectangles.
+// substitute text and the four values) is held apart, allocated when first set
+// to anything but its starting value; a note without it reads empty text and
+// zero values.
 class CNoteOnMessage : public CChannelMessage {
 public:
     enum Accidental : int { kDoubleFlat = 0, kFlat = 1, kNatural = 2, kSharp = 3, kDoubleSharp = 4 };
@@ -28,7 +28,7 @@ public:
     CNoteOnMessage(int command, int channel, int key, int velocity, int length);
 
     // Copies content and notation; the symbol flag, the beat-analysis fields,
-    // link and rectangles stay.
+    // link stay.
     CNoteOnMessage& CopyFrom(const CNoteOnMessage& other);
     // CopyFrom plus key shift, display key and octave correction; 0 for null.
     int CopyAllFrom(const CNoteOnMessage* other);
@@ -103,10 +103,6 @@ public:
     // as the first of the four values, which files and copies carry.
     std::int32_t GetHeadType() const { return GetValues()[0]; }
     void SetHeadType(std::int32_t type);
-    const platform::Rect& GetNumberedRect() const { return m_extras.Get().numberedRect; }
-    void SetNumberedRect(const platform::Rect& rect);
-    const platform::Rect& GetStaffRect() const { return m_extras.Get().staffRect; }
-    void SetStaffRect(const platform::Rect& rect);
 
 private:
     CNoteOnMessage(const CNoteOnMessage&) = default;
@@ -127,8 +123,6 @@ private:
     struct Extras {
         QString substituteText;
         std::array<std::int32_t, 4> values{};
-        platform::Rect numberedRect;
-        platform::Rect staffRect;
     };
     // The note's Extras, none until one is set; copies of the note copy them.
     class ExtrasSlot {

@@ -3,6 +3,7 @@
 #include "model/TimeGrid.h"
 #include "render/ContextScene.h"
 #include "render/ScoreHost.h"
+#include "symbols/DrawnNotes.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +22,8 @@ class CMidiTrack;
 // application state and the views it draws for, the scroll view's zoom, the
 // scene its score symbols are laid out, drawn and edited in, and what the views
 // remember between drawings (the page row of the current position, the anchor
-// line of a dragged symbol, the time ruler's chord lane).
+// line of a dragged symbol, the time ruler's chord lane, where each view drew
+// the notes).
 //
 // The score views draw the open song through a context that follows the
 // application state: its song and zoom are the state's. Any other song (a
@@ -91,6 +93,32 @@ public:
     const AnchorLine& GetAnchorLine() const { return m_anchor; }
     void SetAnchorLine(const AnchorLine& line) { m_anchor = line; }
 
+    // Where the scroll view and the page view last drew each note, which their
+    // hit tests read; each view keeps its own, in its own coordinates.
+    CDrawnNotes& ScrollNotes() { return m_scrollNotes; }
+    const CDrawnNotes& ScrollNotes() const { return m_scrollNotes; }
+    CDrawnNotes& PageNotes() { return m_pageNotes; }
+    const CDrawnNotes& PageNotes() const { return m_pageNotes; }
+    // Where the notes drawn through the context now go: the store of the view
+    // that draws, while it holds a CRecordDrawnNotes; none otherwise (a print,
+    // a picture of a page), so that such drawing never moves a view's notes.
+    CDrawnNotes* NotesBeingDrawn() const { return m_notesBeingDrawn; }
+    class CRecordDrawnNotes {
+    public:
+        // The view drops from the store what it draws afresh.
+        CRecordDrawnNotes(CDrawContext& context, CDrawnNotes& notes)
+            : m_context(context), m_before(context.m_notesBeingDrawn) {
+            context.m_notesBeingDrawn = &notes;
+        }
+        ~CRecordDrawnNotes() { m_context.m_notesBeingDrawn = m_before; }
+        CRecordDrawnNotes(const CRecordDrawnNotes&) = delete;
+        CRecordDrawnNotes& operator=(const CRecordDrawnNotes&) = delete;
+
+    private:
+        CDrawContext& m_context;
+        CDrawnNotes* m_before;
+    };
+
     // The chord lane the time ruler draws (not owned; null for none).
     CChordLanePainter* ChordLane() const { return m_chordLane; }
     void SetChordLane(CChordLanePainter* lane) { m_chordLane = lane; }
@@ -111,6 +139,9 @@ private:
     AnchorLine m_anchor;
     CChordLanePainter* m_chordLane = nullptr;
     CScoreRefreshObserver* m_refreshObserver = nullptr;
+    CDrawnNotes m_scrollNotes;
+    CDrawnNotes m_pageNotes;
+    CDrawnNotes* m_notesBeingDrawn = nullptr;
     CContextScene m_ownScene{*this};
     const CSymbolScene* m_scene = &m_ownScene;
 };

@@ -115,7 +115,6 @@ void CNotationPainter::DrawFreeStaffNoteHead(gdi::CDcState* dc, const StaffNoteR
             const int stemX = head.stemUp ? x + width : x;
             dc->DrawLine(stemX, y0 + offset.y(), stemX, end);
         }
-        head.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
         DrawAccidental(dc, x, y0 - 5, 10, row.accidental, Font(kAccidentalFont), colour,
                        head.note->GetAccidentalDisplay());
         DrawLedgerLines(dc, x, width, y0, step);

@@ -197,12 +197,14 @@ bool CScoreHitTests::HitTestScrollNote(int x, int y, int& track, int& event) {
         const int from = std::max(0, CGridQueries(m_context).XToTick(x - kNoteSearchReach));
         const int to = CGridQueries(m_context).XToTick(x + kNoteSearchReach);
         const midi::EventList& events = row.GetEvents();
+        const CDrawnNotes& drawn = m_context.ScrollNotes();
         for (int i = row.Events().FindEventIndex(from, 0); i < row.GetEventCount(); ++i) {
             const midi::CMidiEvent& candidate = events[static_cast<std::size_t>(i)];
             if (candidate.GetTick() > to)
                 break;
             const midi::CNoteOnMessage* note = midi::NoteOnOf(candidate);
-            if (note != nullptr && (note->GetNumberedRect().Contains(x, y) || note->GetStaffRect().Contains(x, y))) {
+            if (drawn.Contains(CDrawnNotes::Kind::kNumbered, index, i, note, x, y) ||
+                drawn.Contains(CDrawnNotes::Kind::kStaff, index, i, note, x, y)) {
                 track = index;
                 event = i;
                 return true;

@@ -51,11 +51,12 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
     return normal;
 }
 
-void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind,
+void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, const EventNote& drawn, int kind,
                                     int lines, bool main, int& textWidth, CScoreFont& mainFont,
                                     const CScoreRowGeometry* system) {
+    midi::CNoteOnMessage* note = drawn.message;
     if (note != nullptr && note->GetSubstitute() != 0) {
-        DrawNoteText(dc, x, y, note, kind, lines, textWidth, system);
+        DrawNoteText(dc, x, y, drawn, kind, lines, textWidth, system);
         return;
     }
     if (kind == -1)
@@ -73,7 +74,7 @@ void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::C
         DrawDash(dc, x, y, static_cast<float>(metrics.DigitWidth), *colour);
         return;
     }
-    DrawDigitBody(dc, x, y, *note, lines, *colour, main, mainFont);
+    DrawDigitBody(dc, x, y, drawn, lines, *colour, main, mainFont);
     DrawAugmentationDots(dc, x, y, kind, lines, false, system, mainFont);
     if (note->GetShowNote() == 0)
         dc.SetTextColor(kTextBlack);
@@ -94,8 +95,9 @@ void CRowPainter::DrawDash(gdi::CDcState& dc, float x, float y, float width, std
     Painter().EndDraw(dc);
 }
 
-void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
+void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, const EventNote& drawn, int lines,
                                 std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont) {
+    const midi::CNoteOnMessage& note = *drawn.message;
     const RowMetrics& metrics = Painter().Metrics();
     const NotationLayout& layout = Context().State().GetNotationLayout();
     const auto h = static_cast<float>(metrics.DigitHeight);
@@ -133,7 +135,7 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
         }
         rect.bottom = static_cast<int>(std::ceil(dotY + dot.bottom()));
     }
-    note.SetNumberedRect(rect);
+    RecordDrawn(CDrawnNotes::Kind::kNumbered, drawn, rect);
     Painter().FrameNote(dc, rect);
 }
 
@@ -161,8 +163,9 @@ void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int 
         Painter().DrawOctaveDot(&dc, static_cast<int>(first + metrics.DoubleDotSpace), dotY, mainFont);
 }
 
-void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
+void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, const EventNote& drawn, int kind, int lines,
                                int& textWidth, const CScoreRowGeometry* system) {
+    const midi::CNoteOnMessage* note = drawn.message;
     if (note == nullptr || kind == -1)
         return;
     const QString text = note->GetLabel();
@@ -187,15 +190,16 @@ void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteO
     textWidth = std::max(textWidth, size.width());
     Painter().DrawColoredText(&dc, static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height()) - lift),
                               text, &font, *colour);
-    note->SetNumberedRect({static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height())),
-                           static_cast<int>(x + static_cast<float>(size.width())), static_cast<int>(y)});
-    Painter().FrameNote(dc, note->GetNumberedRect());
+    const platform::Rect rect{static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height())),
+                              static_cast<int>(x + static_cast<float>(size.width())), static_cast<int>(y)};
+    RecordDrawn(CDrawnNotes::Kind::kNumbered, drawn, rect);
+    Painter().FrameNote(dc, rect);
     DrawAugmentationDots(dc, x, y, kind, lines, false, system, notation.noteFont);
 }
 
-void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int lines,
+void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, const EventNote& note, int lines,
                                   bool dash) {
-    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note.message, false);
     if (!colour)
         return;
     const RowMetrics& metrics = Painter().Metrics();
@@ -205,14 +209,14 @@ void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNo
                                      static_cast<float>(metrics.DigitWidth), metrics.NoteLineWidth, Argb(*colour));
         return;
     }
-    if (note == nullptr) {
+    if (note.message == nullptr) {
         DrawRestDigit(dc, x, y, *colour, mainFont);
         return;
     }
-    DrawDigitBody(dc, x, y, *note, lines, *colour, true, mainFont);
+    DrawDigitBody(dc, x, y, note, lines, *colour, true, mainFont);
 }
 
-void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, midi::CNoteOnMessage* note,
+void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, const EventNote& note,
                                 int durSplit, int splitWidth, int followingLines, bool main, int& textWidth) {
     const int spb = Context().Song()->GetMeasureInfo().GetMeasure(measure).nSplitsPerBeat;
     // The distance between the quarter parts, at the row's own scale.
@@ -222,7 +226,7 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
     DrawNumberedDigit(dc, x, y, note, 0, 0, main, textWidth, mainFont, System());
     // The lines and ties take the note's colour; a note left out of the preview
     // leaves them out too.
-    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note.message, false);
     const RowMetrics& metrics = Painter().Metrics();
     const auto w = static_cast<float>(metrics.DigitWidth);
     const auto line = [&](float from, float to, int level) {
@@ -240,7 +244,8 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
             break;
         const float xk = x + static_cast<float>(k * step);
         if (part == 8) {
-            DrawNumberedDigit(dc, xk, y, note, note != nullptr ? kDashKind : 0, 0, main, textWidth, mainFont, System());
+            DrawNumberedDigit(dc, xk, y, note, note.message != nullptr ? kDashKind : 0, 0, main, textWidth, mainFont,
+                              System());
             continue;
         }
         const auto [dots, lines] = CMusicScore::DecodeBeatSplit(part);
@@ -261,7 +266,7 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
                     line(x5, level <= std::min(followingLines, 3) ? end : x5 + w, level);
             }
         }
-        if (note != nullptr) {
+        if (note.message != nullptr) {
             tie(x, x + static_cast<float>(k) * q);
             if (part == 5)
                 tie(xk, x5);

@@ -43,6 +43,7 @@ int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
     m_context = &context;
     CMusicScore* song = context.Song();
     const int count = song != nullptr ? song->GetTrackCount() : 0;
+    m_trackIndex = trackIndex;
     if (trackIndex < 0 || (trackIndex == 0 && count == 0)) {
         m_track = nullptr;
         m_isSelectionTrack = 0;
@@ -336,20 +337,21 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
         last || note + 1 >= static_cast<int>(cell.entries.size()) ? 0 : Entry(measure, beat, note + 1).Lines;
     const int splitWidth = Queries().GetSplitWidth(measure, beat, entry.StartSplit, System());
     CScoreFont& mainFont = m_track->GetNotation().noteFont;
-    const auto drawOne = [&](midi::CNoteOnMessage* message, int glyphKind, int durSplit, float atY, bool main) {
+    const auto drawOne = [&](int event, int glyphKind, int durSplit, float atY, bool main) {
+        const EventNote message{NoteAt(event), event};
         if (glyphKind == kSplitKind)
             DrawSplitNote(dc, measure, x, atY, message, durSplit, splitWidth, main ? followingLines : 0, main,
                           textWidth);
         else
             DrawNumberedDigit(dc, x, atY, message, glyphKind, entry.Lines, main, textWidth, mainFont, System());
     };
-    drawOne(NoteAt(entry.EvIndex), kind, entry.DurSplit, y, true);
+    drawOne(entry.EvIndex, kind, entry.DurSplit, y, true);
     const std::vector<float> layers = ChordLayerYs(ChordLayers(entry), y);
     for (const midi::AnalysisChordNote& member : entry.members) {
         const int memberKind = held && dash ? kind : member.DurX;
         if (memberKind == -1 || member.DurSplit == -1)
             continue;
-        drawOne(NoteAt(member.EvIndex), memberKind, member.DurSplit, LayerY(layers, member.UpLayer), false);
+        drawOne(member.EvIndex, memberKind, member.DurSplit, LayerY(layers, member.UpLayer), false);
     }
 }
 
@@ -520,6 +522,11 @@ midi::CNoteOnMessage* CRowPainter::NoteAt(int event) const {
     if (message == nullptr || message->GetKind() != midi::CMidiMessage::Kind::kNoteOn)
         return nullptr;
     return static_cast<midi::CNoteOnMessage*>(message);
+}
+
+void CRowPainter::RecordDrawn(CDrawnNotes::Kind kind, const EventNote& note, const platform::Rect& rect) const {
+    if (CDrawnNotes* drawn = Context().NotesBeingDrawn(); drawn != nullptr && note.message != nullptr)
+        drawn->Record(kind, m_trackIndex, note.event, *note.message, rect);
 }
 
 const CScoreRowGeometry* CRowPainter::System() const {

@@ -3,6 +3,7 @@
 #include "platform/gdi/DcState.h"
 #include "model/ChordLayerSpacing.h"
 #include "render/GridQueries.h"
+#include "symbols/DrawnNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,14 @@ struct BeamItem {
     int lines = 0;
     bool stemUp = true;
     bool alone = false;
+};
+
+// A note the row painter draws, with the index of its event in the bound track,
+// under which the view that draws records where it was drawn; no message for a
+// rest.
+struct EventNote {
+    midi::CNoteOnMessage* message = nullptr;
+    int event = -1;
 };
 
 // What the row painter remembers of the note it drew last, so that the next
@@ -230,17 +239,17 @@ public:
     // dots, 3 an extension dash; with its accidental and octave dots. Main: the
     // analysis ranks the note lowest in its chord (an entry, not a chord
     // member), so its low dots go under the duration lines.
-    void DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
-                           bool main, int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
+    void DrawNumberedDigit(gdi::CDcState& dc, float x, float y, const EventNote& note, int kind, int lines, bool main,
+                           int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
     // The note's own text in place of its digit.
-    void DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
+    void DrawNoteText(gdi::CDcState& dc, float x, float y, const EventNote& note, int kind, int lines,
                       int& textWidth, const CScoreRowGeometry* system);
     // A digit of a triplet, or its extension dash.
-    void DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int lines, bool dash);
+    void DrawTupletDigit(gdi::CDcState& dc, float x, float y, const EventNote& note, int lines, bool dash);
     // A note whose length has no single symbol: its digit and a tied digit for
     // each further quarter part, with their duration lines (main: the chord's
     // lowest note).
-    void DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, midi::CNoteOnMessage* note, int durSplit,
+    void DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, const EventNote& note, int durSplit,
                        int splitWidth, int followingLines, bool main, int& textWidth);
     // The colour (COLORREF) of a digit or of a note text; none when the note is
     // not drawn (not printable, while previewing).
@@ -370,8 +379,10 @@ private:
     void DrawNoteArc(gdi::CDcState& dc, const TieSpan& span, int y, bool below, std::uint32_t argb);
     // The digit and its accidental and octave dots, and the note's rectangle;
     // low dots start under the duration lines when asked.
-    void DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
+    void DrawDigitBody(gdi::CDcState& dc, float x, float y, const EventNote& note, int lines,
                        std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont);
+    // Where the note was drawn goes to the store of the view that draws, if any.
+    void RecordDrawn(CDrawnNotes::Kind kind, const EventNote& note, const platform::Rect& rect) const;
     void DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont);
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
@@ -415,6 +426,7 @@ private:
 
     const CDrawContext* m_context = nullptr;
     midi::CMidiTrack* m_track = nullptr;
+    int m_trackIndex = -1;
     int m_isSelectionTrack = 0;
     TieMemory m_tie;
     // The page row being drawn; null in the scroll view.

@@ -77,14 +77,14 @@ void CRowPainter::DrawTupletNote(gdi::CDcState& dc, const TripletGroup& group, i
     const auto& notes = group.slotNotes.at(static_cast<std::size_t>(slot));
     const bool half = group.kind == kHalfTripletKind;
     if (notes.empty()) {
-        DrawTupletDigit(dc, fx, y, nullptr, lines, false);
+        DrawTupletDigit(dc, fx, y, {}, lines, false);
         if (half)
-            DrawTupletDigit(dc, fx + kHalfTripletDashX, y, nullptr, 0, false);
+            DrawTupletDigit(dc, fx + kHalfTripletDashX, y, {}, 0, false);
         return;
     }
     const std::vector<float> layers = ChordLayerYs(SlotLayers(notes), y);
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        midi::CNoteOnMessage* note = NoteAt(notes[i].event);
+        const EventNote note{NoteAt(notes[i].event), notes[i].event};
         const float at = layers[i];
         DrawTupletDigit(dc, fx, at, note, i == 0 ? lines : 0, false);
         if (half)

@@ -107,21 +107,22 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     draw.staffKind = m_track->Settings().GetTrackClef();
     draw.restShift = m_track->Settings().GetBarStemSetting(measure);
     draw.dotClearance = StaffDotClearance(entry);
-    const auto drawHead = [&](midi::CNoteOnMessage* message, int step, int twoStaff, int dotShift) {
-        draw.note = message;
+    const auto drawHead = [&](int event, int step, int twoStaff, int dotShift) {
+        const EventNote note{NoteAt(event), event};
+        draw.note = note.message;
         draw.step = step;
         draw.displaced = twoStaff != 0;
         draw.dotShift = dotShift;
-        draw.colour = GetStaffNoteColour(message);
-        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
+        draw.colour = GetStaffNoteColour(note.message);
+        RecordDrawn(CDrawnNotes::Kind::kStaff, note, CStaffElements(Context()).DrawStaffNoteHead(&dc, draw));
     };
-    midi::CNoteOnMessage* main = NoteAt(entry.EvIndex);
-    drawHead(main, entry.nY1hStf, entry.bTwoStf, entry.DotShift);
+    drawHead(entry.EvIndex, entry.nY1hStf, entry.bTwoStf, entry.DotShift);
     for (const midi::AnalysisChordNote& member : entry.members) {
         if (member.DurX == -1 || member.DurSplit == -1)
             continue;
-        drawHead(NoteAt(member.EvIndex), member.nY1hStf, member.bTwoStf, member.DotShift);
+        drawHead(member.EvIndex, member.nY1hStf, member.bTwoStf, member.DotShift);
     }
+    midi::CNoteOnMessage* main = NoteAt(entry.EvIndex);
     if (main == nullptr || entry.DrawCode == kWholeCode)
         return;
     const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
@@ -213,10 +214,11 @@ void CRowPainter::DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& gro
         return;
     }
     for (const TripletSlotNote& chordNote : notes) {
-        draw.note = NoteAt(chordNote.event);
+        const EventNote note{NoteAt(chordNote.event), chordNote.event};
+        draw.note = note.message;
         draw.step = chordNote.staffPosition;
         draw.colour = GetStaffNoteColour(draw.note);
-        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
+        RecordDrawn(CDrawnNotes::Kind::kStaff, note, CStaffElements(Context()).DrawStaffNoteHead(&dc, draw));
     }
     // Slot notes run by pitch: a stem up rises from the lowest, a stem down
     // hangs from the top one.

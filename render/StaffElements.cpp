@@ -355,16 +355,17 @@ int CStaffElements::BeatsWidthInRow(int measure, const CScoreRowGeometry* row) c
                             static_cast<float>(grid.GetMeasureWidth(measure)));
 }
 
-void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw) {
+platform::Rect CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw) {
+    platform::Rect drawn;
     if (dc == nullptr)
-        return;
+        return drawn;
     const midi::CNoteOnMessage* note = draw.note;
     if (note != nullptr && m_context.State().IsPrintPreview() && note->GetShowNote() == 0)
-        return;
+        return drawn;
     const int ascent = Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kStaffFont));
     dc->SetTextColor(draw.colour);
     if (draw.value == -1)
-        return;
+        return drawn;
     const int y0 = draw.y - 4 * draw.step;
     const int glyphY = y0 - ascent;
     if (note != nullptr) {
@@ -374,8 +375,8 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
             x += draw.stemUp ? width : -width;
         const int head = Painter().GetNoteheadGlyph(note->GetHeadType(), draw.value);
         Painter().DrawGlyph(dc, x + Painter().GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
-        draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
-        Painter().FrameNote(*dc, draw.note->GetStaffRect());
+        drawn = {x, y0 - width / 2, x + width, y0 + width / 2};
+        Painter().FrameNote(*dc, drawn);
         // StaffAccidental has applied the display mode: what it gives is drawn.
         // On the percussion staff a head stands for a drum, not a pitch: no
         // accidental goes before it.
@@ -399,7 +400,7 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
     }
     const int dots = DotCount(draw.value, note == nullptr);
     if (dots == 0)
-        return;
+        return drawn;
     int lift = -8 * draw.dotShift;
     if (draw.step % 2 == 0)
         lift /= 2;
@@ -410,6 +411,7 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
     if (dots == 2)
         Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace),
                             dotY, CNotationPainter::kDotGlyph);
+    return drawn;
 }
 
 void CNotationPainter::DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step) {

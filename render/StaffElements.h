@@ -37,8 +37,9 @@ public:
                        const midi::CMidiTrack& track);
     // The width of a staff start whose key signature has so many sharps or flats.
     static int StaffStartWidth(int accidentals);
-    // A note head with its accidental, ledger lines and dots, or a rest.
-    void DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw);
+    // A note head with its accidental, ledger lines and dots, or a rest; the
+    // rectangle of the head (empty for a rest or nothing drawn).
+    platform::Rect DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw);
     // How far right of a numbered note at x its dot stands, for a duration
     // level (0, 1 or 2), by the room the grid gives the dotted value; kept as
     // the dot distance of the glyph painter's row metrics.

@@ -81,8 +81,9 @@ public:
     QRect PageToView(const QRect& rect) const;
     platform::Rect PageToView(const platform::Rect& rect) const;
     // The current page as laid out, scaled by the view zoom, so that every
-    // element scales together. The rows place the hit areas of their notes and
-    // symbols as they draw, in page units.
+    // element scales together. The rows place the hit areas of their symbols
+    // as they draw, and those of their notes in the store of the view that
+    // draws them (CDrawContext::CRecordDrawnNotes), in page units.
     void DrawCurrentPageInView(gdi::CDcState& dc);
     // How far the page container has scrolled the page, in pixels.
     int PageScrollX() const { return m_values.pageScrollX; }

@@ -12,6 +12,7 @@
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
+#include "symbols/DrawnNotes.h"
 
 #include <algorithm>
 
@@ -170,15 +171,16 @@ void CSelectedNotes::ClearSelectedNotes() {
     m_notes.clear();
 }
 
-platform::Rect CSelectedNotes::GetNoteRect(int index) const {
+platform::Rect CSelectedNotes::GetNoteRect(int index, const CDrawnNotes& drawn) const {
     if (index < 0 || index >= static_cast<int>(m_notes.size()))
         return {};
-    const midi::CNoteOnMessage* note = GetListedNote(m_notes[static_cast<std::size_t>(index)]);
+    const midi::NoteRef& ref = m_notes[static_cast<std::size_t>(index)];
+    const midi::CNoteOnMessage* note = GetListedNote(ref);
     if (note == nullptr)
         return {};
     if (m_work.RowPart() == CWorkState::kNumberedRow)
-        return note->GetNumberedRect();
+        return drawn.Find(CDrawnNotes::Kind::kNumbered, ref.track, ref.eventIndex, note);
     if (m_work.RowPart() == CWorkState::kStaffRow)
-        return note->GetStaffRect();
+        return drawn.Find(CDrawnNotes::Kind::kStaff, ref.track, ref.eventIndex, note);
     return {};
 }

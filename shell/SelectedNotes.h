@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDrawnNotes;
 class CSongAccess;
 class CWorkState;
 namespace midi {
@@ -56,9 +57,10 @@ public:
     // Unmarks and forgets the listed notes; with none listed, the current
     // track's events lose their selected flag.
     void ClearSelectedNotes();
-    // The drawn rectangle of a listed note in the active row kind; empty when
-    // the note is gone or the row kind is neither.
-    platform::Rect GetNoteRect(int index) const;
+    // Where a view (its store given) drew a listed note in the active row kind;
+    // empty when the note is gone, was not drawn there or the row kind is
+    // neither.
+    platform::Rect GetNoteRect(int index, const CDrawnNotes& drawn) const;
 
     // The list as one value, saved and restored as a whole.
     using Values = std::vector<midi::NoteRef>;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -63,8 +64,9 @@ double SlopeFactor(int slope) {
 
 } // namespace
 
-std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry,
-                                                              const SymbolMaker& make, int first, int last) {
+std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const CSymbolScene& scene, const CDrawnNotes& drawn,
+                                                              const SymbolEntry& entry, const SymbolMaker& make,
+                                                              int first, int last) {
     const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     const int count = static_cast<int>(list.size());
     if (first < 0 || first >= count || last < 0 || last >= count)
@@ -80,8 +82,8 @@ std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const CSymbolScene
     // page, the scroll view lays its rows out scrolled): no offset to add.
     // The note earlier in the track is the left end, whichever was clicked first.
     const bool firstIsLeft = firstNote.eventIndex <= lastNote.eventIndex;
-    const platform::Rect left = m_notes.GetNoteRect(firstIsLeft ? first : last);
-    const platform::Rect right = m_notes.GetNoteRect(firstIsLeft ? last : first);
+    const platform::Rect left = m_notes.GetNoteRect(firstIsLeft ? first : last, drawn);
+    const platform::Rect right = m_notes.GetNoteRect(firstIsLeft ? last : first, drawn);
     const platform::Rect placed = PlaceAtNote(left, entry);
     const int x2 = right.right - static_cast<int>((right.right - right.left) * 0.5);
 
@@ -151,17 +153,23 @@ platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry)
     return {x, y, x + cx, y + cy};
 }
 
-int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make) {
+int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const CDrawnNotes& drawn, const SymbolEntry& entry,
+                                     const SymbolMaker& make) {
     const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     if (list.empty() || entry.type == kEntryBarLine)
         return 0;
     if (entry.type != kEntryGlyph && entry.type != kEntryText)
-        return AddSpanningSymbol(scene, entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
+        return AddSpanningSymbol(scene, drawn, entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
     // The symbols belong to the notes' track, whichever track is current.
     const int trackIndex = list.front().track;
     if (m_song.GetTrack(trackIndex) == nullptr)
         return 0;
     const CSymbolRow* row = PlacementRow();
+    // Where the notes were drawn is read before the edit copies their track:
+    // the copy's notes are not the ones the view drew.
+    std::vector<platform::Rect> noteRects;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        noteRects.push_back(m_notes.GetNoteRect(i, drawn));
     CSongEdit edit = m_song.OpenDocument().Edit();
     int added = 0;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -170,7 +178,7 @@ int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntr
         std::unique_ptr<CSymbolBase> symbol = make();
         if (symbol == nullptr)
             continue;
-        const platform::Rect placed = PlaceAtNote(m_notes.GetNoteRect(i), entry);
+        const platform::Rect placed = PlaceAtNote(noteRects[static_cast<std::size_t>(i)], entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(scene, placed.left, placed.top, placed.right, placed.bottom, row);
@@ -181,9 +189,9 @@ int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntr
     return added;
 }
 
-bool CSmartAdding::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make,
-                                     int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbol(const CSymbolScene& scene, const CDrawnNotes& drawn, const SymbolEntry& entry,
+                                     const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, drawn, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     CSongEdit edit = m_song.OpenDocument().Edit();
@@ -193,9 +201,9 @@ bool CSmartAdding::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntr
     return true;
 }
 
-bool CSmartAdding::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry,
-                                            const SymbolMaker& make, int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbolQuietly(const CSymbolScene& scene, const CDrawnNotes& drawn, CSongEdit& edit,
+                                            const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, drawn, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     midi::CMidiTrack* track = edit.Track(symbol->GetTrackIndex(), false);

@@ -82,7 +82,7 @@ int CJpuRow::GetLayerAtY(int y, const midi::AnalysisNote& chord, const midi::Num
 }
 
 bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
-    return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetNumberedRect, track, event);
+    return FindDrawnNote(x, y, CDrawnNotes::Kind::kNumbered, track, event);
 }
 
 void CJpuRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) {

@@ -100,18 +100,18 @@ const midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
     return song->GetTrack(m_rowTrack);
 }
 
-bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNoteOnMessage::*drawnRect)() const,
-                                int& track, int& event) const {
+bool CRgnSelCtrl::FindDrawnNote(int x, int y, CDrawnNotes::Kind kind, int& track, int& event) const {
     track = GetTrackIndex();
     event = -1;
     const midi::CMidiTrack* row = GetRowTrack();
     if (row == nullptr || row->IsAccompaniment())
         return false;
+    const CDrawnNotes& drawn = Host().GetDrawnNotes();
     const auto drawnAt = [&](int index) {
         if (index < 0 || index >= row->GetEventCount())
             return false;
         const midi::CNoteOnMessage* note = midi::NoteOnOf(row->GetEvents()[static_cast<std::size_t>(index)]);
-        return note != nullptr && (note->*drawnRect)().Contains(x, y);
+        return drawn.Contains(kind, track, index, note, x, y);
     };
     for (const TripletGroup& group : row->Analysis().GetTripletGroups().GetGroups()) {
         for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {

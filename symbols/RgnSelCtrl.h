@@ -3,6 +3,7 @@
 #include "model/PageRowAccess.h"
 #include "model/SymbolBase.h"
 #include "model/SymbolRow.h"
+#include "symbols/DrawnNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -11,9 +12,6 @@
 class CMonoRow;
 class CScoreRowHost;
 class CSymbolScene;
-namespace midi {
-class CNoteOnMessage;
-}
 
 // The system (one line of a page) that holds a row, as its rows read it: its
 // horizontal geometry for the time-grid conversions and the room at its start
@@ -170,11 +168,11 @@ protected:
     // bars are blank.
     bool IsShownOfKind(bool blankBars, bool accompanimentShown, int otherNotationOnly);
     // The note of the row's track drawn under the point, by the rectangle the
-    // notation drew it in: the notes of the track's triplets first, then the
-    // notes from the row's first bar on. False (event -1) for none, for an
-    // accompaniment track and for indices the track no longer holds.
-    bool FindDrawnNote(int x, int y, const platform::Rect& (midi::CNoteOnMessage::*drawnRect)() const, int& track,
-                       int& event) const;
+    // page view drew it in as the kind's notation (its host keeps them): the
+    // notes of the track's triplets first, then the notes from the row's first
+    // bar on. False (event -1) for none, for an accompaniment track and for
+    // indices the track no longer holds.
+    bool FindDrawnNote(int x, int y, CDrawnNotes::Kind kind, int& track, int& event) const;
     // Draws the symbols of the row's track bound to rows of the kind that meet
     // the row's bars, and lists their indices.
     void DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<int>& indices);

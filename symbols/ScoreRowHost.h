@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Rect.h"
+#include "symbols/DrawnNotes.h"
 
 #include <cstdint>
 
@@ -44,6 +45,9 @@ public:
 
     // The scene of the song the rows show, for their own drawing.
     virtual const CSymbolScene& GetScene() const = 0;
+    // Where the page view last drew the rows' notes, which the rows' hit tests
+    // read.
+    virtual const CDrawnNotes& GetDrawnNotes() const = 0;
 
     virtual float GetPageZoom() const = 0;
     // The page's drawing rectangle.
@@ -92,6 +96,8 @@ public:
     explicit CEmptyRowHost(const CSymbolScene& scene) : m_scene(scene) {}
 
     const CSymbolScene& GetScene() const override { return m_scene; }
+    // Nothing drawn.
+    const CDrawnNotes& GetDrawnNotes() const override { return m_drawn; }
     float GetPageZoom() const override { return 1.0f; }
     platform::Rect GetPageRect() const override { return {}; }
     bool IsPlaying() const override { return false; }
@@ -110,4 +116,5 @@ public:
 
 private:
     const CSymbolScene& m_scene;
+    CDrawnNotes m_drawn;
 };

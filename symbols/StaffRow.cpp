@@ -112,7 +112,7 @@ platform::Rect CStaffRow::GetSideHandleRect() const {
 }
 
 bool CStaffRow::HitTestNote(int x, int y, int& track, int& event) {
-    return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetStaffRect, track, event);
+    return FindDrawnNote(x, y, CDrawnNotes::Kind::kStaff, track, event);
 }
 
 void CStaffRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) {

@@ -133,6 +133,10 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
 
 void CPageViewCtrl::DrawPageContent(gdi::CDcState& dc) {
     CShellServices& services = Services();
+    // The page is drawn whole: what it drew before goes.
+    CDrawnNotes& drawnNotes = DrawContext().PageNotes();
+    drawnNotes.Clear();
+    const CDrawContext::CRecordDrawnNotes recording(DrawContext(), drawnNotes);
     if (services.Song().Document() != nullptr)
         services.Pages().DrawCurrentPageInView(dc);
 }

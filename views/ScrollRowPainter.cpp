@@ -115,10 +115,15 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     const QSize client = view.GetClientSize();
     dc.FillRectArgb(QRect(0, -1, kHeaderWidth, client.height() + 1), kHeaderColumn);
     m_drawnTracks = 0;
-    const CDrawContext& context = view.DrawContext();
+    CDrawContext& context = view.DrawContext();
     CMusicScore* song = context.Song();
+    // Only the tracks drawn now keep where their notes were drawn before.
+    CDrawnNotes& drawnNotes = context.ScrollNotes();
+    if (area == nullptr)
+        drawnNotes.Clear();
     if (song == nullptr)
         return;
+    const CDrawContext::CRecordDrawnNotes recording(context, drawnNotes);
     view.LayoutTrackRows(view.GetVertScrollPos(), context.Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     CMeasureInfo& grid = song->DerivedMeasureInfo();
     if (grid.GetMeasureCount() == 0)
@@ -144,6 +149,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
             if (band.bottom < area->top() || band.top > area->bottom())
                 continue;
         }
+        drawnNotes.ForgetTrack(index);
         if (m_painter.SetTrack(context, index) == 0)
             continue;
         ++m_drawnTracks;

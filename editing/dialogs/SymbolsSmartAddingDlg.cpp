@@ -457,7 +457,10 @@ bool CSymbolsSmartAddingDlg::IsClefGroupSelected() const {
 }
 
 bool CSymbolsSmartAddingDlg::AddAtListedNotes(const SymbolEntry& entry) {
-    if (!m_state.AddEntryAtListedNotes(entry, m_context.Scene()))
+    // The notes were clicked in the active view: its own store places the symbols.
+    const CDrawnNotes& drawn =
+        m_services.Work().IsPageViewActive() ? m_context.PageNotes() : m_context.ScrollNotes();
+    if (!m_state.AddEntryAtListedNotes(entry, m_context.Scene(), drawn))
         return false;
     CScoreRefresh(m_context).RefreshScore(0, 0);
     return true;

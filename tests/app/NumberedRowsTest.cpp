@@ -14,16 +14,25 @@
 #include "model/NotationStructure.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
+#include "app/FramePrinting.h"
+#include "layout/PagesManager.h"
+#include "print/PrintCtrl.h"
+#include "render/HitTests.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/JpuRow.h"
 #include "tests/support/SharedPainter.h"
+#include "views/PageViewCtrl.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,10 +285,13 @@ TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
     const auto on = paint(1);
     int framed = 0;
     for (int track : {1, 2}) {
-        for (const midi::CMidiEvent& event : Song().GetTrack(track)->Events().List()) {
+        const midi::EventList& events = Song().GetTrack(track)->Events().List();
+        for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+            const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
             if (!event.IsNoteOn())
                 continue;
-            const platform::Rect& rect = static_cast<const midi::CNoteOnMessage*>(event.GetMessage())->GetNumberedRect();
+            const platform::Rect rect = Context().ScrollNotes().Find(CDrawnNotes::Kind::kNumbered, track, i,
+                                                                     midi::NoteOnOf(event));
             if (rect.right <= rect.left)
                 continue;
             ++framed;
@@ -293,6 +305,51 @@ TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
         }
     }
     EXPECT_EQ(framed, static_cast<int>(kNumberedMelody.size() + kNumberedBass.size()));
+}
+
+// Where a note was drawn belongs to the view that drew it: once the page view
+// and a print have drawn the same notes in their own places, a click in the
+// scroll view still finds each note where the scroll view drew it.
+TEST_F(ScrollRows, TheScrollViewFindsItsNotesWhereItDrewThemAfterThePagesAreDrawn) {
+    // The melody's first note, C, read back from the scroll view's drawing:
+    // the leftmost "1" of its row, clicked in the middle of its ink.
+    const RowDrawing melodyRow = PaintTracks().at(1);
+    std::optional<QRectF> first;
+    for (const gdi::DrawCommand& c : melodyRow.commands) {
+        if (c.kind == Kind::Text && c.text == QStringLiteral("1") && (!first || c.ink.left() < first->left()))
+            first = c.ink;
+    }
+    ASSERT_TRUE(first.has_value());
+    const QPoint at = first->center().toPoint();
+    const midi::CMidiTrack& melody = *Song().GetTrack(1);
+    int note = 0;
+    while (note < melody.GetEventCount() && !melody.GetEvents()[static_cast<std::size_t>(note)].IsNoteOn())
+        ++note;
+    const auto hit = [&] {
+        int track = -1;
+        int event = -1;
+        CScoreHitTests(Context()).HitTestScrollNote(at.x(), at.y(), track, event);
+        return std::pair{track, event};
+    };
+    ASSERT_EQ(hit(), std::pair(1, note)) << "the scroll view's own drawing";
+
+    CPageViewCtrl* page = nvtest::FindView<CPageViewCtrl>(Frame());
+    ASSERT_NE(page, nullptr);
+    Global::Instance().Pages().GetPagesManager().Relayout();
+    const QImage paper(794, 1123, QImage::Format_RGB32);
+    struct Case {
+        const char* name;
+        std::function<void(gdi::CDcState&)> draw;
+    };
+    for (const Case& c : {Case{"the page view", [page](gdi::CDcState& dc) { page->DrawPageContent(dc); }},
+                          Case{"a print", [&](gdi::CDcState& dc) {
+                                   Frame().Printing().PrintCtrl().DrawPage(0, dc, print::DeviceMetrics::Of(paper));
+                               }}}) {
+        gdi::CDcState dc;
+        c.draw(dc);
+        ASSERT_GT(RowDrawing{dc.Commands()}.Texts(QStringLiteral("1")), 0) << c.name << " draws the notes";
+        EXPECT_EQ(hit(), std::pair(1, note)) << "after " << c.name;
+    }
 }
 
 // With symbol frames on, a page row frames each symbol it draws: four more

@@ -111,6 +111,7 @@ public:
     CRowPropertiesRecorder& operator=(const CRowPropertiesRecorder&) = delete;
 
     const CSymbolScene& GetScene() const override { return m_host.GetScene(); }
+    const CDrawnNotes& GetDrawnNotes() const override { return m_host.GetDrawnNotes(); }
 
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override {
         rows.push_back(&row);

@@ -482,7 +482,7 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     entry.face = QStringLiteral("Notavera Symbol");
     // the page scrolled in its window: notes and symbols keep page coordinates
     Global::Instance().Pages().SetPageScroll(0, 40);
-    const bool added = State().AddEntryAtListedNotes(entry, Context().Scene());
+    const bool added = State().AddEntryAtListedNotes(entry, Context().Scene(), Context().PageNotes());
     Global::Instance().Pages().SetPageScroll(0, 0);
     ASSERT_TRUE(added);
 
@@ -494,7 +494,7 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const midi::CNoteOnMessage* note = Global::Instance().SelectedNotes().GetListedNote({m_track, events[i]});
         ASSERT_NE(note, nullptr);
-        const int noteTop = note->GetNumberedRect().top;
+        const int noteTop = Context().PageNotes().Find(CDrawnNotes::Kind::kNumbered, m_track, events[i], note).top;
         bool above = false;
         for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
             if (dynamic_cast<const CSelfSymbolCtrls*>(symbol.get()) != nullptr ||
@@ -513,7 +513,7 @@ TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
     text.type = kEntryText;
     text.code = 50;
     text.text = QStringLiteral("rit.");
-    ASSERT_TRUE(State().AddEntryAtListedNotes(text, Context().Scene()));
+    ASSERT_TRUE(State().AddEntryAtListedNotes(text, Context().Scene(), Context().PageNotes()));
     int labels = 0;
     for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
         if (const auto* label = dynamic_cast<const CLabelCtrl*>(symbol.get()))
@@ -523,14 +523,14 @@ TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
     SymbolEntry slur;
     slur.type = kEntryGraph;
     slur.code = 53;
-    ASSERT_TRUE(State().AddEntryAtListedNotes(slur, Context().Scene()));
+    ASSERT_TRUE(State().AddEntryAtListedNotes(slur, Context().Scene(), Context().PageNotes()));
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
     // the bar-line tool never goes to the notes, nor anything without notes
     SymbolEntry barLine;
     barLine.type = kEntryBarLine;
-    EXPECT_FALSE(State().AddEntryAtListedNotes(barLine, Context().Scene()));
+    EXPECT_FALSE(State().AddEntryAtListedNotes(barLine, Context().Scene(), Context().PageNotes()));
     Global::Instance().SelectedNotes().ClearSelectedNotes();
-    EXPECT_FALSE(State().AddEntryAtListedNotes(text, Context().Scene()));
+    EXPECT_FALSE(State().AddEntryAtListedNotes(text, Context().Scene(), Context().PageNotes()));
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
 }
 

@@ -701,9 +701,11 @@ protected:
             track.InsertNote(k * 96, nvtest::NoteOnEvent(0, 60 + k, 100, 48));
         document.Song().SetCurrentTrack(1);
         global.Work().SetRowPart(Global::kNumberedRow);
+        // Drawn in the page view, where the notes are clicked.
         for (int k = 0; k < 3; ++k)
-            midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(2 * k)])
-                ->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
+            views.Context().PageNotes().Record(CDrawnNotes::Kind::kNumbered, 1, 2 * k,
+                                               *midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(2 * k)]),
+                                               {100 * k, 50, 100 * k + 10, 62});
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();
         global.Work().StoreWorkMode(Global::kWorkSymbols);

@@ -39,7 +39,7 @@ private:
 };
 
 // Every field an event carries, one line per event: the message, its flags,
-// and for a note what the analysis and the page layout write into it.
+// and for a note what the analysis writes into it.
 std::string EventFields(const midi::CMidiTrack& track) {
     std::ostringstream out;
     for (const midi::CMidiEvent& event : track.GetEvents()) {
@@ -49,15 +49,10 @@ std::string EventFields(const midi::CMidiTrack& track) {
         if (const midi::CChannelMessage* channel = event.AsChannelMessage())
             out << ' ' << channel->GetData1() << ' ' << channel->GetData2();
         if (const auto* note = dynamic_cast<const midi::CNoteOnMessage*>(&message)) {
-            const platform::Rect& numbered = note->GetNumberedRect();
-            const platform::Rect& staff = note->GetStaffRect();
             out << " step" << note->GetStep() << " oct" << note->GetOctave() << " acc" << note->GetAccidental() << '/'
                 << note->GetAccidentalDisplay() << " keys" << note->GetEntryKey() << '/' << note->GetKeyShift() << '/'
                 << note->GetDisplayKey() << '/' << note->GetOctaveCorrection() << " len" << note->GetNoteLength()
-                << " show" << note->GetShowNote() << '/'
-                << note->GetSubstitute() << " rects" << numbered.left << ',' << numbered.top << ',' << numbered.right
-                << ',' << numbered.bottom << ';' << staff.left << ',' << staff.top << ',' << staff.right << ','
-                << staff.bottom;
+                << " show" << note->GetShowNote() << '/' << note->GetSubstitute();
         }
         out << '\n';
     }

@@ -174,8 +174,6 @@ std::unique_ptr<CNoteOnMessage> RichNote() {
     note->SetSubstitute(1);
     note->SetSubstituteText(QString::fromUtf8("音"));
     note->SetValues({7, -1, 0x12345678, 4});
-    note->SetNumberedRect({1, 2, 3, 4});
-    note->SetStaffRect({5, 6, 7, 8});
     note->SetSymbol(1);
     note->SetLink(30);
     return note;
@@ -203,12 +201,10 @@ TEST(NoteCopies, CloneCarriesEverythingButLink) {
     EXPECT_EQ(clone->GetDisplayKey(), 1);
     EXPECT_EQ(clone->GetOctaveCorrection(), -1);
     EXPECT_EQ(clone->GetSymbol(), 1);
-    EXPECT_EQ(clone->GetNumberedRect(), (platform::Rect{1, 2, 3, 4}));
-    EXPECT_EQ(clone->GetStaffRect(), (platform::Rect{5, 6, 7, 8}));
     EXPECT_EQ(clone->GetLink(), -1);
 }
 
-TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
+TEST(NoteCopies, CopyFromLeavesAnalysisFieldsAndSymbolFlag) {
     const auto source = RichNote();
     CNoteOnMessage target(0x90, 0, 60, 1, -1);
     target.SetLink(5);
@@ -220,7 +216,6 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     EXPECT_EQ(target.GetDisplayKey(), 0);
     EXPECT_EQ(target.GetOctaveCorrection(), 0);
     EXPECT_EQ(target.GetLink(), 5);
-    EXPECT_EQ(target.GetNumberedRect(), platform::Rect{});
 
     EXPECT_EQ(target.CopyAllFrom(source.get()), 1);
     EXPECT_EQ(target.GetKeyShift(), 3);
@@ -229,9 +224,8 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     EXPECT_EQ(target.CopyAllFrom(nullptr), 0);
 }
 
-// The substitute text, values and rectangles are held apart from the note: a
-// copy takes them over or empties them as the source has them or not, and the
-// rectangles stay where CopyFrom leaves them.
+// The substitute text and values are held apart from the note: a copy takes
+// them over or empties them as the source has them or not.
 TEST(NoteCopies, SubstituteTextAndValuesFollowTheSourceWhereverTheyAreHeld) {
     const auto rich = RichNote();
     const CNoteOnMessage plain(0x90, 0, 60, 1, -1);
@@ -246,11 +240,8 @@ TEST(NoteCopies, SubstituteTextAndValuesFollowTheSourceWhereverTheyAreHeld) {
         const auto target = c.target.CloneNote();
         target->CopyFrom(c.source);
         ExpectSameNotation(*target, c.source);
-        EXPECT_EQ(target->GetNumberedRect(), c.target.GetNumberedRect());
-        EXPECT_EQ(target->GetStaffRect(), c.target.GetStaffRect());
         const auto copy = target->CloneNote();
         ExpectSameNotation(*copy, c.source);
-        EXPECT_EQ(copy->GetStaffRect(), c.target.GetStaffRect());
     }
 }
 

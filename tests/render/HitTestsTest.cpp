@@ -54,13 +54,15 @@ protected:
     }
 
     midi::CMidiTrack& Track(int index) { return *CSongBuilder(m_song).Track(index); }
-    // Adds a note whose head was drawn in the rectangle; returns its event.
-    int AddNote(midi::CMidiTrack& track, int tick, const platform::Rect& head) {
+    // Adds a note to the track whose head the scroll view drew in the
+    // rectangle; returns its event.
+    int AddNote(int trackIndex, int tick, const platform::Rect& head) {
+        midi::CMidiTrack& track = Track(trackIndex);
         track.InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, 24));
         for (int i = 0; i < track.GetEventCount(); ++i) {
-            midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(i)]);
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(i)]);
             if (note != nullptr && track.GetEvents()[static_cast<std::size_t>(i)].GetTick() == tick) {
-                note->SetNumberedRect(head);
+                Context().ScrollNotes().Record(CDrawnNotes::Kind::kNumbered, trackIndex, i, *note, head);
                 return i;
             }
         }
@@ -87,14 +89,14 @@ TEST_F(ScrollHits, ANoteIsFoundOnlyNearThePoint) {
     // A note 60 pixels away whose head rectangle reaches the point anyway.
     const int farTick = Tick(2, 1, 0) + 180;
     ASSERT_EQ(TickX(farTick) - TickX(Tick(2, 1, 0)), 60);
-    AddNote(Track(1), farTick, {point.x() - 70, 80, point.x() + 70, 100});
+    AddNote(1, farTick, {point.x() - 70, 80, point.x() + 70, 100});
     int track = 0;
     int event = 0;
     EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y(), track, event));
     EXPECT_EQ(track, -1);
     EXPECT_EQ(event, -1);
 
-    const int near = AddNote(Track(1), Tick(2, 1, 0), {point.x() - 5, 80, point.x() + 5, 100});
+    const int near = AddNote(1, Tick(2, 1, 0), {point.x() - 5, 80, point.x() + 5, 100});
     ASSERT_GE(near, 0);
     EXPECT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y(), track, event));
     EXPECT_EQ(track, 1);
@@ -110,7 +112,7 @@ TEST_F(ScrollHits, ANoteIsFoundOnlyNearThePoint) {
 
 TEST_F(ScrollHits, ANoteNearTheStartOfTheSongIsFound) {
     const int x = TickX(0) + 2;
-    const int event = AddNote(Track(2), 0, {x - 4, 180, x + 4, 200});
+    const int event = AddNote(2, 0, {x - 4, 180, x + 4, 200});
     int track = 0;
     int found = 0;
     EXPECT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(x, 190, track, found));

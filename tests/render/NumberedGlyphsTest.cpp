@@ -23,15 +23,22 @@ protected:
         m_note->SetStep(5);
         m_note->SetOctave(5);
     }
-    // Main: the note is the lowest of its chord, or alone.
+    // Drawn as a view draws, as the note of an event of track 1. Main: the
+    // note is the lowest of its chord, or alone.
     void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0, bool main = true) {
         m_dc.ClearCommands();
+        m_drawn.Clear();
+        const CDrawContext::CRecordDrawnNotes recording(m_context, m_drawn);
         int textWidth = 0;
-        m_painter.DrawNumberedDigit(m_dc, kX, kY, note, kind, lines, main, textWidth,
+        m_painter.DrawNumberedDigit(m_dc, kX, kY, {note, kEvent}, kind, lines, main, textWidth,
                                     m_track->GetNotation().noteFont, nullptr);
     }
+    // Where the view's store says the note was drawn.
+    platform::Rect DrawnRect() const { return m_drawn.Find(CDrawnNotes::Kind::kNumbered, 1, kEvent, m_note.get()); }
 
+    static constexpr int kEvent = 3;
     std::unique_ptr<midi::CNoteOnMessage> m_note;
+    CDrawnNotes m_drawn;
 };
 
 TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
@@ -99,7 +106,7 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
             continue;
         const QRectF first = ink.translated(dots[0].pos);
         const QRectF second = ink.translated(dots[1].pos);
-        const platform::Rect rect = m_note->GetNumberedRect();
+        const platform::Rect rect = DrawnRect();
         switch (c.place) {
         case Place::kAbove:
             EXPECT_LT(first.bottom(), digitTop) << "clear above the digit";
@@ -189,7 +196,7 @@ TEST_F(NumberedGlyphs, TenSplitsAreTwoTiedDigitsInTheNotesColour) {
     m_dc.ClearCommands();
     int textWidth = 0;
     const int splitWidth = CGridQueries(Context()).GetSplitWidth(0, 0, 0, nullptr);
-    m_painter.DrawSplitNote(m_dc, 0, kX, kY, m_note.get(), 10, splitWidth, 0, true, textWidth);
+    m_painter.DrawSplitNote(m_dc, 0, kX, kY, {m_note.get(), kEvent}, 10, splitWidth, 0, true, textWidth);
     const auto digits = Texts(QStringLiteral("5"));
     ASSERT_EQ(digits.size(), 2u);
     const int quarter = CGridQueries(Context()).GetStepWidth(0, 0, nullptr);

@@ -376,14 +376,14 @@ TEST_F(StaffNotes, HeadsFollowTheValueAndTheHeadTypeAndKeepTheirRectangle) {
         draw.displaced = c.displaced;
         draw.stemUp = c.up;
         gdi::CDcState dc;
-        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
+        const platform::Rect head = CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
         const std::vector<DrawCommand> glyphs = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_FALSE(glyphs.empty());
         EXPECT_EQ(glyphs[0].code, c.code);
         EXPECT_EQ(glyphs[0].pos, QPoint(c.x, 192 - Ascent(CNotationPainter::kStaffFont)));
         EXPECT_EQ(glyphs[0].colour, 0x00102030u);
         const int left = c.x - (c.head != 0 && c.up ? 1 : 0);
-        EXPECT_EQ(m_note.GetStaffRect(), (platform::Rect{left, 192 - c.width / 2, left + c.width, 192 + c.width / 2}))
+        EXPECT_EQ(head, (platform::Rect{left, 192 - c.width / 2, left + c.width, 192 + c.width / 2}))
             << c.value;
     }
 }

@@ -7,6 +7,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
+#include "symbols/DrawnNotes.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -46,8 +47,8 @@ protected:
             for (int k = 0; k < 4; ++k) {
                 midi::CNoteOnMessage* note = Note(t, k);
                 ASSERT_NE(note, nullptr);
-                note->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
-                note->SetStaffRect({100 * k, 200 + k, 100 * k + 12, 210 + k});
+                drawn.Record(CDrawnNotes::Kind::kNumbered, t, 2 * k, *note, {100 * k, 50, 100 * k + 10, 62});
+                drawn.Record(CDrawnNotes::Kind::kStaff, t, 2 * k, *note, {100 * k, 200 + k, 100 * k + 12, 210 + k});
             }
         // the song as opened: the step an edit goes back to
         document.Undo().AddStep(Song(), QString());
@@ -59,6 +60,8 @@ protected:
     }
     bool Marked(int track, int k) { return Song().Selection().IsSelected(*Note(track, k)); }
 
+    // Where the view the notes are clicked in drew them.
+    CDrawnNotes drawn;
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();
     CSongDocument document;

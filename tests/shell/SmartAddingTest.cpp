@@ -82,7 +82,7 @@ TEST_F(SmartAdding, TheNoteRectFollowsTheRowKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row kind " << c.rowKind << ", index " << c.index);
         global.Work().SetRowPart(c.rowKind);
-        EXPECT_EQ(global.SelectedNotes().GetNoteRect(c.index), c.rect);
+        EXPECT_EQ(global.SelectedNotes().GetNoteRect(c.index, drawn), c.rect);
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
     entry.type = kEntryGlyph;
     entry.code = 'W';
     int made = 0;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 3);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, Labels(made)), 3);
 
     EXPECT_NE(Song().GetTrack(2), before);  // taken for editing: the undo step keeps the old one
     ASSERT_EQ(SymbolCount(2), 3U);
@@ -177,7 +177,7 @@ TEST_F(SmartAddingEntries, ANoteNoLongerThereIsPassedOver) {
     SymbolEntry entry;
     entry.type = kEntryText;
     int made = 0;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 2);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, Labels(made)), 2);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(SymbolCount(1), 2U);
 }
@@ -186,13 +186,13 @@ TEST_F(SmartAddingEntries, NothingIsAddedOrRecordedWithoutASymbol) {
     SymbolEntry entry;
     int made = 0;
     // no listed note
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, Labels(made)), 0);
     global.SelectedNotes().SelectNote(1, 0, false);
     // the maker gives nothing
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
     // a bar line is no entry for the notes
     entry.type = kEntryBarLine;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, entry, Labels(made)), 0);
     EXPECT_EQ(made, 0);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -204,7 +204,7 @@ class SmartAddingSpans : public SmartAddingEntries {
 protected:
     void SetUp() override {
         SmartAddingEntries::SetUp();
-        Note(2, 1)->SetStaffRect({100, 190, 112, 200});
+        drawn.Record(CDrawnNotes::Kind::kStaff, 2, 2, *Note(2, 1), {100, 190, 112, 200});
         global.Work().SetRowPart(Global::kStaffRow);
     }
     // Shapes placed on the page, where their bounds are kept as given.
@@ -236,7 +236,7 @@ TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     const midi::CMidiTrack* before = Song().GetTrack(2);
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, drawn, Entry(53), Shapes(53), 0, 1));
 
     // from the left note's corner to the right note's centre (106), above the
     // higher note: bottom 190 - 5, the height 0.6 x twice the slur height;
@@ -276,7 +276,7 @@ TEST_F(SmartAddingSpans, TheShapeOfTheSpanFollowsTheEntryAndTheRows) {
         global.Work().SetRowPart(c.numbered ? Global::kNumberedRow : Global::kStaffRow);
         global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 2 : 0, false);
         global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 0 : 2, true);
-        ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, c.entry, Shapes(c.entry.code), 0, 1));
+        ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, drawn, c.entry, Shapes(c.entry.code), 0, 1));
         ASSERT_EQ(SymbolCount(2), 1U);
         EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr), c.expected);
         EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), c.slope);
@@ -288,7 +288,7 @@ TEST_F(SmartAddingSpans, ARightEndLeftOfTheStartTurnsTheSpanAndItsSlope) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     // moved 200 pixels right, the left end lies past the right note's centre
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, Entry(54, 0, 200), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, drawn, Entry(54, 0, 200), Shapes(53), 0, 1));
     const platform::Rect bounds = Shape(2, 0).GetBounds(scene, nullptr);
     EXPECT_EQ(bounds.left, 106);
     EXPECT_EQ(bounds.right, 200);
@@ -299,7 +299,7 @@ TEST_F(SmartAddingSpans, AGraphEntryAtTheListedNotesSpansTheFirstAndTheLast) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 4, true);
     global.SelectedNotes().SelectNote(2, 2, true);
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, Entry(54), Shapes(54)), 1);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, drawn, Entry(54), Shapes(54)), 1);
     ASSERT_EQ(SymbolCount(2), 1U);
     // from note 0 to note 1, the last listed
     EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr).right, 106);
@@ -308,16 +308,16 @@ TEST_F(SmartAddingSpans, AGraphEntryAtTheListedNotesSpansTheFirstAndTheLast) {
 TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 99, true);
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 2));
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), -1, 0));
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 1));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, drawn, Entry(53), Shapes(53), 0, 2));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, drawn, Entry(53), Shapes(53), -1, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, drawn, Entry(53), Shapes(53), 0, 1));
     {
         CSongEdit edit = document.Edit();
-        EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
+        EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(scene, drawn, edit, Entry(53), Shapes(53), 0, 1));
         edit.Commit();
     }
     EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(
-        scene, Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
+        scene, drawn, Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
     EXPECT_EQ(SymbolCount(2), 0U);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -329,7 +329,7 @@ TEST_F(SmartAddingSpans, TheQuietPathAddsInsideTheCallersEditUnselected) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     CSongEdit edit = document.Edit();
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(scene, drawn, edit, Entry(53), Shapes(53), 0, 1));
     ASSERT_EQ(SymbolCount(2), 1U);
     EXPECT_FALSE(Song().Selection().IsSelected(Shape(2, 0)));
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);

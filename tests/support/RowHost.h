@@ -27,6 +27,7 @@ public:
     CTestRowHost& operator=(const CTestRowHost&) = delete;
 
     const CSymbolScene& GetScene() const override { return m_scene; }
+    const CDrawnNotes& GetDrawnNotes() const override { return drawn; }
     float GetPageZoom() const override { return zoom; }
     platform::Rect GetPageRect() const override { return page; }
     bool IsPlaying() const override { return playing; }
@@ -77,6 +78,8 @@ public:
     std::uint32_t noteColour = 0;
     const void* rowSeen = nullptr;
     RowPositionLines lines;
+    // Where the page view drew the notes, as the test sets it.
+    CDrawnNotes drawn;
     Log log;
 
 private:

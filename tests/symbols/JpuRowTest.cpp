@@ -55,6 +55,7 @@ protected:
     // Four measures of 4/4 at 96 ticks per quarter: 384 ticks each.
     void SetUp() override {
         melody = &nvtest::AddTrack(song);
+        melodyIndex = song.GetTrackCount() - 1;
         CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
         grid.LoadMeterKeyFromSong();
         grid.UpdateMeasureCount(0, 4);
@@ -75,10 +76,12 @@ protected:
         song.SetOptions(options);
     }
 
-    // A note on at the tick, drawn in the rectangle; returns its event index.
+    // A note on at the tick, drawn in the rectangle in the page view; returns
+    // its event index.
     int AddNote(int tick, int length, const platform::Rect& drawn) {
         const int index = midi::InsertNoteInto(melody->GetEvents(), tick, nvtest::NoteOnEvent(0, 60, 90, length));
-        midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)])->SetNumberedRect(drawn);
+        host.drawn.Record(CDrawnNotes::Kind::kNumbered, melodyIndex, index,
+                          *midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)]), drawn);
         return index;
     }
 
@@ -95,6 +98,7 @@ protected:
     CTestSystem system;
     CTestLines lines;
     midi::CMidiTrack* melody = nullptr;
+    int melodyIndex = -1;
     CJpuRow row;
     std::vector<gdi::DrawCommand> commands;
 };
@@ -234,9 +238,9 @@ TEST_F(JpuRow, NoteHitsLookAtTripletNotesFirstThenTheRowsNotes) {
     CSongBuilder(song).SetVisibleTracks({1});
     CSongBuilder(song).MeasureInfo().AnalyzeTracks(0, 0);
     const platform::Rect drawn{300, 240, 312, 258};
-    for (midi::CMidiEvent& event : tuplets.GetEvents()) {
-        if (midi::CNoteOnMessage* note = midi::NoteOnOf(event))
-            note->SetNumberedRect(drawn);
+    for (int i = 0; i < tuplets.GetEventCount(); ++i) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(i)]))
+            host.drawn.Record(CDrawnNotes::Kind::kNumbered, 1, i, *note, drawn);
     }
     // The first note the groups list.
     int tripletNote = -1;

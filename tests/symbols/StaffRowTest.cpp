@@ -38,6 +38,7 @@ protected:
     // Four measures of 4/4 at 96 ticks per quarter.
     void SetUp() override {
         melody = &nvtest::AddTrack(song);
+        melodyIndex = song.GetTrackCount() - 1;
         SetKey(0);
         host.noteColour = melody->Settings().GetNoteColor();
         host.rowSeen = &row;
@@ -65,11 +66,12 @@ protected:
         song.SetOptions(options);
     }
 
-    // A note on at the tick with its staff head drawn in the rectangle; returns
-    // its event index.
+    // A note on at the tick with its staff head drawn in the rectangle in the
+    // page view; returns its event index.
     int AddNote(int tick, const platform::Rect& drawn) {
         const int index = midi::InsertNoteInto(melody->GetEvents(), tick, nvtest::NoteOnEvent(0, 60, 90, 96));
-        midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)])->SetStaffRect(drawn);
+        host.drawn.Record(CDrawnNotes::Kind::kStaff, melodyIndex, index,
+                          *midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)]), drawn);
         return index;
     }
 
@@ -79,6 +81,7 @@ protected:
     CTestSystem system;
     CTestLines lines;
     midi::CMidiTrack* melody = nullptr;
+    int melodyIndex = -1;
     CStaffRow row;
 };
 
@@ -237,7 +240,8 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
     const int note = tuplets.Events().FindEventIndex(0, 0);
     ASSERT_GE(note, 0);
     tuplets.GetEvents().erase(tuplets.GetEvents().begin() + note + 1, tuplets.GetEvents().end());
-    midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(note)])->SetStaffRect({300, 240, 312, 258});
+    const midi::CNoteOnMessage& head = *midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(note)]);
+    host.drawn.Record(CDrawnNotes::Kind::kStaff, 1, note, head, {300, 240, 312, 258});
     row.SetTrackIndex(1);
     int track = -2;
     int event = -2;

@@ -48,22 +48,24 @@ public:
         // engine's clock, which the frame destroys before its windows.
         view.GetSymbolEditor().SetWindow(&view);
         view.resize(900, 1200);
-        SelectFirstRow();
+        SelectFirstRow(view);
     }
     // Lays the pages out, selects the first row and draws the page, as the
     // view shows it: the notes are found where they were drawn.
-    static void SelectFirstRow() {
+    static void SelectFirstRow(CPageViewCtrl& view) {
         CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
         pages.Relayout();
         pages.SelectAtBar(0);
-        DrawPage();
+        DrawPage(view);
     }
+    void SelectFirstRow() { SelectFirstRow(*m_view); }
     // What a shown view paints after each change; the page's notes are hit
-    // where they were last drawn.
-    static void DrawPage() {
+    // where the view last drew them.
+    static void DrawPage(CPageViewCtrl& view) {
         gdi::CDcState dc;
-        Global::Instance().Pages().GetPagesManager().DrawCurrentPage(dc);
+        view.DrawPageContent(dc);
     }
+    void DrawPage() { DrawPage(*m_view); }
     // The selected row, looked up each time: every refresh lays the pages out anew.
     static const CRgnSelCtrl& Row() {
         const CRgnSelCtrl* row = Global::Instance().Pages().GetSelectedRow();
@@ -121,8 +123,9 @@ public:
         return hits.HitTestPageSymbol(at.x(), at.y(), track, index) == nullptr &&
                !hits.HitTestPageNote(at.x(), at.y(), track, index);
     }
-    // Adds a shape to the selected row's track, as an edit step; the track.
-    static int AddRowShape(const CSymbolScene& scene) {
+    // Adds a shape to the selected row's track, as an edit step, and the view
+    // draws the page again; the track.
+    static int AddRowShape(CPageViewCtrl& view, const CSymbolScene& scene) {
         const CRgnSelCtrl& row = Row();
         const int track = row.GetTrackIndex();
         auto shape = std::make_unique<CGraphCtrls>();
@@ -130,10 +133,10 @@ public:
         const platform::Rect r = row.GetBounds();
         shape->SetBounds(scene, r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
         nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
-        SelectFirstRow();
+        SelectFirstRow(view);
         return track;
     }
-    int AddRowShape() { return AddRowShape(Context().Scene()); }
+    int AddRowShape() { return AddRowShape(*m_view, Context().Scene()); }
 
 protected:
     void SetUp() override {

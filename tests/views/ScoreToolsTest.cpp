@@ -193,7 +193,7 @@ public:
         : CHostUnderTest(frame.DrawContext()), m_view(*Page::ReadyPageView(frame)) {}
 
     QWidget& View() override { return m_view; }
-    void Draw() override { Page::DrawPage(); }
+    void Draw() override { Page::DrawPage(m_view); }
     int WorkingTrack() override { return Page::Row().GetTrackIndex(); }
     QPoint RowPoint(int track, int tick) override {
         const platform::Rect r = RowOf(track).GetBounds();
@@ -208,7 +208,7 @@ public:
         throw std::logic_error("the song has one track");
     }
     int TickAt(int x) override { return Page::TickAt(m_context, x); }
-    void AddShape() override { Page::AddRowShape(m_context.Scene()); }
+    void AddShape() override { Page::AddRowShape(m_view, m_context.Scene()); }
     platform::Rect ShapeBounds() override {
         return Song().GetTrack(WorkingTrack())->GetSymbols().at(0)->GetBounds(m_context.Scene(), &Page::Row());
     }
