@@ -103,9 +103,10 @@ public:
     // that draws, while it holds a CRecordDrawnNotes; none otherwise (a print,
     // a picture of a page), so that such drawing never moves a view's notes.
     CDrawnNotes* NotesBeingDrawn() const { return m_notesBeingDrawn; }
+    // Held by a view around its drawing, having first dropped from its store
+    // what it is about to draw afresh.
     class CRecordDrawnNotes {
     public:
-        // The view drops from the store what it draws afresh.
         CRecordDrawnNotes(CDrawContext& context, CDrawnNotes& notes)
             : m_context(context), m_before(context.m_notesBeingDrawn) {
             context.m_notesBeingDrawn = &notes;

@@ -202,9 +202,8 @@ bool CScoreHitTests::HitTestScrollNote(int x, int y, int& track, int& event) {
             const midi::CMidiEvent& candidate = events[static_cast<std::size_t>(i)];
             if (candidate.GetTick() > to)
                 break;
-            const midi::CNoteOnMessage* note = midi::NoteOnOf(candidate);
-            if (drawn.Contains(CDrawnNotes::Kind::kNumbered, index, i, note, x, y) ||
-                drawn.Contains(CDrawnNotes::Kind::kStaff, index, i, note, x, y)) {
+            if (drawn.Contains(CDrawnNotes::Kind::kNumbered, index, i, &candidate, x, y) ||
+                drawn.Contains(CDrawnNotes::Kind::kStaff, index, i, &candidate, x, y)) {
                 track = index;
                 event = i;
                 return true;

@@ -526,7 +526,8 @@ midi::CNoteOnMessage* CRowPainter::NoteAt(int event) const {
 
 void CRowPainter::RecordDrawn(CDrawnNotes::Kind kind, const EventNote& note, const platform::Rect& rect) const {
     if (CDrawnNotes* drawn = Context().NotesBeingDrawn(); drawn != nullptr && note.message != nullptr)
-        drawn->Record(kind, m_trackIndex, note.event, *note.message, rect);
+        drawn->Record(kind, m_trackIndex, note.event, m_track->GetEvents().at(static_cast<std::size_t>(note.event)),
+                      rect);
 }
 
 const CScoreRowGeometry* CRowPainter::System() const {

@@ -175,12 +175,12 @@ platform::Rect CSelectedNotes::GetNoteRect(int index, const CDrawnNotes& drawn) 
     if (index < 0 || index >= static_cast<int>(m_notes.size()))
         return {};
     const midi::NoteRef& ref = m_notes[static_cast<std::size_t>(index)];
-    const midi::CNoteOnMessage* note = GetListedNote(ref);
-    if (note == nullptr)
+    if (GetListedNote(ref) == nullptr)
         return {};
+    const midi::CMidiEvent& event = m_song.GetTrack(ref.track)->GetEvents()[static_cast<std::size_t>(ref.eventIndex)];
     if (m_work.RowPart() == CWorkState::kNumberedRow)
-        return drawn.Find(CDrawnNotes::Kind::kNumbered, ref.track, ref.eventIndex, note);
+        return drawn.Find(CDrawnNotes::Kind::kNumbered, ref.track, ref.eventIndex, &event);
     if (m_work.RowPart() == CWorkState::kStaffRow)
-        return drawn.Find(CDrawnNotes::Kind::kStaff, ref.track, ref.eventIndex, note);
+        return drawn.Find(CDrawnNotes::Kind::kStaff, ref.track, ref.eventIndex, &event);
     return {};
 }

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -165,11 +164,6 @@ int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const CDrawnNote
     if (m_song.GetTrack(trackIndex) == nullptr)
         return 0;
     const CSymbolRow* row = PlacementRow();
-    // Where the notes were drawn is read before the edit copies their track:
-    // the copy's notes are not the ones the view drew.
-    std::vector<platform::Rect> noteRects;
-    for (int i = 0; i < static_cast<int>(list.size()); ++i)
-        noteRects.push_back(m_notes.GetNoteRect(i, drawn));
     CSongEdit edit = m_song.OpenDocument().Edit();
     int added = 0;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -178,7 +172,7 @@ int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const CDrawnNote
         std::unique_ptr<CSymbolBase> symbol = make();
         if (symbol == nullptr)
             continue;
-        const platform::Rect placed = PlaceAtNote(noteRects[static_cast<std::size_t>(i)], entry);
+        const platform::Rect placed = PlaceAtNote(m_notes.GetNoteRect(i, drawn), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(scene, placed.left, placed.top, placed.right, placed.bottom, row);

@@ -110,8 +110,7 @@ bool CRgnSelCtrl::FindDrawnNote(int x, int y, CDrawnNotes::Kind kind, int& track
     const auto drawnAt = [&](int index) {
         if (index < 0 || index >= row->GetEventCount())
             return false;
-        const midi::CNoteOnMessage* note = midi::NoteOnOf(row->GetEvents()[static_cast<std::size_t>(index)]);
-        return drawn.Contains(kind, track, index, note, x, y);
+        return drawn.Contains(kind, track, index, &row->GetEvents()[static_cast<std::size_t>(index)], x, y);
     };
     for (const TripletGroup& group : row->Analysis().GetTripletGroups().GetGroups()) {
         for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {

@@ -264,13 +264,7 @@ bool HasLine(const std::vector<std::pair<QPoint, QPoint>>& lines, QPoint from, Q
     return std::find(lines.begin(), lines.end(), std::pair{from, to}) != lines.end();
 }
 
-// The painter's diagnostic frames on and off again when the test ends.
-struct CFramesScope {
-    CFramesScope(int notes, int symbols) { nvtest::SharedPainter().Frames() = {notes, symbols}; }
-    ~CFramesScope() { nvtest::SharedPainter().Frames() = {}; }
-    CFramesScope(const CFramesScope&) = delete;
-    CFramesScope& operator=(const CFramesScope&) = delete;
-};
+using nvtest::CFramesScope;
 
 // With note frames on, every note digit the rows draw is framed by the four
 // sides of the rectangle it was drawn in; with them off, none is.
@@ -290,8 +284,7 @@ TEST_F(ScrollRows, NoteFramesOutlineEveryDrawnDigit) {
             const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
             if (!event.IsNoteOn())
                 continue;
-            const platform::Rect rect = Context().ScrollNotes().Find(CDrawnNotes::Kind::kNumbered, track, i,
-                                                                     midi::NoteOnOf(event));
+            const platform::Rect rect = Context().ScrollNotes().Find(CDrawnNotes::Kind::kNumbered, track, i, &event);
             if (rect.right <= rect.left)
                 continue;
             ++framed;

@@ -494,7 +494,8 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const midi::CNoteOnMessage* note = Global::Instance().SelectedNotes().GetListedNote({m_track, events[i]});
         ASSERT_NE(note, nullptr);
-        const int noteTop = Context().PageNotes().Find(CDrawnNotes::Kind::kNumbered, m_track, events[i], note).top;
+        const midi::CMidiEvent& event = Song().GetTrack(m_track)->GetEvents()[static_cast<std::size_t>(events[i])];
+        const int noteTop = Context().PageNotes().Find(CDrawnNotes::Kind::kNumbered, m_track, events[i], &event).top;
         bool above = false;
         for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
             if (dynamic_cast<const CSelfSymbolCtrls*>(symbol.get()) != nullptr ||

@@ -704,7 +704,7 @@ protected:
         // Drawn in the page view, where the notes are clicked.
         for (int k = 0; k < 3; ++k)
             views.Context().PageNotes().Record(CDrawnNotes::Kind::kNumbered, 1, 2 * k,
-                                               *midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(2 * k)]),
+                                               track.GetEvents()[static_cast<std::size_t>(2 * k)],
                                                {100 * k, 50, 100 * k + 10, 62});
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();

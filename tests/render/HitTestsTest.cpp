@@ -60,9 +60,9 @@ protected:
         midi::CMidiTrack& track = Track(trackIndex);
         track.InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, 24));
         for (int i = 0; i < track.GetEventCount(); ++i) {
-            const midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(i)]);
-            if (note != nullptr && track.GetEvents()[static_cast<std::size_t>(i)].GetTick() == tick) {
-                Context().ScrollNotes().Record(CDrawnNotes::Kind::kNumbered, trackIndex, i, *note, head);
+            const midi::CMidiEvent& event = track.GetEvents()[static_cast<std::size_t>(i)];
+            if (midi::NoteOnOf(event) != nullptr && event.GetTick() == tick) {
+                Context().ScrollNotes().Record(CDrawnNotes::Kind::kNumbered, trackIndex, i, event, head);
                 return i;
             }
         }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace nvtest {
@@ -23,22 +25,26 @@ protected:
         m_note->SetStep(5);
         m_note->SetOctave(5);
     }
-    // Drawn as a view draws, as the note of an event of track 1. Main: the
-    // note is the lowest of its chord, or alone.
-    void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0, bool main = true) {
+    void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0) {
         m_dc.ClearCommands();
-        m_drawn.Clear();
-        const CDrawContext::CRecordDrawnNotes recording(m_context, m_drawn);
         int textWidth = 0;
-        m_painter.DrawNumberedDigit(m_dc, kX, kY, {note, kEvent}, kind, lines, main, textWidth,
+        m_painter.DrawNumberedDigit(m_dc, kX, kY, EventNote{note}, kind, lines, textWidth,
                                     m_track->GetNotation().noteFont, nullptr);
     }
-    // Where the view's store says the note was drawn.
-    platform::Rect DrawnRect() const { return m_drawn.Find(CDrawnNotes::Kind::kNumbered, 1, kEvent, m_note.get()); }
+    // The note's rectangle, read back from the frame the painter draws
+    // around it while note frames are on.
+    platform::Rect FramedRect() const {
+        platform::Rect rect{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        for (const gdi::DrawCommand& c : m_dc.Commands()) {
+            if (c.kind != gdi::DrawCommand::Kind::Line || c.colour != CNotationPainter::kNoteFrameColour)
+                continue;
+            rect = {std::min({rect.left, c.pos.x(), c.end.x()}), std::min({rect.top, c.pos.y(), c.end.y()}),
+                    std::max({rect.right, c.pos.x(), c.end.x()}), std::max({rect.bottom, c.pos.y(), c.end.y()})};
+        }
+        return rect;
+    }
 
-    static constexpr int kEvent = 3;
     std::unique_ptr<midi::CNoteOnMessage> m_note;
-    CDrawnNotes m_drawn;
 };
 
 TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
@@ -83,7 +89,7 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
     enum class Place { kAbove, kUnderLines, kUnderDigit, kNone };
     struct OctaveCase {
         int octave;
-        bool main;
+        int chordOrder;
         int lines;
         int dots;
         Place place;
@@ -95,18 +101,19 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
     const double linesBottom = kY + m.NoteLineSpace + m.NoteLineWidth / 2;
     // Near: no further than the least gap and a pixel of rounding.
     const double near = 0.15 * m.DigitHeight + 1.0;
-    for (const OctaveCase& c :
-         {OctaveCase{7, true, 0, 2, Place::kAbove}, OctaveCase{3, true, 2, 2, Place::kUnderLines},
-          OctaveCase{3, false, 2, 2, Place::kUnderDigit}, OctaveCase{5, true, 2, 0, Place::kNone}}) {
+    const CFramesScope frames(1, 0);
+    for (const OctaveCase& c : {OctaveCase{7, 0, 0, 2, Place::kAbove}, OctaveCase{3, 0, 2, 2, Place::kUnderLines},
+                                OctaveCase{3, 1, 2, 2, Place::kUnderDigit}, OctaveCase{5, 0, 2, 0, Place::kNone}}) {
         m_note->SetOctave(c.octave);
-        Draw(m_note.get(), 0, c.lines, c.main);
+        m_note->SetChordOrder(c.chordOrder);
+        Draw(m_note.get(), 0, c.lines);
         const auto dots = Dots();
         ASSERT_EQ(dots.size(), static_cast<std::size_t>(c.dots)) << "octave " << c.octave;
         if (c.dots == 0)
             continue;
         const QRectF first = ink.translated(dots[0].pos);
         const QRectF second = ink.translated(dots[1].pos);
-        const platform::Rect rect = DrawnRect();
+        const platform::Rect rect = FramedRect();
         switch (c.place) {
         case Place::kAbove:
             EXPECT_LT(first.bottom(), digitTop) << "clear above the digit";
@@ -118,8 +125,8 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
         case Place::kUnderLines:
         case Place::kUnderDigit: {
             const double from = c.place == Place::kUnderLines ? linesBottom : digitBottom;
-            EXPECT_GT(first.top(), from) << (c.main ? "lowest" : "upper") << " chord note";
-            EXPECT_LT(first.top(), from + near) << (c.main ? "lowest" : "upper") << " chord note";
+            EXPECT_GT(first.top(), from) << "chord order " << c.chordOrder;
+            EXPECT_LT(first.top(), from + near) << "chord order " << c.chordOrder;
             EXPECT_GT(second.top(), first.bottom()) << "the second dot under the first";
             EXPECT_GE(rect.bottom, second.bottom()) << "the note's rectangle reaches the lowest dot";
             EXPECT_LT(rect.bottom, second.bottom() + 1.0);
@@ -196,7 +203,7 @@ TEST_F(NumberedGlyphs, TenSplitsAreTwoTiedDigitsInTheNotesColour) {
     m_dc.ClearCommands();
     int textWidth = 0;
     const int splitWidth = CGridQueries(Context()).GetSplitWidth(0, 0, 0, nullptr);
-    m_painter.DrawSplitNote(m_dc, 0, kX, kY, {m_note.get(), kEvent}, 10, splitWidth, 0, true, textWidth);
+    m_painter.DrawSplitNote(m_dc, 0, kX, kY, EventNote{m_note.get()}, 10, splitWidth, 0, true, textWidth);
     const auto digits = Texts(QStringLiteral("5"));
     ASSERT_EQ(digits.size(), 2u);
     const int quarter = CGridQueries(Context()).GetStepWidth(0, 0, nullptr);

@@ -47,8 +47,9 @@ protected:
             for (int k = 0; k < 4; ++k) {
                 midi::CNoteOnMessage* note = Note(t, k);
                 ASSERT_NE(note, nullptr);
-                drawn.Record(CDrawnNotes::Kind::kNumbered, t, 2 * k, *note, {100 * k, 50, 100 * k + 10, 62});
-                drawn.Record(CDrawnNotes::Kind::kStaff, t, 2 * k, *note, {100 * k, 200 + k, 100 * k + 12, 210 + k});
+                const midi::CMidiEvent& event = Song().GetTrack(t)->GetEvents()[static_cast<std::size_t>(2 * k)];
+                drawn.Record(CDrawnNotes::Kind::kNumbered, t, 2 * k, event, {100 * k, 50, 100 * k + 10, 62});
+                drawn.Record(CDrawnNotes::Kind::kStaff, t, 2 * k, event, {100 * k, 200 + k, 100 * k + 12, 210 + k});
             }
         // the song as opened: the step an edit goes back to
         document.Undo().AddStep(Song(), QString());

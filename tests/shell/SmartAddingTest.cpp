@@ -204,7 +204,7 @@ class SmartAddingSpans : public SmartAddingEntries {
 protected:
     void SetUp() override {
         SmartAddingEntries::SetUp();
-        drawn.Record(CDrawnNotes::Kind::kStaff, 2, 2, *Note(2, 1), {100, 190, 112, 200});
+        drawn.Record(CDrawnNotes::Kind::kStaff, 2, 2, Song().GetTrack(2)->GetEvents()[2], {100, 190, 112, 200});
         global.Work().SetRowPart(Global::kStaffRow);
     }
     // Shapes placed on the page, where their bounds are kept as given.

@@ -17,4 +17,12 @@ inline CNotationPainter& SharedPainter() {
     return painter;
 }
 
+// The shared painter's diagnostic frames on, and off again when the test ends.
+struct CFramesScope {
+    CFramesScope(int notes, int symbols) { SharedPainter().Frames() = {notes, symbols}; }
+    ~CFramesScope() { SharedPainter().Frames() = {}; }
+    CFramesScope(const CFramesScope&) = delete;
+    CFramesScope& operator=(const CFramesScope&) = delete;
+};
+
 } // namespace nvtest

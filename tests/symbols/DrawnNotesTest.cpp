@@ -1,6 +1,7 @@
 #include "symbols/DrawnNotes.h"
 
-#include "model/NoteOnMessage.h"
+#include "model/MidiEvent.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@ namespace {
 
 using DrawnKind = CDrawnNotes::Kind;
 
-// Two notes of track 1 at events 4 and 6, and one of track 2 at event 4; the
-// first drawn as a digit and as a staff head.
+// Notes of track 1 at events 4 (key 60, tick 96, drawn as a digit and as a
+// staff head) and 6, and one of track 2 at event 4.
 class DrawnNotes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,32 +22,42 @@ protected:
 
     static constexpr platform::Rect kDigit{10, 50, 20, 62};
     static constexpr platform::Rect kHead{10, 200, 22, 210};
-    midi::CNoteOnMessage first{0x90, 0, 60, 100, 96};
-    midi::CNoteOnMessage second{0x90, 0, 62, 100, 96};
-    midi::CNoteOnMessage other{0x90, 0, 64, 100, 96};
+    const midi::CMidiEvent first = nvtest::NoteOnEvent(0, 60, 100, 96, 96);
+    const midi::CMidiEvent second = nvtest::NoteOnEvent(0, 62, 100, 96, 192);
+    const midi::CMidiEvent other = nvtest::NoteOnEvent(0, 64, 100, 96, 96);
     CDrawnNotes drawn;
 };
 
-TEST_F(DrawnNotes, ANoteIsFoundOnlyWhereItsTrackStillHoldsItAndAsTheKindDrewIt) {
+TEST_F(DrawnNotes, ANoteIsFoundWhileItsTrackHoldsItAtTheEventAsTheKindDrewIt) {
+    // What a track may hold at an event after an edit: a copy of the note
+    // with another velocity, the note moved, another key, no note.
+    const midi::CMidiEvent louder = nvtest::NoteOnEvent(0, 60, 30, 192, 96);
+    const midi::CMidiEvent moved = nvtest::NoteOnEvent(0, 60, 100, 96, 120);
+    const midi::CMidiEvent higher = nvtest::NoteOnEvent(0, 61, 100, 96, 96);
+    const midi::CMidiEvent noteOff = nvtest::NoteOnEvent(0, 60, 0, 0, 96);
     struct Case {
         const char* name;
         DrawnKind kind;
         int track;
         int event;
-        const midi::CNoteOnMessage* held;
+        const midi::CMidiEvent* now;
         platform::Rect rect;
     };
     for (const Case& c : {Case{"the digit", DrawnKind::kNumbered, 1, 4, &first, kDigit},
                           Case{"the staff head", DrawnKind::kStaff, 1, 4, &first, kHead},
-                          Case{"another message at the event", DrawnKind::kNumbered, 1, 4, &second, {}},
-                          Case{"no message at the event", DrawnKind::kNumbered, 1, 4, nullptr, {}},
+                          Case{"the note copied, velocity and length changed", DrawnKind::kNumbered, 1, 4, &louder,
+                               kDigit},
+                          Case{"the note moved", DrawnKind::kNumbered, 1, 4, &moved, {}},
+                          Case{"another key at the event", DrawnKind::kNumbered, 1, 4, &higher, {}},
+                          Case{"a note-off at the event", DrawnKind::kNumbered, 1, 4, &noteOff, {}},
+                          Case{"nothing at the event", DrawnKind::kNumbered, 1, 4, nullptr, {}},
                           Case{"an event not drawn", DrawnKind::kNumbered, 1, 5, &first, {}},
                           Case{"a kind not drawn", DrawnKind::kStaff, 1, 6, &second, {}},
-                          Case{"the same event of another track", DrawnKind::kNumbered, 2, 4, &first, {}}}) {
-        EXPECT_EQ(drawn.Find(c.kind, c.track, c.event, c.held), c.rect) << c.name;
+                          Case{"the event of another track", DrawnKind::kNumbered, 2, 4, &first, {}}}) {
+        EXPECT_EQ(drawn.Find(c.kind, c.track, c.event, c.now), c.rect) << c.name;
     }
     EXPECT_TRUE(drawn.Contains(DrawnKind::kNumbered, 1, 4, &first, 15, 55));
-    EXPECT_FALSE(drawn.Contains(DrawnKind::kNumbered, 1, 4, &second, 15, 55));
+    EXPECT_FALSE(drawn.Contains(DrawnKind::kNumbered, 1, 4, &higher, 15, 55));
 }
 
 TEST_F(DrawnNotes, DrawingANoteAgainReplacesWhereItWasAndATrackDrawnAfreshForgetsItsOwn) {

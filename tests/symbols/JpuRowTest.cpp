@@ -81,7 +81,7 @@ protected:
     int AddNote(int tick, int length, const platform::Rect& drawn) {
         const int index = midi::InsertNoteInto(melody->GetEvents(), tick, nvtest::NoteOnEvent(0, 60, 90, length));
         host.drawn.Record(CDrawnNotes::Kind::kNumbered, melodyIndex, index,
-                          *midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)]), drawn);
+                          melody->GetEvents()[static_cast<std::size_t>(index)], drawn);
         return index;
     }
 
@@ -238,10 +238,8 @@ TEST_F(JpuRow, NoteHitsLookAtTripletNotesFirstThenTheRowsNotes) {
     CSongBuilder(song).SetVisibleTracks({1});
     CSongBuilder(song).MeasureInfo().AnalyzeTracks(0, 0);
     const platform::Rect drawn{300, 240, 312, 258};
-    for (int i = 0; i < tuplets.GetEventCount(); ++i) {
-        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(i)]))
-            host.drawn.Record(CDrawnNotes::Kind::kNumbered, 1, i, *note, drawn);
-    }
+    for (int i = 0; i < tuplets.GetEventCount(); ++i)
+        host.drawn.Record(CDrawnNotes::Kind::kNumbered, 1, i, tuplets.GetEvents()[static_cast<std::size_t>(i)], drawn);
     // The first note the groups list.
     int tripletNote = -1;
     for (const TripletGroup& group : tuplets.Analysis().GetTripletGroups().GetGroups()) {

@@ -71,7 +71,7 @@ protected:
     int AddNote(int tick, const platform::Rect& drawn) {
         const int index = midi::InsertNoteInto(melody->GetEvents(), tick, nvtest::NoteOnEvent(0, 60, 90, 96));
         host.drawn.Record(CDrawnNotes::Kind::kStaff, melodyIndex, index,
-                          *midi::NoteOnOf(melody->GetEvents()[static_cast<std::size_t>(index)]), drawn);
+                          melody->GetEvents()[static_cast<std::size_t>(index)], drawn);
         return index;
     }
 
@@ -240,8 +240,8 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
     const int note = tuplets.Events().FindEventIndex(0, 0);
     ASSERT_GE(note, 0);
     tuplets.GetEvents().erase(tuplets.GetEvents().begin() + note + 1, tuplets.GetEvents().end());
-    const midi::CNoteOnMessage& head = *midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(note)]);
-    host.drawn.Record(CDrawnNotes::Kind::kStaff, 1, note, head, {300, 240, 312, 258});
+    host.drawn.Record(CDrawnNotes::Kind::kStaff, 1, note, tuplets.GetEvents()[static_cast<std::size_t>(note)],
+                      {300, 240, 312, 258});
     row.SetTrackIndex(1);
     int track = -2;
     int event = -2;
