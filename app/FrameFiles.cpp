@@ -182,7 +182,7 @@ void CFrameFiles::ClearDocument() {
     Document().Clear();
     ForgetSafetyCopies();
     m_frame.Windows().SetChildTitles(QString());
-    m_frame.DrawContext().ForgetCurrentPosition();
+    m_frame.DrawContext().ForgetSong();
     m_frame.RefreshScore(0, 1);
 }
 

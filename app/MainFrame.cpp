@@ -515,7 +515,7 @@ QWidget* CMainFrame::EditingScoreView() const {
 }
 
 void CMainFrame::SetUpSong() {
-    m_drawing.Context().ForgetCurrentPosition();
+    m_drawing.Context().ForgetSong();
     CMusicScore& song = m_document.Song();
     song.SetObserver(&m_follower);
     TieSongToServices(song, m_services);

@@ -82,8 +82,13 @@ public:
         std::optional<int> page;
     };
     Position& CurrentPosition() { return m_position; }
-    // The song was replaced: the current position forgets the old one's rows.
-    void ForgetCurrentPosition() { m_position = {}; }
+    // The song was replaced: the current position forgets the old one's rows,
+    // and the views where they drew its notes.
+    void ForgetSong() {
+        m_position = {};
+        m_scrollNotes.Clear();
+        m_pageNotes.Clear();
+    }
 
     // The dotted line from a dragged symbol to its anchor.
     struct AnchorLine {

@@ -119,6 +119,17 @@ TEST_F(ScrollHits, ANoteNearTheStartOfTheSongIsFound) {
     EXPECT_EQ(found, event);
 }
 
+// Another song replaces the drawn one: nothing of it is found until drawn.
+TEST_F(ScrollHits, TheNotesOfASongReplacedAreNotFound) {
+    const int x = TickX(0) + 2;
+    AddNote(2, 0, {x - 4, 180, x + 4, 200});
+    int track = 0;
+    int found = 0;
+    ASSERT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(x, 190, track, found));
+    Context().ForgetSong();
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(x, 190, track, found));
+}
+
 TEST_F(ScrollHits, AClickLaysTheRowsOutAndMakesTheTrackCurrent) {
     // The rows are where the view's layout puts them: score type 3, staff above
     // numbered notation; every staff row lies from 82 to 142 (the tracks'

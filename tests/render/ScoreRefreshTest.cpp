@@ -144,7 +144,7 @@ TEST_F(ScoreRefresh, ANewSongForgetsThePageOfTheOldOne) {
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     m_pages.currentPage = 1;
     ASSERT_EQ(CScoreRefresh(Context()).SetCurrentPosition(0), 1);
-    Context().ForgetCurrentPosition();
+    Context().ForgetSong();
     m_pages.currentPage = 0;
     m_log.clear();
     EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(0), 0);
