@@ -25,10 +25,11 @@ protected:
         m_note->SetStep(5);
         m_note->SetOctave(5);
     }
-    void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0) {
+    // Main: the note is the lowest of its chord, or alone.
+    void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0, bool main = true) {
         m_dc.ClearCommands();
         int textWidth = 0;
-        m_painter.DrawNumberedDigit(m_dc, kX, kY, EventNote{note}, kind, lines, textWidth,
+        m_painter.DrawNumberedDigit(m_dc, kX, kY, EventNote{note}, kind, lines, main, textWidth,
                                     m_track->GetNotation().noteFont, nullptr);
     }
     // The note's rectangle, read back from the frame the painter draws
@@ -89,7 +90,7 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
     enum class Place { kAbove, kUnderLines, kUnderDigit, kNone };
     struct OctaveCase {
         int octave;
-        int chordOrder;
+        bool main;
         int lines;
         int dots;
         Place place;
@@ -102,11 +103,11 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
     // Near: no further than the least gap and a pixel of rounding.
     const double near = 0.15 * m.DigitHeight + 1.0;
     const CFramesScope frames(1, 0);
-    for (const OctaveCase& c : {OctaveCase{7, 0, 0, 2, Place::kAbove}, OctaveCase{3, 0, 2, 2, Place::kUnderLines},
-                                OctaveCase{3, 1, 2, 2, Place::kUnderDigit}, OctaveCase{5, 0, 2, 0, Place::kNone}}) {
+    for (const OctaveCase& c :
+         {OctaveCase{7, true, 0, 2, Place::kAbove}, OctaveCase{3, true, 2, 2, Place::kUnderLines},
+          OctaveCase{3, false, 2, 2, Place::kUnderDigit}, OctaveCase{5, true, 2, 0, Place::kNone}}) {
         m_note->SetOctave(c.octave);
-        m_note->SetChordOrder(c.chordOrder);
-        Draw(m_note.get(), 0, c.lines);
+        Draw(m_note.get(), 0, c.lines, c.main);
         const auto dots = Dots();
         ASSERT_EQ(dots.size(), static_cast<std::size_t>(c.dots)) << "octave " << c.octave;
         if (c.dots == 0)
@@ -125,8 +126,8 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
         case Place::kUnderLines:
         case Place::kUnderDigit: {
             const double from = c.place == Place::kUnderLines ? linesBottom : digitBottom;
-            EXPECT_GT(first.top(), from) << "chord order " << c.chordOrder;
-            EXPECT_LT(first.top(), from + near) << "chord order " << c.chordOrder;
+            EXPECT_GT(first.top(), from) << (c.main ? "lowest" : "upper") << " chord note";
+            EXPECT_LT(first.top(), from + near) << (c.main ? "lowest" : "upper") << " chord note";
             EXPECT_GT(second.top(), first.bottom()) << "the second dot under the first";
             EXPECT_GE(rect.bottom, second.bottom()) << "the note's rectangle reaches the lowest dot";
             EXPECT_LT(rect.bottom, second.bottom() + 1.0);
