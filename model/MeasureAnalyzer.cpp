@@ -1,11 +1,11 @@
 #include "model/MeasureAnalyzer.h"
 
 #include "model/MeasureInfo.h"
-#include "model/MeasureNoteKeys.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
+#include "model/TrackSettling.h"
 
 #include <algorithm>
 #include <fstream>
@@ -75,6 +75,10 @@ int CMeasureAnalyzer::Analyze(int index, const std::optional<TickSpan>& ticks) {
     if (index < 0 || index >= m_song.GetTrackCount())
         return 0;
     try {
+        // A track no edit settled (one read from a file) is settled before a
+        // whole analysis, which only reads it.
+        if (!ticks.has_value())
+            m_song.SettleTrack(index);
         SelectTrack(index);
         if (m_track == nullptr)
             return 0;
@@ -114,18 +118,14 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment, const std::optional<Measure
     }
     SetMaxChordSize();
     if (accompaniment) {
-        m_track->Events().UpdateNotation();
-        m_track->Properties().RebuildProgramList();
         analysis.SetAnalysedEventCount(events);
         return;
     }
     MergeTies();
     CopyChordToTiePieces();
     SetDurationCodes();
-    // The triplet groups place their notes on the staff by the track's clef.
-    ChooseAutomaticClef();
+    m_staffClef = midi::StaffClef(*m_track);
     analysis.RebuildTripletGroups();
-    m_track->Properties().RebuildProgramList();
     LayoutMeasures(m_firstMeasure, m_firstMeasure + static_cast<int>(m_work.size()));
     analysis.SetAnalysedEventCount(events);
 }
@@ -215,7 +215,6 @@ void CMeasureAnalyzer::BuildWorkMeasures(int first, int count) {
 void CMeasureAnalyzer::PlaceNotes() {
     const int splitLength = SplitLength();
     const midi::EventList& events = m_track->GetEvents();
-    const PitchSpelling spelling = m_song.GetOptions().spelling;
     // A note half a split before the first measure is placed in it.
     const int from = m_work.empty() ? 0
                                     : static_cast<int>(FirstEventFrom(events, m_grid.GetMeasure(m_firstMeasure).nTicks -
@@ -230,7 +229,6 @@ void CMeasureAnalyzer::PlaceNotes() {
             return;
         if (work < 0)
             continue;
-        MeasureNoteKeys::Of(*m_track, placed->measure).Place(*placed->note, spelling);
         ItemList& items = m_work[static_cast<std::size_t>(work)].beats.at(static_cast<std::size_t>(placed->beat));
         if (!items.empty() && items.front().event == -1)
             items.front() = {i, placed->split, placed->splits};
@@ -241,7 +239,7 @@ void CMeasureAnalyzer::PlaceNotes() {
 
 std::optional<CMeasureAnalyzer::PlacedNote> CMeasureAnalyzer::PlaceOf(const midi::CMidiEvent& event,
                                                                       int splitLength) const {
-    midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
     if (note == nullptr || note->GetSymbol() != 0)
         return std::nullopt;
     PlacedNote placed{note};

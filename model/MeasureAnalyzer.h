@@ -37,7 +37,8 @@ public:
 
     // Raises std::out_of_range for an index past the song's tracks.
     void SelectTrack(int index);
-    // Analyses the track; 0 when there is no such track or a pass failed.
+    // Analyses the track, settled first when no edit settled it
+    // (CMusicScore::SettleTrack); 0 when there is no such track or a pass failed.
     int AnalyzeTrack(int index);
     // Analyses the track after an edit that changed its notation within the
     // ticks, on the bar grid its analysis was made on: the measures the ticks
@@ -57,8 +58,8 @@ public:
     // The passes, in the order AnalyzeTrack runs them, on the selected track;
     // those after BuildMeasures run over the measures it made.
     int BuildMeasures();
-    // Puts every note in its beat and gives it the keys of its measure (see
-    // MeasureNoteKeys::Place).
+    // Puts every note in its beat; the notes are read as the settled track
+    // holds them (model/TrackSettling.h).
     void PlaceNotes();
     void RankChordNotes();
     void TrimOverlaps();
@@ -69,7 +70,7 @@ public:
     void MergeTies();
     void CopyChordToTiePieces();
     void SetDurationCodes();
-    // Chooses an automatic clef, then gives every measure its long-note and rest
+    // Takes the staff's clef (midi::StaffClef), then gives every measure its long-note and rest
     // codes, beams, positions, stems and beam lines, and every chord its seconds
     // and dots; last of the passes.
     int LayoutStaff();
@@ -127,7 +128,7 @@ private:
     // A note that is no score symbol, with where TickToBeatPosition places it;
     // none for any other event.
     struct PlacedNote {
-        midi::CNoteOnMessage* note;
+        const midi::CNoteOnMessage* note;
         int measure = 0;
         int beat = 0;
         int split = 0;
@@ -174,7 +175,6 @@ private:
     std::optional<HeldNotes> NotesHeldInto(int measure, const std::vector<int>& reach) const;
 
     // Steps of the staff layout on one measure.
-    void ChooseAutomaticClef();
     static void CopyDrawCodes(midi::AnalysisMeasure& measure);
     static void SetLongNoteCodes(midi::AnalysisMeasure& measure);
     void SetRestCodes(midi::AnalysisMeasure& measure, int numerator, int denominator, int splitsPerBeat) const;
@@ -221,6 +221,9 @@ private:
     CMusicScore& m_song;
     CMeasureInfo& m_grid;
     midi::CMidiTrack* m_track = nullptr;
+    // The clef the track's staff is laid out in (midi::StaffClef), taken once
+    // per analysis.
+    int m_staffClef = 0;
     // The grid's measure of the first work measure.
     int m_firstMeasure = 0;
     std::vector<WorkMeasure> m_work;

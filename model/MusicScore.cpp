@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/SongObserver.h"
+#include "model/TrackSettling.h"
 #include "platform/TextCodec.h"
 #include "texts/LangTexts.h"
 
@@ -79,6 +80,24 @@ const midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
 }
 
 midi::CMidiTrack* CMusicScore::DerivedTrack(int index) { return OwnTrack(index); }
+
+bool CMusicScore::SettleTrack(int index) {
+    const midi::CMidiTrack* track = GetTrack(index);
+    if (m_openEdits > 0 || track == nullptr || !midi::NeedsSettling(*track))
+        return false;
+    // Only a track that nothing but the song holds is settled in place.
+    if (!HoldsAlone(index)) {
+        const SharedTrack original = ShareTrack(index);
+        CopyTrackForEdit(index, true);
+        m_selection.CarryOver(*original, *OwnTrack(index), true);
+    }
+    midi::Settle(*OwnTrack(index));
+    return true;
+}
+
+bool CMusicScore::HoldsAlone(int index) const {
+    return index >= 0 && index < GetTrackCount() && m_tracks[static_cast<std::size_t>(index)].use_count() == 1;
+}
 
 midi::CMidiTrack* CMusicScore::OwnTrack(int index) { return const_cast<midi::CMidiTrack*>(GetTrack(index)); }
 

@@ -113,6 +113,12 @@ public:
     // song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
+    // Settles the track at the index (model/TrackSettling.h) when it needs it
+    // and no edit of the song is open: a track read from a file, before its
+    // first analysis. A track that anything beside the song holds (a snapshot)
+    // is replaced by a settled copy and stays as it was; an open edit settles
+    // what it changed as it commits. Whether the song's track changed.
+    bool SettleTrack(int index);
     int GetTrackBarCount(int index) const;
     // The entries of a track list that starts at track 1: "%d:" and the name of
     // each track after the tempo track, in order, "(隐藏)" behind a hidden one.
@@ -277,6 +283,8 @@ private:
 
     // The track at the index to change in place; null outside the song.
     midi::CMidiTrack* OwnTrack(int index);
+    // Whether nothing but the song holds the track at the index (no snapshot).
+    bool HoldsAlone(int index) const;
 
     // Copy-on-write, for an edit: the track at the index is replaced by a fresh
     // copy, which is returned or changed by the edit; the old object stays with
@@ -318,6 +326,8 @@ private:
     CSongObserver* m_observer = nullptr;
     CSelectionMarks m_selection;
     CSongPlayLists m_playLists;
+    // How many edits of the song are open (CSongEdit counts itself in).
+    int m_openEdits = 0;
 };
 
 // Page layout's road to the records it keeps with the song (derived from the

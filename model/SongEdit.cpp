@@ -1,14 +1,18 @@
 #include "model/SongEdit.h"
 
 #include "model/MidiTrack.h"
+#include "model/TrackSettling.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 CSongEdit::CSongEdit(CMusicScore& song, CEditRecorder& recorder, QString what)
-    : m_song(song), m_recorder(recorder), m_what(std::move(what)) {}
+    : m_song(song), m_recorder(recorder), m_what(std::move(what)) {
+    ++m_song.m_openEdits;
+}
 
 CSongEdit::~CSongEdit() {
+    --m_song.m_openEdits;
     if (m_done)
         return;
     if (m_before != nullptr) {
@@ -99,9 +103,28 @@ CMusicScore& CSongEdit::Song() {
     return m_song;
 }
 
+std::optional<TickSpan> CSongEdit::SettleChangedTracks() {
+    std::optional<TickSpan> spelled;
+    // The shown tracks, as the analysis reads no other: a hidden one is
+    // settled by the edit that shows it.
+    const std::vector<int> shown = m_song.GetVisibleTracks();
+    for (const int i : shown) {
+        const midi::CMidiTrack* track = m_song.GetTrack(i);
+        if (track == nullptr || (m_before == nullptr && !IsCopy(track)) || !midi::NeedsSettling(*track))
+            continue;
+        // A track the edit made, or its copy, is settled in place: pointers
+        // to it stay good; one a snapshot shares is copied first.
+        midi::CMidiTrack* settled = IsCopy(track) || m_song.HoldsAlone(i) ? m_song.OwnTrack(i) : Track(i);
+        if (const std::optional<TickSpan> span = midi::Settle(*settled))
+            spelled = spelled.has_value() ? (*spelled |= *span) : *span;
+    }
+    return spelled;
+}
+
 void CSongEdit::Commit() {
     if (m_done || !HasChanges())
         return;
+    const std::optional<TickSpan> spelled = SettleChangedTracks();
     m_done = true;
     SongEditScope scope;
     scope.wholeSong = m_before != nullptr;
@@ -119,6 +142,9 @@ void CSongEdit::Commit() {
         for (const auto& [index, original] : m_originals)
             versions.emplace_back(original.get(), m_song.GetTrack(index));
         scope.ticks = ChangedNotationTicks(versions);
+        // Notes the settling spelled again changed with the edit's own.
+        if (scope.ticks.has_value() && spelled.has_value())
+            *scope.ticks |= *spelled;
     }
     // What the song was is no longer needed; the undo history keeps it.
     m_before.reset();

@@ -75,7 +75,9 @@ public:
 
     // Whether anything was taken for changing yet.
     bool HasChanges() const { return !m_copies.empty() || m_before != nullptr; }
-    // Records the edit; nothing when nothing was taken. Once only.
+    // Settles the shown tracks the edit changed (every shown track once it
+    // reached beyond them, model/TrackSettling.h), then records the edit;
+    // nothing when nothing was taken. Once only.
     void Commit();
 
 private:
@@ -84,6 +86,8 @@ private:
     bool IsCopy(const midi::CMidiTrack* track) const;
     // Keeps the song's own track at the index, to put it back without a commit.
     void KeepOriginal(int index);
+    // Settles the tracks the edit changed; the ticks of the notes spelled again.
+    std::optional<TickSpan> SettleChangedTracks();
 
     CMusicScore& m_song;
     CEditRecorder& m_recorder;

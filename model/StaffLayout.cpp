@@ -8,6 +8,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/StaffPosition.h"
 #include "model/TimeGrid.h"
+#include "model/TrackSettling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ int CMeasureAnalyzer::StaffLineOf(int clef, int event) const {
 }
 
 int CMeasureAnalyzer::LayoutStaff() {
-    ChooseAutomaticClef();
+    m_staffClef = midi::StaffClef(*m_track);
     LayoutMeasures(0, static_cast<int>(m_track->GetNotationStructure().size()));
     return 1;
 }
@@ -104,22 +105,6 @@ void CMeasureAnalyzer::LayoutMeasures(int first, int end) {
                 PlaceDots(entry);
         }
     }
-}
-
-void CMeasureAnalyzer::ChooseAutomaticClef() {
-    if (m_track->Settings().GetTrackClef() != -1)
-        return;
-    int below = 0;
-    int others = 0;
-    for (const midi::CMidiEvent& event : m_track->GetEvents()) {
-        if (!event.IsNoteOn())
-            continue;
-        (NoteStaffLine(ClefItem::kTreble, m_track, midi::NoteOnOf(event)) < -6 ? below : others) += 1;
-    }
-    const int clef = below > others ? ClefItem::kBass : ClefItem::kTreble;
-    // The choice stays with the track, and its clef list starts with it.
-    m_track->Settings().SetTrackClef(clef);
-    m_track->Settings().GetClefs().SetInitialClef(clef);
 }
 
 void CMeasureAnalyzer::CopyDrawCodes(AnalysisMeasure& measure) {
@@ -474,7 +459,7 @@ void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex,
 
 void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measureIndex, int numerator,
                                             const std::vector<int>& pointXs, StemScratch& scratch) const {
-    const int clef = m_track->Settings().GetTrackClef();
+    const int clef = m_staffClef;
     std::vector<int> groups;
     CMusicScore::GetBeatGroups(groups, numerator, 8, 0);
     int first = 0;
@@ -519,7 +504,7 @@ int CMeasureAnalyzer::StemDirection(const std::vector<std::pair<int, int>>& grou
     const int setting = m_track->Settings().GetBarStemSetting(measureIndex);
     if (setting == 1)
         return 0;
-    if (setting == 2 || m_track->Settings().GetTrackClef() == ClefItem::kPercussion)
+    if (setting == 2 || m_staffClef == ClefItem::kPercussion)
         return 1;
     int top = 0;
     int depth = 0;

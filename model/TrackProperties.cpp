@@ -228,8 +228,8 @@ QString CTrackProperties::GetProgramName(int index, const PatchNamer& namer) con
     return namer(entry.instrument, entry.program, m_bankMode);
 }
 
-void CTrackProperties::RebuildProgramList() {
-    m_programList.clear();
+std::vector<ProgramChangeInfo> CTrackProperties::MakeProgramList() const {
+    std::vector<ProgramChangeInfo> list;
     const EventList& events = m_events.List();
     const int count = m_events.Count();
     const CMusicScore* song = m_track.GetSong();
@@ -260,8 +260,9 @@ void CTrackProperties::RebuildProgramList() {
             int tickInBeat = 0;
             song->GetMeasureInfo().TickToMeasureBeatTick(change.GetTick(), info.bar, info.beat, tickInBeat);
         }
-        m_programList.push_back(info);
+        list.push_back(info);
     }
+    return list;
 }
 
 int CTrackProperties::FindProgramChangeAt(int tick) const {

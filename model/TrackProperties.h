@@ -23,6 +23,8 @@ struct ProgramChangeInfo {
     std::int32_t bankLsb = -1;
     std::int32_t bar = 0;
     std::int32_t beat = 0;
+
+    friend bool operator==(const ProgramChangeInfo&, const ProgramChangeInfo&) = default;
 };
 
 // The name of an instrument: a program change's entry of the instrument table
@@ -102,7 +104,9 @@ public:
     int SetTransposition(int semitones);
 
     // Program list; in bank mode 1 the song's patch lookup gives the instruments.
-    void RebuildProgramList();
+    void RebuildProgramList() { m_programList = MakeProgramList(); }
+    // Whether the list is the one the events, the bar grid and the patch lookup give.
+    bool IsProgramListCurrent() const { return MakeProgramList() == m_programList; }
     const std::vector<ProgramChangeInfo>& GetProgramList() const { return m_programList; }
     // The instrument name of the program list's entry; empty outside the list.
     QString GetProgramName(int index, const PatchNamer& namer) const;
@@ -123,6 +127,8 @@ private:
     std::int32_t m_bankMode = 0;
     // The last name read, kept for a track whose name event went.
     mutable QString m_name;
+    std::vector<ProgramChangeInfo> MakeProgramList() const;
+
     std::vector<ProgramChangeInfo> m_programList;
 };
 

@@ -6,6 +6,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/StaffPosition.h"
 #include "model/TimeGrid.h"
+#include "model/TrackSettling.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -166,7 +167,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
 }
 
 void CTripletGroups::ComputeDrawing() {
-    const int clef = m_owner->Settings().GetTrackClef();
+    const int clef = midi::StaffClef(*m_owner);
     const midi::EventList& events = m_owner->GetEvents();
     for (TripletGroup& group : m_groups) {
         int filled = 0;

@@ -154,6 +154,7 @@ TEST_F(TracksManager, DeletingTheCurrentTrackLeavesTheRowAboveCurrentAsOneUndoSt
         SCOPED_TRACE(c.current);
         CSongBuilder(Song()).NewSong();
         GrowTo(4);
+        nvtest::SettleTracks(Song());
         m_host.undo.Reset();
         m_host.undo.AddStep(Song(), QString());
         m_manager.RebuildTrackRows();
@@ -191,6 +192,7 @@ TEST_F(TracksManager, UpAndDownMoveTheCurrentTrackWithinTheSong) {
         m_host.undo.Reset();
         m_host.undo.AddStep(Song(), QString());
         GrowTo(4);
+        nvtest::SettleTracks(Song());
         m_manager.RebuildTrackRows();
         m_manager.SetCurrentTrack(c.current);
         const midi::CMidiTrack* moved = Song().GetTrack(c.current + 1);

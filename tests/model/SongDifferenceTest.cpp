@@ -121,6 +121,7 @@ TEST(SongDifference, AnEditsScopeSpansTheNotesItChangedAndThoseSoundingIntoThem)
         for (int beat = 0; beat < 8; beat += 2)
             CSongBuilder(song).Track(1)->InsertNote(beat * kQuarter, nvtest::NoteOnEvent(0, 60 + beat, 90, kQuarter));
         CSongBuilder(song).Track(1)->InsertNote(9 * kQuarter, nvtest::NoteOnEvent(0, 40, 90, 4 * kQuarter));
+        nvtest::SettleTracks(song);
         nvtest::CUndoRecorder recorder;
         CSongEdit edit(song, recorder);
         c.change(*edit.Track(1));

@@ -38,6 +38,7 @@ protected:
             Track(t).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kShortQuarter));
         }
         CSongBuilder(song).MeasureInfo().UpdateMeasureCount(0, 8);
+        nvtest::SettleTracks(song);
         document.Undo().AddStep(song, QString());
     }
 

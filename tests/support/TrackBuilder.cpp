@@ -53,6 +53,11 @@ midi::CMidiTrack& AddTrack(CMusicScore& song) {
     return result;
 }
 
+void SettleTracks(CMusicScore& song) {
+    for (int i = 0; i < song.GetTrackCount(); ++i)
+        song.SettleTrack(i);
+}
+
 namespace {
 
 std::string KindOf(const midi::CMidiEvent& event) {

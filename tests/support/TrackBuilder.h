@@ -61,6 +61,9 @@ std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind = kSymbolL
 
 // Adds a new track to the song and returns it.
 midi::CMidiTrack& AddTrack(CMusicScore& song);
+// Settles every track as the song's first analysis does, so that an edit of a
+// song built here changes no more than its own.
+void SettleTracks(CMusicScore& song);
 
 // "tick:kind" for every event, blank-separated: on60 and off60 for notes (with
 // the key), pc5 for a program change, cc7=100 for a controller, name, text,
