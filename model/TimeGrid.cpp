@@ -3,21 +3,21 @@
 #include "model/MeasureInfo.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
-void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
-                           int& step) {
-    const int ppq = grid.TicksPerQuarter();
-    const int t = rounding == GridRounding::kTruncate ? tick : static_cast<int>(tick + ppq * 0.0625);
-    measure = 0;
-    beat = 0;
-    step = 0;
-    if (grid.GetMeasureCount() == 0)
-        return;
-    const int m = grid.TickToMeasure(t);
+namespace {
+
+int RoundedTick(const CMeasureInfo& grid, int tick, GridRounding rounding) {
+    return rounding == GridRounding::kTruncate ? tick : static_cast<int>(tick + grid.TicksPerQuarter() * 0.0625);
+}
+
+// Places the rounded tick in measure m, the one the grid's search gives it; a
+// tick past the measure's beats goes to the next measure's start.
+void PlaceInMeasure(const CMeasureInfo& grid, int m, int t, int& measure, int& beat, int& step) {
     const MeasureStepInfo& record = grid.GetMeasure(m);
-    const int steps = (t - record.nTicks) / (ppq / 8);
+    const int steps = (t - record.nTicks) / (grid.TicksPerQuarter() / 8);
     const int b = steps / record.nSplitsPerBeat;
     if (b >= record.numerator) {
         measure = m + 1;
@@ -26,6 +26,36 @@ void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding roun
     measure = m;
     beat = b;
     step = steps % record.nSplitsPerBeat;
+}
+
+} // namespace
+
+void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
+                           int& step) {
+    const int t = RoundedTick(grid, tick, rounding);
+    measure = 0;
+    beat = 0;
+    step = 0;
+    if (grid.GetMeasureCount() == 0)
+        return;
+    PlaceInMeasure(grid, grid.TickToMeasure(t), t, measure, beat, step);
+}
+
+int CMeasureWalk::MeasureOf(int tick) {
+    const int count = m_grid.GetMeasureCount();
+    if (count == 0)
+        return 0;
+    const int t = RoundedTick(m_grid, tick, m_rounding);
+    if (m_measure < 0 || t < m_from || t >= m_to) {
+        m_measure = m_grid.TickToMeasure(t);
+        m_from = m_grid.GetMeasure(m_measure).nTicks;
+        m_to = m_measure + 1 < count ? m_grid.GetMeasure(m_measure + 1).nTicks : std::numeric_limits<int>::max();
+    }
+    int measure = 0;
+    int beat = 0;
+    int step = 0;
+    PlaceInMeasure(m_grid, m_measure, t, measure, beat, step);
+    return measure;
 }
 
 void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick, GridRounding rounding) {

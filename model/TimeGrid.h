@@ -23,6 +23,23 @@ struct MeasurePos {
 void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
                            int& step);
 void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick, GridRounding rounding);
+
+// The measures of rising ticks as TickToMeasureBeatStep gives them: the grid is
+// searched only when a tick leaves the measure found last, so a walk over a
+// track's notes costs a compare a note.
+class CMeasureWalk {
+public:
+    CMeasureWalk(const CMeasureInfo& grid, GridRounding rounding) : m_grid(grid), m_rounding(rounding) {}
+    int MeasureOf(int tick);
+
+private:
+    const CMeasureInfo& m_grid;
+    GridRounding m_rounding;
+    // The measure found last and the rounded ticks that lie in it.
+    int m_measure = -1;
+    int m_from = 0;
+    int m_to = 0;
+};
 // Raises std::out_of_range on a grid without measures.
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step);
 int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos);

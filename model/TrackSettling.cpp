@@ -41,6 +41,7 @@ void ForEachPlacedNote(const CMidiTrack& track, Visit&& visit) {
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const bool accompaniment = track.IsAccompaniment();
     // Notes come in tick order, so a bar's keys are looked up once.
+    CMeasureWalk measures(grid, GridRounding::kNearest);
     int keysMeasure = -1;
     MeasureNoteKeys keys;
     for (const CMidiEvent& event : track.GetEvents()) {
@@ -54,12 +55,7 @@ void ForEachPlacedNote(const CMidiTrack& track, Visit&& visit) {
         }
         if (note->GetSymbol() != 0)
             continue;
-        int measure = 0;
-        if (event.GetTick() >= 0 && grid.GetMeasureCount() > 0) {
-            int beat = 0;
-            int step = 0;
-            TickToMeasureBeatStep(grid, event.GetTick(), GridRounding::kNearest, measure, beat, step);
-        }
+        const int measure = event.GetTick() >= 0 ? measures.MeasureOf(event.GetTick()) : 0;
         // Notes are in tick order: the rest lie past the last measure too.
         if (measure >= grid.GetMeasureCount())
             return;

@@ -86,6 +86,32 @@ TEST_F(TimeGrid, StepsOfNonMultipleTicksPerQuarterDoNotRoundTrip) {
     EXPECT_EQ(pos, (MeasurePos{0, 3, 0}));
 }
 
+TEST_F(TimeGrid, AWalkOverRisingTicksFindsTheMeasuresTheSearchFinds) {
+    struct Case {
+        const char* name;
+        int numerator;
+        int denominator;
+    };
+    for (const Case c : {Case{"4/4", 4, 4}, Case{"6/8", 6, 8}, Case{"3/4", 3, 4}}) {
+        Grid().ResetMeterKey(0, c.numerator, c.denominator);
+        Grid().UpdateMeasureCount(0, 12);
+        const int end = Grid().GetMeasure(11).nTicks + Grid().GetMeasureTicks(11) * 2;
+        for (const GridRounding rounding : {GridRounding::kNearest, GridRounding::kTruncate}) {
+            CMeasureWalk walk(Grid(), rounding);
+            for (int tick = 0; tick < end; tick += 5) {
+                SCOPED_TRACE(::testing::Message() << c.name << " tick " << tick);
+                int measure = 0;
+                int beat = 0;
+                int step = 0;
+                TickToMeasureBeatStep(Grid(), tick, rounding, measure, beat, step);
+                ASSERT_EQ(walk.MeasureOf(tick), measure);
+            }
+        }
+    }
+    CMusicScore empty;
+    EXPECT_EQ(CMeasureWalk(empty.GetMeasureInfo(), GridRounding::kNearest).MeasureOf(1000), 0);
+}
+
 TEST_F(TimeGrid, EmptyGrid) {
     MeasurePos pos{5, 5, 5};
     TickToMeasurePos(Grid(), pos, 1000, GridRounding::kNearest);
