@@ -41,16 +41,29 @@ void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding roun
     PlaceInMeasure(grid, grid.TickToMeasure(t), t, measure, beat, step);
 }
 
-int CMeasureWalk::MeasureOf(int tick) {
+void CMeasureWalk::Enter(int t) {
     const int count = m_grid.GetMeasureCount();
-    if (count == 0)
+    // Rising ticks mostly go on to the next measure: tried before a search.
+    const bool next = m_measure >= 0 && t >= m_to && m_measure + 1 < count &&
+                      (m_measure + 2 == count || t < m_grid.GetMeasure(m_measure + 2).nTicks);
+    m_measure = next ? m_measure + 1 : m_grid.TickToMeasure(t);
+    const MeasureStepInfo& record = m_grid.GetMeasure(m_measure);
+    m_from = record.nTicks;
+    m_to = m_measure + 1 < count ? m_grid.GetMeasure(m_measure + 1).nTicks : std::numeric_limits<int>::max();
+    // As PlaceInMeasure counts: the steps from the start reach the beats.
+    const std::int64_t beats = std::int64_t{record.numerator} * record.nSplitsPerBeat * (m_grid.TicksPerQuarter() / 8);
+    m_overflow = static_cast<int>(std::min<std::int64_t>(m_from + beats, std::numeric_limits<int>::max()));
+}
+
+int CMeasureWalk::MeasureOf(int tick) {
+    if (m_grid.GetMeasureCount() == 0)
         return 0;
     const int t = RoundedTick(m_grid, tick, m_rounding);
-    if (m_measure < 0 || t < m_from || t >= m_to) {
-        m_measure = m_grid.TickToMeasure(t);
-        m_from = m_grid.GetMeasure(m_measure).nTicks;
-        m_to = m_measure + 1 < count ? m_grid.GetMeasure(m_measure + 1).nTicks : std::numeric_limits<int>::max();
-    }
+    if (m_measure < 0 || t < m_from || t >= m_to)
+        Enter(t);
+    if (t >= m_from)
+        return t < m_overflow ? m_measure : m_measure + 1;
+    // Before the first measure, where the search gives the last one.
     int measure = 0;
     int beat = 0;
     int step = 0;

@@ -35,10 +35,16 @@ public:
 private:
     const CMeasureInfo& m_grid;
     GridRounding m_rounding;
-    // The measure found last and the rounded ticks that lie in it.
+    // Finds the measure the search gives the rounded tick and the ticks it
+    // holds.
+    void Enter(int t);
+
+    // The measure found last, the rounded ticks the search places in it, and
+    // the first of those past its beats, which go to the next measure.
     int m_measure = -1;
     int m_from = 0;
     int m_to = 0;
+    int m_overflow = 0;
 };
 // Raises std::out_of_range on a grid without measures.
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct PositionCase {
@@ -96,9 +98,11 @@ TEST_F(TimeGrid, AWalkOverRisingTicksFindsTheMeasuresTheSearchFinds) {
         Grid().ResetMeterKey(0, c.numerator, c.denominator);
         Grid().UpdateMeasureCount(0, 12);
         const int end = Grid().GetMeasure(11).nTicks + Grid().GetMeasureTicks(11) * 2;
-        for (const GridRounding rounding : {GridRounding::kNearest, GridRounding::kTruncate}) {
+        // Every few ticks, and leaps over whole measures.
+        for (const auto& [rounding, stride] : {std::pair{GridRounding::kNearest, 5}, std::pair{GridRounding::kTruncate, 5},
+                                              std::pair{GridRounding::kNearest, 997}}) {
             CMeasureWalk walk(Grid(), rounding);
-            for (int tick = 0; tick < end; tick += 5) {
+            for (int tick = 0; tick < end; tick += stride) {
                 SCOPED_TRACE(::testing::Message() << c.name << " tick " << tick);
                 int measure = 0;
                 int beat = 0;
