@@ -591,6 +591,7 @@ private:
         CSongBuilder builder(m_song);
         for (int index = builder.AppendTrack(second); index > t + 1;)
             index = builder.MoveTrackUp(index);
+        builder.RenumberTrackSymbols();
         InstrumentGroup group;
         // Group rows count the tracks without the tempo track.
         group.topRow = t - 1;

@@ -239,7 +239,6 @@ int CMusicScore::MoveTrackDown(int index) {
     if (index < 1 || index > GetTrackCount() - 2)
         return -1;
     std::swap(m_tracks[static_cast<std::size_t>(index)], m_tracks[static_cast<std::size_t>(index) + 1]);
-    RenumberTrackSymbols();
     return index + 1;
 }
 
@@ -247,7 +246,6 @@ int CMusicScore::MoveTrackUp(int index) {
     if (index < 2 || index > GetTrackCount() - 1)
         return -1;
     std::swap(m_tracks[static_cast<std::size_t>(index)], m_tracks[static_cast<std::size_t>(index) - 1]);
-    RenumberTrackSymbols();
     return index - 1;
 }
 

@@ -243,8 +243,12 @@ private:
     int ClearTracks();
     void RemoveAccompanimentTracks();
 
+    // Swaps the track with the next (previous) one; the new index, -1 when it
+    // cannot move. The symbols keep their track numbers: the tracks may be the
+    // ones snapshots hold, so the caller renumbers copies (RenumberTrackSymbols).
     int MoveTrackDown(int index);
     int MoveTrackUp(int index);
+    // Gives every track's symbols the track's index.
     int RenumberTrackSymbols();
     // Rescales every event's tick and delta to another ticks per quarter.
     void RescaleTicks(int ticksPerQuarter);

@@ -205,6 +205,31 @@ TEST_F(TracksManager, UpAndDownMoveTheCurrentTrackWithinTheSong) {
     }
 }
 
+TEST_F(TracksManager, AMovedTracksSymbolsTakeItsNumberWhileTheUndoStepKeepsTheOldOnes) {
+    GrowTo(4);
+    nvtest::SettleTracks(Song());
+    for (int t = 1; t < 4; ++t) {
+        CSongBuilder(Song()).Track(t)->GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(t));
+        CSongBuilder(Song()).Track(t)->GetSymbols().back()->SetTrackIndex(t);
+    }
+    m_host.undo.AddStep(Song(), QString());
+    const int steps = UndoSteps();
+    m_manager.RebuildTrackRows();
+    m_manager.SetCurrentTrack(0);
+    m_manager.OnTrackDown();
+    ASSERT_EQ(UndoSteps(), steps + 1);
+    const auto numbers = [](const CMusicScore& song) {
+        std::vector<int> indices;
+        for (int t = 1; t < song.GetTrackCount(); ++t)
+            indices.push_back(song.GetTrack(t)->GetSymbols().front()->GetTrackIndex());
+        return indices;
+    };
+    EXPECT_EQ(numbers(Song()), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(numbers(m_host.undo.GetSnapshot(steps)), (std::vector<int>{1, 2, 3}));
+    m_host.undo.Undo(Song(), 1);
+    EXPECT_EQ(numbers(Song()), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(TracksManager, AMutedTrackStaysMutedWhereverItMoves) {
     GrowTo(4);
     m_manager.RebuildTrackRows();

@@ -88,6 +88,7 @@ TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
     for (int i = 0; i < 4; ++i)
         nvtest::AddTrack(m_song);
     CSongBuilder(m_song).Track(2)->GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
+    CSongBuilder(m_song).RenumberTrackSymbols();
     const std::pair<int, int> up[] = {{0, -1}, {1, -1}, {2, 1}, {3, 2}, {4, -1}};
     for (const auto& [index, result] : up) {
         CMusicScore song;
@@ -105,6 +106,8 @@ TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
     const midi::CMidiTrack* moved = m_song.GetTrack(2);
     EXPECT_EQ(CSongBuilder(m_song).MoveTrackDown(2), 3);
     EXPECT_EQ(m_song.GetTrack(3), moved);
+    EXPECT_EQ(moved->GetSymbols().front()->GetTrackIndex(), 2) << "renumbered by the caller, on copies";
+    CSongBuilder(m_song).RenumberTrackSymbols();
     EXPECT_EQ(moved->GetSymbols().front()->GetTrackIndex(), 3);
 }
 
