@@ -1,6 +1,8 @@
 #include "model/NotationStructure.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace midi {
@@ -121,8 +123,7 @@ void NotationStructure::AppendMembers(AnalysisNote& entry, std::span<const Analy
 void NotationStructure::CopyFrom(const NotationStructure& source) {
     clear();
     reserve(source.m_measures.size(), source.m_beats.size(), source.m_entries.size(), source.m_members.size());
-    for (const AnalysisMeasure& measure : source)
-        AppendMeasure(measure, 0);
+    AppendMeasures(source, 0, source.size(), 0);
 }
 
 void NotationStructure::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
@@ -134,13 +135,100 @@ void NotationStructure::SpliceMeasures(std::size_t first, std::size_t replaced, 
     NotationStructure spliced;
     spliced.reserve(size() - replaced + window.size(), m_beats.size() + window.m_beats.size(),
                     m_entries.size() + window.m_entries.size(), m_members.size() + window.m_members.size());
-    for (std::size_t m = 0; m < first; ++m)
-        spliced.AppendMeasure(m_measures[m], 0);
-    for (const AnalysisMeasure& measure : window)
-        spliced.AppendMeasure(measure, 0);
-    for (std::size_t m = first + replaced; m < size(); ++m)
-        spliced.AppendMeasure(m_measures[m], shift);
+    spliced.AppendMeasures(*this, 0, first, 0);
+    spliced.AppendMeasures(window, 0, window.size(), 0);
+    spliced.AppendMeasures(*this, first + replaced, size(), shift);
     *this = std::move(spliced);
+}
+
+namespace {
+
+// Where a run of measures keeps its beats, entries and chord members: the
+// first of each, and how many follow it packed.
+struct PackedRun {
+    const AnalysisBeat* beats = nullptr;
+    const AnalysisNote* entries = nullptr;
+    const AnalysisChordNote* members = nullptr;
+    std::size_t beatCount = 0;
+    std::size_t entryCount = 0;
+    std::size_t memberCount = 0;
+};
+
+// Takes the range into a slice of packed items that starts at `first` (the
+// range's own start for the first range) and holds `count`: whether the range
+// starts where the slice ends.
+template <class T>
+bool Follows(const T*& first, std::size_t& count, const AnalysisRange<T>& range) {
+    if (first == nullptr)
+        first = range.begin();
+    if (range.begin() != first + count)
+        return false;
+    count += range.size();
+    return true;
+}
+
+// The run's slices when each measure's, beat's and entry's items follow the
+// previous one's in their array with nothing between (as a structure built
+// front to back holds them); none when anything lies elsewhere.
+std::optional<PackedRun> PackedRunOf(std::span<const AnalysisMeasure> measures) {
+    PackedRun run;
+    for (const AnalysisMeasure& measure : measures) {
+        if (!Follows(run.beats, run.beatCount, measure.beats))
+            return std::nullopt;
+        for (const AnalysisBeat& beat : measure.beats) {
+            if (!Follows(run.entries, run.entryCount, beat.entries))
+                return std::nullopt;
+            for (const AnalysisNote& entry : beat.entries) {
+                if (!Follows(run.members, run.memberCount, entry.members))
+                    return std::nullopt;
+            }
+        }
+    }
+    return run;
+}
+
+// The place in `to` of an item at `item` of a slice that starts at `from` and
+// is copied to `to`.
+template <class T>
+T* Rebased(const T* item, const T* from, T* to) {
+    return to + (item - from);
+}
+
+} // namespace
+
+void NotationStructure::AppendMeasures(const NotationStructure& source, std::size_t first, std::size_t end,
+                                       int shift) {
+    const std::span<const AnalysisMeasure> measures(source.m_measures.data() + first, end - first);
+    const std::optional<PackedRun> run = PackedRunOf(measures);
+    if (!run.has_value()) {
+        for (const AnalysisMeasure& measure : measures)
+            AppendMeasure(measure, shift);
+        return;
+    }
+    const auto moved = [shift](std::int32_t event) { return event >= 0 ? event + shift : event; };
+    // Room first: the copies' views point into the arrays, which then stay put.
+    m_measures.reserve(m_measures.size() + measures.size());
+    EnsureRoom(m_beats, m_beats.size() + run->beatCount, m_measures, &AnalysisMeasure::beats);
+    EnsureRoom(m_entries, m_entries.size() + run->entryCount, m_beats, &AnalysisBeat::entries);
+    EnsureRoom(m_members, m_members.size() + run->memberCount, m_entries, &AnalysisNote::members);
+    AnalysisBeat* const beats = m_beats.data() + m_beats.size();
+    AnalysisNote* const entries = m_entries.data() + m_entries.size();
+    AnalysisChordNote* const members = m_members.data() + m_members.size();
+    for (const AnalysisMeasure& measure : measures) {
+        AnalysisMeasure& added = m_measures.emplace_back(measure);
+        added.beats.m_first = Rebased(measure.beats.begin(), run->beats, beats);
+    }
+    for (const AnalysisBeat& beat : std::span(run->beats, run->beatCount)) {
+        AnalysisBeat& added = m_beats.emplace_back(beat);
+        added.entries.m_first = Rebased(beat.entries.begin(), run->entries, entries);
+    }
+    for (const AnalysisNote& entry : std::span(run->entries, run->entryCount)) {
+        AnalysisNote& added = m_entries.emplace_back(entry);
+        added.members.m_first = Rebased(entry.members.begin(), run->members, members);
+        added.EvIndex = moved(entry.EvIndex);
+    }
+    for (const AnalysisChordNote& member : std::span(run->members, run->memberCount))
+        m_members.emplace_back(member).EvIndex = moved(member.EvIndex);
 }
 
 void NotationStructure::AppendMeasure(const AnalysisMeasure& measure, int shift) {

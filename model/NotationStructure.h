@@ -195,6 +195,10 @@ private:
 
     // A copy of the measure at the end, its event indices moved by `shift`.
     void AppendMeasure(const AnalysisMeasure& measure, int shift);
+    // Copies of the source's measures from `first` up to `end` at the end, the
+    // same way; a run whose beats, entries and members lie packed in the
+    // source's arrays is copied slice by slice.
+    void AppendMeasures(const NotationStructure& source, std::size_t first, std::size_t end, int shift);
 
     template <class Owner, class T>
     static void EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners, AnalysisRange<T> Owner::*range);

@@ -155,6 +155,38 @@ TEST(NotationStructure, MembersAppendedToAnEarlierEntryStayInOrder) {
     EXPECT_EQ(Layout(structure), "m|") << "a cleared structure builds anew";
 }
 
+TEST(NotationStructure, CopiesAndSplicesKeepEveryEntryWhereverItsMembersLie) {
+    struct Case {
+        const char* name;
+        bool membersMoved; // an earlier entry's members moved to the end
+    };
+    for (const Case c : {Case{"packed", false}, Case{"members moved", true}}) {
+        SCOPED_TRACE(c.name);
+        NotationStructure structure = Build(3);
+        if (c.membersMoved)
+            structure.AppendMembers(structure[0].beats[1].entries[0], std::vector<AnalysisChordNote>{Member(7)});
+        const std::string before = Layout(structure);
+
+        NotationStructure copy;
+        copy.AddMeasure();
+        copy.CopyFrom(structure);
+        EXPECT_EQ(Layout(copy), before);
+
+        // Measure 1 becomes a window of one entry that put two events in.
+        NotationStructure window;
+        window.AddMeasure().key = 9;
+        window.AddBeat();
+        window.AddEntry(EntryNote(3));
+        window.AddMember(Member(4));
+        structure.SpliceMeasures(1, 1, window, 2);
+        EXPECT_EQ(Layout(structure), std::string(c.membersMoved ? "m|0(1001)-1|1(1002 7)-1|2(1003)-1"
+                                                                : "m|0(1001)-1|1(1002)-1|2(1003)-1") +
+                                         "m|3(4)m|8(1009)-1|9(1010)-1|10(1011)-1");
+        EXPECT_EQ(structure[1].key, 9);
+        EXPECT_EQ(structure[2].key, 2);
+    }
+}
+
 TEST(NotationStructure, ConstViewsGiveConstElementsAndReadBackwards) {
     NotationStructure structure;
     structure.reserve(1, 1, 1, 3);
