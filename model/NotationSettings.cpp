@@ -42,7 +42,6 @@ void NotationSettings::CopyRowMetricsFrom(const NotationSettings& other) {
     layoutValue = other.layoutValue;
     lyricHeight = other.lyricHeight;
     lyricWidth = other.lyricWidth;
-    versesInUse = other.versesInUse;
 }
 
 } // namespace midi

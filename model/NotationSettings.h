@@ -47,7 +47,6 @@ struct NotationSettings {
     std::int32_t layoutValue = 1;
     std::int32_t lyricHeight = 20;
     std::int32_t lyricWidth = 16;
-    std::int32_t versesInUse = 0;
 
     // The settings part, fonts included.
     void CopySettingsFrom(const NotationSettings& other);

@@ -186,13 +186,13 @@ int CTrackLyrics::CountUsedVerses() const {
     return used;
 }
 
-void CTrackLyrics::UpdateVerseCount() {
+int CTrackLyrics::VersesInUse() const {
     int last = 0;
     for (std::size_t v = 0; v < m_verses.size() && v < kVerseCount; ++v) {
         if (!m_verses[v].syllables.empty())
             last = static_cast<int>(v) + 1;
     }
-    m_track.GetNotation().versesInUse = last;
+    return last;
 }
 
 } // namespace midi

@@ -81,9 +81,8 @@ public:
     // The first syllable at or after the cursor tick, or the last one.
     int GetSyllableAtCursor(int verse, int cursorTick) const;
     int CountUsedVerses() const;
-    // Stores the number of the last verse with syllables in the track's
-    // notation settings.
-    void UpdateVerseCount();
+    // The verses up to the last one with syllables, which the rows make room for.
+    int VersesInUse() const;
 
 private:
     CMidiTrack& m_track;

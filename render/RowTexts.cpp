@@ -60,12 +60,11 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
     midi::NotationSettings& notation = m_track->GetNotation();
     if (notation.showLyrics == 0)
         return;
-    m_track->Lyrics().UpdateVerseCount();
     CScoreFont& font = notation.lyricFont;
     const std::uint32_t colour = font.GetTextColor();
     const int measures = Grid().GetMeasureCount();
     const auto& verses = m_track->Lyrics().GetVerses();
-    const int count = std::min(notation.versesInUse, static_cast<int>(verses.size()));
+    const int count = std::min(m_track->Lyrics().VersesInUse(), static_cast<int>(verses.size()));
     const bool page = PageRow() != nullptr;
     // A numbered page row starts its syllables left of their notes; the others
     // centre them.

@@ -18,14 +18,12 @@ constexpr int kStaffSpacesBelow = 5;
 constexpr int kStaffSpacesAbove = kStaffSpacesBelow + 2;
 
 // The room under a row for the track's lyric verses.
-int LyricRoom(midi::CMidiTrack& track) {
-    midi::NotationSettings& notation = track.GetNotation();
-    if (notation.showLyrics == 0)
+int LyricRoom(const midi::CMidiTrack& track) {
+    const midi::NotationSettings& notation = track.GetNotation();
+    const int verses = notation.showLyrics != 0 ? track.Lyrics().VersesInUse() : 0;
+    if (verses <= 0)
         return 0;
-    track.Lyrics().UpdateVerseCount();
-    if (notation.versesInUse <= 0)
-        return 0;
-    return notation.lyricDistance + notation.versesInUse * (notation.lyricHeight + notation.lyricLineSpacing);
+    return notation.lyricDistance + verses * (notation.lyricHeight + notation.lyricLineSpacing);
 }
 
 // Lays out one track's rows into its metrics.

@@ -268,9 +268,6 @@ void CLyricWritingDlg::MoveCursorToSyllable(int refresh) {
     const auto& syllables = track->Lyrics().GetVerses().at(static_cast<std::size_t>(m_row)).syllables;
     if (static_cast<int>(syllables.size()) < syllable + 1)
         return;
-    // The count of verses in use is derived from the verses (no file keeps it,
-    // and the rows' layout counts it again): no change of the song.
-    m_services.Song().GetMusicScore().DerivedTrack(m_trackIndex)->Lyrics().UpdateVerseCount();
     const midi::LyricSyllable& place = syllables[static_cast<std::size_t>(syllable)];
     m_actions.moveCursor(place.measure, place.beat, place.step, refresh);
 }

@@ -69,7 +69,6 @@ void CheckTrackTakes(const QString& text, int verse) {
     lyrics.SetVerseText(written, verse);
     nvfuzz::Require(lyrics.GetVerseText(verse) == written, "a row's text reads back changed");
     lyrics.WriteVerseToLyricEvents();
-    lyrics.UpdateVerseCount();
     nvfuzz::CheckSong(made.song);
 }
 

@@ -276,7 +276,6 @@ TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenItsSyllablesWouldMeet) {
     track.Lyrics().SetVerseText(first.join(QLatin1Char('/')), 0);
     track.Lyrics().SetVerseText(second.join(QLatin1Char('/')), 1);
     midi::NotationSettings& notation = track.GetNotation();
-    notation.versesInUse = 2;
     CMeasureInfo& grid = CSongBuilder(song).MeasureInfo();
     const auto layOut = [&](int showLyrics) {
         notation.showLyrics = showLyrics;

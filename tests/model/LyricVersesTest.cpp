@@ -109,8 +109,7 @@ TEST_F(LyricVerses, UsedVerses) {
     m_track->Lyrics().SetVerseText("a", 1);
     m_track->Lyrics().SetVerseText("b", 4);
     EXPECT_EQ(m_track->Lyrics().CountUsedVerses(), 2);
-    m_track->Lyrics().UpdateVerseCount();
-    EXPECT_EQ(m_track->GetNotation().versesInUse, 5);
+    EXPECT_EQ(m_track->Lyrics().VersesInUse(), 5);
 }
 
 // The melody's notes take the lyrics and marks of a MusicXML import.

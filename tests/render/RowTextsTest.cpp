@@ -260,7 +260,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AnalyzeOnGrid());
         m_track->Lyrics().SetVerseText(Words().join(QLatin1Char('/')), 0);
         m_track->Lyrics().SetVerseText(QStringLiteral("so/what/you/sing/is/what/you/mean"), 1);
-        m_track->GetNotation().versesInUse = 2;
     }
     static QStringList Words() {
         return {"whatever",     "wonderful", "worldwide", "something",
