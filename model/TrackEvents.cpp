@@ -42,6 +42,8 @@ CTrackEvents::CTrackEvents(const CMidiTrack& track) : m_track(track) {
 
 void CTrackEvents::CopyFrom(const CTrackEvents& source, bool withSymbolEvents) {
     m_events.clear();
+    // A copy is made to be edited: room for what an edit mostly adds.
+    m_events.reserve(source.m_events.size() + source.m_events.size() / 16 + 16);
     for (const CMidiEvent& event : source.m_events) {
         if (!withSymbolEvents && event.GetMessage()->GetSymbol() != 0)
             continue;
