@@ -40,8 +40,10 @@ protected:
             ASSERT_TRUE(m_catcher.WaitForConnection());
         };
         // JACK hands a client that leaves in the middle of its cycles its last
-        // buffer once more: the output closes once what it sent is through.
+        // buffer once more: the output closes once what it sent is through,
+        // which on a stalled machine takes the client's next cycles.
         m_host.onClose = [this] {
+            nvtest::WaitUntil([this] { return m_catcher.Messages().size() >= m_sink.Messages().size(); });
             m_catcher.WaitPastOutputClock(m_port, kCloseAfterNanos);
             m_port.Close();
         };
