@@ -110,9 +110,8 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment, const std::optional<Measure
     if (range.has_value()) {
         BuildResultInto(m_range);
         analysis.SetAnalysedEventCount(-1);
-        analysis.ForgetChordReach();
-        analysis.GetStructure().SpliceMeasures(static_cast<std::size_t>(range->first),
-                                               static_cast<std::size_t>(range->count), m_range, shift);
+        analysis.SpliceMeasures(static_cast<std::size_t>(range->first), static_cast<std::size_t>(range->count),
+                                m_range, shift);
     } else {
         BuildResult();
     }

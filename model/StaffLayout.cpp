@@ -70,6 +70,8 @@ int CMeasureAnalyzer::StaffLineOf(int clef, int event) const {
 
 int CMeasureAnalyzer::LayoutStaff() {
     m_staffClef = midi::StaffClef(*m_track);
+    // The measures' extents are placed again.
+    m_track->Analysis().ForgetReach();
     LayoutMeasures(0, static_cast<int>(m_track->GetNotationStructure().size()));
     return 1;
 }

@@ -19,16 +19,62 @@ void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) {
     m_maxChordSize = source.m_maxChordSize;
     m_analysedEvents = source.m_analysedEvents;
     m_inherited = true;
+    // Made from the same notes.
+    m_reachSpacing = source.m_reachSpacing;
+    m_barReach = source.m_barReach;
+    m_staleFirst = source.m_staleFirst;
+    m_staleEnd = source.m_staleEnd;
+    m_reachBefore = source.m_reachBefore;
+    m_staffBefore = source.m_staffBefore;
+}
+
+void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
+                                    int shift) {
+    const std::size_t bars = m_structure.size();
+    m_structure.SpliceMeasures(first, replaced, window, shift);
+    m_reachBefore.reset();
+    m_staffBefore.reset();
+    if (!m_reachSpacing.has_value() || m_barReach.size() != bars || first + replaced > bars) {
+        ForgetReach();
+        return;
+    }
+    // The bars after the window keep their notes, only moved.
+    const std::size_t added = window.size();
+    const auto at = m_barReach.begin() + static_cast<std::ptrdiff_t>(first);
+    m_barReach.erase(at, at + static_cast<std::ptrdiff_t>(replaced));
+    m_barReach.insert(m_barReach.begin() + static_cast<std::ptrdiff_t>(first), added, BarChordReach{});
+    const std::size_t end = first + added;
+    if (m_staleFirst < m_staleEnd) {
+        // Stale bars after the window moved with it; a wider range is only slower.
+        m_staleFirst = std::min(m_staleFirst, first);
+        m_staleEnd = std::max(m_staleEnd + (added > replaced ? added - replaced : 0), end);
+    } else {
+        m_staleFirst = first;
+        m_staleEnd = end;
+    }
+}
+
+void CTrackAnalysis::ForgetReach() const {
+    m_reachSpacing.reset();
+    m_staleFirst = m_staleEnd = 0;
+    m_reachBefore.reset();
+    m_staffBefore.reset();
 }
 
 const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
     const CChordLayerSpacing& spacing) const {
-    if (m_reachSpacing == spacing && m_barReach.size() == m_structure.size())
-        return m_barReach;
-    m_barReach.assign(m_structure.size(), {std::numeric_limits<float>::lowest(), 0});
+    std::size_t first = m_staleFirst;
+    std::size_t end = std::min(m_staleEnd, m_structure.size());
+    if (m_reachSpacing != spacing || m_barReach.size() != m_structure.size()) {
+        m_barReach.assign(m_structure.size(), {});
+        first = 0;
+        end = m_structure.size();
+        m_reachBefore.reset();
+    }
     ChordLayerNotes layers;
-    for (std::size_t bar = 0; bar < m_structure.size(); ++bar) {
+    for (std::size_t bar = first; bar < end; ++bar) {
         BarChordReach& kept = m_barReach[bar];
+        kept = {std::numeric_limits<float>::lowest(), 0};
         for (const AnalysisBeat& beat : m_structure[bar].beats) {
             for (const AnalysisNote& entry : beat.entries) {
                 FillChordLayers(m_track, entry, layers);
@@ -38,7 +84,36 @@ const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordRea
         }
     }
     m_reachSpacing = spacing;
+    m_staleFirst = m_staleEnd = 0;
     return m_barReach;
+}
+
+CTrackAnalysis::BarChordReach CTrackAnalysis::GetChordReachBefore(std::size_t end,
+                                                                  const CChordLayerSpacing& spacing) const {
+    const std::vector<BarChordReach>& bars = GetBarChordReach(spacing);
+    end = std::min(end, bars.size());
+    if (!m_reachBefore.has_value() || m_reachBefore->first != end) {
+        BarChordReach most{std::numeric_limits<float>::lowest(), 0};
+        for (std::size_t bar = 0; bar < end; ++bar) {
+            most.reach = std::max(most.reach, bars[bar].reach);
+            most.layers = std::max(most.layers, bars[bar].layers);
+        }
+        m_reachBefore.emplace(end, most);
+    }
+    return m_reachBefore->second;
+}
+
+CTrackAnalysis::StaffExtent CTrackAnalysis::GetStaffExtentBefore(std::size_t end) const {
+    end = std::min(end, m_structure.size());
+    if (!m_staffBefore.has_value() || m_staffBefore->first != end) {
+        StaffExtent most;
+        for (std::size_t bar = 0; bar < end; ++bar) {
+            most.top = std::max(most.top, m_structure[bar].TopExtent);
+            most.bottom = std::min(most.bottom, m_structure[bar].BottomExtent);
+        }
+        m_staffBefore.emplace(end, most);
+    }
+    return m_staffBefore->second;
 }
 
 void CTrackAnalysis::RebuildTripletGroups() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace midi {
@@ -33,8 +34,12 @@ public:
     void Clear() {
         m_structure.clear();
         m_analysedEvents = -1;
-        ForgetChordReach();
+        ForgetReach();
     }
+    // The `replaced` measures from `first` on become the window's (see
+    // NotationStructure::SpliceMeasures); what is kept of the other bars' reach
+    // stays.
+    void SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window, int shift);
     // How many events the track had when its structure was made, the event
     // indices it holds counted in them; -1 when it holds no whole analysis.
     int GetAnalysedEventCount() const { return m_analysedEvents; }
@@ -62,15 +67,27 @@ public:
     // How far each analysed bar's chords reach up from the numbered row's base
     // line with the spacing given (the highest of its entries, lowest float
     // for a bar without any) and the most layers of its chords (0 without).
-    // Kept until the next analysis or notation update of the track, or
-    // another spacing: every row layout asks for the whole song.
+    // Kept until the notation update of the track, or another spacing; an
+    // analysis of some bars finds theirs again: every row layout asks for the
+    // whole song.
     struct BarChordReach {
         float reach = 0.0f;
         std::size_t layers = 0;
     };
     const std::vector<BarChordReach>& GetBarChordReach(const CChordLayerSpacing& spacing) const;
+    // The highest reach and the most layers of the bars before `end`: the
+    // rows of the scroll view ask for those of the whole song at every layout.
+    BarChordReach GetChordReachBefore(std::size_t end, const CChordLayerSpacing& spacing) const;
+    // How far the notes of the bars before `end` reach above and below the
+    // staff's middle line, in half spaces (at least 4 each way); kept like
+    // the chords' reach.
+    struct StaffExtent {
+        float top = 4.0f;
+        float bottom = -4.0f;
+    };
+    StaffExtent GetStaffExtentBefore(std::size_t end) const;
     // The notes' octave dots or the analysis changed.
-    void ForgetChordReach() const { m_reachSpacing.reset(); }
+    void ForgetReach() const;
 
 private:
     CMidiTrack& m_track;
@@ -83,6 +100,12 @@ private:
     // The spacing the kept reach is for; none when nothing is kept.
     mutable std::optional<CChordLayerSpacing> m_reachSpacing;
     mutable std::vector<BarChordReach> m_barReach;
+    // The bars whose kept reach is out of date, from the first up to the end.
+    mutable std::size_t m_staleFirst = 0;
+    mutable std::size_t m_staleEnd = 0;
+    // The last answers of the two questions above, with their end.
+    mutable std::optional<std::pair<std::size_t, BarChordReach>> m_reachBefore;
+    mutable std::optional<std::pair<std::size_t, StaffExtent>> m_staffBefore;
 };
 
 } // namespace midi

@@ -198,7 +198,7 @@ bool CTrackEvents::ShiftAllPitches(int semitones) {
 
 void CTrackEvents::UpdateNotation() {
     // The chords' reach hangs on the octave dots written here.
-    m_track.Analysis().ForgetChordReach();
+    m_track.Analysis().ForgetReach();
     for (const CMidiEvent& event : m_events) {
         if (CNoteOnMessage* note = NoteOnOf(event)) {
             const MeasureNoteKeys keys = MeasureNoteKeys::AtTick(m_track, event.GetTick());

@@ -76,11 +76,18 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
     const ChordLayerNotes single{nullptr};
     float reach = spacing.Reach(single);
     std::size_t chordSize = 1;
-    const std::vector<CTrackAnalysis::BarChordReach>& chords = m_track.Analysis().GetBarChordReach(spacing);
-    for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
-        const CTrackAnalysis::BarChordReach& chord = chords[static_cast<std::size_t>(bar)];
-        reach = std::max(reach, chord.reach);
-        chordSize = std::max(chordSize, chord.layers);
+    if (firstBar <= 0 && lastBar >= 0) {
+        const CTrackAnalysis::BarChordReach most =
+            m_track.Analysis().GetChordReachBefore(static_cast<std::size_t>(lastBar) + 1, spacing);
+        reach = std::max(reach, most.reach);
+        chordSize = std::max(chordSize, most.layers);
+    } else {
+        const std::vector<CTrackAnalysis::BarChordReach>& chords = m_track.Analysis().GetBarChordReach(spacing);
+        for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
+            const CTrackAnalysis::BarChordReach& chord = chords[static_cast<std::size_t>(bar)];
+            reach = std::max(reach, chord.reach);
+            chordSize = std::max(chordSize, chord.layers);
+        }
     }
     const CTrackScoreSettings& settings = m_track.Settings();
     const int recordCount = settings.GetBarRecordCount();
@@ -106,9 +113,14 @@ int CTrackRowExtents::GetStaffExtent(int firstBar, int lastBar, bool above) cons
     lastBar = std::min(lastBar, bars - 1);
     const int half = static_cast<int>(m_track.Settings().GetStaffLineSpacing() * 0.5);
     float extent = above ? 4.0f : -4.0f;
-    for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
-        const AnalysisMeasure& measure = structure[static_cast<std::size_t>(bar)];
-        extent = above ? std::max(extent, measure.TopExtent) : std::min(extent, measure.BottomExtent);
+    if (firstBar <= 0) {
+        const CTrackAnalysis::StaffExtent most = m_track.Analysis().GetStaffExtentBefore(static_cast<std::size_t>(lastBar) + 1);
+        extent = above ? most.top : most.bottom;
+    } else {
+        for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
+            const AnalysisMeasure& measure = structure[static_cast<std::size_t>(bar)];
+            extent = above ? std::max(extent, measure.TopExtent) : std::min(extent, measure.BottomExtent);
+        }
     }
     return std::abs(static_cast<int>(static_cast<float>(half) * extent)) + (above ? 5 : 2);
 }

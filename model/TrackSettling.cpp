@@ -104,7 +104,7 @@ std::optional<TickSpan> Settle(CMidiTrack& track) {
     });
     // The chords' reach hangs on the octave dots spelled here.
     if (spelled.has_value())
-        track.Analysis().ForgetChordReach();
+        track.Analysis().ForgetReach();
     track.Properties().RebuildProgramList();
     if (ChoosesClef(track)) {
         const int clef = AutomaticClef(track);

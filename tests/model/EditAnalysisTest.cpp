@@ -3,6 +3,7 @@
 // and after its undo too.
 #include "model/MeasureAnalyzer.h"
 
+#include "model/ChordLayerSpacing.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -10,6 +11,7 @@
 #include "model/SongDifference.h"
 #include "model/SongBuilder.h"
 #include "model/SongEdit.h"
+#include "model/NotationLayout.h"
 
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
@@ -64,6 +66,23 @@ std::string Analysed(const midi::CMidiTrack& track) {
             text << "n" << i << " " << note->GetEntryKey() << " "
                  << note->GetKeyShift() << " " << note->GetDisplayKey() << " " << note->GetOctaveCorrection() << " "
                  << note->GetOctave() << " " << note->GetStep() << " " << note->GetAccidental() << "\n";
+    }
+    return text.str();
+}
+
+// What the track keeps of its chords' reach and its staff extent, as text.
+std::string Reach(const midi::CMidiTrack& track) {
+    const midi::CChordLayerSpacing spacing(16, NotationLayout{}, midi::NumberedGlyphInk{2.0f, 16.0f, 3.0f});
+    std::ostringstream text;
+    const midi::CTrackAnalysis& analysis = track.Analysis();
+    const std::vector<midi::CTrackAnalysis::BarChordReach>& bars = analysis.GetBarChordReach(spacing);
+    for (std::size_t bar = 0; bar < bars.size(); ++bar)
+        text << "bar " << bar << " " << bars[bar].reach << " " << bars[bar].layers << "\n";
+    for (const std::size_t end : {bars.size(), bars.size() / 2}) {
+        const midi::CTrackAnalysis::BarChordReach most = analysis.GetChordReachBefore(end, spacing);
+        const midi::CTrackAnalysis::StaffExtent staff = analysis.GetStaffExtentBefore(end);
+        text << "before " << end << " " << most.reach << " " << most.layers << " staff " << staff.top << " "
+             << staff.bottom << "\n";
     }
     return text.str();
 }
@@ -133,6 +152,9 @@ protected:
         grid.AnalyzeAndPlace();
         // Once more on the widths laid out, which the test leaves as they are.
         grid.AnalyzeTracks(0, 0);
+        // The rows have asked for the reach, as the views do.
+        for (int t = kMelody; t <= kAccompaniment; ++t)
+            Reach(*m_song.GetTrack(t));
         m_history.undo.AddStep(m_song, QString());
     }
 
@@ -155,7 +177,7 @@ protected:
 
     // Analyses the track after the scope's change as a refresh does; checks that
     // it covered the bars and little more, and that an analysis of the whole
-    // track leaves the very same.
+    // track leaves the very same, the reach the rows ask for among it.
     void ExpectSameAsWholeAnalysis(const SongEditScope& scope, const EditCase& c) {
         ASSERT_EQ(scope.tracks, std::vector<int>{c.track});
         ASSERT_TRUE(scope.ticks.has_value());
@@ -167,11 +189,13 @@ protected:
         EXPECT_GE(range.first + range.count - 1, c.lastBar);
         EXPECT_LE(range.first + range.count - 1, c.lastBar + 1);
         const std::string kept = Analysed(*m_song.GetTrack(c.track));
+        const std::string keptReach = Reach(*m_song.GetTrack(c.track));
 
         CMeasureAnalyzer whole(m_song);
         ASSERT_EQ(whole.AnalyzeTrack(c.track), 1);
         ASSERT_EQ(whole.AnalysedMeasures().count, m_song.GetMeasureInfo().GetMeasureCount());
         EXPECT_EQ(FirstDifferingLine(kept, Analysed(*m_song.GetTrack(c.track))), "");
+        EXPECT_EQ(FirstDifferingLine(keptReach, Reach(*m_song.GetTrack(c.track))), "");
     }
 
     CMusicScore m_song;
