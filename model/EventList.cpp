@@ -57,17 +57,17 @@ std::vector<int> PairNotes(EventList& events) {
             event.AsChannelMessage()->SetLink(-1);
     }
     DeriveDeltas(events);
-    std::vector<bool> kept(events.size(), false);
+    // Mostly none: a second pass over them alone.
+    std::vector<int> notKept;
     for (int i = 0; i < Count(events); ++i) {
         const CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
-        if (noteOn != nullptr && noteOn->GetNoteLength() >= 0)
-            kept[static_cast<std::size_t>(i)] = ClaimNoteOff(events, noteOn->GetKey(), i, noteOn->GetNoteLength()) >= 0;
+        if (noteOn != nullptr &&
+            (noteOn->GetNoteLength() < 0 || ClaimNoteOff(events, noteOn->GetKey(), i, noteOn->GetNoteLength()) < 0))
+            notKept.push_back(i);
     }
     std::vector<int> unpaired;
-    for (int i = 0; i < Count(events); ++i) {
+    for (const int i : notKept) {
         CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
-        if (noteOn == nullptr || kept[static_cast<std::size_t>(i)])
-            continue;
         const int off = FindNoteOffForIn(events, noteOn->GetKey(), i);
         if (off >= 0) {
             noteOn->SetNoteLength(events[static_cast<std::size_t>(off)].GetTick() -
