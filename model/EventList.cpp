@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace midi {
@@ -21,20 +22,38 @@ void InsertNoteOffFor(EventList& events, const CNoteOnMessage& noteOn, int tick,
 // Any distance from the note on.
 constexpr int kAnyDistance = -1;
 
+// Which note offs are claimed. The pairing clears the links as it passes:
+// those before `reached` tell by their link (-1 unclaimed), those after it by
+// the marks, as their link is still the last pairing's.
+struct NoteOffClaims {
+    std::vector<bool> marks;
+    std::size_t reached = std::numeric_limits<std::size_t>::max();
+
+    bool IsFree(std::size_t at, const CChannelMessage& noteOff) const {
+        return at < reached ? noteOff.GetLink() == -1 : !marks[at];
+    }
+    void Claim(std::size_t at, CChannelMessage& noteOff, int distance) {
+        noteOff.SetLink(distance);
+        if (at >= reached)
+            marks[at] = true;
+    }
+};
+
 // The first unclaimed note off of the key after the note on at the index, at the
 // distance from it unless any is asked; it is claimed. -1 when there is none.
-int ClaimNoteOff(EventList& events, int key, int index, int distance) {
+int ClaimNoteOff(EventList& events, int key, int index, int distance, NoteOffClaims& claims) {
     const int noteOnTick = events[static_cast<std::size_t>(index)].GetTick();
     for (int i = index + 1; i < Count(events); ++i) {
-        const CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        const std::size_t at = static_cast<std::size_t>(i);
+        const CMidiEvent& event = events[at];
         const int found = event.GetTick() - noteOnTick;
         if (distance != kAnyDistance && found > distance)
             return -1;
         if (!event.IsNoteOff() || (distance != kAnyDistance && found != distance))
             continue;
         CChannelMessage* noteOff = event.AsChannelMessage();
-        if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && noteOff->GetLink() == -1) {
-            noteOff->SetLink(found);
+        if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && claims.IsFree(at, *noteOff)) {
+            claims.Claim(at, *noteOff, found);
             return i;
         }
     }
@@ -50,25 +69,34 @@ CNoteOnMessage* PairedNoteOn(const CMidiEvent& event) {
 // A note on keeps the note off at its own length first, so that notes of one
 // key that overlap (a unison of two voices) keep their lengths; the others take
 // the first unclaimed note off of their key. Returns the indices of the note ons
-// left without a note off.
+// left without a note off. One pass does the first two steps and the first
+// claims, as a long track's messages are read from memory each time.
 std::vector<int> PairNotes(EventList& events) {
-    for (CMidiEvent& event : events) {
-        if (event.IsNote())
-            event.AsChannelMessage()->SetLink(-1);
-    }
-    DeriveDeltas(events);
+    NoteOffClaims claims{std::vector<bool>(events.size(), false), 0};
     // Mostly none: a second pass over them alone.
     std::vector<int> notKept;
-    for (int i = 0; i < Count(events); ++i) {
-        const CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
-        if (noteOn != nullptr &&
-            (noteOn->GetNoteLength() < 0 || ClaimNoteOff(events, noteOn->GetKey(), i, noteOn->GetNoteLength()) < 0))
-            notKept.push_back(i);
+    int previous = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        CMidiEvent& event = events[i];
+        event.SetDelta(event.GetTick() - previous);
+        previous = event.GetTick();
+        claims.reached = i + 1;
+        if (!event.IsNote())
+            continue;
+        if (!claims.marks[i])
+            event.AsChannelMessage()->SetLink(-1);
+        const CNoteOnMessage* noteOn = PairedNoteOn(event);
+        if (noteOn == nullptr)
+            continue;
+        const int index = static_cast<int>(i);
+        if (noteOn->GetNoteLength() < 0 ||
+            ClaimNoteOff(events, noteOn->GetKey(), index, noteOn->GetNoteLength(), claims) < 0)
+            notKept.push_back(index);
     }
     std::vector<int> unpaired;
     for (const int i : notKept) {
         CNoteOnMessage* noteOn = PairedNoteOn(events[static_cast<std::size_t>(i)]);
-        const int off = FindNoteOffForIn(events, noteOn->GetKey(), i);
+        const int off = ClaimNoteOff(events, noteOn->GetKey(), i, kAnyDistance, claims);
         if (off >= 0) {
             noteOn->SetNoteLength(events[static_cast<std::size_t>(off)].GetTick() -
                                   events[static_cast<std::size_t>(i)].GetTick());
@@ -155,7 +183,10 @@ int InsertNoteInto(EventList& events, int tick, CMidiEvent&& event) {
     return index;
 }
 
-int FindNoteOffForIn(EventList& events, int key, int index) { return ClaimNoteOff(events, key, index, kAnyDistance); }
+int FindNoteOffForIn(EventList& events, int key, int index) {
+    NoteOffClaims claims;
+    return ClaimNoteOff(events, key, index, kAnyDistance, claims);
+}
 
 int NormalizeList(EventList& events, int ticksPerQuarter) {
     const std::vector<int> unpaired = PairNotes(events);

@@ -126,6 +126,23 @@ TEST_F(TrackEditing, NormalizeKeepsTheLengthsOfOverlappingNotesThatKnowThem) {
     EXPECT_EQ(lengths, (std::vector<int>{40, 10, 10, 20}));
 }
 
+// The links a pairing left tell nothing to the next one: notes whose lengths
+// changed take the note offs the other notes had.
+TEST_F(TrackEditing, NormalizeAgainPairsAnewWhatTheLastPairingLinked) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 20));
+    m_track.InsertNote(10, NoteOnEvent(0, 60, 100, 30));
+    m_track.Events().Normalize();
+    ASSERT_EQ(Describe(m_track), "0:on60 10:on60 20:off60 40:off60 40:eot");
+    ASSERT_EQ(m_track.GetEvents()[2].AsChannelMessage()->GetLink(), 20);
+    NoteAt(0).SetNoteLength(40);
+    NoteAt(1).SetNoteLength(10);
+    m_track.Events().Normalize();
+    EXPECT_EQ(m_track.GetEvents()[2].AsChannelMessage()->GetLink(), 10);
+    EXPECT_EQ(m_track.GetEvents()[3].AsChannelMessage()->GetLink(), 40);
+    EXPECT_EQ(NoteAt(0).GetNoteLength(), 40);
+    EXPECT_EQ(NoteAt(1).GetNoteLength(), 10);
+}
+
 TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {
     m_track.InsertEvent(100, NoteOnEvent(0, 60, 100, -1), 1);
     m_track.InsertEvent(150, NoteOnEvent(0, 60, 100, -1), 1);
