@@ -24,16 +24,16 @@ void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) {
     m_barReach = source.m_barReach;
     m_staleFirst = source.m_staleFirst;
     m_staleEnd = source.m_staleEnd;
-    m_reachBefore = source.m_reachBefore;
-    m_staffBefore = source.m_staffBefore;
+    m_wholeReach = source.m_wholeReach;
+    m_wholeStaff = source.m_wholeStaff;
 }
 
 void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
                                     int shift) {
     const std::size_t bars = m_structure.size();
     m_structure.SpliceMeasures(first, replaced, window, shift);
-    m_reachBefore.reset();
-    m_staffBefore.reset();
+    m_wholeReach.reset();
+    m_wholeStaff.reset();
     if (!m_reachSpacing.has_value() || m_barReach.size() != bars || first + replaced > bars) {
         ForgetReach();
         return;
@@ -57,8 +57,8 @@ void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, con
 void CTrackAnalysis::ForgetReach() const {
     m_reachSpacing.reset();
     m_staleFirst = m_staleEnd = 0;
-    m_reachBefore.reset();
-    m_staffBefore.reset();
+    m_wholeReach.reset();
+    m_wholeStaff.reset();
 }
 
 const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
@@ -69,7 +69,7 @@ const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordRea
         m_barReach.assign(m_structure.size(), {});
         first = 0;
         end = m_structure.size();
-        m_reachBefore.reset();
+        m_wholeReach.reset();
     }
     ChordLayerNotes layers;
     for (std::size_t bar = first; bar < end; ++bar) {
@@ -92,28 +92,38 @@ CTrackAnalysis::BarChordReach CTrackAnalysis::GetChordReachBefore(std::size_t en
                                                                   const CChordLayerSpacing& spacing) const {
     const std::vector<BarChordReach>& bars = GetBarChordReach(spacing);
     end = std::min(end, bars.size());
-    if (!m_reachBefore.has_value() || m_reachBefore->first != end) {
-        BarChordReach most{std::numeric_limits<float>::lowest(), 0};
+    const auto most = [&bars, end] {
+        BarChordReach found{std::numeric_limits<float>::lowest(), 0};
         for (std::size_t bar = 0; bar < end; ++bar) {
-            most.reach = std::max(most.reach, bars[bar].reach);
-            most.layers = std::max(most.layers, bars[bar].layers);
+            found.reach = std::max(found.reach, bars[bar].reach);
+            found.layers = std::max(found.layers, bars[bar].layers);
         }
-        m_reachBefore.emplace(end, most);
-    }
-    return m_reachBefore->second;
+        return found;
+    };
+    // Only the whole song's is kept: the first system of a page asks for its
+    // few bars between the scroll view's questions.
+    if (end < bars.size())
+        return most();
+    if (!m_wholeReach.has_value())
+        m_wholeReach = most();
+    return *m_wholeReach;
 }
 
 CTrackAnalysis::StaffExtent CTrackAnalysis::GetStaffExtentBefore(std::size_t end) const {
     end = std::min(end, m_structure.size());
-    if (!m_staffBefore.has_value() || m_staffBefore->first != end) {
-        StaffExtent most;
+    const auto most = [this, end] {
+        StaffExtent found;
         for (std::size_t bar = 0; bar < end; ++bar) {
-            most.top = std::max(most.top, m_structure[bar].TopExtent);
-            most.bottom = std::min(most.bottom, m_structure[bar].BottomExtent);
+            found.top = std::max(found.top, m_structure[bar].TopExtent);
+            found.bottom = std::min(found.bottom, m_structure[bar].BottomExtent);
         }
-        m_staffBefore.emplace(end, most);
-    }
-    return m_staffBefore->second;
+        return found;
+    };
+    if (end < m_structure.size())
+        return most();
+    if (!m_wholeStaff.has_value())
+        m_wholeStaff = most();
+    return *m_wholeStaff;
 }
 
 void CTrackAnalysis::RebuildTripletGroups() {

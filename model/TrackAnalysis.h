@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace midi {
@@ -76,7 +75,8 @@ public:
     };
     const std::vector<BarChordReach>& GetBarChordReach(const CChordLayerSpacing& spacing) const;
     // The highest reach and the most layers of the bars before `end`: the
-    // rows of the scroll view ask for those of the whole song at every layout.
+    // rows of the scroll view ask for those of the whole song at every layout,
+    // which is kept.
     BarChordReach GetChordReachBefore(std::size_t end, const CChordLayerSpacing& spacing) const;
     // How far the notes of the bars before `end` reach above and below the
     // staff's middle line, in half spaces (at least 4 each way); kept like
@@ -103,9 +103,9 @@ private:
     // The bars whose kept reach is out of date, from the first up to the end.
     mutable std::size_t m_staleFirst = 0;
     mutable std::size_t m_staleEnd = 0;
-    // The last answers of the two questions above, with their end.
-    mutable std::optional<std::pair<std::size_t, BarChordReach>> m_reachBefore;
-    mutable std::optional<std::pair<std::size_t, StaffExtent>> m_staffBefore;
+    // The answers of the two questions above for the whole song.
+    mutable std::optional<BarChordReach> m_wholeReach;
+    mutable std::optional<StaffExtent> m_wholeStaff;
 };
 
 } // namespace midi
