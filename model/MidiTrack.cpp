@@ -37,6 +37,18 @@ int CMidiTrack::Clear() {
 }
 
 int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
+    CopyAllButAnalysis(source, withSymbolEvents);
+    m_analysis.CopyFrom(source.m_analysis);
+    return 1;
+}
+
+int CMidiTrack::CopyForEdit(const std::shared_ptr<const CMidiTrack>& source, bool withSymbolEvents) {
+    CopyAllButAnalysis(*source, withSymbolEvents);
+    m_analysis.ShareFrom(source->m_analysis, source);
+    return 1;
+}
+
+void CMidiTrack::CopyAllButAnalysis(const CMidiTrack& source, bool withSymbolEvents) {
     Clear();
     m_events.CopyFrom(source.m_events, withSymbolEvents);
     m_properties.CopyFrom(source.m_properties);
@@ -46,8 +58,6 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_symbols.CopyFrom(source.m_symbols);
     m_accompaniment.CopyFrom(source.m_accompaniment);
     m_transpose.CopyFrom(source.m_transpose);
-    m_analysis.CopyFrom(source.m_analysis);
-    return 1;
 }
 
 int CMidiTrack::PasteEvents(int to, int from, float scale, EventList&& events) {

@@ -218,7 +218,7 @@ int CMusicScore::CopyTrackForEdit(int index, bool withSymbolEvents) {
     if (index < 0 || index >= GetTrackCount())
         return 0;
     TrackPtr copy = NewTrack();
-    copy->CopyFrom(*m_tracks[static_cast<std::size_t>(index)], withSymbolEvents);
+    copy->CopyForEdit(m_tracks[static_cast<std::size_t>(index)], withSymbolEvents);
     m_tracks[static_cast<std::size_t>(index)] = std::move(copy);
     return 1;
 }

@@ -128,16 +128,22 @@ void NotationStructure::CopyFrom(const NotationStructure& source) {
 
 void NotationStructure::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
                                        int shift) {
-    if (first + replaced > size())
+    SpliceFrom(*this, first, replaced, window, shift);
+}
+
+void NotationStructure::SpliceFrom(const NotationStructure& source, std::size_t first, std::size_t replaced,
+                                   const NotationStructure& window, int shift) {
+    if (first + replaced > source.size())
         throw std::out_of_range("the spliced measures lie past the analysis");
     // Built anew front to back, as chord members moved by AppendMembers may
     // lie anywhere in their array, and taken over with its arrays.
     NotationStructure spliced;
-    spliced.reserve(size() - replaced + window.size(), m_beats.size() + window.m_beats.size(),
-                    m_entries.size() + window.m_entries.size(), m_members.size() + window.m_members.size());
-    spliced.AppendMeasures(*this, 0, first, 0);
+    spliced.reserve(source.size() - replaced + window.size(), source.m_beats.size() + window.m_beats.size(),
+                    source.m_entries.size() + window.m_entries.size(),
+                    source.m_members.size() + window.m_members.size());
+    spliced.AppendMeasures(source, 0, first, 0);
     spliced.AppendMeasures(window, 0, window.size(), 0);
-    spliced.AppendMeasures(*this, first + replaced, size(), shift);
+    spliced.AppendMeasures(source, first + replaced, source.size(), shift);
     *this = std::move(spliced);
 }
 

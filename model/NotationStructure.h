@@ -188,6 +188,9 @@ public:
     // edit among the window's notes put in (or, below 0, took out). The arrays
     // are the heap's from then on.
     void SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window, int shift);
+    // The same, made from the source's measures (which may be this one's).
+    void SpliceFrom(const NotationStructure& source, std::size_t first, std::size_t replaced,
+                    const NotationStructure& window, int shift);
 
 private:
     template <class T>

@@ -5,17 +5,25 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace midi {
 
 CTrackAnalysis::CTrackAnalysis(CMidiTrack& track) : m_track(track) { m_tripletGroups.SetOwner(&track); }
 
-void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) {
+void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) { ShareFrom(source, nullptr); }
+
+void CTrackAnalysis::ShareFrom(const CTrackAnalysis& source, std::shared_ptr<const void> owner) {
     m_tripletGroups.CopyFrom(source.m_tripletGroups);
     Clear();
     if (source.m_inherited || source.m_analysedEvents < 0)
         return;
-    m_structure.CopyFrom(source.m_structure);
+    if (owner != nullptr) {
+        m_shared = &source.GetStructure();
+        m_sharedOwner = std::move(owner);
+    } else {
+        m_structure.CopyFrom(source.GetStructure());
+    }
     m_maxChordSize = source.m_maxChordSize;
     m_analysedEvents = source.m_analysedEvents;
     m_inherited = true;
@@ -28,10 +36,20 @@ void CTrackAnalysis::CopyFrom(const CTrackAnalysis& source) {
     m_wholeStaff = source.m_wholeStaff;
 }
 
+NotationStructure& CTrackAnalysis::GetStructure() {
+    if (m_shared != nullptr) {
+        m_structure.CopyFrom(*m_shared);
+        Unshare();
+    }
+    return m_structure;
+}
+
 void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, const NotationStructure& window,
                                     int shift) {
-    const std::size_t bars = m_structure.size();
-    m_structure.SpliceMeasures(first, replaced, window, shift);
+    const NotationStructure& source = std::as_const(*this).GetStructure();
+    const std::size_t bars = source.size();
+    m_structure.SpliceFrom(source, first, replaced, window, shift);
+    Unshare();
     m_wholeReach.reset();
     m_wholeStaff.reset();
     if (!m_reachSpacing.has_value() || m_barReach.size() != bars || first + replaced > bars) {
@@ -64,18 +82,18 @@ void CTrackAnalysis::ForgetReach() const {
 const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
     const CChordLayerSpacing& spacing) const {
     std::size_t first = m_staleFirst;
-    std::size_t end = std::min(m_staleEnd, m_structure.size());
-    if (m_reachSpacing != spacing || m_barReach.size() != m_structure.size()) {
-        m_barReach.assign(m_structure.size(), {});
+    std::size_t end = std::min(m_staleEnd, GetStructure().size());
+    if (m_reachSpacing != spacing || m_barReach.size() != GetStructure().size()) {
+        m_barReach.assign(GetStructure().size(), {});
         first = 0;
-        end = m_structure.size();
+        end = GetStructure().size();
         m_wholeReach.reset();
     }
     ChordLayerNotes layers;
     for (std::size_t bar = first; bar < end; ++bar) {
         BarChordReach& kept = m_barReach[bar];
         kept = {std::numeric_limits<float>::lowest(), 0};
-        for (const AnalysisBeat& beat : m_structure[bar].beats) {
+        for (const AnalysisBeat& beat : GetStructure()[bar].beats) {
             for (const AnalysisNote& entry : beat.entries) {
                 FillChordLayers(m_track, entry, layers);
                 kept.reach = std::max(kept.reach, spacing.Reach(layers));
@@ -110,16 +128,16 @@ CTrackAnalysis::BarChordReach CTrackAnalysis::GetChordReachBefore(std::size_t en
 }
 
 CTrackAnalysis::StaffExtent CTrackAnalysis::GetStaffExtentBefore(std::size_t end) const {
-    end = std::min(end, m_structure.size());
+    end = std::min(end, GetStructure().size());
     const auto most = [this, end] {
         StaffExtent found;
         for (std::size_t bar = 0; bar < end; ++bar) {
-            found.top = std::max(found.top, m_structure[bar].TopExtent);
-            found.bottom = std::min(found.bottom, m_structure[bar].BottomExtent);
+            found.top = std::max(found.top, GetStructure()[bar].TopExtent);
+            found.bottom = std::min(found.bottom, GetStructure()[bar].BottomExtent);
         }
         return found;
     };
-    if (end < m_structure.size())
+    if (end < GetStructure().size())
         return most();
     if (!m_wholeStaff.has_value())
         m_wholeStaff = most();
@@ -132,9 +150,9 @@ void CTrackAnalysis::RebuildTripletGroups() {
 }
 
 int CTrackAnalysis::IsBarEmpty(int bar) const {
-    if (bar < 0 || bar >= static_cast<int>(m_structure.size()))
+    if (bar < 0 || bar >= static_cast<int>(GetStructure().size()))
         return 0;
-    for (const AnalysisBeat& beat : m_structure[static_cast<std::size_t>(bar)].beats) {
+    for (const AnalysisBeat& beat : GetStructure()[static_cast<std::size_t>(bar)].beats) {
         for (const AnalysisNote& entry : beat.entries) {
             if (entry.EvIndex >= 0)
                 return 0;
@@ -144,7 +162,7 @@ int CTrackAnalysis::IsBarEmpty(int bar) const {
 }
 
 int CTrackAnalysis::AreBarsEmpty(int firstBar, int lastBar) const {
-    const int lastInTable = static_cast<int>(m_structure.size()) - 1;
+    const int lastInTable = static_cast<int>(GetStructure().size()) - 1;
     firstBar = std::min(firstBar, lastInTable);
     lastBar = std::min(lastBar, lastInTable);
     if (firstBar == lastBar || lastBar <= 0)
@@ -157,13 +175,13 @@ int CTrackAnalysis::AreBarsEmpty(int firstBar, int lastBar) const {
 }
 
 int CTrackAnalysis::BeatHasPitch(int bar, int beat, int step, const CNoteOnMessage& note) const {
-    if (bar < 0 || bar >= static_cast<int>(m_structure.size()))
+    if (bar < 0 || bar >= static_cast<int>(GetStructure().size()))
         return 0;
     const EventList& events = m_track.Events().List();
     const auto keyOf = [&events](int event) {
         return event < 0 ? -1 : events.at(static_cast<std::size_t>(event)).AsChannelMessage()->GetData1();
     };
-    for (const AnalysisNote& entry : m_structure[static_cast<std::size_t>(bar)].beats.at(static_cast<std::size_t>(beat)).entries) {
+    for (const AnalysisNote& entry : GetStructure()[static_cast<std::size_t>(bar)].beats.at(static_cast<std::size_t>(beat)).entries) {
         if (entry.StartSplit != step)
             continue;
         if (keyOf(entry.EvIndex) == note.GetKey())

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,10 +28,17 @@ public:
     // changed. An analysis the source took over itself is left for the next one,
     // as it knows nothing of the source's own edit.
     void CopyFrom(const CTrackAnalysis& source);
+    // The same, where the copy is made to be edited at once: until the edit's
+    // analysis splices the measures it changed (or anything asks to change the
+    // structure), the copy reads the owner's structure in place of its own,
+    // and keeps the owner for that while.
+    void ShareFrom(const CTrackAnalysis& source, std::shared_ptr<const void> owner);
 
-    NotationStructure& GetStructure() { return m_structure; }
-    const NotationStructure& GetStructure() const { return m_structure; }
+    // Asking for the structure to change makes it the analysis's own.
+    NotationStructure& GetStructure();
+    const NotationStructure& GetStructure() const { return m_shared != nullptr ? *m_shared : m_structure; }
     void Clear() {
+        Unshare();
         m_structure.clear();
         m_analysedEvents = -1;
         ForgetReach();
@@ -90,8 +98,16 @@ public:
     void ForgetReach() const;
 
 private:
+    void Unshare() {
+        m_shared = nullptr;
+        m_sharedOwner.reset();
+    }
+
     CMidiTrack& m_track;
     NotationStructure m_structure;
+    // The structure read in place of the own one, and what keeps it.
+    const NotationStructure* m_shared = nullptr;
+    std::shared_ptr<const void> m_sharedOwner;
     std::int32_t m_maxChordSize = 1;
     std::int32_t m_analysedEvents = -1;
     // The structure was copied from another track's analysis.

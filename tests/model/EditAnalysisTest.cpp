@@ -7,11 +7,12 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
-#include "model/SongDifference.h"
-#include "model/SongBuilder.h"
-#include "model/SongEdit.h"
 #include "model/NotationLayout.h"
+#include "model/NoteOnMessage.h"
+#include "model/SongBuilder.h"
+#include "model/SongDifference.h"
+#include "model/SongEdit.h"
+#include "model/UndoManager.h"
 
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
@@ -19,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -250,6 +253,35 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"AccompanimentNote", kAccompaniment, 400, 400,
                  [](auto& track) { AddNote(track, 400 * kBar + 24, 24, 50); }}),
     [](const auto& instance) { return std::string(instance.param.name); });
+
+// A copy made for an edit reads its source's analysis, keeping the source
+// alive for it, until anything asks to change the structure: then it is a copy
+// of its own and lets the source go.
+TEST_F(EditedSong, ACopyForAnEditReadsItsSourcesAnalysisWhileItKeepsTheSource) {
+    std::shared_ptr<const midi::CMidiTrack> source = m_song.ShareTrack(kMelody);
+    const std::string analysed = Analysed(*source);
+    const std::string reach = Reach(*source);
+    std::weak_ptr<const midi::CMidiTrack> watched = source;
+    midi::CMidiTrack copy(&m_song);
+    copy.CopyForEdit(source, true);
+    const midi::NotationStructure* read = &std::as_const(copy).GetNotationStructure();
+    EXPECT_EQ(read, &source->GetNotationStructure());
+
+    // The song and its history let the source go (a full history drops its
+    // oldest steps); the copy still holds it.
+    source.reset();
+    CSongBuilder builder(m_song);
+    builder.PutTrackBack(kMelody, builder.NewTrack());
+    for (int step = 0; step < 2 * CUndoManager::kCapacity; ++step)
+        m_history.undo.AddStep(m_song, QString());
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(FirstDifferingLine(analysed, Analysed(copy)), "");
+    EXPECT_EQ(FirstDifferingLine(reach, Reach(copy)), "");
+
+    copy.GetNotationStructure();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(FirstDifferingLine(analysed, Analysed(copy)), "");
+}
 
 // An analysis that a copy took over from its track knows nothing of an edit
 // made to the copy before it: an edit of that copy, as two edits told together
