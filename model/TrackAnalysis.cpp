@@ -32,8 +32,8 @@ void CTrackAnalysis::ShareFrom(const CTrackAnalysis& source, std::shared_ptr<con
     m_barReach = source.m_barReach;
     m_staleFirst = source.m_staleFirst;
     m_staleEnd = source.m_staleEnd;
-    m_wholeReach = source.m_wholeReach;
-    m_wholeStaff = source.m_wholeStaff;
+    m_reachBefore = source.m_reachBefore;
+    m_staffBefore = source.m_staffBefore;
 }
 
 NotationStructure& CTrackAnalysis::GetStructure() {
@@ -50,8 +50,8 @@ void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, con
     const std::size_t bars = source.size();
     m_structure.SpliceFrom(source, first, replaced, window, shift);
     Unshare();
-    m_wholeReach.reset();
-    m_wholeStaff.reset();
+    m_reachBefore.clear();
+    m_staffBefore.clear();
     if (!m_reachSpacing.has_value() || m_barReach.size() != bars || first + replaced > bars) {
         ForgetReach();
         return;
@@ -75,8 +75,8 @@ void CTrackAnalysis::SpliceMeasures(std::size_t first, std::size_t replaced, con
 void CTrackAnalysis::ForgetReach() const {
     m_reachSpacing.reset();
     m_staleFirst = m_staleEnd = 0;
-    m_wholeReach.reset();
-    m_wholeStaff.reset();
+    m_reachBefore.clear();
+    m_staffBefore.clear();
 }
 
 const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
@@ -87,7 +87,7 @@ const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordRea
         m_barReach.assign(GetStructure().size(), {});
         first = 0;
         end = GetStructure().size();
-        m_wholeReach.reset();
+        m_reachBefore.clear();
     }
     ChordLayerNotes layers;
     for (std::size_t bar = first; bar < end; ++bar) {
@@ -110,38 +110,35 @@ CTrackAnalysis::BarChordReach CTrackAnalysis::GetChordReachBefore(std::size_t en
                                                                   const CChordLayerSpacing& spacing) const {
     const std::vector<BarChordReach>& bars = GetBarChordReach(spacing);
     end = std::min(end, bars.size());
-    const auto most = [&bars, end] {
-        BarChordReach found{std::numeric_limits<float>::lowest(), 0};
-        for (std::size_t bar = 0; bar < end; ++bar) {
-            found.reach = std::max(found.reach, bars[bar].reach);
-            found.layers = std::max(found.layers, bars[bar].layers);
+    if (end == 0)
+        return {std::numeric_limits<float>::lowest(), 0};
+    if (m_reachBefore.size() != bars.size()) {
+        m_reachBefore.resize(bars.size());
+        BarChordReach most{std::numeric_limits<float>::lowest(), 0};
+        for (std::size_t bar = 0; bar < bars.size(); ++bar) {
+            most.reach = std::max(most.reach, bars[bar].reach);
+            most.layers = std::max(most.layers, bars[bar].layers);
+            m_reachBefore[bar] = most;
         }
-        return found;
-    };
-    // Only the whole song's is kept: the first system of a page asks for its
-    // few bars between the scroll view's questions.
-    if (end < bars.size())
-        return most();
-    if (!m_wholeReach.has_value())
-        m_wholeReach = most();
-    return *m_wholeReach;
+    }
+    return m_reachBefore[end - 1];
 }
 
 CTrackAnalysis::StaffExtent CTrackAnalysis::GetStaffExtentBefore(std::size_t end) const {
-    end = std::min(end, GetStructure().size());
-    const auto most = [this, end] {
-        StaffExtent found;
-        for (std::size_t bar = 0; bar < end; ++bar) {
-            found.top = std::max(found.top, GetStructure()[bar].TopExtent);
-            found.bottom = std::min(found.bottom, GetStructure()[bar].BottomExtent);
+    const NotationStructure& structure = GetStructure();
+    end = std::min(end, structure.size());
+    if (end == 0)
+        return {};
+    if (m_staffBefore.size() != structure.size()) {
+        m_staffBefore.resize(structure.size());
+        StaffExtent most;
+        for (std::size_t bar = 0; bar < structure.size(); ++bar) {
+            most.top = std::max(most.top, structure[bar].TopExtent);
+            most.bottom = std::min(most.bottom, structure[bar].BottomExtent);
+            m_staffBefore[bar] = most;
         }
-        return found;
-    };
-    if (end < GetStructure().size())
-        return most();
-    if (!m_wholeStaff.has_value())
-        m_wholeStaff = most();
-    return *m_wholeStaff;
+    }
+    return m_staffBefore[end - 1];
 }
 
 void CTrackAnalysis::RebuildTripletGroups() {

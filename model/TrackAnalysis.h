@@ -84,7 +84,7 @@ public:
     const std::vector<BarChordReach>& GetBarChordReach(const CChordLayerSpacing& spacing) const;
     // The highest reach and the most layers of the bars before `end`: the
     // rows of the scroll view ask for those of the whole song at every layout,
-    // which is kept.
+    // and a page's first system for its own few bars.
     BarChordReach GetChordReachBefore(std::size_t end, const CChordLayerSpacing& spacing) const;
     // How far the notes of the bars before `end` reach above and below the
     // staff's middle line, in half spaces (at least 4 each way); kept like
@@ -119,9 +119,10 @@ private:
     // The bars whose kept reach is out of date, from the first up to the end.
     mutable std::size_t m_staleFirst = 0;
     mutable std::size_t m_staleEnd = 0;
-    // The answers of the two questions above for the whole song.
-    mutable std::optional<BarChordReach> m_wholeReach;
-    mutable std::optional<StaffExtent> m_wholeStaff;
+    // The answers of the two questions above for every end, each bar's for
+    // the bars up to it; empty when not kept.
+    mutable std::vector<BarChordReach> m_reachBefore;
+    mutable std::vector<StaffExtent> m_staffBefore;
 };
 
 } // namespace midi
