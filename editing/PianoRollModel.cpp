@@ -227,8 +227,9 @@ int CPianoRollModel::CommitEdits() {
         track->InsertNote(w.tick, midi::CMidiEvent(std::move(w.note), 0, w.tick));
     }
     track->Events().Normalize();
-    m_audition.AuditionTrackNote(heardTick, CurrentTrackIndex());
     Finish(edit);
+    // Heard once the edit is in (see InsertNoteAt).
+    m_audition.AuditionTrackNote(heardTick, CurrentTrackIndex());
     return static_cast<int>(written.size());
 }
 
@@ -313,8 +314,10 @@ void CPianoRollModel::InsertNoteAt(int x, int y) {
     if (track == nullptr)
         return;
     m_noteInput.InsertNoteEvent(tick, length, key, velocity, track);
-    m_audition.AuditionTrackNote(tick, CurrentTrackIndex());
     Finish(edit);
+    // Heard once the edit is in: opening the output may ask the user, and the
+    // views must not draw a track its analysis has not caught up with.
+    m_audition.AuditionTrackNote(tick, CurrentTrackIndex());
 }
 
 void CPianoRollModel::SelectAll() {

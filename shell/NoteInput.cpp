@@ -335,8 +335,10 @@ platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& contex
     ShowNoteInPalette(*note);
     edited->InsertNote(place, midi::CMidiEvent(std::move(note), 0, place));
     edited->Events().Normalize();
-    m_audition.AuditionTrackNote(place, song.GetCurrentTrack());
     edit.Commit();
+    // Heard once the edit is in: opening the output may ask the user, and the
+    // views must not draw a track its analysis has not caught up with.
+    m_audition.AuditionTrackNote(place, song.GetCurrentTrack());
     return {place, {}};
 }
 

@@ -4,16 +4,22 @@
 #include "model/SongBuilder.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "editing/PianoRollModel.h"
 #include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "render/PianoKeyColumn.h"
 #include "shell/AppSettings.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/NamedDevices.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/Utf8Texts.h"
 #include "tests/support/SharedPainter.h"
+#include "tests/support/TestScene.h"
 
 #include <QStatusBar>
 
@@ -142,6 +148,44 @@ TEST_F(DeviceNotices, PlayWithoutAnOutputTellsEveryTime) {
 
 // Ticking the box's check box leaves the next Play to the status bar, and the
 // choice is kept in the user's settings.
+// A note put in by a click is heard once its edit is in: while the box about
+// the missing output waits for the user, the step is recorded and the views
+// draw the track as analysed, not a copy in the middle of its edit.
+TEST_F(DeviceNotices, ANoteEnteredIsHeardOnlyOnceItsEditIsIn) {
+    nvtest::CNamedOutputs outputs({}, m_log);
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    CMainFrame& frame = OpenFrame(outputs, inputs);
+    frame.Services().Settings().User().askWithoutOutput = 1;
+    frame.Services().NoteInput().SetInputDuration(3);
+    CMusicScore& song = frame.Document().Song();
+    const int step = frame.Document().Undo().GetCurrent();
+    const int events = static_cast<int>(song.GetTrack(1)->GetEvents().size());
+    std::vector<int> stepsWhileAsked;
+    std::vector<int> analysedWhileAsked;
+    m_boxes.WhileShown([&](const platform::MessageBoxRequest&) {
+        stepsWhileAsked.push_back(frame.Document().Undo().GetCurrent());
+        analysedWhileAsked.push_back(song.GetTrack(1)->Analysis().GetAnalysedEventCount());
+    });
+
+    // A click in the piano roll, in the lane of key 72.
+    nvtest::CTestScene scene(&song);
+    CPianoKeyColumn column;
+    column.SetLayout(0, 127, CPianoKeyColumn::kPressColour, 1200);
+    CPianoRollModel& roll = frame.ScorePeers().PianoRoll();
+    roll.SetView(&scene, &column);
+    const platform::Rect lane = column.GetKeyLaneRect(72);
+    const int x = TickToX(song.GetMeasureInfo(), 48, GridRounding::kNearest, nullptr, kScrollViewOriginX,
+                          scene.GetXScale());
+    roll.InsertNoteAt(x + 1, (lane.top + lane.bottom) / 2);
+    roll.SetView(nullptr, nullptr);
+    m_boxes.WhileShown(nullptr);
+
+    EXPECT_EQ(static_cast<int>(song.GetTrack(1)->GetEvents().size()), events + 2) << "the note and its off";
+    ASSERT_EQ(stepsWhileAsked.size(), 1u) << "the note asks once for the output";
+    EXPECT_EQ(stepsWhileAsked[0], step + 1);
+    EXPECT_EQ(analysedWhileAsked[0], events + 2);
+}
+
 TEST_F(DeviceNotices, NotToBeAskedAgainIsKept) {
     nvtest::CNamedOutputs outputs({}, m_log);
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());

@@ -22,6 +22,8 @@ CScriptedMessageBoxes::~CScriptedMessageBoxes() { platform::CMessageBox::Install
 
 platform::MessageBoxAnswer CScriptedMessageBoxes::Present(const platform::MessageBoxRequest& request) {
     m_shown.push_back(request);
+    if (m_look)
+        m_look(request);
     if (m_answers.empty())
         return {platform::DefaultAnswer(request.buttons)};
     const platform::MessageBoxAnswer answer = m_answers.front();

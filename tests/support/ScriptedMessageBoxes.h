@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // The button and the state the box's check box is left in.
     void QueueAnswer(platform::MessageBoxAnswer answer) { m_answers.push_back(answer); }
     const std::vector<platform::MessageBoxRequest>& Shown() const { return m_shown; }
+    // Called with each box while it is shown, as the program waits for it.
+    void WhileShown(std::function<void(const platform::MessageBoxRequest&)> look) { m_look = std::move(look); }
 
     platform::MessageBoxAnswer Present(const platform::MessageBoxRequest& request) override;
 
@@ -40,6 +43,7 @@ private:
     platform::CMessageBoxPresenter* m_previous;
     std::deque<platform::MessageBoxAnswer> m_answers;
     std::vector<platform::MessageBoxRequest> m_shown;
+    std::function<void(const platform::MessageBoxRequest&)> m_look;
 };
 
 } // namespace nvtest
