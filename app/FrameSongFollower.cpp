@@ -73,7 +73,7 @@ void CFrameSongFollower::RefreshAll() { m_frame.RefreshAll(); }
 
 void CFrameSongFollower::SongModified() { m_services.Song().SetModified(1); }
 
-void CFrameSongFollower::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
+void CFrameSongFollower::StepRecording() { m_services.Pages().GetPagesManager().StoreLayoutForStep(); }
 
 void CFrameSongFollower::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.

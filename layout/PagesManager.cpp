@@ -473,6 +473,11 @@ void CPagesManager::StoreLayout() {
         SongPages(*song).GetPagesUndo().StoreLayout(*this);
 }
 
+void CPagesManager::StoreLayoutForStep() {
+    if (CMusicScore* song = Song())
+        SongPages(*song).GetPagesUndo().StoreLaidOutPages(*this);
+}
+
 CPageAccess* CPagesManager::GetPage(int index) {
     return index >= 0 && index < GetPageCount() ? &m_pages[static_cast<std::size_t>(index)] : nullptr;
 }

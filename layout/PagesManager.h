@@ -162,6 +162,11 @@ public:
     void RelayoutRowSymbols() override;
     void LayoutPageNumber(int page) override;
     void StoreLayout() override;
+    // The same for the undo step taken after the views laid out an edit: a
+    // page laid out and stored since is not compared again (see
+    // CPagesUndo::StoreLaidOutPages); changes made to a page in place were
+    // stored by StoreLayout before.
+    void StoreLayoutForStep();
     CPageAccess* GetPage(int index) override;
     std::vector<CSymbolBase*> GetTitleItems() override;
 

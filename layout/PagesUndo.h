@@ -131,6 +131,11 @@ public:
     // stored record at its index still holds it keeps that record. Each
     // engine page is told the record it was stored as.
     void StoreLayout(CPagesManager& engine);
+    // The same where a page stored as the very record held at its index is
+    // taken as held without comparing: for a layout changed only by laying
+    // out (which makes a page's record anew). A change made to a page's
+    // systems in place is stored with StoreLayout.
+    void StoreLaidOutPages(CPagesManager& engine);
     // The same after a layout that made only the engine's pages from
     // `firstPage` up to `newEnd` anew, where the record held the pages up to
     // `oldEnd` of the layout before: their stored systems take the place of
@@ -188,6 +193,8 @@ public:
     void SetStoredPage(int page, std::vector<SystemLayoutEntry> systems);
 
 private:
+    void StoreEngine(CPagesManager& engine, bool trustStoredAs);
+
     LayoutParams m_params;
     std::vector<PageSymbolList> m_pages;
     std::vector<LineEntry> m_lines;

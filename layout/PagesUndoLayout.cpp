@@ -104,8 +104,11 @@ bool HoldsPage(const std::vector<SystemLayoutEntry>& entries, const CSinglePage&
 }
 
 // The record of the page: `kept` while it holds the page, else a new one.
-// The page is told which it was stored as.
-StoredPage StoreOf(CSinglePage& page, const StoredPage& kept) {
+// The page is told which it was stored as. Trusted, a page stored as `kept`
+// is taken as held without comparing.
+StoredPage StoreOf(CSinglePage& page, const StoredPage& kept, bool trustStoredAs = false) {
+    if (trustStoredAs && kept != nullptr && page.GetStoredAs() == kept)
+        return kept;
     if (kept == nullptr || !HoldsPage(*kept, page, true)) {
         auto entries = std::make_shared<std::vector<SystemLayoutEntry>>();
         entries->reserve(page.GetSystems().size());
@@ -157,13 +160,17 @@ BarSpan BarsOf(const std::vector<CSinglePage>& pages, int first, int end) {
 
 } // namespace
 
-void CPagesUndo::StoreLayout(CPagesManager& engine) {
+void CPagesUndo::StoreLayout(CPagesManager& engine) { StoreEngine(engine, false); }
+
+void CPagesUndo::StoreLaidOutPages(CPagesManager& engine) { StoreEngine(engine, true); }
+
+void CPagesUndo::StoreEngine(CPagesManager& engine, bool trustStoredAs) {
     EnsurePageCount(engine.GetPageCount());
     m_lines = engine.GetLines();
     std::vector<CSinglePage>& pages = engine.GetPages();
     m_storedSystems.resize(pages.size());
     for (std::size_t p = 0; p < pages.size(); ++p)
-        m_storedSystems[p] = StoreOf(pages[p], m_storedSystems[p]);
+        m_storedSystems[p] = StoreOf(pages[p], m_storedSystems[p], trustStoredAs);
 }
 
 void CPagesUndo::StorePages(CPagesManager& engine, int firstPage, int oldEnd, int newEnd) {

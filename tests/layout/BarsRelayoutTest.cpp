@@ -257,7 +257,7 @@ protected:
     CRelayingRecorder recorder{[this] {
         Analyse();
         engine.RelayoutBars(firstBar, lastBar);
-        engine.StoreLayout();
+        engine.StoreLayoutForStep();
     }};
 };
 

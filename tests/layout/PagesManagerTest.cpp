@@ -819,6 +819,24 @@ TEST_F(PageLayout, SelectingAtABarFindsItsPageAndSystem) {
     EXPECT_EQ(last, &engine.GetPages().back().GetSystems().back());
 }
 
+// The extra height the record keeps for the first numbered row of the page's first system.
+int StoredExtraHeight(CMusicScore& song, int page) {
+    return SongPages(song).GetPagesUndo().GetStoredSystems().at(static_cast<std::size_t>(page))->front().rows.front()
+        .nNumberedExtraHeight;
+}
+
+TEST_F(PageLayout, TheStepsStoreTakesAPageLaidOutAgainAnewAndKeepsTheOthers) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    ASSERT_GE(engine.GetPageCount(), 2);
+    const StoredPage untouched = SongPages(song).GetPagesUndo().GetStoredSystems()[0];
+    engine.GetPages()[1].GetSystems().front().GetTrackRow(0).GetNumberedRow().SetExtraHeight(9);
+    engine.LayoutPage(1);
+    engine.StoreLayoutForStep();
+    EXPECT_EQ(StoredExtraHeight(song, 1), 9) << "a page laid out again is compared with its record";
+    EXPECT_EQ(SongPages(song).GetPagesUndo().GetStoredSystems()[0], untouched);
+}
+
 TEST_F(PageLayout, AFixedLineAndAHiddenRowSurviveSavingOpeningAndUndo) {
     nvtest::AddTrack(song);
     CSongBuilder(song).SetVisibleTracks({0, 1});
