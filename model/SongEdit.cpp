@@ -103,14 +103,22 @@ CMusicScore& CSongEdit::Song() {
     return m_song;
 }
 
-std::optional<TickSpan> CSongEdit::SettleChangedTracks() {
+std::optional<TickSpan> CSongEdit::SettleChangedTracks(const std::optional<TickSpan>& changed) {
     std::optional<TickSpan> spelled;
     // The shown tracks, as the analysis reads no other: a hidden one is
     // settled by the edit that shows it.
     const std::vector<int> shown = m_song.GetVisibleTracks();
     for (const int i : shown) {
         const midi::CMidiTrack* track = m_song.GetTrack(i);
-        if (track == nullptr || (m_before == nullptr && !IsCopy(track)) || !midi::NeedsSettling(*track))
+        if (track == nullptr || (m_before == nullptr && !IsCopy(track)))
+            continue;
+        // A copy of a settled track needs looking at only where the edit changed it.
+        const auto original = std::find_if(m_originals.begin(), m_originals.end(),
+                                           [i](const auto& kept) { return kept.first == i; });
+        const bool needs = changed.has_value() && m_before == nullptr && original != m_originals.end()
+                               ? midi::NeedsSettling(*track, *original->second, *changed)
+                               : midi::NeedsSettling(*track);
+        if (!needs)
             continue;
         // A track the edit made, or its copy, is settled in place: pointers
         // to it stay good; one a snapshot shares is copied first.
@@ -124,10 +132,19 @@ std::optional<TickSpan> CSongEdit::SettleChangedTracks() {
 void CSongEdit::Commit() {
     if (m_done || !HasChanges())
         return;
-    const std::optional<TickSpan> spelled = SettleChangedTracks();
-    m_done = true;
     SongEditScope scope;
     scope.wholeSong = m_before != nullptr;
+    // The notation the edit changed, found before the settling (which spells
+    // notes, never moves them).
+    std::optional<TickSpan> changed;
+    if (!scope.wholeSong) {
+        std::vector<std::pair<const midi::CMidiTrack*, const midi::CMidiTrack*>> versions;
+        for (const auto& [index, original] : m_originals)
+            versions.emplace_back(original.get(), m_song.GetTrack(index));
+        changed = ChangedNotationTicks(versions);
+    }
+    const std::optional<TickSpan> spelled = SettleChangedTracks(changed);
+    m_done = true;
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         if (IsCopy(m_song.GetTrack(i))) {
             scope.tracks.push_back(i);
@@ -138,10 +155,7 @@ void CSongEdit::Commit() {
     // So do the marks of the tracks the edit replaced or removed.
     m_song.Selection().KeepTracks(m_song);
     if (!scope.wholeSong) {
-        std::vector<std::pair<const midi::CMidiTrack*, const midi::CMidiTrack*>> versions;
-        for (const auto& [index, original] : m_originals)
-            versions.emplace_back(original.get(), m_song.GetTrack(index));
-        scope.ticks = ChangedNotationTicks(versions);
+        scope.ticks = changed;
         // Notes the settling spelled again changed with the edit's own.
         if (scope.ticks.has_value() && spelled.has_value())
             *scope.ticks |= *spelled;

@@ -87,7 +87,7 @@ private:
     // Keeps the song's own track at the index, to put it back without a commit.
     void KeepOriginal(int index);
     // Settles the tracks the edit changed; the ticks of the notes spelled again.
-    std::optional<TickSpan> SettleChangedTracks();
+    std::optional<TickSpan> SettleChangedTracks(const std::optional<TickSpan>& changed);
 
     CMusicScore& m_song;
     CEditRecorder& m_recorder;

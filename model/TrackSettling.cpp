@@ -10,6 +10,7 @@
 #include "model/TimeGrid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace midi {
 
@@ -29,12 +30,16 @@ bool SpelledFromPitch(const CNoteOnMessage& note, int key, PitchSpelling spellin
     return note.GetOctave() == octave && note.GetStep() == step && note.GetAccidental() == accidental;
 }
 
-// Calls visit(note, tick, keys) for each note of the track that settling
-// spells, with the keys of its bar, until visit returns false. An ordinary
-// track's notes are those the beat analysis places: not a symbol's, and
-// within the grid's measures; an accompaniment part's are all its notes.
+// The ticks of a whole track.
+constexpr TickSpan kWholeTrack{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+
+// Calls visit(note, tick, keys) for each note of the track within the ticks
+// that settling spells, with the keys of its bar, until visit returns false.
+// An ordinary track's notes are those the beat analysis places: not a
+// symbol's, and within the grid's measures; an accompaniment part's are all
+// its notes.
 template <class Visit>
-void ForEachPlacedNote(const CMidiTrack& track, Visit&& visit) {
+void ForEachPlacedNote(const CMidiTrack& track, TickSpan ticks, Visit&& visit) {
     const CMusicScore* song = track.GetSong();
     if (song == nullptr)
         return;
@@ -44,7 +49,10 @@ void ForEachPlacedNote(const CMidiTrack& track, Visit&& visit) {
     CMeasureWalk measures(grid, GridRounding::kNearest);
     int keysMeasure = -1;
     MeasureNoteKeys keys;
-    for (const CMidiEvent& event : track.GetEvents()) {
+    const EventList& events = track.GetEvents();
+    const auto first = events.begin() + (ticks.first > 0 ? FindEventIndexIn(events, ticks.first, 0) : 0);
+    for (auto at = first; at != events.end() && at->GetTick() <= ticks.last; ++at) {
+        const CMidiEvent& event = *at;
         CNoteOnMessage* note = NoteOnOf(event);
         if (note == nullptr)
             continue;
@@ -70,26 +78,50 @@ void ForEachPlacedNote(const CMidiTrack& track, Visit&& visit) {
 
 bool ChoosesClef(const CMidiTrack& track) { return !track.IsAccompaniment() && track.Settings().GetTrackClef() == -1; }
 
-} // namespace
+// The ticks of the whole bars around the span's, where a note the grid
+// rounds into one of its bars may stand.
+TickSpan BarsAround(const CMeasureInfo& grid, TickSpan span) {
+    const int count = grid.GetMeasureCount();
+    if (count == 0)
+        return kWholeTrack;
+    CMeasureWalk measures(grid, GridRounding::kNearest);
+    const int first = measures.MeasureOf(std::max(span.first, 0)) - 1;
+    const int end = measures.MeasureOf(std::max(span.last, 0)) + 2;
+    return {first > 0 ? grid.GetMeasure(std::min(first, count - 1)).nTicks : kWholeTrack.first,
+            end < count ? grid.GetMeasure(end).nTicks : kWholeTrack.last};
+}
 
-bool NeedsSettling(const CMidiTrack& track) {
+bool NeedsSettlingWithin(const CMidiTrack& track, TickSpan ticks) {
     if (ChoosesClef(track) || !track.Properties().IsProgramListCurrent())
         return true;
     const PitchSpelling spelling = track.Options().spelling;
     const bool accompaniment = track.IsAccompaniment();
     bool needs = false;
-    ForEachPlacedNote(track, [&](const CNoteOnMessage& note, int, const MeasureNoteKeys& keys) {
+    ForEachPlacedNote(track, ticks, [&](const CNoteOnMessage& note, int, const MeasureNoteKeys& keys) {
         needs = !SameKeys(keys, note) || (accompaniment && !SpelledFromPitch(note, keys.display, spelling));
         return !needs;
     });
     return needs;
 }
 
+} // namespace
+
+bool NeedsSettling(const CMidiTrack& track) { return NeedsSettlingWithin(track, kWholeTrack); }
+
+bool NeedsSettling(const CMidiTrack& track, const CMidiTrack& before, TickSpan changed) {
+    // The bars the edit left are spelled as before while what spells them stayed.
+    const CMusicScore* song = track.GetSong();
+    if (song == nullptr || track.GetTranspose() != before.GetTranspose() ||
+        track.IsAccompaniment() != before.IsAccompaniment())
+        return NeedsSettling(track);
+    return NeedsSettlingWithin(track, BarsAround(song->GetMeasureInfo(), changed));
+}
+
 std::optional<TickSpan> Settle(CMidiTrack& track) {
     const PitchSpelling spelling = track.Options().spelling;
     const bool accompaniment = track.IsAccompaniment();
     std::optional<TickSpan> spelled;
-    ForEachPlacedNote(track, [&](CNoteOnMessage& note, int tick, const MeasureNoteKeys& keys) {
+    ForEachPlacedNote(track, kWholeTrack, [&](CNoteOnMessage& note, int tick, const MeasureNoteKeys& keys) {
         if (SameKeys(keys, note) && (!accompaniment || SpelledFromPitch(note, keys.display, spelling)))
             return true;
         if (accompaniment) {

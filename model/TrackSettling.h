@@ -22,6 +22,10 @@ class CMidiTrack;
 
 // Whether Settle would change the track.
 bool NeedsSettling(const CMidiTrack& track);
+// The same for an edit's copy of a settled track (`before`) that changed its
+// notation only within the ticks: only the notes of their bars are looked at,
+// unless the track's transposition or accompaniment kind changed too.
+bool NeedsSettling(const CMidiTrack& track, const CMidiTrack& before, TickSpan changed);
 // Returns the ticks of the notes it spelled again; none when it spelled none.
 std::optional<TickSpan> Settle(CMidiTrack& track);
 

@@ -35,6 +35,12 @@ public:
     int GetOctaveShift() const { return m_octaveShift; }
     int GetKeyShift() const { return m_keyShift; }
 
+    friend bool operator==(const CTrackTranspose& a, const CTrackTranspose& b) {
+        return a.m_intervalPreset == b.m_intervalPreset && a.m_octavePreset == b.m_octavePreset &&
+               a.m_stepShift == b.m_stepShift && a.m_semitoneShift == b.m_semitoneShift &&
+               a.m_octaveShift == b.m_octaveShift && a.m_keyShift == b.m_keyShift;
+    }
+
 private:
     std::int32_t m_intervalPreset = 0;
     std::int32_t m_octavePreset = 0;

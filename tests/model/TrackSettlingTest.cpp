@@ -125,6 +125,37 @@ TEST_F(Settling, AnEditsScopeTakesInTheNotesItsSettlingSpelled) {
     EXPECT_FALSE(midi::NeedsSettling(*m_song.GetTrack(1)));
 }
 
+TEST_F(Settling, AnEditFarFromANoteSpellsItAgainOnlyWhenWhatSpellsItChanged) {
+    CSongBuilder(m_song).MeasureInfo().UpdateMeasureCount(1, 40);
+    nvtest::SettleTracks(m_song);
+    struct Case {
+        const char* what;
+        int interval;
+        Spelling first;
+    };
+    const Case cases[] = {
+        {"a note put in bar 30", 0, kFlatFifthInC},
+        {"a note put in bar 30 and the track transposed", 19, Spelling{2, 1, midi::CNoteOnMessage::kSharp}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nvtest::CUndoRecorder recorder;
+        recorder.undo.AddStep(m_song, QString());
+        CSongEdit edit(m_song, recorder);
+        midi::CMidiTrack& melody = *edit.Track(1);
+        if (c.interval != 0)
+            melody.GetTranspose().SetInterval(c.interval);
+        melody.InsertNote(30 * kBarLength, nvtest::NoteOnEvent(0, kFSharp, 100, 96));
+        // Put in with keys of no bar, as a careless import would.
+        midi::NoteOnOf(melody.GetEvents()[static_cast<std::size_t>(melody.Events().FindEventIndex(30 * kBarLength, 0))])
+            ->SetDisplayKey(5);
+        edit.Commit();
+        EXPECT_FALSE(midi::NeedsSettling(*m_song.GetTrack(1)));
+        EXPECT_EQ(std::get<0>(SpellingOf(*m_song.GetTrack(1))), std::get<0>(c.first));
+        recorder.undo.Undo(m_song, 1);
+    }
+}
+
 TEST_F(Settling, AnEditsProgramChangeIsListedAsItCommits) {
     nvtest::SettleTracks(m_song);
     nvtest::CUndoRecorder recorder;
