@@ -333,8 +333,8 @@ platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& contex
     midi::CMidiTrack* edited = edit.CurrentTrack();
     m_audition.SetPreviewNote(*note);
     ShowNoteInPalette(*note);
+    // The edit's copy is paired, and a note put in with its note off keeps it so.
     edited->InsertNote(place, midi::CMidiEvent(std::move(note), 0, place));
-    edited->Events().Normalize();
     edit.Commit();
     // Heard once the edit is in: opening the output may ask the user, and the
     // views must not draw a track its analysis has not caught up with.

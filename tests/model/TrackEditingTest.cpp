@@ -143,6 +143,46 @@ TEST_F(TrackEditing, NormalizeAgainPairsAnewWhatTheLastPairingLinked) {
     EXPECT_EQ(NoteAt(1).GetNoteLength(), 10);
 }
 
+// The events with every note on's length: what a pairing decides.
+std::string Paired(const CMidiTrack& track) {
+    std::string text = Describe(track);
+    for (const CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            text += " " + std::to_string(event.GetTick()) + "+" + std::to_string(note->GetNoteLength());
+    }
+    return text;
+}
+
+TEST_F(TrackEditing, ANoteInsertedIntoAPairedTrackLeavesItAsPairingItAgainWould) {
+    struct Case {
+        const char* what;
+        int tick;
+        int key;
+        int length;
+    };
+    const Case cases[] = {
+        {"a unison inside two held notes", 20, 60, 10},
+        {"a unison ending where the held notes end", 30, 60, 10},
+        {"a unison of no length at their end", 40, 60, 0},
+        {"a unison starting where they end", 40, 60, 20},
+        {"another key across them", 5, 64, 50},
+        {"a note after the rest", 100, 60, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMidiTrack track(&m_song);
+        track.InsertNote(0, NoteOnEvent(0, 60, 100, 40));
+        track.InsertNote(10, NoteOnEvent(0, 60, 100, 30));
+        track.InsertNote(50, NoteOnEvent(0, 62, 100, 0));
+        track.Events().Normalize();
+        track.InsertNote(c.tick, NoteOnEvent(0, c.key, 100, c.length));
+        const std::string inserted = Paired(track);
+        track.Events().Normalize();
+        EXPECT_EQ(inserted, Paired(track));
+        EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
+    }
+}
+
 TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {
     m_track.InsertEvent(100, NoteOnEvent(0, 60, 100, -1), 1);
     m_track.InsertEvent(150, NoteOnEvent(0, 60, 100, -1), 1);
