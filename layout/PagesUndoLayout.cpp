@@ -158,6 +158,26 @@ BarSpan BarsOf(const std::vector<CSinglePage>& pages, int first, int end) {
     return bars;
 }
 
+// The stored pages, from the first up to the end, that may hold systems
+// beginning in the bars. Stored pages follow the bars, so a search finds them,
+// as an edit reaches few of a long song's pages; a record not in that order
+// (read from a damaged file) gives all.
+std::pair<std::size_t, std::size_t> PagesOfBars(const std::vector<StoredPage>& pages, BarSpan bars) {
+    int reached = std::numeric_limits<int>::min();
+    for (const StoredPage& page : pages) {
+        if (page->empty() || page->front().nFirstBar < reached)
+            return {0, pages.size()};
+        reached = page->back().nFirstBar;
+    }
+    const auto first = std::partition_point(pages.begin(), pages.end(), [&bars](const StoredPage& page) {
+        return page->back().nFirstBar < bars.first;
+    });
+    const auto end = std::partition_point(first, pages.end(), [&bars](const StoredPage& page) {
+        return page->front().nFirstBar < bars.end;
+    });
+    return {static_cast<std::size_t>(first - pages.begin()), static_cast<std::size_t>(end - pages.begin())};
+}
+
 } // namespace
 
 void CPagesUndo::StoreLayout(CPagesManager& engine) { StoreEngine(engine, false); }
@@ -224,7 +244,8 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine, int firstLine, int endLin
                        engine.GetLineFirstBar(endLine - 1) + engine.GetLines()[endLine - 1].nBarCount};
     // The stored entries a line falls back on keeping shown, by page and system.
     std::vector<std::pair<std::size_t, std::size_t>> shownFirst;
-    for (std::size_t p = 0; p < m_storedSystems.size(); ++p) {
+    const auto [firstPage, endPage] = PagesOfBars(m_storedSystems, bars);
+    for (std::size_t p = firstPage; p < endPage; ++p) {
         const std::vector<SystemLayoutEntry>& page = *m_storedSystems[p];
         for (std::size_t s = 0; s < page.size(); ++s) {
             const SystemLayoutEntry& stored = page[s];
@@ -279,8 +300,9 @@ int CPagesUndo::ApplyStoredSystems(CPagesManager& engine, int firstPage, int end
     // entries of the pages' bars can match.
     const BarSpan bars = BarsOf(pages, firstPage, endPage);
     std::map<SystemKey, std::vector<const SystemLayoutEntry*>> stored;
-    for (const StoredPage& page : m_storedSystems) {
-        for (const SystemLayoutEntry& entry : *page) {
+    const auto [firstStored, endStored] = PagesOfBars(m_storedSystems, bars);
+    for (std::size_t p = firstStored; p < endStored; ++p) {
+        for (const SystemLayoutEntry& entry : *m_storedSystems[p]) {
             if (bars.Holds(entry.nFirstBar))
                 stored[{entry.nFirstBar, entry.nBarCount}].push_back(&entry);
         }

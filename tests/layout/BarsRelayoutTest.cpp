@@ -305,6 +305,60 @@ TEST_F(BarsRelayout, EditUndoAndRedoLayOutOnlyWhatTheyReachAndMatchAWholeLayout)
     }
 }
 
+// The index of the engine's line holding the bars; -1 for none.
+int LineOfBars(const CPagesManager& engine, int firstBar, int barCount) {
+    const std::vector<LineEntry>& lines = engine.GetLines();
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const LineEntry& line) {
+        return line.nFirstBar == firstBar && line.nBarCount == barCount;
+    });
+    return found != lines.end() ? static_cast<int>(found - lines.begin()) : -1;
+}
+
+TEST_F(BarsRelayout, TheRowSettingsOfTheLinesAroundAnEditStayWithTheirBars) {
+    const std::vector<LineEntry>& lines = engine.GetLines();
+    const auto edited = std::find_if(lines.begin(), lines.end(), [](const LineEntry& line) {
+        return line.nFirstBar <= 400 && 400 < line.nFirstBar + line.nBarCount;
+    });
+    ASSERT_NE(edited, lines.end());
+    // Lines before the edited one, it and those after: each row its own height.
+    struct Kept {
+        LineEntry bars;
+        int height;
+    };
+    std::vector<Kept> kept;
+    for (auto line = edited - 2; line <= edited + 2; ++line)
+        kept.push_back({*line, 5 + static_cast<int>(kept.size())});
+    for (const Kept& k : kept) {
+        const int line = LineOfBars(engine, k.bars.nFirstBar, k.bars.nBarCount);
+        engine.GetLineRows()[static_cast<std::size_t>(line)].rows[1].GetNumberedRow().SetExtraHeight(k.height);
+    }
+    // Changed in place and stored as a step, as the row dialog does.
+    engine.StoreLayout();
+    recorder.undo.AddStep(song, QString());
+    engine.Relayout();
+    for (const EditCase& c : {EditCase{"a note put into bar 400", InsertNote(400, 84, 60), 400, 400},
+                              EditCase{"bar 400 crowded", CrowdBar(400, ThirtySecond()), 400, 400}}) {
+        SCOPED_TRACE(c.what);
+        Edit(c);
+        ExpectSameAsWholeLayout();
+        int found = 0;
+        for (const Kept& k : kept) {
+            // A line broken anew has other bars, and no stored settings.
+            const int line = LineOfBars(engine, k.bars.nFirstBar, k.bars.nBarCount);
+            if (line < 0)
+                continue;
+            ++found;
+            EXPECT_EQ(engine.GetLineRows()[static_cast<std::size_t>(line)].rows[1].GetNumberedRow().GetExtraHeight(),
+                      k.height)
+                << "the line from bar " << k.bars.nFirstBar;
+        }
+        EXPECT_GE(found, 2) << "the lines before the edited one keep their bars";
+        recorder.undo.Undo(song, 1);
+        Analyse();
+        engine.Relayout();
+    }
+}
+
 // The stored pages of the song's layout record, as the objects they are.
 std::vector<const void*> StoredPages(CMusicScore& song) {
     std::vector<const void*> pages;
