@@ -123,6 +123,7 @@ protected:
         EXPECT_TRUE(ran) << "the dialog opened";
     }
     void Undo() { Frame().OnCommand(commands::kEditUndo); }
+    void Redo() { Frame().OnCommand(commands::kEditRedo); }
 };
 
 // Indents and widths as the system holds them, typed and confirmed with OK.
@@ -217,7 +218,7 @@ TEST_F(RowPropertyDialogs, SystemDialogRefusesUnreadableFieldsAndNoShownRow) {
 
 // An apply button is one undo step even when the dialog is then cancelled,
 // and the step survives the new layout.
-TEST_F(RowPropertyDialogs, SystemApplyIsOneStepThatUndoTakesBack) {
+TEST_F(RowPropertyDialogs, SystemApplyIsOneStepThatUndoTakesBackAndRedoBrings) {
     const float left = FirstSystem().GetLeftIndent();
     const int steps = Steps();
     WithSystemDialog([&](CMultiRowPropertyDlg& dialog) {
@@ -231,6 +232,8 @@ TEST_F(RowPropertyDialogs, SystemApplyIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(System(1).GetLeftIndent(), left) << "the other systems keep theirs";
     Undo();
     EXPECT_EQ(FirstSystem().GetLeftIndent(), left);
+    Redo();
+    EXPECT_EQ(FirstSystem().GetLeftIndent(), 30.0f) << "the step holds the layout the dialog stored";
 }
 
 // "应用到所有行" under the grid gives every system's track row k the display
