@@ -12,10 +12,7 @@ namespace {
 
 class CQtWebTransfer final : public CWebTransfer {
 public:
-    ~CQtWebTransfer() override {
-        if (QNetworkReply* reply = Take())
-            delete reply;
-    }
+    ~CQtWebTransfer() override { delete Take(); }
 
     void Get(const QUrl& address, int timeoutMs, qint64 maxBytes, RedirectCheck mayRedirect,
              Finished finished) override {
@@ -32,6 +29,8 @@ public:
         m_reply = reply;
         QObject::connect(reply, &QNetworkReply::redirected, reply,
                          [this, reply, mayRedirect = std::move(mayRedirect)](const QUrl& to) {
+                             if (reply != m_reply)
+                                 return;
                              if (mayRedirect(to)) {
                                  emit reply->redirectAllowed();
                                  return;
@@ -40,7 +39,7 @@ public:
                              reply->abort();
                          });
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-            if (received > m_maxBytes || total > m_maxBytes) {
+            if (reply == m_reply && (received > m_maxBytes || total > m_maxBytes)) {
                 m_stopReason = Outcome::kTooLarge;
                 reply->abort();
             }
@@ -49,26 +48,29 @@ public:
     }
 
     void Abandon() override {
-        if (QNetworkReply* reply = Take())
-            reply->deleteLater();
+        delete Take();
         m_finished = nullptr;
     }
 
     bool IsRunning() const override { return m_reply != nullptr; }
 
 private:
-    // The running reply, no longer reporting to this transfer and aborted.
+    // The running reply, aborted, for the caller to delete at once. Its
+    // handlers stay connected and ignore a reply that is no longer the running
+    // one: connections dropped from a live reply are freed by whichever thread
+    // next touches it, Qt's HTTP thread among them, while the reply's own
+    // deletion frees them here. Never called from the reply's own signals.
     QNetworkReply* Take() {
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
-        if (reply != nullptr) {
-            reply->disconnect();
+        if (reply != nullptr)
             reply->abort();
-        }
         return reply;
     }
 
     void OnFinished(QNetworkReply* reply) {
+        if (reply != m_reply)
+            return;
         m_reply = nullptr;
         reply->deleteLater();
         const Finished finished = std::exchange(m_finished, nullptr);
