@@ -169,7 +169,7 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     WriteInt32(os, static_cast<std::int32_t>(bars));
     for (int bar = 0; bar < bars; ++bar) {
         TrackBarRecord record = settings.GetBarRecord(bar);
-        record.values[TrackBarRecord::kArcLevelWord] = settings.GetArcLevel(bar);
+        record.values[TrackBarRecord::kArcLevelWord] = m_song.ArcLevels().Level(track, bar);
         for (std::int32_t value : record.values)
             WriteInt32(os, value);
         WriteInt32(os, record.rowOffset);

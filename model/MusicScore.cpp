@@ -81,6 +81,15 @@ const midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
 
 midi::CMidiTrack* CMusicScore::DerivedTrack(int index) { return OwnTrack(index); }
 
+void CMusicScore::SetDrawnArcLevel(int trackIndex, int bar, int level) {
+    if (const midi::CMidiTrack* track = GetTrack(trackIndex)) {
+        // Shared (to be held weakly) only when a level changes: drawing sets
+        // the same levels again at every repaint.
+        if (m_arcLevels.Level(*track, bar) != level)
+            m_arcLevels.Set(ShareTrack(trackIndex), bar, level);
+    }
+}
+
 bool CMusicScore::SettleTrack(int index) {
     const midi::CMidiTrack* track = GetTrack(index);
     if (m_openEdits > 0 || track == nullptr || !midi::NeedsSettling(*track))
@@ -189,6 +198,7 @@ int CMusicScore::CopyFrom(const CMusicScore& other) {
             m_pageRecords = other.m_pageRecords->CloneFor(*this);
     }
     m_selection.KeepTracks(*this);
+    m_arcLevels.DropGone();
     return 1;
 }
 
@@ -219,6 +229,7 @@ int CMusicScore::CopyTrackForEdit(int index, bool withSymbolEvents) {
         return 0;
     TrackPtr copy = NewTrack();
     copy->CopyForEdit(m_tracks[static_cast<std::size_t>(index)], withSymbolEvents);
+    m_arcLevels.CarryOver(*m_tracks[static_cast<std::size_t>(index)], copy);
     m_tracks[static_cast<std::size_t>(index)] = std::move(copy);
     return 1;
 }

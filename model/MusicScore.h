@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DrawnArcLevels.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
@@ -83,6 +84,10 @@ public:
     // snapshots share (see CSelectionMarks).
     CSelectionMarks& Selection() { return m_selection; }
     const CSelectionMarks& Selection() const { return m_selection; }
+    // The slur levels the row painter drew the tracks' bars with, kept beside
+    // the tracks for the same reason; the painter sets those of the track at an index.
+    const CDrawnArcLevels& ArcLevels() const { return m_arcLevels; }
+    void SetDrawnArcLevel(int trackIndex, int bar, int level);
 
     // The player's play lists of the tracks, kept with the song object, not
     // its content (CopyFrom leaves them, the undo steps hold none).
@@ -108,7 +113,7 @@ public:
     // The track at the index for what the program derives from its events and
     // settings and keeps beside them: the beat analysis's notation structure
     // and note fields, the measured fonts and row metrics of its notation, the
-    // slur levels its bars were drawn with, the staff notes' layout, the audio
+    // staff notes' layout, the audio
     // engine's hold on its plug-in slots, and the spare room of its lists; null outside the
     // song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
@@ -329,6 +334,7 @@ private:
     PatchLookup m_patchLookup;
     CSongObserver* m_observer = nullptr;
     CSelectionMarks m_selection;
+    CDrawnArcLevels m_arcLevels;
     CSongPlayLists m_playLists;
     // How many edits of the song are open (CSongEdit counts itself in).
     int m_openEdits = 0;

@@ -89,15 +89,16 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
             chordSize = std::max(chordSize, chord.layers);
         }
     }
-    const CTrackScoreSettings& settings = m_track.Settings();
-    const int recordCount = settings.GetBarRecordCount();
+    const int recordCount = m_track.Settings().GetBarRecordCount();
+    const CMusicScore* song = m_track.GetSong();
     int arcLevels = 0;
     for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
         if (bar >= recordCount) {
             arcLevels = 0;
             break;
         }
-        arcLevels = std::max(arcLevels, settings.GetArcLevel(bar));
+        arcLevels = std::max(arcLevels, song != nullptr ? song->ArcLevels().Level(m_track, bar)
+                                                        : CDrawnArcLevels::StoredLevel(m_track, bar));
     }
     // A slur stands over the top digit: room for the part of it above the chord.
     if (arcLevels >= static_cast<int>(chordSize))

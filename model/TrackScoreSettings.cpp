@@ -23,7 +23,6 @@ void CTrackScoreSettings::CopyFrom(const CTrackScoreSettings& source) {
     m_clefs.CopyFrom(source.m_clefs);
     m_scrollRows = source.m_scrollRows;
     m_barRecords = source.m_barRecords;
-    m_arcLevels = source.m_arcLevels;
 }
 
 int CTrackScoreSettings::StaffGap() const {
@@ -90,20 +89,6 @@ int CTrackScoreSettings::GetBarYOffset(int bar, int mode) const {
 }
 
 int CTrackScoreSettings::GetBarStemSetting(int bar) const { return GetBarRecord(bar).values[3]; }
-
-int CTrackScoreSettings::GetArcLevel(int bar) const {
-    if (bar >= 0 && bar < static_cast<int>(m_arcLevels.size()) && m_arcLevels[static_cast<std::size_t>(bar)] >= 0)
-        return m_arcLevels[static_cast<std::size_t>(bar)];
-    return GetBarRecord(bar).values[TrackBarRecord::kArcLevelWord];
-}
-
-void CTrackScoreSettings::SetArcLevel(int bar, int level) {
-    if (bar < 0)
-        return;
-    if (bar >= static_cast<int>(m_arcLevels.size()))
-        m_arcLevels.resize(static_cast<std::size_t>(bar) + 1, -1);
-    m_arcLevels[static_cast<std::size_t>(bar)] = level;
-}
 
 void CTrackScoreSettings::PlaceScrollRows(const ScrollRowMetrics& metrics) {
     m_scrollRows = metrics;

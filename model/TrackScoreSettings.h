@@ -20,7 +20,8 @@ class CMidiTrack;
 // setting.
 struct TrackBarRecord {
     static constexpr std::size_t kHiddenWord = 0;
-    // How many chord layers the bar's highest slur stands over, as last drawn.
+    // How many chord layers the bar's highest slur stands over, as the file
+    // stored it (the levels drawn since are kept beside the song: CDrawnArcLevels).
     static constexpr std::size_t kArcLevelWord = 1;
     // The systems leave out the bar's closing bar line while it is not 0.
     static constexpr std::size_t kBarLineHiddenWord = 2;
@@ -100,12 +101,6 @@ public:
     // The bar's row offset in mode 1, else 0; std::invalid_argument in mode 1
     // for a bar outside the record count.
     int GetBarYOffset(int bar, int mode) const;
-    // How many chord layers the bar's highest slur stands over, as the row
-    // painter last drew it; before it has drawn the bar, the level of its record.
-    int GetArcLevel(int bar) const;
-    // Derived data the row painter writes while it draws, never the records.
-    void SetArcLevel(int bar, int level);
-
     // Written by the scroll view's layout of the track rows.
     const ScrollRowMetrics& GetScrollRowMetrics() const { return m_scrollRows; }
     void SetScrollRowMetrics(const ScrollRowMetrics& metrics) { m_scrollRows = metrics; }
@@ -139,8 +134,6 @@ private:
     CClef m_clefs;
     ScrollRowMetrics m_scrollRows;
     std::vector<TrackBarRecord> m_barRecords;
-    // The drawn slur levels by bar; -1 for a bar not drawn yet.
-    std::vector<std::int32_t> m_arcLevels;
 };
 
 } // namespace midi

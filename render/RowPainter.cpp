@@ -541,7 +541,7 @@ int CRowPainter::BaseY(int measure) const {
            m_track->Settings().GetBarYOffset(measure, 1);
 }
 
-void CRowPainter::SetArcLevel(int measure, int level) { m_track->Settings().SetArcLevel(measure, level); }
+void CRowPainter::SetArcLevel(int measure, int level) { Context().Song()->SetDrawnArcLevel(m_trackIndex, measure, level); }
 
 midi::CChordLayerSpacing CRowPainter::ChordSpacing() const {
     const RowMetrics& metrics = Painter().Metrics();

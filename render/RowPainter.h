@@ -328,7 +328,8 @@ private:
     // or the scroll view's row of the track.
     int BaseY(int measure) const;
     // The bar's arc level, as drawn: how many chord layers its highest slur
-    // stands over. Derived data of the track, which the row extents read.
+    // stands over, kept beside the song (CDrawnArcLevels) for the row extents
+    // and the score file.
     void SetArcLevel(int measure, int level);
     // The spacing of the bound track's chords by the row metrics.
     midi::CChordLayerSpacing ChordSpacing() const;

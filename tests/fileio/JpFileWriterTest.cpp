@@ -249,7 +249,7 @@ TEST_F(JpFileWriter, EveryBarOfTheGridIsSavedWithItsDrawnSlurLevel) {
     midi::CTrackScoreSettings& melody = CSongBuilder(m_song).Track(1)->Settings();
     melody.SetBarWord(1, midi::TrackBarRecord::kHiddenWord, 1);
     melody.SetBarWord(1, midi::TrackBarRecord::kArcLevelWord, 4);
-    melody.SetArcLevel(3, 2);
+    m_song.SetDrawnArcLevel(1, 3, 2);
 
     CMusicScore song;
     ASSERT_EQ(Read(Write(m_song), song), fileio::ReadStatus::kRead);

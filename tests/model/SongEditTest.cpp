@@ -157,6 +157,36 @@ TEST_F(SongEdit, TheUndoHistorysSnapshotNeverSeesAnEditInPlace) {
     EXPECT_EQ(nvtest::Describe(*m_history.undo.GetSnapshot(m_history.undo.GetCurrent() - 1).GetTrack(1)), recorded);
 }
 
+// The slur levels the painter draws a track's bars with are kept beside the
+// song for that track object: an edit's copy starts from them, drawing the copy
+// leaves the original's (which the undo history holds) as drawn, and a step
+// back finds the levels the restored track was drawn with.
+TEST_F(SongEdit, DrawnSlurLevelsStayWithTheTrackTheyWereDrawnFor) {
+    const CDrawnArcLevels& levels = m_song.ArcLevels();
+    const midi::CMidiTrack* original = m_song.GetTrack(1);
+    EXPECT_EQ(levels.Level(*original, 0), 0) << "not drawn yet: the bar record's level";
+    m_song.SetDrawnArcLevel(1, 0, 3);
+    m_song.SetDrawnArcLevel(1, 2, 2);
+    EXPECT_EQ(levels.Level(*m_song.GetTrack(2), 0), 0) << "another track's bar";
+
+    CSongEdit edit(m_song, m_history);
+    AddNote(*edit.Track(1));
+    edit.Commit();
+    const midi::CMidiTrack* copy = m_song.GetTrack(1);
+    ASSERT_NE(copy, original);
+    EXPECT_EQ(levels.Level(*copy, 0), 3);
+    EXPECT_EQ(levels.Level(*copy, 2), 2);
+
+    m_song.SetDrawnArcLevel(1, 0, 1);
+    EXPECT_EQ(levels.Level(*copy, 0), 1);
+    EXPECT_EQ(levels.Level(*original, 0), 3) << "the undo history's track keeps what it was drawn with";
+
+    ASSERT_EQ(m_history.undo.Undo(m_song, 1), 0);
+    ASSERT_EQ(m_song.GetTrack(1), original);
+    EXPECT_EQ(levels.Level(*m_song.GetTrack(1), 0), 3);
+    EXPECT_EQ(levels.Level(*m_song.GetTrack(1), 2), 2);
+}
+
 TEST_F(SongEdit, TakesNothingOutsideTheSongAndNothingAfterItsCommit) {
     CSongEdit edit(m_song, m_history);
     EXPECT_EQ(edit.Track(-1), nullptr);

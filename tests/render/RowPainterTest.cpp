@@ -184,7 +184,7 @@ TEST_F(TiedOverTheBarLine, InsideTheRowTheTieIsWhole) {
     const float half = Metrics().DigitWidth * 0.5f;
     EXPECT_NEAR(box.left(), X(0, 3, 0) + half, 1.0);
     EXPECT_NEAR(box.right(), X(1, 0, 0) + half, 1.0);
-    EXPECT_EQ(m_track->Settings().GetArcLevel(1), 1) << "the bar's arc level";
+    EXPECT_EQ(m_song.ArcLevels().Level(*m_track, 1), 1) << "the bar's arc level";
     EXPECT_EQ(m_track->Settings().GetBarRecord(1).values[midi::TrackBarRecord::kArcLevelWord], 0)
         << "drawing writes the level beside the bar records, never into them";
 }
@@ -277,7 +277,7 @@ TEST_F(RowPainterTest, TripletArcRisesOverHighOctaveDots) {
     EXPECT_LT(threes[1].pos.y(), threes[0].pos.y()) << "the octave dots lift the arc";
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 6);
     EXPECT_EQ(Dots().size(), 3u) << "one high dot over each note of the upper triplet";
-    EXPECT_EQ(m_track->Settings().GetArcLevel(0), 2) << "arc level: one note a slot, plus one";
+    EXPECT_EQ(m_song.ArcLevels().Level(*m_track, 0), 2) << "arc level: one note a slot, plus one";
 }
 
 TEST_F(RowPainterTest, ChordNotesStackAndTieWithTheLowest) {
@@ -298,7 +298,7 @@ TEST_F(RowPainterTest, ChordNotesStackAndTieWithTheLowest) {
     ASSERT_EQ(ties.size(), 2u) << "one tie per chord note";
     EXPECT_LT(ties[1].path.boundingRect().bottom(), ties[0].path.boundingRect().top())
         << "the upper note's tie stands above the lower's";
-    EXPECT_EQ(m_track->Settings().GetArcLevel(1), 2) << "the bar's arc level counts the chord";
+    EXPECT_EQ(m_song.ArcLevels().Level(*m_track, 1), 2) << "the bar's arc level counts the chord";
 }
 
 // A chord's low octave dots go under the duration lines for its lowest note
