@@ -110,7 +110,7 @@ void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
 
     TrackRowSpan::Half& numbered = info.numbered;
     numbered.baseline = m_numberedRow.BaseLineY();
-    numbered.top = numbered.baseline - owner.GetNotation().noteHeight;
+    numbered.top = numbered.baseline - owner.FontMeasures().noteHeight;
     numbered.bottom = numbered.baseline + kNumberedBelowBase;
     numbered.middle = static_cast<int>((numbered.baseline + numbered.top + kNumberedBelowBase) * 0.5);
     numbered.kind = 0;

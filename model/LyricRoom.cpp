@@ -52,7 +52,7 @@ std::vector<LyricGap> CLyricRoom::Gaps(CMusicScore& song) const {
                     continue;
                 const int textWidth = width(text);
                 if (previous != nullptr && IsAfter(syllable, *previous)) {
-                    const int pixels = midi::LyricPlacement::Room(previousWidth, textWidth, notation.noteWidth, gap);
+                    const int pixels = midi::LyricPlacement::Room(previousWidth, textWidth, track->FontMeasures().noteWidth, gap);
                     gaps.push_back({previous, &syllable,
                                     static_cast<int>(std::ceil(static_cast<float>(pixels) * unitsPerPixel))});
                 }

@@ -18,6 +18,11 @@ const SongOptions& CMidiTrack::Options() const {
     return m_song != nullptr ? m_song->GetOptions() : kStartingOptions;
 }
 
+const TrackFontMeasures& CMidiTrack::FontMeasures() const {
+    static const TrackFontMeasures kUnmeasured;
+    return m_song != nullptr ? m_song->FontMeasures(*this) : kUnmeasured;
+}
+
 void CMidiTrack::ApplyNotationDefaults() {
     m_settings.ApplyDefaults();
     m_lyrics.Reset();

@@ -91,6 +91,9 @@ public:
     CTrackSymbols::SymbolList& GetSymbols() { return m_symbols.List(); }
     const CTrackSymbols::SymbolList& GetSymbols() const { return m_symbols.List(); }
     int InsertSymbol(std::unique_ptr<CSymbolBase> symbol) { return m_symbols.Insert(std::move(symbol)); }
+    // The sizes measured from the fonts, which the song keeps (the defaults
+    // outside a song).
+    const TrackFontMeasures& FontMeasures() const;
     NotationSettings& GetNotation() { return m_settings.GetNotation(); }
     const NotationSettings& GetNotation() const { return m_settings.GetNotation(); }
     NotationStructure& GetNotationStructure() { return m_analysis.GetStructure(); }

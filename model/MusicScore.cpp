@@ -81,6 +81,24 @@ const midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
 
 midi::CMidiTrack* CMusicScore::DerivedTrack(int index) { return OwnTrack(index); }
 
+const midi::TrackFontMeasures& CMusicScore::FontMeasures(const midi::CMidiTrack& track) const {
+    static const midi::TrackFontMeasures kUnmeasured;
+    const midi::TrackFontMeasures* measured = m_fontMeasures.Find(track);
+    return measured != nullptr ? *measured : kUnmeasured;
+}
+
+void CMusicScore::SetFontMeasures(int trackIndex, const midi::TrackFontMeasures& measures) {
+    const midi::CMidiTrack* track = GetTrack(trackIndex);
+    // Shared (to be held weakly) only when the sizes change: every refresh measures again.
+    if (track != nullptr && FontMeasures(*track) != measures)
+        m_fontMeasures.Entry(ShareTrack(trackIndex)) = measures;
+}
+
+void CMusicScore::DropGoneDerived() {
+    m_arcLevels.DropGone();
+    m_fontMeasures.DropGone();
+}
+
 void CMusicScore::SetDrawnArcLevel(int trackIndex, int bar, int level) {
     if (const midi::CMidiTrack* track = GetTrack(trackIndex)) {
         // Shared (to be held weakly) only when a level changes: drawing sets
@@ -198,7 +216,7 @@ int CMusicScore::CopyFrom(const CMusicScore& other) {
             m_pageRecords = other.m_pageRecords->CloneFor(*this);
     }
     m_selection.KeepTracks(*this);
-    m_arcLevels.DropGone();
+    DropGoneDerived();
     return 1;
 }
 
@@ -230,6 +248,7 @@ int CMusicScore::CopyTrackForEdit(int index, bool withSymbolEvents) {
     TrackPtr copy = NewTrack();
     copy->CopyForEdit(m_tracks[static_cast<std::size_t>(index)], withSymbolEvents);
     m_arcLevels.CarryOver(*m_tracks[static_cast<std::size_t>(index)], copy);
+    m_fontMeasures.CarryOver(*m_tracks[static_cast<std::size_t>(index)], copy);
     m_tracks[static_cast<std::size_t>(index)] = std::move(copy);
     return 1;
 }

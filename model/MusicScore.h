@@ -88,6 +88,10 @@ public:
     // the tracks for the same reason; the painter sets those of the track at an index.
     const CDrawnArcLevels& ArcLevels() const { return m_arcLevels; }
     void SetDrawnArcLevel(int trackIndex, int bar, int level);
+    // The sizes the painter measured from a track's fonts, kept beside the
+    // tracks likewise; the defaults for a track not measured yet.
+    const midi::TrackFontMeasures& FontMeasures(const midi::CMidiTrack& track) const;
+    void SetFontMeasures(int trackIndex, const midi::TrackFontMeasures& measures);
 
     // The player's play lists of the tracks, kept with the song object, not
     // its content (CopyFrom leaves them, the undo steps hold none).
@@ -333,8 +337,12 @@ private:
     SongOptions m_options;
     PatchLookup m_patchLookup;
     CSongObserver* m_observer = nullptr;
+    // Forgets the derived data of tracks nothing holds any more.
+    void DropGoneDerived();
+
     CSelectionMarks m_selection;
     CDrawnArcLevels m_arcLevels;
+    CByTrackObject<midi::TrackFontMeasures> m_fontMeasures;
     CSongPlayLists m_playLists;
     // How many edits of the song are open (CSongEdit counts itself in).
     int m_openEdits = 0;

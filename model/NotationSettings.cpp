@@ -27,21 +27,14 @@ void NotationSettings::ReleaseFonts() {
 }
 
 void NotationSettings::ResetRowMetrics() {
-    const NotationSettings defaults;
-    CopyRowMetricsFrom(defaults);
-    symbolMetric = defaults.symbolMetric;
-    secondSymbolMetric = defaults.secondSymbolMetric;
+    CopyRowMetricsFrom(NotationSettings{});
 }
 
 void NotationSettings::CopyRowMetricsFrom(const NotationSettings& other) {
     numberedBaseline = other.numberedBaseline;
     numberedAbove = other.numberedAbove;
     numberedBelow = other.numberedBelow;
-    noteHeight = other.noteHeight;
-    noteWidth = other.noteWidth;
     layoutValue = other.layoutValue;
-    lyricHeight = other.lyricHeight;
-    lyricWidth = other.lyricWidth;
 }
 
 } // namespace midi

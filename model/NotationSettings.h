@@ -7,9 +7,24 @@
 
 namespace midi {
 
+// The sizes the painter measures from a track's fonts: the note digit, the
+// first two symbol fonts' metrics and a lyric line. Derived from the fonts, so
+// the song keeps them beside the track (CMusicScore::FontMeasures); a track
+// not measured yet has these.
+struct TrackFontMeasures {
+    std::int32_t noteHeight = 18;
+    std::int32_t noteWidth = 10;
+    std::int32_t symbolMetric = 9;
+    std::int32_t secondSymbolMetric = 25;
+    std::int32_t lyricHeight = 20;
+    std::int32_t lyricWidth = 16;
+
+    friend bool operator==(const TrackFontMeasures&, const TrackFontMeasures&) = default;
+};
+
 // How a track's rows are laid out: spacings and lyric settings (the settings
-// part, which new tracks take from the song's defaults) and the row metrics
-// (which the painter measures for each track).
+// part, which new tracks take from the song's defaults) and where the scroll
+// view placed its numbered row.
 struct NotationSettings {
     // The settings part.
     std::int32_t spacingAbove = 0;
@@ -40,21 +55,14 @@ struct NotationSettings {
     std::int32_t numberedBaseline = 0;
     std::int32_t numberedAbove = 0;
     std::int32_t numberedBelow = 0;
-    std::int32_t noteHeight = 18;
-    std::int32_t noteWidth = 10;
-    std::int32_t symbolMetric = 9;
-    std::int32_t secondSymbolMetric = 25;
     std::int32_t layoutValue = 1;
-    std::int32_t lyricHeight = 20;
-    std::int32_t lyricWidth = 16;
 
     // The settings part, fonts included.
     void CopySettingsFrom(const NotationSettings& other);
     // Frees the realised fonts but the two symbol fonts, which the painter keeps.
     void ReleaseFonts();
     void ResetRowMetrics();
-    // The row metrics of another track, except the two symbol metrics, which the
-    // painter measures again for this track.
+    // The row metrics of another track.
     void CopyRowMetricsFrom(const NotationSettings& other);
 };
 

@@ -154,7 +154,7 @@ void CSongEdit::Commit() {
     }
     // So do the marks of the tracks the edit replaced or removed.
     m_song.Selection().KeepTracks(m_song);
-    m_song.m_arcLevels.DropGone();
+    m_song.DropGoneDerived();
     if (!scope.wholeSong) {
         scope.ticks = changed;
         // Notes the settling spelled again changed with the edit's own.

@@ -57,11 +57,12 @@ int LastVerseWithTextIn(const std::vector<LyricVerse>& verses, int firstBar, int
 
 // The room under a row that holds that many lyric lines, the layout's spacing
 // to the next row included.
-int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
+int LyricRoom(const CMidiTrack& track, int lines, int rowSpacing) {
+    const NotationSettings& notation = track.GetNotation();
     if (lines < 1)
         return notation.lyricDistance + rowSpacing;
-    return notation.lyricDistance + lines * (notation.lyricLineSpacing + notation.lyricHeight) + rowSpacing -
-           notation.lyricLineSpacing;
+    return notation.lyricDistance + lines * (notation.lyricLineSpacing + track.FontMeasures().lyricHeight) +
+           rowSpacing - notation.lyricLineSpacing;
 }
 
 } // namespace
@@ -70,7 +71,7 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
                                             const NumberedGlyphInk& ink) const {
     const NotationStructure& structure = m_track.Analysis().GetStructure();
     const int bars = static_cast<int>(structure.size());
-    const int digit = m_track.GetNotation().noteHeight;
+    const int digit = m_track.FontMeasures().noteHeight;
     const CChordLayerSpacing spacing(digit, layout, ink);
     // Empty bars keep a single digit's room.
     const ChordLayerNotes single{nullptr};
@@ -137,7 +138,7 @@ int CTrackRowExtents::SymbolsReachInBars(int firstBar, int lastBar, int placemen
 int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout,
                                            const NumberedGlyphInk& ink) const {
     if (m_track.IsAccompaniment())
-        return m_track.GetNotation().noteHeight;
+        return m_track.FontMeasures().noteHeight;
     const int notes =
         mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout, ink) : GetStaffExtent(firstBar, lastBar, true);
     const CTrackSymbols& symbols = m_track.Symbols();
@@ -155,15 +156,15 @@ int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, c
 }
 
 int CTrackRowExtents::GetRowTopExtent(int firstBar, int lastBar) const {
-    const NotationSettings& notation = m_track.GetNotation();
+    const int digit = m_track.FontMeasures().noteHeight;
     if (m_track.IsAccompaniment())
-        return notation.noteHeight;
+        return digit;
     // Lyrics go under the lower of the rows shown: under the staff when it
     // stands below the numbered notation or alone.
     const int scoreType = m_track.Options().scoreType;
     const int room = scoreType == 1 || scoreType == 2
-                         ? notation.noteHeight
-                         : LyricRoom(notation, LastVerseWithTextIn(m_track.Lyrics().GetVerses(), firstBar, lastBar),
+                         ? digit
+                         : LyricRoom(m_track, LastVerseWithTextIn(m_track.Lyrics().GetVerses(), firstBar, lastBar),
                                      RowSpacing(m_track.GetSong()));
     return std::max(room, SymbolsReachInBars(firstBar, lastBar, 1));
 }
@@ -175,7 +176,7 @@ int CTrackRowExtents::GetRowBottomExtent(int firstBar, int lastBar) const {
     const int scoreType = m_track.Options().scoreType;
     const int lines =
         scoreType != 0 && scoreType != 3 ? LastVerseWithTextIn(m_track.Lyrics().GetVerses(), firstBar, lastBar) : 0;
-    const int room = LyricRoom(m_track.GetNotation(), lines, RowSpacing(m_track.GetSong())) + notes;
+    const int room = LyricRoom(m_track, lines, RowSpacing(m_track.GetSong())) + notes;
     return std::max(room, SymbolsReachInBars(firstBar, lastBar, 2));
 }
 

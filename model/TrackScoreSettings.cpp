@@ -134,7 +134,7 @@ platform::Rect CTrackScoreSettings::GetRowBodyRect(const platform::Rect& source,
 
 void CTrackScoreSettings::FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value) const {
     const int baseline = m_notation.numberedBaseline;
-    const int top = baseline - m_notation.secondSymbolMetric;
+    const int top = baseline - m_track.FontMeasures().secondSymbolMetric;
     const auto colour = static_cast<std::int32_t>(GetNoteColor());
     span.numbered = {value, baseline, top, baseline + 5, (top + baseline + 5) / 2, 0, 0, colour};
     span.staff = {value, m_staffBaseline, m_staffBaseline - 16, m_staffBaseline + 16, m_staffBaseline, 1, 0, colour};

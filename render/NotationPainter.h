@@ -2,6 +2,7 @@
 
 #include "model/ChordLayerSpacing.h"
 #include "model/MeasureInfo.h"
+#include "model/NotationSettings.h"
 #include "model/ScoreFont.h"
 #include "model/SymbolPainter.h"
 #include "model/TextMeasure.h"
@@ -291,9 +292,9 @@ public:
     midi::NumberedGlyphInk NumberedInk(CScoreFont& noteFont);
 
     // Texts.
-    // Measures every visible track's note, lyric and symbol fonts into its row
-    // metrics; the two symbol fonts first follow the note font's size. Fonts
-    // measured before are not measured again.
+    // Measures every visible track's note, lyric and symbol fonts into the
+    // song's font measures of the track; the two symbol fonts first follow the
+    // note font's size. Fonts measured before are not measured again.
     void UpdateTrackFontMetrics(CMusicScore& song);
     void MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant);
     void MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code);
@@ -559,15 +560,12 @@ private:
         std::array<QFont, 4> drawn;
         friend bool operator==(const TrackFonts&, const TrackFonts&) = default;
     };
-    struct TrackFontMeasures {
+    struct MeasuredFonts {
         TrackFonts fonts;
-        QSize note;
-        QSize lyric;
-        std::int32_t symbolMetric = 0;
-        std::int32_t secondSymbolMetric = 0;
+        midi::TrackFontMeasures measures;
     };
-    const TrackFontMeasures& MeasureTrackFonts(midi::NotationSettings& notation);
-    std::vector<TrackFontMeasures> m_trackFontMeasures;
+    const midi::TrackFontMeasures& MeasureTrackFonts(midi::NotationSettings& notation);
+    std::vector<MeasuredFonts> m_trackFontMeasures;
 
     bool m_fontsMade = false;
     QStringList m_failedFontFiles;

@@ -147,7 +147,7 @@ void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& k
     EndDraw(graphics);
 }
 
-const CNotationPainter::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(midi::NotationSettings& notation) {
+const midi::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(midi::NotationSettings& notation) {
     const float scale = notation.noteFont.GetScale();
     const int height = notation.noteFont.GetBaseHeight();
     FollowSize(notation.symbolFont, scale, height);
@@ -162,19 +162,24 @@ const CNotationPainter::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(m
         ++slot;
     }
     const auto known = std::find_if(m_trackFontMeasures.begin(), m_trackFontMeasures.end(),
-                                    [&fonts](const TrackFontMeasures& measures) { return measures.fonts == fonts; });
+                                    [&fonts](const MeasuredFonts& measured) { return measured.fonts == fonts; });
     if (known != m_trackFontMeasures.end())
-        return *known;
+        return known->measures;
     // A song rarely has more than a few sets; a user trying fonts out makes many.
     constexpr std::size_t kKeptFontSets = 16;
     if (m_trackFontMeasures.size() == kKeptFontSets)
         m_trackFontMeasures.clear();
-    TrackFontMeasures& measures = m_trackFontMeasures.emplace_back();
-    measures.fonts = std::move(fonts);
-    GetTextSize(measures.note, nullptr, notation.noteFont, QStringLiteral("7"), 0);
-    // Lyrics are drawn as score texts: their lines are as high as those.
-    measures.lyric = ScoreTextExtent(nullptr, notation.lyricFont, QStringLiteral("国"));
+    MeasuredFonts& measured = m_trackFontMeasures.emplace_back();
+    measured.fonts = std::move(fonts);
+    midi::TrackFontMeasures& measures = measured.measures;
     QSize size;
+    GetTextSize(size, nullptr, notation.noteFont, QStringLiteral("7"), 0);
+    measures.noteWidth = size.width();
+    measures.noteHeight = size.height();
+    // Lyrics are drawn as score texts: their lines are as high as those.
+    size = ScoreTextExtent(nullptr, notation.lyricFont, QStringLiteral("国"));
+    measures.lyricWidth = size.width();
+    measures.lyricHeight = size.height();
     MeasureCharSize(size, nullptr, notation.symbolFont, kSharpGlyph);
     measures.symbolMetric = size.width();
     MeasureCharSize(size, nullptr, notation.secondSymbolFont, kTallGlyph);
@@ -184,16 +189,8 @@ const CNotationPainter::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(m
 
 void CNotationPainter::UpdateTrackFontMetrics(CMusicScore& song) {
     for (int index : song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = song.DerivedTrack(index);
-        if (track == nullptr)
-            continue;
-        midi::NotationSettings& notation = track->GetNotation();
-        const TrackFontMeasures& measures = MeasureTrackFonts(notation);
-        notation.noteWidth = measures.note.width();
-        notation.noteHeight = measures.note.height();
-        notation.lyricWidth = measures.lyric.width();
-        notation.lyricHeight = measures.lyric.height();
-        notation.symbolMetric = measures.symbolMetric;
-        notation.secondSymbolMetric = measures.secondSymbolMetric;
+        // Measuring realises the track's fonts.
+        if (midi::CMidiTrack* track = song.DerivedTrack(index))
+            song.SetFontMeasures(index, MeasureTrackFonts(track->GetNotation()));
     }
 }

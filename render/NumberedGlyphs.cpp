@@ -103,8 +103,7 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, const Event
     const auto h = static_cast<float>(metrics.DigitHeight);
     const auto w = static_cast<float>(metrics.DigitWidth);
     const int top = static_cast<int>(y - h);
-    const midi::NotationSettings& notation = m_track->GetNotation();
-    Painter().DrawAccidental(&dc, static_cast<int>(x), top, notation.symbolMetric, note.GetAccidental(),
+    Painter().DrawAccidental(&dc, static_cast<int>(x), top, m_track->FontMeasures().symbolMetric, note.GetAccidental(),
                              m_track->GetNotation().symbolFont, colour, note.GetAccidentalDisplay());
     Painter().DrawColoredText(&dc, static_cast<int>(x), top, note.GetLabel(), &mainFont, colour);
     platform::Rect rect{static_cast<int>(x), top, static_cast<int>(x + w), static_cast<int>(y)};

@@ -58,12 +58,12 @@ int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
 
 void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
     const NotationLayout& layout = Context().State().GetNotationLayout();
-    midi::NotationSettings& notation = m_track->GetNotation();
-    const auto h = static_cast<float>(notation.noteHeight);
-    const auto w = static_cast<float>(notation.noteWidth);
+    const midi::TrackFontMeasures& measures = m_track->FontMeasures();
+    const auto h = static_cast<float>(measures.noteHeight);
+    const auto w = static_cast<float>(measures.noteWidth);
     RowMetrics& metrics = Painter().Metrics();
-    metrics.DigitHeight = notation.noteHeight;
-    metrics.DigitWidth = notation.noteWidth;
+    metrics.DigitHeight = measures.noteHeight;
+    metrics.DigitWidth = measures.noteWidth;
     metrics.NoteLineWidth = h * layout.durationLineWidth;
     metrics.NoteLineSpace = static_cast<std::int32_t>(h * layout.shorteningLineSpacing);
     metrics.DoubleDotSpace = h * layout.doubleDotGap;
@@ -75,7 +75,7 @@ void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
     metrics.ChordUpSpace = h * layout.chordNoteSpaceAbove;
     metrics.ChordDownSpace = h * layout.chordNoteSpaceBelow;
     metrics.ArcLineWidth = h * layout.slurLineWidth;
-    const QRectF ink = Painter().DigitInk(notation.noteFont.Font());
+    const QRectF ink = Painter().DigitInk(m_track->GetNotation().noteFont.Font());
     metrics.DigitInkTop = static_cast<float>(ink.top());
     metrics.DigitInkBottom = static_cast<float>(ink.bottom());
     const gdi::CDcState::SelectedFont previous = dc.CurrentFont();
@@ -107,7 +107,7 @@ void CRowPainter::DrawPageRow(const CDrawContext& context, gdi::CDcState& dc, co
             if (staff)
                 DrawStaffMarks(dc, bar, CStaffRow::kTimeSignatureSize, row.GetSystem());
             else
-                DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
+                DrawNumberedMarks(dc, bar, m_track->FontMeasures().noteHeight, row.GetSystem());
         }
         const int barType = bar == first ? kFirstBar : bar == end ? kBarAfterRow : kInnerBar;
         if (notation.ShowNotes()) {
@@ -161,7 +161,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
     bool logged = false;
     for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < gridMeasures; ++m) {
         dc.SetTextColor(NoteColour());
-        DrawMarksAt(dc, m, y, Context().TrackMeasureKey(m, m_track), notation.noteHeight, nullptr);
+        DrawMarksAt(dc, m, y, Context().TrackMeasureKey(m, m_track), m_track->FontMeasures().noteHeight, nullptr);
         if (notation.ShowNotes() && m < analysed)
             DrawBarOrSkip(m, logged, [&] { DrawScrollNumberedBar(dc, m); });
     }

@@ -74,7 +74,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
     const auto baseY = [&](int measure) { return staff ? StaffBaseY(measure) + underStaff : BaseY(measure); };
     for (int g = 0; g < count; ++g) {
         const midi::LyricVerse& verse = verses[static_cast<std::size_t>(g)];
-        const int verseY = notation.lyricDistance + g * (notation.lyricHeight + notation.lyricLineSpacing);
+        const int verseY = notation.lyricDistance + g * (m_track->FontMeasures().lyricHeight + notation.lyricLineSpacing);
         // A staff page row keeps every verse on its notes.
         const int verseOffset = page && staff ? 0 : verse.offset;
         for (const midi::LyricSyllable& syllable : verse.syllables) {
@@ -96,7 +96,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
                 continue;
             }
             const int width = ScoreTextExtent(&dc, font, text).width();
-            const int left = midi::LyricPlacement::Left(x, width, shiftedLeft, notation.noteWidth);
+            const int left = midi::LyricPlacement::Left(x, width, shiftedLeft, m_track->FontMeasures().noteWidth);
             Painter().DrawTextGdiPlus(dc, left, y, text, font, colour, 0);
         }
     }

@@ -23,7 +23,7 @@ int LyricRoom(const midi::CMidiTrack& track) {
     const int verses = notation.showLyrics != 0 ? track.Lyrics().VersesInUse() : 0;
     if (verses <= 0)
         return 0;
-    return notation.lyricDistance + verses * (notation.lyricHeight + notation.lyricLineSpacing);
+    return notation.lyricDistance + verses * (track.FontMeasures().lyricHeight + notation.lyricLineSpacing);
 }
 
 // Lays out one track's rows into its metrics.
@@ -55,7 +55,7 @@ private:
         if (m_bars > kMaxScrollRowBars)
             return top;
         if (!m_freeze.noteDrag)
-            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight, SymbolsTopMargin(1));
+            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.FontMeasures().noteHeight, SymbolsTopMargin(1));
         m_metrics.numberedY = top + m_metrics.numberedMargin;
         m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.numberedY + m_metrics.numberedHeight;

@@ -75,7 +75,7 @@ int CJpuRow::GetLayerAtY(int y, const midi::AnalysisNote& chord, const midi::Num
     const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return -1;
-    const midi::CChordLayerSpacing spacing(track->GetNotation().noteHeight, Host().GetNotationLayout(), ink);
+    const midi::CChordLayerSpacing spacing(track->FontMeasures().noteHeight, Host().GetNotationLayout(), ink);
     const platform::Rect bounds = GetPageRect();
     const int baseLine = bounds.bottom - GetBaseLineMargin();
     return spacing.LayerAt(static_cast<float>(baseLine - y), midi::ChordLayersOf(*track, chord));
@@ -125,7 +125,7 @@ void CJpuRow::DrawSongStart(gdi::CDcState& dc, const midi::CMidiTrack& track, co
     if (system == nullptr || grid.GetMeasureCount() == 0)
         return;
     CScoreRowHost& host = Host();
-    const int height = track.GetNotation().noteHeight;
+    const int height = track.FontMeasures().noteHeight;
     const std::uint32_t colour = track.Settings().GetNoteColor();
     const int y = static_cast<int>(static_cast<float>(bounds.bottom) -
                                    static_cast<float>(GetBaseLineMargin()) * zoom - static_cast<float>(height));

@@ -202,7 +202,7 @@ void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcSta
         grid.SetOriginMeasure(std::max(song.GetBarCount() - 1, 0));
         return;
     }
-    const int h = track.GetNotation().lyricHeight;
+    const int h = track.FontMeasures().lyricHeight;
     const int y = track.Settings().GetScrollRowMetrics().numberedY;
     const std::uint32_t colour = track.Settings().GetNoteColor();
     context.Painter().SelectLinePen(&dc, colour, 1);

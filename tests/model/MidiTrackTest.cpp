@@ -33,7 +33,7 @@ TEST_F(MidiTrackTest, NewTrackHoldsOnlyItsEndOfTrack) {
     for (const midi::LyricVerse& verse : track.Lyrics().GetVerses())
         EXPECT_TRUE(verse.syllables.empty());
     EXPECT_EQ(track.GetNotation().spacingAbove, 50) << "settings come from the song's defaults";
-    EXPECT_EQ(track.GetNotation().noteHeight, 18);
+    EXPECT_EQ(track.FontMeasures().noteHeight, 18) << "not measured yet";
 }
 
 struct StaffGapCase {
@@ -116,8 +116,6 @@ protected:
         m_source.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(7));
         m_source.Lyrics().GetVerses()[3].offset = 12;
         m_source.Lyrics().GetVerses()[3].syllables.push_back({1, 0, 0, QStringLiteral("la")});
-        m_source.GetNotation().symbolMetric = 40;
-        m_source.GetNotation().noteWidth = 33;
         m_source.Settings().GetBarRecords().resize(2);
         m_source.Settings().GetBarRecords()[1].rowOffset = 5;
         m_source.Properties().RebuildProgramList();
@@ -145,11 +143,8 @@ TEST_F(TrackCopy, WithSymbolEventsCopiesEveryEvent) {
 
 TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
     CMidiTrack copy(&m_song);
-    copy.GetNotation().symbolMetric = 11;
     copy.CopyFrom(m_source, false);
     EXPECT_EQ(copy.GetChannel(), 2);
-    EXPECT_EQ(copy.GetNotation().noteWidth, 33);
-    EXPECT_EQ(copy.GetNotation().symbolMetric, 11) << "the painter measures symbol metrics anew";
     ASSERT_EQ(copy.Lyrics().GetVerses().size(), 25u);
     EXPECT_EQ(copy.Lyrics().GetVerses()[3].offset, 12);
     ASSERT_EQ(copy.Lyrics().GetVerses()[3].syllables.size(), 1u);

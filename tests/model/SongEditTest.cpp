@@ -157,17 +157,24 @@ TEST_F(SongEdit, TheUndoHistorysSnapshotNeverSeesAnEditInPlace) {
     EXPECT_EQ(nvtest::Describe(*m_history.undo.GetSnapshot(m_history.undo.GetCurrent() - 1).GetTrack(1)), recorded);
 }
 
-// The slur levels the painter draws a track's bars with are kept beside the
-// song for that track object: an edit's copy starts from them, drawing the copy
-// leaves the original's (which the undo history holds) as drawn, and a step
-// back finds the levels the restored track was drawn with.
-TEST_F(SongEdit, DrawnSlurLevelsStayWithTheTrackTheyWereDrawnFor) {
+// What the painter derives from a track (the slur levels it drew the bars
+// with, the sizes it measured from the fonts) is kept beside the song for that
+// track object: an edit's copy starts from it, deriving it again for the copy
+// leaves the original's (which the undo history holds) as it was, and a step
+// back finds what was derived for the restored track.
+TEST_F(SongEdit, WhatThePainterDerivesStaysWithTheTrackItWasDerivedFor) {
     const CDrawnArcLevels& levels = m_song.ArcLevels();
     const midi::CMidiTrack* original = m_song.GetTrack(1);
     EXPECT_EQ(levels.Level(*original, 0), 0) << "not drawn yet: the bar record's level";
+    EXPECT_EQ(original->FontMeasures(), midi::TrackFontMeasures{}) << "not measured yet";
+    midi::TrackFontMeasures measured;
+    measured.noteHeight = 30;
+    measured.lyricWidth = 7;
+    m_song.SetFontMeasures(1, measured);
     m_song.SetDrawnArcLevel(1, 0, 3);
     m_song.SetDrawnArcLevel(1, 2, 2);
     EXPECT_EQ(levels.Level(*m_song.GetTrack(2), 0), 0) << "another track's bar";
+    EXPECT_EQ(m_song.GetTrack(2)->FontMeasures(), midi::TrackFontMeasures{}) << "another track";
 
     CSongEdit edit(m_song, m_history);
     AddNote(*edit.Track(1));
@@ -176,15 +183,22 @@ TEST_F(SongEdit, DrawnSlurLevelsStayWithTheTrackTheyWereDrawnFor) {
     ASSERT_NE(copy, original);
     EXPECT_EQ(levels.Level(*copy, 0), 3);
     EXPECT_EQ(levels.Level(*copy, 2), 2);
+    EXPECT_EQ(copy->FontMeasures(), measured);
 
     m_song.SetDrawnArcLevel(1, 0, 1);
+    midi::TrackFontMeasures again = measured;
+    again.noteHeight = 40;
+    m_song.SetFontMeasures(1, again);
     EXPECT_EQ(levels.Level(*copy, 0), 1);
+    EXPECT_EQ(copy->FontMeasures(), again);
     EXPECT_EQ(levels.Level(*original, 0), 3) << "the undo history's track keeps what it was drawn with";
+    EXPECT_EQ(original->FontMeasures(), measured);
 
     ASSERT_EQ(m_history.undo.Undo(m_song, 1), 0);
     ASSERT_EQ(m_song.GetTrack(1), original);
     EXPECT_EQ(levels.Level(*m_song.GetTrack(1), 0), 3);
     EXPECT_EQ(levels.Level(*m_song.GetTrack(1), 2), 2);
+    EXPECT_EQ(m_song.GetTrack(1)->FontMeasures(), measured);
 }
 
 TEST_F(SongEdit, TakesNothingOutsideTheSongAndNothingAfterItsCommit) {

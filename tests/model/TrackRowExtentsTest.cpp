@@ -41,9 +41,10 @@ protected:
     }
 
     static void SetLyricMetrics(midi::CMidiTrack& track) {
+        // Digits 18 and lyric lines 20 high: the sizes of a track not measured yet.
+        ASSERT_EQ(track.FontMeasures().noteHeight, 18);
+        ASSERT_EQ(track.FontMeasures().lyricHeight, 20);
         midi::NotationSettings& notation = track.GetNotation();
-        notation.noteHeight = 18;
-        notation.lyricHeight = 20;
         notation.lyricDistance = 6;
         notation.lyricLineSpacing = 4;
     }
@@ -271,7 +272,10 @@ TEST_F(RowLyricExtents, RowBottomExtentAddsTheLowNotesAndLyricsUnderTheStaff) {
 
 TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothingBelow) {
     m_track->Accompaniment().SetKind(0);
-    m_track->GetNotation().noteHeight = 22;
+    midi::TrackFontMeasures measures;
+    measures.noteHeight = 22;
+    ASSERT_EQ(m_song.GetTrack(1), m_track);
+    m_song.SetFontMeasures(1, measures);
     for (int mode : {1, 2})
         EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode, m_layout, m_ink), 22) << mode;
     EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(0, 3), 22);

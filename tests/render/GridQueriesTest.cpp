@@ -242,32 +242,31 @@ TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
         LogFont lyric = CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), 24);
         notation.lyricFont.CreateScaled(lyric, 1.0f);
     }
-    const int hiddenHeight = hidden.GetNotation().noteHeight;
-    const int hiddenMetric = hidden.GetNotation().symbolMetric;
+    const midi::TrackFontMeasures hiddenMeasures = hidden.FontMeasures();
     const int hiddenSymbolHeight = hidden.GetNotation().symbolFont.GetBaseHeight();
     Painter().UpdateTrackFontMetrics(m_song);
 
     const midi::NotationSettings& notation = shown.GetNotation();
+    const midi::TrackFontMeasures& measures = shown.FontMeasures();
     const QFontMetrics digit(shown.GetNotation().noteFont.Font());
-    EXPECT_EQ(notation.noteHeight, digit.height());
-    EXPECT_EQ(notation.noteWidth, digit.horizontalAdvance(QStringLiteral("7")));
+    EXPECT_EQ(measures.noteHeight, digit.height());
+    EXPECT_EQ(measures.noteWidth, digit.horizontalAdvance(QStringLiteral("7")));
     // Lyrics are drawn as score texts.
-    EXPECT_EQ(notation.lyricHeight, QFontMetrics(ScoreTextFont(shown.GetNotation().lyricFont)).height());
+    EXPECT_EQ(measures.lyricHeight, QFontMetrics(ScoreTextFont(shown.GetNotation().lyricFont)).height());
     EXPECT_EQ(notation.symbolFont.GetBaseHeight(), 30) << "the symbol font follows the note font";
     EXPECT_EQ(notation.secondSymbolFont.GetBaseHeight(), 42);
-    EXPECT_GT(notation.symbolMetric, 0);
-    EXPECT_GT(notation.secondSymbolMetric, 0);
+    EXPECT_GT(measures.symbolMetric, 0);
+    EXPECT_GT(measures.secondSymbolMetric, 0);
 
     // A larger note font gives larger digits.
-    const int height = notation.noteHeight;
+    const int height = measures.noteHeight;
     LogFont larger = CScoreFont::PlainDescription(CScoreFont::DefaultNumberedFace(), 60);
     shown.GetNotation().noteFont.CreateScaled(larger, 1.0f);
     Painter().UpdateTrackFontMetrics(m_song);
-    EXPECT_GT(shown.GetNotation().noteHeight, height);
+    EXPECT_GT(shown.FontMeasures().noteHeight, height);
     EXPECT_EQ(shown.GetNotation().symbolFont.GetBaseHeight(), 60);
 
-    EXPECT_EQ(hidden.GetNotation().noteHeight, hiddenHeight) << "hidden tracks keep theirs";
-    EXPECT_EQ(hidden.GetNotation().symbolMetric, hiddenMetric);
+    EXPECT_EQ(hidden.FontMeasures(), hiddenMeasures) << "hidden tracks keep theirs";
     EXPECT_EQ(hidden.GetNotation().symbolFont.GetBaseHeight(), hiddenSymbolHeight);
 }
 

@@ -42,8 +42,11 @@ protected:
         midi::NotationSettings& notation = m_track->GetNotation();
         notation.showLyrics = 1;
         notation.lyricDistance = kLyricDistance;
-        notation.lyricHeight = kLyricHeight;
         notation.lyricLineSpacing = kLyricSpacing;
+        midi::TrackFontMeasures measures = m_track->FontMeasures();
+        measures.lyricHeight = kLyricHeight;
+        ASSERT_EQ(m_song.GetTrack(1), m_track);
+        m_song.SetFontMeasures(1, measures);
     }
     void Verse(int verse, const std::vector<Syllable>& syllables, int offset = 0) {
         midi::LyricVerse& target = m_track->Lyrics().GetVerses().at(static_cast<std::size_t>(verse));
@@ -170,7 +173,7 @@ TEST_F(LyricsTest, ScrollLyricsAreCentredOverTheMeasuresFirstToLast) {
     Verse(1, {{1, 0, 0, "below"}});
     m_dc.ClearCommands();
     m_painter.DrawScrollLyrics(m_dc, 1, 2);
-    const int w = m_track->GetNotation().noteWidth;
+    const int w = m_track->FontMeasures().noteWidth;
     const gdi::DrawCommand last = Only("last");
     EXPECT_EQ(last.pos.x(),
               static_cast<int>(static_cast<float>(w - TextWidth("last")) * 0.5f) + X(2, 1, 0) + kVerseOffset);
@@ -213,7 +216,7 @@ TEST_P(StaffLyrics, StandUnderTheStaffCentredOnTheirNotes) {
     }
     const int staffY = scroll ? kStaffY : m_row.bottom - m_row.margin;
     const int base = staffY + static_cast<int>(3.5f * static_cast<float>(m_track->Settings().GetStaffLineSpacing()));
-    const int w = m_track->GetNotation().noteWidth;
+    const int w = m_track->FontMeasures().noteWidth;
     const gdi::DrawCommand la = Only("la");
     const int offset = scroll ? kVerseOffset : 0;
     EXPECT_EQ(la.pos.x(), static_cast<int>(static_cast<float>(w - TextWidth("la")) * 0.5f) + X(1, 2, 0) + offset);

@@ -74,7 +74,7 @@ TEST_P(ScrollRowsByScoreType, StandInTheTypesOrderAndEndTheRangeAtTheLowerRow) {
             if (c.parts.front() == ScrollRowPart::kNumbered)
                 EXPECT_LE(NumberedBottom(rows), rows.staffY - 2 * spacing) << "the staff under the numbered row";
             else
-                EXPECT_LE(StaffBottom(rows), rows.numberedY - m_song.GetTrack(track)->GetNotation().noteHeight)
+                EXPECT_LE(StaffBottom(rows), rows.numberedY - m_song.GetTrack(track)->FontMeasures().noteHeight)
                     << "the numbered row under the staff";
         }
     }
@@ -120,7 +120,7 @@ TEST_F(ScrollTrackRowsTest, TheLowerRowMakesRoomForTheLyrics) {
         LayoutScrollTrackRows(nvtest::SharedPainter(), m_song, m_layout, kTop);
         const midi::ScrollRowMetrics& with = Rows(1);
         const midi::NotationSettings& notation = track.GetNotation();
-        const int room = notation.lyricDistance + 2 * (notation.lyricHeight + notation.lyricLineSpacing);
+        const int room = notation.lyricDistance + 2 * (track.FontMeasures().lyricHeight + notation.lyricLineSpacing);
         if (scoreType == 2) {
             EXPECT_EQ(with.numberedHeight, without.numberedHeight);
             EXPECT_EQ(with.staffHeight, without.staffHeight + room);

@@ -204,7 +204,7 @@ TEST_F(JpuRow, EachResizeKeepsThePreviousTotalAsTheBaseHeight) {
 TEST_F(JpuRow, ChordLayersAreDigitBandsOneChordStepApart) {
     // Digits 18 high with 0.2 of it above and below: a step of 25.2 from the
     // base line at 270, in a chord of seven notes without octave dots.
-    melody->GetNotation().noteHeight = 18;
+    ASSERT_EQ(melody->FontMeasures().noteHeight, 18) << "a track not measured yet";
     for (int key : {60, 62, 64, 65, 67, 69, 71})
         melody->InsertNote(0, nvtest::NoteOnEvent(0, key, 100, 96));
     CSongBuilder(song).SetVisibleTracks({0});
