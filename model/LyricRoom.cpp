@@ -22,7 +22,7 @@ bool IsAfter(const midi::LyricSyllable& later, const midi::LyricSyllable& earlie
 
 } // namespace
 
-std::vector<LyricGap> CLyricRoom::Gaps(CMusicScore& song) const {
+std::vector<LyricGap> CLyricRoom::Gaps(const CMusicScore& song) const {
     std::vector<LyricGap> gaps;
     if (m_grid.GetFixedWidthMode() != 0 || m_grid.GetLayoutMode() == CMeasureInfo::kEqualMode)
         return gaps;
@@ -31,11 +31,11 @@ std::vector<LyricGap> CLyricRoom::Gaps(CMusicScore& song) const {
     // Room in pixels is room in layout units at the scale the grid is shown at.
     const float unitsPerPixel = 1.0f / std::max(m_grid.GetScrollScale(), 0.01f);
     for (int index : song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = song.DerivedTrack(index);
+        const midi::CMidiTrack* track = song.GetTrack(index);
         if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
-        midi::NotationSettings& notation = track->GetNotation();
-        CScoreFont& font = notation.lyricFont;
+        const midi::NotationSettings& notation = track->GetNotation();
+        const CScoreFont& font = notation.lyricFont;
         // A track without syllables measures nothing: no font is made for it.
         if (notation.showLyrics == 0 || track->Lyrics().CountUsedVerses() == 0 || font.IsVertical() != 0)
             continue;

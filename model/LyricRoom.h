@@ -30,7 +30,7 @@ public:
     // lyrics are hidden or turned, nor on a grid whose widths lyrics leave
     // alone (fixed-width or equal mode). The gaps point into the tracks'
     // verses.
-    std::vector<LyricGap> Gaps(CMusicScore& song) const;
+    std::vector<LyricGap> Gaps(const CMusicScore& song) const;
     // The layout units from one syllable's note to the next one's, or more
     // once past `enough`.
     int Distance(const midi::LyricSyllable& from, const midi::LyricSyllable& to, int enough) const;

@@ -115,11 +115,11 @@ public:
     // alive to read (the player's snapshots); null outside the song.
     SharedTrack ShareTrack(int index) const;
     // The track at the index for what the program derives from its events and
-    // settings and keeps beside them: the beat analysis's notation structure
-    // and note fields, the measured fonts and row metrics of its notation, the
-    // staff notes' layout, the audio
-    // engine's hold on its plug-in slots, and the spare room of its lists; null outside the
-    // song. Never for its events or settings: the track is the one the undo
+    // settings and still keeps in it: the beat analysis's notation structure
+    // and note fields, the scroll view's row placement, the symbol fonts' sizes
+    // that follow the note font, the symbols' drawn layout, the audio engine's
+    // hold on its plug-in slots, and the spare room of its lists; null outside
+    // the song. Never for its events or settings: the track is the one the undo
     // history's and the player's snapshots share.
     midi::CMidiTrack* DerivedTrack(int index);
     // Settles the track at the index (model/TrackSettling.h) when it needs it

@@ -67,7 +67,7 @@ LogFont CScoreFont::PlainDescription(const QString& face, int height) {
     return font;
 }
 
-int CScoreFont::DeleteFont() {
+int CScoreFont::DeleteFont() const {
     const int had = m_font != nullptr ? 1 : 0;
     m_font.reset();
     return had;
@@ -196,9 +196,15 @@ QFont CScoreFont::Realise(const LogFont& description) {
     return font;
 }
 
-void CScoreFont::Recreate() { m_font = std::make_unique<QFont>(Realise(m_logFont)); }
+void CScoreFont::Recreate() const { m_font = std::make_unique<QFont>(Realise(m_logFont)); }
 
-const QFont& CScoreFont::CreateFont() {
+const QFont& CScoreFont::Font() const {
+    if (m_font == nullptr)
+        m_font = std::make_unique<QFont>(Realise(m_logFont));
+    return *m_font;
+}
+
+const QFont& CScoreFont::CreateFont() const {
     Recreate();
     return *m_font;
 }
@@ -209,7 +215,7 @@ int CScoreFont::SetPointFont(const GlyphFontSpec& entry) {
     return 1;
 }
 
-const QFont& CScoreFont::RecreatePointFont() {
+const QFont& CScoreFont::RecreatePointFont() const {
     m_font = std::make_unique<QFont>(
         CreatePointFont(m_pointFont.pointSize * 10, m_pointFont.faceName, m_pointFont.bold != 0, m_pointFont.italic != 0));
     return *m_font;

@@ -60,15 +60,15 @@ public:
     static QString DefaultNumberedFace() { return QStringLiteral("Notavera CHWJP4C"); }
 
     // Frees the realised font; 1 when there was one.
-    int DeleteFont();
-    void FreeHandle() { DeleteFont(); }
+    int DeleteFont() const;
+    void FreeHandle() const { DeleteFont(); }
     bool IsRealised() const { return m_font != nullptr; }
     // Realises the font from the description. A face that cannot be drawn here, or
     // whose name is longer than 31 units, is drawn in "宋体"; the description keeps
     // its face, so that a song saved again still names the fonts it was made with.
-    const QFont& CreateFont();
+    const QFont& CreateFont() const;
     // The realised font, realised first when it is not.
-    const QFont& Font() { return m_font ? *m_font : CreateFont(); }
+    const QFont& Font() const;
     // The description of the realised font; the font is freed again afterwards.
     bool GetLogFont(LogFont& font);
     // Sets the squash factor, keeps the unscaled height, pins the width to the
@@ -84,7 +84,7 @@ public:
     // font; RecreatePointFont realises it again from them, at the point size in
     // tenths of a point (CreatePointFont).
     int SetPointFont(const GlyphFontSpec& entry);
-    const QFont& RecreatePointFont();
+    const QFont& RecreatePointFont() const;
     // The font of a symbol-catalogue text entry: its height, weight 700 when bold
     // else 400, its italic flag, the default character set and its face; the
     // description's other fields stay. The height is also the unscaled height.
@@ -131,7 +131,7 @@ public:
     static bool IsGlyphFace(const QString& face);
 
 private:
-    void Recreate();
+    void Recreate() const;
 
     // The scaling and colour words that both records carry with the description.
     struct Parameters {
@@ -143,7 +143,9 @@ private:
         float vertTextOffset = 0.8f;
     };
 
-    std::unique_ptr<QFont> m_font;
+    // Made from the description when first drawn: a cache, not part of the
+    // font's value, so reading a font (a track's, which snapshots share) may make it.
+    mutable std::unique_ptr<QFont> m_font;
     Parameters m_params;
     LogFont m_logFont;
     GlyphFontSpec m_pointFont;

@@ -43,7 +43,7 @@ void CSymbolDrawBracket::DrawGlyphsOnBaseline(int x, int y, const std::vector<in
     }
 }
 
-void CSymbolDrawBracket::DrawOctaveDot(int x, int y, CScoreFont& noteFont) const {
+void CSymbolDrawBracket::DrawOctaveDot(int x, int y, const CScoreFont& noteFont) const {
     if (m_painter != nullptr)
         m_painter->DrawOctaveDot(&Dc(), x, y, noteFont);
     else

@@ -39,7 +39,7 @@ public:
     virtual void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) = 0;
     // An octave dot with its cell's top-left corner at (x, y), sized for digits
     // in the note font; it stays selected into the DC.
-    virtual void DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) = 0;
+    virtual void DrawOctaveDot(gdi::CDcState* dc, int x, int y, const CScoreFont& noteFont) = 0;
 
     // The painter's curves, for the shapes drawn as slurs; colours are ARGB.
     // Parts and clips as the painter defines them: part 0 whole, 1 the left
@@ -101,7 +101,7 @@ public:
     void DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const;
     // An octave dot sized for the note font: the painter's, or without a
     // painter a full stop in the font selected into Dc().
-    void DrawOctaveDot(int x, int y, CScoreFont& noteFont) const;
+    void DrawOctaveDot(int x, int y, const CScoreFont& noteFont) const;
     // The painter's slur thickness; 0 without a painter.
     float ArcLineWidth() const;
     // A piece of a tie crescent, as the painter fills it; nothing without a painter.

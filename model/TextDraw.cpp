@@ -15,7 +15,7 @@ constexpr int kTurned = -900;
 
 } // namespace
 
-QFont ScoreTextFont(CScoreFont& font) {
+QFont ScoreTextFont(const CScoreFont& font) {
     const LogFont& description = font.GetDescription();
     QFont drawn(font.Font().family());
     drawn.setPixelSize(std::max(1, std::abs(description.height)));
@@ -26,11 +26,11 @@ QFont ScoreTextFont(CScoreFont& font) {
     return drawn;
 }
 
-QSize ScoreTextExtent(gdi::CDcState* dc, CScoreFont& font, const QString& text) {
+QSize ScoreTextExtent(gdi::CDcState* dc, const CScoreFont& font, const QString& text) {
     return MeasureTextExtent(dc, ScoreTextFont(font), text);
 }
 
-void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreFont& font, std::uint32_t colour,
+void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, const CScoreFont& font, std::uint32_t colour,
                    int lineAlignment) {
     const QFont drawn = ScoreTextFont(font);
     const auto previousFont = dc.SelectFont(drawn);
@@ -45,7 +45,7 @@ void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreF
     font.DeleteFont();
 }
 
-void DrawTurnedScoreText(gdi::CDcState& dc, const QRect& rect, const QString& text, CScoreFont& font,
+void DrawTurnedScoreText(gdi::CDcState& dc, const QRect& rect, const QString& text, const CScoreFont& font,
                          std::uint32_t colour) {
     const auto previousFont = dc.SelectFont(font.Font(), kTurned);
     const auto previousColour = dc.SetTextColor(colour);

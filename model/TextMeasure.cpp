@@ -16,7 +16,7 @@ constexpr QSize kEmptyTextSize(4, 8);
 
 } // namespace
 
-QRect MeasureScoreText(gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant) {
+QRect MeasureScoreText(gdi::CDcState* dc, const CScoreFont& font, const QString& text, int variant) {
     QRect measured;
     if (dc != nullptr) {
         const auto previous = dc->SelectFont(font.Font(), font.GetDescription().escapement);

@@ -17,7 +17,7 @@ class CDcState;
 // The rectangle DrawText's calculate mode gives, from (0, 0): at least 6 by 10,
 // half its height wide for a text of no width, turned for a vertical font.
 // Variant 1 measures the font's point font.
-QRect MeasureScoreText(gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant);
+QRect MeasureScoreText(gdi::CDcState* dc, const CScoreFont& font, const QString& text, int variant);
 
 // The one-character string of a 16-bit character code.
 QString CharCodeToString(int code);

@@ -60,7 +60,7 @@ struct CNotationPainter::FreeNoteSpacing {
 };
 
 void CNotationPainter::DrawFreeNoteText(gdi::CDcState& graphics, const QRect& rect, const QString& text,
-                                        CScoreFont& font, std::uint32_t colour) {
+                                        const CScoreFont& font, std::uint32_t colour) {
     const CBracketIfNone bracket(*this, graphics);
     if (font.IsVertical() != 0)
         DrawTurnedScoreText(bracket.Dc(), rect, text, font, colour);

@@ -161,14 +161,14 @@ void CNotationPainter::FrameSymbol(gdi::CDcState& graphics, const platform::Rect
         DrawRectFrame(&graphics, bounds.left, bounds.top, bounds.right, bounds.bottom, kSymbolFrameColour, 1);
 }
 
-int CNotationPainter::GetFontAscent(gdi::CDcState* dc, CScoreFont& font) {
+int CNotationPainter::GetFontAscent(gdi::CDcState* dc, const CScoreFont& font) {
     if (dc == nullptr)
         return QFontMetrics(font.Font()).ascent();
     dc->SelectFont(font.Font(), font.GetDescription().escapement);
     return dc->Ascent();
 }
 
-void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) {
+void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, const CScoreFont& noteFont) {
     CScoreFont& dotFont = PrepareDotFont(noteFont);
     if (dc == nullptr)
         return;
@@ -176,7 +176,7 @@ void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont
     dc->TextOut(x, y, QStringLiteral("."));
 }
 
-QRectF CNotationPainter::OctaveDotInk(CScoreFont& noteFont) {
+QRectF CNotationPainter::OctaveDotInk(const CScoreFont& noteFont) {
     PrepareDotFont(noteFont);
     return m_dotInk;
 }
@@ -189,13 +189,13 @@ QRectF CNotationPainter::DigitInk(const QFont& font) {
     return m_digitInk;
 }
 
-midi::NumberedGlyphInk CNotationPainter::NumberedInk(CScoreFont& noteFont) {
+midi::NumberedGlyphInk CNotationPainter::NumberedInk(const CScoreFont& noteFont) {
     const QRectF digits = DigitInk(noteFont.Font());
     return {static_cast<float>(digits.top()), static_cast<float>(digits.bottom()),
             static_cast<float>(OctaveDotInk(noteFont).height())};
 }
 
-CScoreFont& CNotationPainter::PrepareDotFont(CScoreFont& noteFont) {
+CScoreFont& CNotationPainter::PrepareDotFont(const CScoreFont& noteFont) {
     CScoreFont& dotFont = Font(kOctaveDotFont);
     const bool same = noteFont.GetScale() == m_dotNoteScale && noteFont.GetBaseHeight() == m_dotHeight
         && noteFont.GetDotScale() == 1.0f;

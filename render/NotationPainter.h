@@ -275,38 +275,38 @@ public:
     const QPen& CurrentLinePen() const { return m_linePen; }
 
     // Selects the font and returns its ascent.
-    int GetFontAscent(gdi::CDcState* dc, CScoreFont& font);
+    int GetFontAscent(gdi::CDcState* dc, const CScoreFont& font);
     // "." of the octave-dot font, which follows the note font: made again only
     // when the note font's squash, unscaled height or dot scale changed (a dot
     // scale other than 1 always makes it again).
-    void DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) override;
+    void DrawOctaveDot(gdi::CDcState* dc, int x, int y, const CScoreFont& noteFont) override;
     int OctaveDotFontBuilds() const { return m_dotFontBuilds; }
     // The ink of that dot drawn with its cell's top-left corner at (0, 0):
     // dots are placed by their ink, which sits inside the cell where the face
     // puts it.
-    QRectF OctaveDotInk(CScoreFont& noteFont);
+    QRectF OctaveDotInk(const CScoreFont& noteFont);
     // The ink of the digits 0 to 7 in a font, drawn with the cell's top-left
     // corner at (0, 0); measured again only for another font.
     QRectF DigitInk(const QFont& font);
     // Both, as the spacing of a chord in the note font takes them.
-    midi::NumberedGlyphInk NumberedInk(CScoreFont& noteFont);
+    midi::NumberedGlyphInk NumberedInk(const CScoreFont& noteFont);
 
     // Texts.
     // Measures every visible track's note, lyric and symbol fonts into the
     // song's font measures of the track; the two symbol fonts first follow the
     // note font's size. Fonts measured before are not measured again.
     void UpdateTrackFontMetrics(CMusicScore& song);
-    void MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant);
-    void MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code);
-    void GetTextSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, const QString& text, int exchange);
+    void MeasureTextRect(QRect& rect, gdi::CDcState* dc, const CScoreFont& font, const QString& text, int variant);
+    void MeasureCharSize(QSize& size, gdi::CDcState* dc, const CScoreFont& font, int code);
+    void GetTextSize(QSize& size, gdi::CDcState* dc, const CScoreFont& font, const QString& text, int exchange);
     void GetTextExtent(QSize& size, gdi::CDcState* dc, const QFont& font, const QString& text);
     // Anti-aliased text whose line alignment (0 top, 1 centre, 2 bottom) places
     // it against y.
-    void DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, CScoreFont& font,
+    void DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, const CScoreFont& font,
                          std::uint32_t colour, int lineAlignment);
-    void DrawVerticalText(gdi::CDcState& graphics, const QRect& rect, const QString& text, CScoreFont& font);
-    void DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, CScoreFont& font);
-    void DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, CScoreFont* font,
+    void DrawVerticalText(gdi::CDcState& graphics, const QRect& rect, const QString& text, const CScoreFont& font);
+    void DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, const CScoreFont& font);
+    void DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, const CScoreFont* font,
                          std::uint32_t colour);
     static void ScaleFontFrom(CScoreFont& font, const CScoreFont& other, float factor);
     // "C" on middle C and, with the keyboard's numbered-notation option on, the
@@ -392,7 +392,7 @@ public:
     // The accidental of a kind (0 double flat, 1 flat, 2 natural, 3 sharp,
     // 4 double sharp) the offset left of x. Display mode 0 hides naturals, 1
     // shows all, 2 none.
-    void DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font, std::uint32_t colour,
+    void DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, const CScoreFont& font, std::uint32_t colour,
                         int mode);
     // The glyph of a rest code of the staff bars (0 quarter to 3
     // thirty-second, 7 half, 8 whole, 9 a whole bar); -1 for none.
@@ -410,7 +410,7 @@ public:
     void DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count, bool stemUp, bool small, bool slash);
     // Places where a row may draw more; nothing is drawn there.
     void DrawRowExtras(gdi::CDcState*, const platform::Rect&, bool) {}
-    void DrawMeasureMarks(gdi::CDcState*, int, int, int, CScoreFont&) {}
+    void DrawMeasureMarks(gdi::CDcState*, int, int, int, const CScoreFont&) {}
 
     // The fonts, made first if they are not yet.
     CScoreFont& Font(int slot) {
@@ -468,7 +468,7 @@ public:
     void DrawFreeNoteAt(gdi::CDcState& graphics, CFreeNoteCtrl& note, QPoint p);
     // One cell's text with its top-left at the rectangle's; a vertical font's
     // turned, at the rectangle's right.
-    void DrawFreeNoteText(gdi::CDcState& graphics, const QRect& rect, const QString& text, CScoreFont& font,
+    void DrawFreeNoteText(gdi::CDcState& graphics, const QRect& rect, const QString& text, const CScoreFont& font,
                           std::uint32_t colour);
 
     // Every note of every group of a free staff-note symbol on its track's
@@ -512,7 +512,7 @@ private:
                            std::uint32_t colour);
     void MakeHeightFont(int slot, const QString& face, int height, bool italic = false);
     // The octave-dot font made for the note font when it changed (see DrawOctaveDot).
-    CScoreFont& PrepareDotFont(CScoreFont& noteFont);
+    CScoreFont& PrepareDotFont(const CScoreFont& noteFont);
     // The ink of a text drawn with its cell's top-left corner at (0, 0).
     static QRectF InkInCell(const QFont& font, const QString& text);
     void MakePointFont(int slot, const QString& face, int tenths);

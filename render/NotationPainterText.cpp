@@ -26,7 +26,7 @@ constexpr int kTallGlyph = 190;
 constexpr float kSecondSymbolHeightRatio = 1.4f;
 
 // A copy of a realised font turned 90 degrees clockwise.
-gdi::CDcState::SelectedFont Turned(CScoreFont& font) { return {font.Font(), kTurned}; }
+gdi::CDcState::SelectedFont Turned(const CScoreFont& font) { return {font.Font(), kTurned}; }
 
 // Gives the font the size wanted unless it has it already.
 void FollowSize(CScoreFont& font, float scale, int height) {
@@ -39,12 +39,12 @@ void FollowSize(CScoreFont& font, float scale, int height) {
 
 } // namespace
 
-void CNotationPainter::MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text,
+void CNotationPainter::MeasureTextRect(QRect& rect, gdi::CDcState* dc, const CScoreFont& font, const QString& text,
                                        int variant) {
     rect = MeasureScoreText(dc, font, text, variant);
 }
 
-void CNotationPainter::MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code) {
+void CNotationPainter::MeasureCharSize(QSize& size, gdi::CDcState* dc, const CScoreFont& font, int code) {
     if (code == 0) {
         size = QSize(0, 0);
         return;
@@ -54,7 +54,7 @@ void CNotationPainter::MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFon
     size = rect.size();
 }
 
-void CNotationPainter::GetTextSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, const QString& text,
+void CNotationPainter::GetTextSize(QSize& size, gdi::CDcState* dc, const CScoreFont& font, const QString& text,
                                    int exchange) {
     GetTextExtent(size, dc, font.Font(), text);
     if (exchange != 0)
@@ -65,19 +65,19 @@ void CNotationPainter::GetTextExtent(QSize& size, gdi::CDcState* dc, const QFont
     size = MeasureTextExtent(dc, font, text);
 }
 
-void CNotationPainter::DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, CScoreFont& font,
+void CNotationPainter::DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, const CScoreFont& font,
                                        std::uint32_t colour, int lineAlignment) {
     DrawScoreText(graphics, x, y, text, font, colour, lineAlignment);
 }
 
 void CNotationPainter::DrawVerticalText(gdi::CDcState& graphics, const QRect& rect, const QString& text,
-                                        CScoreFont& font) {
+                                        const CScoreFont& font) {
     BeginDraw(graphics);
     DrawTurnedScoreText(graphics, rect, text, font, font.GetTextColor());
     EndDraw(graphics);
 }
 
-void CNotationPainter::DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, CScoreFont& font) {
+void CNotationPainter::DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, const CScoreFont& font) {
     if (dc == nullptr)
         return;
     const auto previousFont = dc->SelectFont(Turned(font));
@@ -91,7 +91,7 @@ void CNotationPainter::DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const 
     font.DeleteFont();
 }
 
-void CNotationPainter::DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, CScoreFont* font,
+void CNotationPainter::DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, const CScoreFont* font,
                                        std::uint32_t colour) {
     if (graphics == nullptr || font == nullptr)
         return;

@@ -52,7 +52,7 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
 }
 
 void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, const EventNote& drawn, int kind,
-                                    int lines, bool main, int& textWidth, CScoreFont& mainFont,
+                                    int lines, bool main, int& textWidth, const CScoreFont& mainFont,
                                     const CScoreRowGeometry* system) {
     midi::CNoteOnMessage* note = drawn.message;
     if (note != nullptr && note->GetSubstitute() != 0) {
@@ -80,7 +80,7 @@ void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, const E
         dc.SetTextColor(kTextBlack);
 }
 
-void CRowPainter::DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont) {
+void CRowPainter::DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, const CScoreFont& mainFont) {
     const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
     Painter().DrawColoredText(&dc, static_cast<int>(x), static_cast<int>(y - h), QStringLiteral("0"), &mainFont,
                               colour);
@@ -96,7 +96,7 @@ void CRowPainter::DrawDash(gdi::CDcState& dc, float x, float y, float width, std
 }
 
 void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, const EventNote& drawn, int lines,
-                                std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont) {
+                                std::uint32_t colour, bool lowDotsUnderLines, const CScoreFont& mainFont) {
     const midi::CNoteOnMessage& note = *drawn.message;
     const RowMetrics& metrics = Painter().Metrics();
     const NotationLayout& layout = Context().State().GetNotationLayout();
@@ -144,7 +144,7 @@ float CRowPainter::UnderlineY(float y, int level) const {
 }
 
 void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
-                                       const CScoreRowGeometry* system, CScoreFont& mainFont) {
+                                       const CScoreRowGeometry* system, const CScoreFont& mainFont) {
     if (kind != 1 && kind != 2)
         return;
     const RowMetrics& metrics = Painter().Metrics();
@@ -173,7 +173,7 @@ void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, const EventN
     const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, true);
     if (!colour)
         return;
-    midi::NotationSettings& notation = m_track->GetNotation();
+    const midi::NotationSettings& notation = m_track->GetNotation();
     QSize size;
     if (kind == kDashKind) {
         Painter().GetTextExtent(size, &dc, notation.noteFont.Font(), QStringLiteral("7"));
@@ -183,7 +183,7 @@ void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, const EventN
         return;
     }
     const bool inNoteFont = text == QStringLiteral("x") || text == QStringLiteral("0");
-    CScoreFont& font = inNoteFont ? notation.noteFont : notation.substituteFont;
+    const CScoreFont& font = inNoteFont ? notation.noteFont : notation.substituteFont;
     const int lift = inNoteFont ? 0 : kAlternativeTextLift;
     Painter().GetTextExtent(size, &dc, font.Font(), text);
     textWidth = std::max(textWidth, size.width());
@@ -202,7 +202,7 @@ void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, const Eve
     if (!colour)
         return;
     const RowMetrics& metrics = Painter().Metrics();
-    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    const CScoreFont& mainFont = m_track->GetNotation().noteFont;
     if (dash) {
         Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(metrics.DigitHeight / 2),
                                      static_cast<float>(metrics.DigitWidth), metrics.NoteLineWidth, Argb(*colour));
@@ -221,7 +221,7 @@ void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y
     // The distance between the quarter parts, at the row's own scale.
     const float q = static_cast<float>(Queries().GetStepWidth(measure, 0, System())) * 8.0f / static_cast<float>(spb);
     const int step = static_cast<int>(q);
-    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    const CScoreFont& mainFont = m_track->GetNotation().noteFont;
     DrawNumberedDigit(dc, x, y, note, 0, 0, main, textWidth, mainFont, System());
     // The lines and ties take the note's colour; a note left out of the preview
     // leaves them out too.

@@ -51,7 +51,7 @@ int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
     }
     if (trackIndex >= count)
         throw std::out_of_range("no track at the index");
-    m_track = song->DerivedTrack(trackIndex);
+    m_track = song->GetTrack(trackIndex);
     m_isSelectionTrack = context.State().ViewState().selectionTrack == trackIndex ? 1 : 0;
     return 1;
 }
@@ -95,7 +95,7 @@ void CRowPainter::DrawPageRow(const CDrawContext& context, gdi::CDcState& dc, co
     if (end < first || context.Song() == nullptr || SetTrack(context, row.GetTrackIndex()) == 0)
         return;
     SetupRowMetrics(dc);
-    midi::NotationSettings& notation = m_track->GetNotation();
+    const midi::NotationSettings& notation = m_track->GetNotation();
     Painter().SelectLinePen(&dc, NoteColour(), 1);
     const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(notation.noteFont.Font());
     InitTieMemory(first - 1, true);
@@ -150,7 +150,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
     if (m_track == nullptr || Context().Song() == nullptr)
         return;
     SetupRowMetrics(dc);
-    midi::NotationSettings& notation = m_track->GetNotation();
+    const midi::NotationSettings& notation = m_track->GetNotation();
     const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(notation.noteFont.Font());
     const std::uint32_t previousColour = dc.SetTextColor(NoteColour());
     Painter().SelectLinePen(&dc, NoteColour(), 1);
@@ -336,7 +336,7 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
     const int followingLines =
         last || note + 1 >= static_cast<int>(cell.entries.size()) ? 0 : Entry(measure, beat, note + 1).Lines;
     const int splitWidth = Queries().GetSplitWidth(measure, beat, entry.StartSplit, System());
-    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    const CScoreFont& mainFont = m_track->GetNotation().noteFont;
     const auto drawOne = [&](int event, int glyphKind, int durSplit, float atY, bool main) {
         const EventNote message{NoteAt(event), event};
         if (glyphKind == kSplitKind)

@@ -81,6 +81,8 @@ struct TieSpan {
 // group. Positions come from the bar grid through the row's system; the glyph
 // painter (the drawing context's) draws every glyph, line and curve. The song, its
 // grid and the state come from the drawing context the track is bound with.
+// It only reads the track: the slur levels it draws bars with go to the song
+// (CMusicScore::SetDrawnArcLevel).
 //
 // A staff row goes the same walk with staff heads, stems, flags and ties
 // (render/StaffBars.cpp); the scroll view's staff row adds its staff lines
@@ -101,7 +103,7 @@ public:
     // negative index or a song without tracks. An index past the track count
     // raises std::out_of_range.
     int SetTrack(const CDrawContext& context, int trackIndex);
-    midi::CMidiTrack* GetTrack() const { return m_track; }
+    const midi::CMidiTrack* GetTrack() const { return m_track; }
     // 1 when the bound track is the edit selection's.
     int IsSelectionTrack() const { return m_isSelectionTrack; }
 
@@ -240,7 +242,7 @@ public:
     // analysis ranks the note lowest in its chord (an entry, not a chord
     // member), so its low dots go under the duration lines.
     void DrawNumberedDigit(gdi::CDcState& dc, float x, float y, const EventNote& note, int kind, int lines, bool main,
-                           int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
+                           int& textWidth, const CScoreFont& mainFont, const CScoreRowGeometry* system);
     // The note's own text in place of its digit.
     void DrawNoteText(gdi::CDcState& dc, float x, float y, const EventNote& note, int kind, int lines,
                       int& textWidth, const CScoreRowGeometry* system);
@@ -381,12 +383,12 @@ private:
     // The digit and its accidental and octave dots, and the note's rectangle;
     // low dots start under the duration lines when asked.
     void DrawDigitBody(gdi::CDcState& dc, float x, float y, const EventNote& note, int lines,
-                       std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont);
+                       std::uint32_t colour, bool lowDotsUnderLines, const CScoreFont& mainFont);
     // Where the note was drawn goes to the store of the view that draws, if any.
     void RecordDrawn(CDrawnNotes::Kind kind, const EventNote& note, const platform::Rect& rect) const;
-    void DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont);
+    void DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, const CScoreFont& mainFont);
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
-                              const CScoreRowGeometry* system, CScoreFont& mainFont);
+                              const CScoreRowGeometry* system, const CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
     // What a walk over the bar's beat groups meets: a triplet group (second: in
     // a beat's second half), a beat's entries first <= n < limit, a point where
@@ -426,7 +428,7 @@ private:
     std::vector<int> DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y);
 
     const CDrawContext* m_context = nullptr;
-    midi::CMidiTrack* m_track = nullptr;
+    const midi::CMidiTrack* m_track = nullptr;
     int m_trackIndex = -1;
     int m_isSelectionTrack = 0;
     TieMemory m_tie;

@@ -57,10 +57,10 @@ void CRowPainter::DrawScrollStaffLyrics(gdi::CDcState& dc, int firstBar, int las
 void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool staff) {
     if (m_track == nullptr || Context().Song() == nullptr)
         return;
-    midi::NotationSettings& notation = m_track->GetNotation();
+    const midi::NotationSettings& notation = m_track->GetNotation();
     if (notation.showLyrics == 0)
         return;
-    CScoreFont& font = notation.lyricFont;
+    const CScoreFont& font = notation.lyricFont;
     const std::uint32_t colour = font.GetTextColor();
     const int measures = Grid().GetMeasureCount();
     const auto& verses = m_track->Lyrics().GetVerses();

@@ -260,7 +260,7 @@ void CNotationPainter::DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, in
     mark.DrawStaffMeterText(dc, x, y, numerator, denominator);
 }
 
-void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font,
+void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, const CScoreFont& font,
                                       std::uint32_t colour, int mode) {
     if (dc == nullptr || mode == 2 || (mode == 0 && kind == midi::CNoteOnMessage::kNatural))
         return;

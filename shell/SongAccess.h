@@ -49,7 +49,7 @@ public:
     // tracks the index becomes -1 and the result is null.
     const midi::CMidiTrack* GetCurrentTrack() const;
     // The same track for the derived data alone (CMusicScore::DerivedTrack):
-    // the selection flags of its notes and symbols.
+    // the triplet groups of its analysis, which note input keeps its slots in.
     midi::CMidiTrack* GetCurrentTrackDerived() const;
     // Null for an index outside the track list.
     const midi::CMidiTrack* GetTrack(int index) const;

@@ -43,7 +43,7 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
 void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::CDcState& dc,
                       const NumberedMarkStyle& style, QPoint at, int writtenPitch, int drumKey) {
     // The note font measures itself once, when first drawn.
-    midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrackDerived() : nullptr;
+    const midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
     if (track == nullptr)
         return;
     NumberedMarkNote note{0, 0, 0, services.NoteInput().InputDuration(),
@@ -61,7 +61,7 @@ void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::
 }
 
 void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
-                      const NumberedMarkNote& note, CScoreFont& accidentalFont) {
+                      const NumberedMarkNote& note, const CScoreFont& accidentalFont) {
     const int x = at.x();
     const int y = at.y();
     dc.SetBkMode(gdi::kTransparent);

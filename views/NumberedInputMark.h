@@ -61,4 +61,4 @@ void DrawNumberedMark(CNotationPainter& painter, CShellServices& services, gdi::
 // with the cell from (at.x, at.y - 14), its underlines or dashes, dots and
 // octave dots, in black; the surface's font, colours and pen as they were.
 void DrawNumberedNote(CNotationPainter& painter, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
-                      const NumberedMarkNote& note, CScoreFont& accidentalFont);
+                      const NumberedMarkNote& note, const CScoreFont& accidentalFont);

@@ -185,7 +185,7 @@ void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const CMusicSc
 }
 
 void CScrollRowPainter::DrawName(gdi::CDcState& dc, int index, int y, const QFont& nameFont) {
-    midi::CMidiTrack& track = *m_painter.GetTrack();
+    const midi::CMidiTrack& track = *m_painter.GetTrack();
     const gdi::CDcState::SelectedFont previous = dc.SelectFont(nameFont);
     dc.SetTextColor(0);
     dc.TextOut(0, y, HeaderName(index, track.GetName()));
@@ -194,7 +194,7 @@ void CScrollRowPainter::DrawName(gdi::CDcState& dc, int index, int y, const QFon
 
 void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcState& dc, int index,
                                         CSymbolEditor& editor, const QFont& nameFont, int width) {
-    midi::CMidiTrack& track = *m_painter.GetTrack();
+    const midi::CMidiTrack& track = *m_painter.GetTrack();
     CMusicScore& song = *context.Song();
     CMeasureInfo& grid = song.DerivedMeasureInfo();
     const int origin = grid.GetOriginMeasure();
@@ -217,7 +217,8 @@ void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcSta
     dc.SelectPen(QPen(kRowLine, 1));
     dc.DrawLine(kHeaderWidth, y, width, y);
     dc.SelectPen(previous);
-    editor.DrawRowPartSymbols(dc, track, 1);
+    // Symbols keep their drawn layout in themselves.
+    editor.DrawRowPartSymbols(dc, *song.DerivedTrack(index), 1);
     // While a file is imported the whole track is drawn, bar by bar as it comes.
     const bool importing = m_work.GetBatchMode() == CWorkState::kBatchImport;
     const int first = importing ? 0 : m_firstBar;
@@ -230,7 +231,7 @@ void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcSta
 
 void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState& dc, int index, CSymbolEditor& editor,
                                      const QFont& nameFont, int width) {
-    midi::CMidiTrack& track = *m_painter.GetTrack();
+    const midi::CMidiTrack& track = *m_painter.GetTrack();
     CMusicScore& song = *context.Song();
     const int scoreType = song.GetOptions().scoreType;
     if (track.IsAccompaniment()) {
@@ -252,7 +253,7 @@ void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState&
                                             CStaffRow::kTimeSignatureSize, colour);
     if (scoreType == 1)
         DrawName(dc, index, y + kStaffNameBelow, nameFont);
-    editor.DrawRowPartSymbols(dc, track, 2);
+    editor.DrawRowPartSymbols(dc, *song.DerivedTrack(index), 2);
     m_painter.DrawScrollStaffRow(dc, m_firstBar, m_endBar - 1);
     if (scoreType == 1 || scoreType == 2)
         m_painter.DrawScrollStaffLyrics(dc, m_firstBar, m_endBar - 1);
